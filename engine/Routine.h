@@ -1,0 +1,166 @@
+// Routines: C++20 coroutines that wait across frames. A routine waits for the next frame,
+// a number of seconds of game time, an asynchronous operation, or another routine. It is
+// started on a component, which stops it when disabled, deactivated or destroyed.
+#pragma once
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class World;
+
+// Anything that finishes later: web requests, bundle opens, scene loads.
+class AsyncOperation {
+public:
+    virtual ~AsyncOperation() = default;
+    virtual bool isDone() const = 0;
+    virtual float progress() const { return isDone() ? 1.0f : 0.0f; }
+};
+
+// An operation finished by code (tests, host-side work that completes on a later frame).
+class ManualOperation : public AsyncOperation {
+public:
+    bool isDone() const override { return done_; }
+    void finish() { done_ = true; }
+
+private:
+    bool done_ = false;
+};
+
+struct RoutineState;
+using RoutineHandle = std::shared_ptr<RoutineState>;
+
+enum class WaitKind { None, NextFrame, Seconds, RealSeconds, Operation, Routine, Until };
+
+struct RoutineState {
+    std::coroutine_handle<> handle;
+    Component* owner = nullptr;  // valid while the routine runs (the owner stops it first)
+    WaitKind wait = WaitKind::None;
+    int64_t waitFrame = 0;
+    double resumeAt = 0;
+    std::shared_ptr<AsyncOperation> operation;
+    RoutineHandle awaited;
+    std::function<bool()> until;
+    bool done = false;
+    bool stopped = false;
+    bool running = false;
+    std::exception_ptr error;
+    std::vector<std::function<void()>> onFinished;
+
+    bool finished() const { return done || stopped; }
+    ~RoutineState();
+};
+
+class Routine {
+public:
+    struct promise_type {
+        RoutineHandle state = std::make_shared<RoutineState>();
+        Routine get_return_object() {
+            state->handle = std::coroutine_handle<promise_type>::from_promise(*this);
+            return Routine(state);
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept {
+            state->done = true;
+            return {};
+        }
+        void return_void() {}
+        void unhandled_exception() { state->error = std::current_exception(); }
+    };
+
+    Routine() = default;
+    explicit Routine(RoutineHandle state) : state_(std::move(state)) {}
+    Routine(Routine&&) = default;
+    Routine& operator=(Routine&&) = default;
+    ~Routine();
+
+    const RoutineHandle& state() const { return state_; }
+    RoutineHandle release() { return std::move(state_); }
+
+private:
+    RoutineHandle state_;
+};
+
+// Awaitables. Use inside a routine: `co_await NextFrame{}`, `co_await WaitSeconds{1.5}`,
+// `co_await operation`, `co_await otherRoutineHandle`.
+struct NextFrame {};
+struct WaitSeconds {
+    double seconds;
+};
+struct WaitRealSeconds {
+    double seconds;
+};
+struct WaitUntil {
+    std::function<bool()> condition;
+};
+
+namespace detail {
+RoutineState* currentRoutine();
+void suspendOn(RoutineState& state, WaitKind kind);
+double gameTimeNow();
+double realTimeNow();
+int64_t frameNow();
+}  // namespace detail
+
+template <class Fill>
+struct RoutineAwaiter {
+    Fill fill;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>) { fill(*detail::currentRoutine()); }
+    void await_resume() const noexcept {}
+};
+
+inline auto operator co_await(NextFrame) {
+    auto f = [](RoutineState& s) { s.wait = WaitKind::NextFrame; s.waitFrame = detail::frameNow(); };
+    return RoutineAwaiter<decltype(f)>{f};
+}
+inline auto operator co_await(WaitSeconds w) {
+    auto f = [w](RoutineState& s) { s.wait = WaitKind::Seconds; s.resumeAt = detail::gameTimeNow() + w.seconds; };
+    return RoutineAwaiter<decltype(f)>{f};
+}
+inline auto operator co_await(WaitRealSeconds w) {
+    auto f = [w](RoutineState& s) { s.wait = WaitKind::RealSeconds; s.resumeAt = detail::realTimeNow() + w.seconds; };
+    return RoutineAwaiter<decltype(f)>{f};
+}
+inline auto operator co_await(WaitUntil w) {
+    auto f = [w = std::move(w)](RoutineState& s) { s.wait = WaitKind::Until; s.until = w.condition; };
+    return RoutineAwaiter<decltype(f)>{std::move(f)};
+}
+template <class Op, class = std::enable_if_t<std::is_base_of_v<AsyncOperation, Op>>>
+auto operator co_await(std::shared_ptr<Op> op) {
+    auto f = [op](RoutineState& s) { s.wait = WaitKind::Operation; s.operation = op; };
+    return RoutineAwaiter<decltype(f)>{f};
+}
+inline auto operator co_await(RoutineHandle other) {
+    auto f = [other](RoutineState& s) { s.wait = WaitKind::Routine; s.awaited = other; };
+    return RoutineAwaiter<decltype(f)>{f};
+}
+
+}  // namespace engine
+
+namespace engine {
+namespace detail {
+// Starts `routine` on the owner of the routine that is running now; returns its state.
+RoutineHandle startNested(Routine&& routine);
+}  // namespace detail
+
+struct NestedRoutineAwaiter {
+    Routine routine;
+    RoutineHandle started;
+    bool await_ready() {
+        started = detail::startNested(std::move(routine));
+        return !started || started->finished();
+    }
+    void await_suspend(std::coroutine_handle<>) {
+        auto& s = *detail::currentRoutine();
+        s.wait = WaitKind::Routine;
+        s.awaited = started;
+    }
+    void await_resume() const noexcept {}
+};
+inline NestedRoutineAwaiter operator co_await(Routine&& routine) { return NestedRoutineAwaiter{std::move(routine), {}}; }
+}  // namespace engine
