@@ -1,0 +1,8 @@
+// A singleton component with no state: static helpers start their routines on it.
+#pragma once
+#include "engine/ClassRegistry.h"
+#include "host/script/SingleTonComponent.h"
+
+class GlobalComponent : public SingleTonComponent<GlobalComponent> {
+    SLOT_CLASS(GlobalComponent)
+};

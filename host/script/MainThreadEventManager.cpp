@@ -1,0 +1,43 @@
+// The cross-thread event queue.
+#include "host/script/MainThreadEventManager.h"
+
+const engine::ClassInfo& MainThreadEventManager::staticClass() {
+    static const engine::ClassInfo& c =
+        engine::ClassBuilder<MainThreadEventManager>("MainThreadEventManager").base<engine::Component>().done();
+    return c;
+}
+
+void MainThreadEventManager::AddListener(const std::string& eventId, Listener func) {
+    std::lock_guard lock(listenerLock_);
+    mEventManager.AddListener(eventId, std::move(func));
+}
+
+void MainThreadEventManager::RemoveListener(const std::string& eventId, const Listener& func) {
+    std::lock_guard lock(listenerLock_);
+    mEventManager.RemoveListener(eventId, func);
+}
+
+void MainThreadEventManager::Clear() {
+    std::lock_guard lock(listenerLock_);
+    mEventManager.Clear();
+}
+
+void MainThreadEventManager::Brocast(const std::string& eventId, const EventObject& o) {
+    std::lock_guard lock(queueLock_);
+    mEventQueue.emplace_back(eventId, o);
+}
+
+void MainThreadEventManager::Drain() {
+    std::lock_guard queue(queueLock_);
+    while (!mEventQueue.empty()) {
+        auto event = std::move(mEventQueue.front());
+        mEventQueue.pop_front();
+        std::lock_guard listeners(listenerLock_);
+        mEventManager.Brocast(event.first, event.second);
+    }
+}
+
+size_t MainThreadEventManager::queuedCount() const {
+    std::lock_guard lock(queueLock_);
+    return mEventQueue.size();
+}
