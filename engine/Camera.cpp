@@ -81,6 +81,9 @@ Ray Camera::screenPointToRay(const glm::vec2& screen) const {
     return r;
 }
 
+void Camera::onEnabled() { world()->registerCamera(this); }
+void Camera::onDisabled() { world()->unregisterCamera(this); }
+
 void Camera::runImageHooks() {
     SceneObject* so = sceneObject();
     bool any = false;

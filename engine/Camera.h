@@ -46,6 +46,8 @@ public:
     const RenderTexture& output() const { return output_; }
     RenderTexture& renderTarget() { return rendered_; }
     void runImageHooks();
+    void onEnabled() override;
+    void onDisabled() override;
 
 private:
     RenderTexture rendered_;

@@ -37,9 +37,11 @@ void Component::refreshActive() {
     if (want == activeAndEnabled_) return;
     activeAndEnabled_ = want;
     if (want) {
+        owner_->world().registerComponent(this);
         if (!started_) owner_->world().queueFirstFrame(this);
         onEnabled();
     } else {
+        owner_->world().unregisterComponent(this);
         stopAllRoutines();
         onDisabled();
     }
@@ -49,6 +51,7 @@ void Component::runDestroy() {
     if (destroyed()) return;
     if (activeAndEnabled_) {
         activeAndEnabled_ = false;
+        if (owner_) owner_->world().unregisterComponent(this);
         stopAllRoutines();
         onDisabled();
     }

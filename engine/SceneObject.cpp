@@ -51,7 +51,6 @@ Component* SceneObject::attach(std::unique_ptr<Component> component, uint32_t ho
     raw->hookMask_ = hookMask;
     components_.push_back(std::move(component));
     componentView_.push_back(raw);
-    world_->registerComponent(raw);
     raw->refreshActive();
     return raw;
 }

@@ -138,7 +138,31 @@ void World::addSystem(System* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
 }
 
-void World::removeSystem(System* system) { std::erase(systems_, system); }
+void World::removeSystem(System* system) {
+    auto it = std::find(systems_.begin(), systems_.end(), system);
+    if (it == systems_.end()) return;
+    if (inFrame_) {
+        *it = nullptr;
+        systemHoles_ = true;
+    } else {
+        systems_.erase(it);
+    }
+}
+
+void World::registerCamera(Camera* camera) {
+    if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end()) cameras_.push_back(camera);
+}
+
+void World::unregisterCamera(Camera* camera) {
+    auto it = std::find(cameras_.begin(), cameras_.end(), camera);
+    if (it == cameras_.end()) return;
+    if (inFrame_) {
+        *it = nullptr;
+        cameraHoles_ = true;
+    } else {
+        cameras_.erase(it);
+    }
+}
 
 void World::PhaseList::add(Component* c) {
     c->phaseIndex_[slot] = static_cast<int>(items.size());
@@ -166,17 +190,23 @@ void World::PhaseList::compact() {
 }
 
 void World::registerComponent(Component* c) {
-    uint32_t m = c->hookMask_;
-    if (!m) return;
+    // A component sits in a phase list only while it may run there: active and enabled, and for
+    // the per-frame lists also past its first frame. Walking a list then checks nothing else.
+    const uint32_t m = c->hookMask_;
+    if (!m || !c->activeAndEnabled_) return;
     c->registered_ = true;
-    if (m & HookUpdate) update_.add(c);
-    if (m & HookPhysicsStep) physics_.add(c);
-    if (m & HookLateUpdate) late_.add(c);
-    if (m & HookBeforeDraw) beforeDraw_.add(c);
-    if (m & HookCameraImage) cameraImage_.add(c);
-    if (m & HookAppFocus) focus_.add(c);
-    if (m & HookAppPause) pause_.add(c);
-    if (m & HookAnimatedApplied) animated_.add(c);
+    auto join = [c, m](PhaseList& l, uint32_t bit) {
+        if ((m & bit) && c->phaseIndex_[l.slot] < 0) l.add(c);
+    };
+    join(physics_, HookPhysicsStep);
+    join(beforeDraw_, HookBeforeDraw);
+    join(cameraImage_, HookCameraImage);
+    join(focus_, HookAppFocus);
+    join(pause_, HookAppPause);
+    if (!c->started_) return;
+    join(update_, HookUpdate);
+    join(animated_, HookAnimatedApplied);
+    join(late_, HookLateUpdate);
 }
 
 void World::unregisterComponent(Component* c) {
@@ -200,14 +230,11 @@ void World::queueFirstFrame(Component* c) {
 }
 
 template <class F>
-void World::runPhase(PhaseList& list, uint32_t needStarted, F&& call) {
+void World::runPhase(PhaseList& list, F&& call) {
     // Items appended while the phase runs wait for the next frame; removed ones leave holes.
     const size_t n = list.items.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list.items[i];
-        if (!c || !c->activeAndEnabled_ || (needStarted && !c->started_)) continue;
-        call(c);
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = list.items[i]) call(c);
 }
 
 void World::runFirstFrames() {
@@ -221,6 +248,7 @@ void World::runFirstFrames() {
             if (!c || c->started_ || !c->activeAndEnabled_) continue;
             c->started_ = true;
             if (c->hookMask_ & HookFirstFrame) c->onFirstFrame();
+            if (isAlive(c) && c->activeAndEnabled_) registerComponent(c);
         }
     }
 }
@@ -295,11 +323,11 @@ void World::flushDestroys() {
 }
 
 void World::sendAppFocus(bool hasFocus) {
-    runPhase(focus_, 0, [&](Component* c) { c->onAppFocus(hasFocus); });
+    runPhase(focus_, [&](Component* c) { c->onAppFocus(hasFocus); });
 }
 
 void World::sendAppPause(bool paused) {
-    runPhase(pause_, 0, [&](Component* c) { c->onAppPause(paused); });
+    runPhase(pause_, [&](Component* c) { c->onAppPause(paused); });
 }
 
 void World::runFrame() {
@@ -314,37 +342,42 @@ void World::runFrame() {
     time_.realtimeSinceStartup += real;
     time_.deltaTime = real * time_.timeScale;
     time_.time += time_.deltaTime;
-    for (auto* s : std::vector<System*>(systems_)) s->beginFrame();
+    forSystems([](System& s) { s.beginFrame(); });
 
     // Physics steps at a fixed interval of game time.
     physicsAccumulator_ += std::min(time_.deltaTime, time_.maximumDeltaTime);
     while (time_.fixedDeltaTime > 0 && physicsAccumulator_ + 1e-9 >= time_.fixedDeltaTime) {
         physicsAccumulator_ -= time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
-        runPhase(physics_, 0, [](Component* c) { c->onPhysicsStep(); });
-        for (auto* s : std::vector<System*>(systems_)) s->physicsStep();
+        runPhase(physics_, [](Component* c) { c->onPhysicsStep(); });
+        forSystems([](System& s) { s.physicsStep(); });
     }
 
-    for (auto* s : std::vector<System*>(systems_)) s->pointerEvents();
+    forSystems([](System& s) { s.pointerEvents(); });
     runFirstFrames();
-    runPhase(update_, HookUpdate, [](Component* c) { c->onUpdate(); });
+    runPhase(update_, [](Component* c) { c->onUpdate(); });
     runRoutines();
-    for (auto* s : std::vector<System*>(systems_)) s->applyAnimation();
-    runPhase(animated_, HookUpdate, [](Component* c) { c->onAnimatedValuesApplied(); });
-    runPhase(late_, HookUpdate, [](Component* c) { c->onLateUpdate(); });
+    forSystems([](System& s) { s.applyAnimation(); });
+    runPhase(animated_, [](Component* c) { c->onAnimatedValuesApplied(); });
+    runPhase(late_, [](Component* c) { c->onLateUpdate(); });
 
     // Drawing, camera by camera.
-    for (Camera* cam : findObjectsOfType<Camera>()) {
-        Ref<Camera> camRef(cam);
-        runPhase(beforeDraw_, 0, [&](Component* c) { if (camRef) c->onBeforeDraw(*camRef); });
-        if (!camRef) continue;
-        for (auto* s : std::vector<System*>(systems_)) s->draw(*camRef);
-        if (camRef) camRef->runImageHooks();
+    const size_t cameraCount = cameras_.size();
+    for (size_t i = 0; i < cameraCount; ++i) {
+        Camera* cam = cameras_[i];
+        if (!cam || !cam->isActiveAndEnabled()) continue;
+        runPhase(beforeDraw_, [&](Component* c) { if (cameras_[i]) c->onBeforeDraw(*cameras_[i]); });
+        if (!cameras_[i]) continue;
+        forSystems([&](System& s) { if (cameras_[i]) s.draw(*cameras_[i]); });
+        if (cameras_[i]) cameras_[i]->runImageHooks();
     }
-    for (auto* s : std::vector<System*>(systems_)) s->endFrame();
+    forSystems([](System& s) { s.endFrame(); });
 
     flushDestroys();
     compactAll();
+    if (systemHoles_) std::erase(systems_, nullptr);
+    if (cameraHoles_) std::erase(cameras_, nullptr);
+    systemHoles_ = cameraHoles_ = false;
     inFrame_ = false;
     buriedComponents_.clear();
     buriedObjects_.clear();

@@ -79,6 +79,10 @@ public:
     Clock& clock() { return *clock_; }
     Screen& screen() { return screen_; }
 
+    // Enabled cameras in the order they were enabled; drawing walks them.
+    void registerCamera(Camera* camera);
+    void unregisterCamera(Camera* camera);
+
     void addSystem(System* system);
     void removeSystem(System* system);
 
@@ -123,7 +127,7 @@ private:
     void runFirstFrames();
     void runRoutines();
     template <class F>
-    void runPhase(PhaseList& list, uint32_t needStarted, F&& call);
+    void runPhase(PhaseList& list, F&& call);
     void compactAll();
 
     std::unique_ptr<Clock> clock_;
@@ -136,11 +140,23 @@ private:
     std::vector<Ref<Component>> firstFrame_;
     std::vector<RoutineHandle> routines_;
     std::vector<Ref<Object>> destroyQueue_;
-    std::vector<System*> systems_;
+    std::vector<System*> systems_;     // removal during a frame leaves a hole
+    std::vector<Camera*> cameras_;     // likewise
+    bool systemHoles_ = false, cameraHoles_ = false;
+    template <class F>
+    void forSystems(F&& f);
     std::vector<std::unique_ptr<SceneObject>> buriedObjects_;
     std::vector<std::unique_ptr<Component>> buriedComponents_;
     bool inFrame_ = false;
 };
+
+template <class F>
+void World::forSystems(F&& f) {
+    // Systems added during the walk join the next one.
+    const size_t n = systems_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (System* s = systems_[i]) f(*s);
+}
 
 template <class F>
 void World::visitObjects(F&& f, bool includeInactive) {

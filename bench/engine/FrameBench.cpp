@@ -1,0 +1,133 @@
+// Frame benchmarks: the per-frame hook of 10,000 components against a plain loop of virtual
+// calls over the same objects; heap allocations per steady frame (counted by a replacement
+// allocator); and the main-thread event queue fed by four posting threads.
+#include <benchmark/benchmark.h>
+
+#include <any>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "bench/common/RatioReporter.h"
+#include "engine/Component.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "host/script/MainThreadEventManager.h"
+
+// Counting replacement allocator.
+static std::atomic<long long> gAllocations{0};
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kComponents = 10000;
+
+struct Spinner : engine::Component {
+    float angle = 0;
+    void onUpdate() override { angle += 0.5f; }
+};
+
+// An idle component costs nothing per frame; half the objects also carry one.
+struct Idle : engine::Component {};
+
+struct Scene {
+    engine::World world;
+    std::vector<engine::Component*> spinners;
+    Scene() {
+        world.makeCurrent();
+        for (int i = 0; i < kComponents; ++i) {
+            auto* o = world.createObject("o");
+            spinners.push_back(o->addComponent<Spinner>());
+            if (i % 2) o->addComponent<Idle>();
+        }
+        world.runFrames(3);  // past first frames and list growth
+    }
+};
+
+Scene& scene() {
+    static Scene s;
+    return s;
+}
+
+void BM_FrameOf10kUpdateHooks(benchmark::State& state) {
+    auto& s = scene();
+    for (auto _ : state) s.world.runFrame();
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_FrameOf10kUpdateHooks);
+
+void BM_PlainVirtualLoop10k(benchmark::State& state) {
+    auto& s = scene();
+    for (auto _ : state) {
+        for (engine::Component* c : s.spinners) c->onUpdate();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_PlainVirtualLoop10k);
+
+void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
+    auto& s = scene();
+    long long before = 0, total = 0;
+    for (auto _ : state) {
+        before = gAllocations.load();
+        s.world.runFrame();
+        total += gAllocations.load() - before;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(total) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AllocationsPerSteadyFrame);
+
+// Four threads post as fast as they can while the frame loop drains.
+void BM_MainThreadQueue4Posters(benchmark::State& state) {
+    engine::World world;
+    world.makeCurrent();
+    auto* mgr = world.createObject("events")->addComponent<MainThreadEventManager>();
+    long long delivered = 0;
+    struct Sink {
+        long long* n;
+        void take(const std::any&) { ++*n; }
+    } sink{&delivered};
+    mgr->AddListener("e", engine::Listener<std::any>::member<&Sink::take>(&sink));
+    world.runFrame();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t)
+        posters.emplace_back([&] {
+            int i = 0;
+            while (!stop.load(std::memory_order_relaxed)) {
+                mgr->Brocast("e", i++);
+                if ((i & 63) == 0) std::this_thread::yield();
+            }
+        });
+    double drainSeconds = 0;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a frame's worth of posting
+        auto t0 = std::chrono::steady_clock::now();
+        mgr->Drain();
+        drainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    stop = true;
+    for (auto& p : posters) p.join();
+    state.counters["events_per_s"] = benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
+    state.counters["drain_ns_per_event"] = delivered ? drainSeconds * 1e9 / static_cast<double>(delivered) : 0;
+}
+BENCHMARK(BM_MainThreadQueue4Posters)->UseRealTime()->Iterations(200);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::runWithRatios(argc, argv, {{"BM_FrameOf10kUpdateHooks", "BM_PlainVirtualLoop10k"}}, 1.5);
+}
