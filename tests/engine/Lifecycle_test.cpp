@@ -76,8 +76,8 @@ TEST_F(LifecycleTest, DestroyDuringFrameIsDeferredAndChildrenFirst) {
     Ref<Probe> p = probe(parent, "P");
     Ref<Probe> c = probe(child, "C");
     struct Killer : Component {
-        SceneObject* target = nullptr;
-        void onUpdate() override { Object::destroy(target); }
+        Ref<SceneObject> target;
+        void onUpdate() override { Object::destroy(target.get()); }
     };
     auto* killerObject = world.createObject("K");
     killerObject->addComponent<Killer>()->target = parent;
