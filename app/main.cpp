@@ -1,25 +1,140 @@
-// slot-host: boots the start scene and runs the frame loop.
-#include <cstdlib>
-#include <cstring>
+// slot-host: reads the settings, opens the engine facilities, loads the start scene (the boot
+// object with GameEngine and the main camera) and runs the frame loop headless.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "app/AppOptions.h"
+#include "app/TerminalProgress.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/WebRequestSystem.h"
 #include "engine/World.h"
+#include "host/boot/AppSettings.h"
+#include "host/boot/GameEngine.h"
+#include "host/boot/HostPlatform.h"
+#include "host/boot/InitSceneHotUpdateManager.h"
+
+namespace {
+
+std::string defaultDataFolder(const char* argv0) {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0, ec);
+    return (exe.parent_path() / "data").string();
+}
+
+// Routines still waiting anywhere in the world; none (and no request running) means idle.
+size_t runningRoutines(engine::World& world) {
+    size_t n = 0;
+    world.visitObjects([&](engine::SceneObject& o) {
+        for (auto* c : o.components()) n += c->runningRoutineCount();
+    });
+    return n;
+}
+
+UpdateCounters countersOf(engine::World& world) {
+    UpdateCounters c;
+    if (auto* m = world.findObjectOfType<InitSceneHotUpdateManager>(true)) {
+        c.progress = m->fProgress;
+        c.downloaded = m->nDownloadedSize;
+        c.total = m->nSumDownloadedSize;
+        c.done = m->nDownloadUpdateCount;
+        c.count = m->nSumDownloadUpdateCount;
+    }
+    return c;
+}
+
+TerminalProgress::Mode progressMode(AppOptions::Progress p) {
+    switch (p) {
+        case AppOptions::Progress::Bar: return TerminalProgress::Mode::Bar;
+        case AppOptions::Progress::Lines: return TerminalProgress::Mode::Lines;
+        case AppOptions::Progress::Off: return TerminalProgress::Mode::Off;
+        case AppOptions::Progress::Auto: break;
+    }
+    return isatty(STDERR_FILENO) ? TerminalProgress::Mode::Bar : TerminalProgress::Mode::Off;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 90;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
+    std::string error;
+    auto options = ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "slot-host: " << error << "\n" << AppUsage();
+        return 2;
     }
-    engine::World world(std::make_unique<engine::FixedStepClock>(1.0 / 30.0));
-    auto* cam = world.createObject("Main Camera");
-    cam->setTag("MainCamera");
-    cam->addComponent<engine::Camera>();
-    engine::Log::info("slot-host: start scene loaded");
-    world.runFrames(frames);
-    engine::Log::info("slot-host: ran " + std::to_string(world.time().frameCount) + " frames");
+    if (options->help) {
+        std::cout << AppUsage();
+        return 0;
+    }
+
+    AppSettings& settings = AppSettings::Instance();
+    settings.resetDefaults(options->dataFolder.empty() ? defaultDataFolder(argv[0]) : options->dataFolder);
+    if (!settings.loadFile(settings.dataFolder + "/" + AppSettings::kFileName, error)) {
+        std::cerr << "slot-host: " << error << "\n";
+        return 2;
+    }
+    for (const auto& o : options->overrides) {
+        if (!settings.applyOverride(o, error)) {
+            std::cerr << "slot-host: " << error << "\n";
+            return 2;
+        }
+    }
+    settings.finish();
+
+    engine::World world(std::make_unique<engine::RealClock>());
+    world.makeCurrent();
+    if (auto w = settings.get("screenWidth"); !w.empty()) world.screen().width = std::atoi(w.c_str());
+    if (auto h = settings.get("screenHeight"); !h.empty()) world.screen().height = std::atoi(h.c_str());
+    HostPlatform& platform = HostPlatform::Instance();
+    if (!platform.Open(world, error)) {
+        std::cerr << "slot-host: " << error << "\n";
+        return 2;
+    }
+
+    {
+        TerminalProgress progress(progressMode(options->progress), stderr);
+
+        // The start scene: the boot object and the main camera.
+        engine::SceneObject* camera = world.createObject("Main Camera");
+        camera->setTag("MainCamera");
+        camera->addComponent<engine::Camera>();
+        world.createObject("GameEngine")->addComponent<GameEngine>();
+
+        using Clock = std::chrono::steady_clock;
+        auto next = Clock::now();
+        int idleFrames = 0;
+        int64_t frame = 0;
+        for (; options->frames < 0 || frame < options->frames; ++frame) {
+            world.runFrame();
+            progress.update(countersOf(world));
+            if (options->untilIdle) {
+                const bool idle = runningRoutines(world) == 0 && platform.web().runningCount() == 0;
+                idleFrames = idle ? idleFrames + 1 : 0;
+                if (idleFrames >= 3) {
+                    ++frame;
+                    break;
+                }
+            }
+            if (options->maxFps > 0) {
+                next += std::chrono::microseconds(1000000 / options->maxFps);
+                auto now = Clock::now();
+                if (next > now) std::this_thread::sleep_until(next);
+                else next = now;
+            }
+        }
+        progress.finish();
+        std::fprintf(stderr, "slot-host: stopped after %lld frames%s\n", static_cast<long long>(frame),
+                     options->untilIdle && (options->frames < 0 || frame < options->frames) ? " (idle)" : "");
+    }
+    platform.Close();
     return 0;
 }

@@ -34,12 +34,16 @@ World::~World() {
     // Tear down without hooks firing into half-destroyed state: run destroy hooks first.
     World* saved = currentWorld;
     currentWorld = this;
+    shuttingDown_ = true;
     for (auto& s : scenes_) {
         auto roots = s->rootView_;
         for (auto* r : roots) r->runDestroyTree();
     }
     for (auto* r : std::vector<SceneObject*>(kept_->rootView_)) r->runDestroyTree();
     routines_.clear();
+    // Components are gone from every system by now; the scenes' memory goes after this body.
+    systems_.clear();
+    ownedSystems_.clear();
     currentWorld = saved == this ? nullptr : saved;
 }
 

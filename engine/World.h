@@ -85,6 +85,9 @@ public:
 
     void addSystem(System* system);
     void removeSystem(System* system);
+    // A system the world owns, made and added on first use (physics, pointer input, animation).
+    template <class S>
+    S& ownedSystem();
 
     // Runs one whole frame. inFrame() is true while it runs.
     void runFrame();
@@ -92,6 +95,8 @@ public:
         for (int i = 0; i < count; ++i) runFrame();
     }
     bool inFrame() const { return inFrame_; }
+    // True while the world's destructor tears the scenes down (systems then report no events).
+    bool shuttingDown() const { return shuttingDown_; }
 
     // App events, delivered to active and enabled components that override the hook.
     void sendAppFocus(bool hasFocus);
@@ -141,6 +146,7 @@ private:
     std::vector<RoutineHandle> routines_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<System*> systems_;     // removal during a frame leaves a hole
+    std::vector<std::unique_ptr<System>> ownedSystems_;
     std::vector<Camera*> cameras_;     // likewise
     bool systemHoles_ = false, cameraHoles_ = false;
     template <class F>
@@ -148,6 +154,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> buriedObjects_;
     std::vector<std::unique_ptr<Component>> buriedComponents_;
     bool inFrame_ = false;
+    bool shuttingDown_ = false;
 };
 
 template <class F>
@@ -156,6 +163,17 @@ void World::forSystems(F&& f) {
     const size_t n = systems_.size();
     for (size_t i = 0; i < n; ++i)
         if (System* s = systems_[i]) f(*s);
+}
+
+template <class S>
+S& World::ownedSystem() {
+    for (auto& s : ownedSystems_)
+        if (auto* found = dynamic_cast<S*>(s.get())) return *found;
+    auto made = std::make_unique<S>(*this);
+    S& ref = *made;
+    ownedSystems_.push_back(std::move(made));
+    addSystem(&ref);
+    return ref;
 }
 
 template <class F>

@@ -1,0 +1,75 @@
+// Command-line parsing of slot-host.
+#include "app/AppOptions.h"
+
+#include <charconv>
+
+namespace {
+
+bool parseInt(const std::string& text, int64_t& out) {
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+const char* AppUsage() {
+    return "usage: slot-host [--data DIR] [--set key=value]... [--frames N] [--until-idle]\n"
+           "                 [--max-fps N] [--progress auto|bar|lines|off]\n"
+           "  --data DIR       the app's data folder (settings.json, Resources/, StreamingAssets/)\n"
+           "  --set key=value  overrides one setting of settings.json (repeatable)\n"
+           "  --frames N       stops after N frames\n"
+           "  --until-idle     stops once nothing waits across frames any more\n"
+           "  --max-fps N      frame pacing, 0 for as fast as possible (default 30)\n"
+           "  --progress MODE  update progress on the terminal (default: a bar on a terminal)\n";
+}
+
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--data") { if (!value(o.dataFolder)) return std::nullopt; }
+        else if (a == "--set") {
+            if (!value(v)) return std::nullopt;
+            o.overrides.push_back(v);
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, o.frames) || o.frames < 0) {
+                error = "--frames needs a count, got \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--until-idle") o.untilIdle = true;
+        else if (a == "--max-fps") {
+            int64_t n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n < 0 || n > 1000) {
+                error = "--max-fps needs 0..1000, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.maxFps = static_cast<int>(n);
+        } else if (a == "--progress") {
+            if (!value(v)) return std::nullopt;
+            if (v == "auto") o.progress = AppOptions::Progress::Auto;
+            else if (v == "bar") o.progress = AppOptions::Progress::Bar;
+            else if (v == "lines") o.progress = AppOptions::Progress::Lines;
+            else if (v == "off") o.progress = AppOptions::Progress::Off;
+            else {
+                error = "--progress takes auto, bar, lines or off, got \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}

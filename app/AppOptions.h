@@ -1,0 +1,19 @@
+// The slot-host command line: the data folder, settings overrides and how long to run.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+    std::string dataFolder;                // --data DIR (default: "data" beside the executable)
+    std::vector<std::string> overrides;    // --set key=value, in order
+    int64_t frames = -1;                   // --frames N: stop after N frames (-1: no limit)
+    bool untilIdle = false;                // --until-idle: stop once no routine runs any more
+    int maxFps = 30;                       // --max-fps N (0: as fast as possible)
+    enum class Progress { Auto, Bar, Lines, Off } progress = Progress::Auto;  // --progress MODE
+    bool help = false;
+};
+
+// Parses argv; none with `error` set on a bad option.
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);
+const char* AppUsage();

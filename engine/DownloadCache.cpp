@@ -1,0 +1,177 @@
+// The download cache: one file per url+hash, named by a digest of both. Downloads go to a
+// temporary file beside the store, are checked against the hash (and, for bundles, opened),
+// and only then renamed into place.
+#include "engine/DownloadCache.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/AssetBundle.h"
+#include "engine/Log.h"
+#include "engine/Sha256.h"
+#include "engine/WebRequest.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+DownloadCache* defaultCache = nullptr;
+std::atomic<uint64_t> tempCounter{0};
+constexpr const char* tempEnding = ".part";
+
+std::string normalHash(std::string_view hash) {
+    std::string h(hash);
+    for (char& c : h)
+        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    return isHash128Hex(h) ? h : std::string();
+}
+
+void removeQuietly(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+}  // namespace
+
+DownloadCache* DownloadCache::Default() { return defaultCache; }
+void DownloadCache::SetDefault(DownloadCache* cache) { defaultCache = cache; }
+
+DownloadCache::DownloadCache(std::string folder) : folder_(std::move(folder)) {
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec) Log::error("DownloadCache: cannot create '" + folder_ + "': " + ec.message());
+    // Leftovers of downloads that a crash interrupted.
+    for (auto it = fs::directory_iterator(folder_, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == tempEnding) removeQuietly(it->path().string());
+}
+
+std::string DownloadCache::StoredPath(std::string_view url, std::string_view hash) const {
+    const std::string h = normalHash(hash);
+    if (h.empty()) return {};
+    std::string key(url);
+    key += '\n';
+    key += h;
+    return folder_ + "/" + Sha256::hex(Sha256::of(key)) + ".bundle";
+}
+
+bool DownloadCache::IsCached(std::string_view url, std::string_view hash) const {
+    const std::string p = StoredPath(url, hash);
+    std::error_code ec;
+    return !p.empty() && fs::is_regular_file(p, ec);
+}
+
+std::string DownloadCache::CachedPath(std::string_view url, std::string_view hash) const {
+    return IsCached(url, hash) ? StoredPath(url, hash) : std::string();
+}
+
+bool DownloadCache::Remove(std::string_view url, std::string_view hash) {
+    const std::string p = StoredPath(url, hash);
+    std::error_code ec;
+    return !p.empty() && fs::remove(p, ec);
+}
+
+std::shared_ptr<CacheDownload> DownloadCache::Fetch(std::string url, std::string hash, bool openBundle,
+                                                    WebRequestSystem* system) {
+    auto op = std::shared_ptr<CacheDownload>(new CacheDownload());
+    op->folder_ = folder_;
+    op->url_ = std::move(url);
+    op->hash_ = normalHash(hash);
+    op->openBundle_ = openBundle;
+    if (op->hash_.empty()) {
+        op->hash_ = std::move(hash);
+        op->fail("malformed hash '" + op->hash_ + "' (want 32 hex digits)");
+        return op;
+    }
+    op->path_ = StoredPath(op->url_, op->hash_);
+    std::error_code ec;
+    if (fs::is_regular_file(op->path_, ec)) {
+        if (!openBundle) {
+            op->fromCache_ = op->success_ = op->done_ = true;
+            return op;
+        }
+        std::string error;
+        if ((op->bundle_ = AssetBundle::LoadFromFile(op->path_, &error))) {
+            op->fromCache_ = op->success_ = op->done_ = true;
+            return op;
+        }
+        // A stored file that no longer opens is dropped and fetched again.
+        Log::warning("DownloadCache: dropped damaged entry for '" + op->url_ + "' (" + error + ")");
+        removeQuietly(op->path_);
+    }
+    op->tempPath_ = op->path_.substr(0, op->path_.size() - 7) + "." + std::to_string(::getpid()) + "-" +
+                    std::to_string(tempCounter.fetch_add(1)) + tempEnding;
+    op->request_ = WebRequest::DownloadToFile(op->url_, op->tempPath_);
+    op->request_->SetSyncFileOnFinish(true);
+    std::weak_ptr<CacheDownload> weak = op;
+    const std::string temp = op->tempPath_;
+    op->request_->SetOnFinished([weak, temp](WebRequest& r) {
+        if (auto self = weak.lock()) self->onRequestFinished(r);
+        else removeQuietly(temp);
+    });
+    op->request_->Send(system);
+    return op;
+}
+
+// ---- CacheDownload ----
+
+CacheDownload::~CacheDownload() {
+    if (request_ && !request_->isDone()) request_->Abort();
+    if (!tempPath_.empty()) removeQuietly(tempPath_);
+}
+
+float CacheDownload::progress() const {
+    if (done_) return 1.0f;
+    return request_ ? request_->progress() : 0.0f;
+}
+
+int64_t CacheDownload::downloadedBytes() const { return request_ ? request_->downloadedBytes() : finalBytes_; }
+
+void CacheDownload::Abort() {
+    if (request_ && !request_->isDone()) request_->Abort();
+}
+
+void CacheDownload::fail(std::string error) {
+    if (!tempPath_.empty()) removeQuietly(tempPath_);
+    tempPath_.clear();
+    error_ = std::move(error);
+    success_ = false;
+    done_ = true;
+}
+
+void CacheDownload::onRequestFinished(WebRequest& r) {
+    responseCode_ = r.responseCode();
+    finalBytes_ = r.downloadedBytes();
+    request_.reset();
+    if (!r.success()) return fail(r.error());
+    const std::string got = Sha256::hex(r.fileDigest(), 16);
+    if (got != hash_) return fail("downloaded content does not match hash " + hash_ + " (got " + got + ")");
+    if (openBundle_) {
+        std::string error;
+        if (!AssetBundle::LoadFromFile(tempPath_, &error)) return fail(error);
+    }
+    std::error_code ec;
+    fs::rename(tempPath_, path_, ec);
+    if (ec) return fail("cannot store '" + path_ + "': " + ec.message());
+    tempPath_.clear();
+    // The rename itself reaches the disk with the folder's entry.
+    if (int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    if (openBundle_) {
+        std::string error;
+        bundle_ = AssetBundle::LoadFromFile(path_, &error);
+        if (!bundle_) {
+            removeQuietly(path_);
+            return fail(error);
+        }
+    }
+    success_ = true;
+    done_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+// The download cache: files (bundles) fetched by URL and stored under a 128-bit hash. A file
+// counts as cached only once it was received whole, its SHA-256's first 128 bits matched the
+// hash, and it was renamed into place; stored names are digests, never names from outside.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Routine.h"
+
+namespace engine {
+
+class AssetBundle;
+class WebRequest;
+class WebRequestSystem;
+
+class CacheDownload;
+
+class DownloadCache {
+public:
+    // Creates `folder` if needed and removes temporary files a crash may have left there.
+    explicit DownloadCache(std::string folder);
+
+    const std::string& folder() const { return folder_; }
+
+    // `hash`: 32 hex digits (upper case accepted). A malformed hash is never cached.
+    bool IsCached(std::string_view url, std::string_view hash) const;
+    // The stored file for url+hash, or empty when not cached.
+    std::string CachedPath(std::string_view url, std::string_view hash) const;
+    // The file name url+hash would be stored under (a digest; exists or not).
+    std::string StoredPath(std::string_view url, std::string_view hash) const;
+    bool Remove(std::string_view url, std::string_view hash);
+
+    // Serves url+hash from the cache, or downloads it through `system` (default: the current
+    // WebRequestSystem), verifies it and stores it. With `openBundle` the file must also open
+    // as an AssetBundle (else the download fails and nothing is stored) and the operation
+    // hands the opened bundle back.
+    std::shared_ptr<CacheDownload> Fetch(std::string url, std::string hash, bool openBundle = true,
+                                         WebRequestSystem* system = nullptr);
+
+    // The cache the app set up at boot (owned by the app); none until set.
+    static DownloadCache* Default();
+    static void SetDefault(DownloadCache* cache);
+
+private:
+    friend class CacheDownload;
+    std::string folder_;
+};
+
+// One Fetch. Done on the frame its request finished (at once when served from the cache).
+class CacheDownload : public AsyncOperation {
+public:
+    bool isDone() const override { return done_; }
+    float progress() const override;
+
+    const std::string& url() const { return url_; }
+    const std::string& hash() const { return hash_; }
+    bool success() const { return done_ && success_; }
+    bool servedFromCache() const { return fromCache_; }
+    long responseCode() const { return responseCode_; }
+    const std::string& error() const { return error_; }
+    // Bytes received so far by the download (0 when served from the cache).
+    int64_t downloadedBytes() const;
+    // The stored file (when successful).
+    const std::string& path() const { return path_; }
+    // The opened bundle (openBundle and successful), else none.
+    std::shared_ptr<AssetBundle> bundle() const { return bundle_; }
+    void Abort();
+
+    ~CacheDownload() override;
+
+private:
+    friend class DownloadCache;
+    CacheDownload() = default;
+    void onRequestFinished(WebRequest& request);
+    void fail(std::string error);
+
+    std::string folder_;
+    std::string url_, hash_;
+    std::string path_, tempPath_;
+    bool openBundle_ = true;
+    bool done_ = false, success_ = false, fromCache_ = false;
+    long responseCode_ = 0;
+    std::string error_;
+    int64_t finalBytes_ = 0;
+    std::shared_ptr<WebRequest> request_;
+    std::shared_ptr<AssetBundle> bundle_;
+};
+
+}  // namespace engine

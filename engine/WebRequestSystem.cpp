@@ -1,0 +1,113 @@
+// The multi handle behind every web request, driven from the frame loop without a thread.
+#include "engine/WebRequestSystem.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "engine/WebRequest.h"
+
+namespace engine {
+
+namespace {
+// Live systems, newest last; the newest is current even when they end out of order.
+std::vector<WebRequestSystem*>& liveSystems() {
+    static std::vector<WebRequestSystem*> v;
+    return v;
+}
+}  // namespace
+
+WebRequestSystem* WebRequestSystem::Current() { return liveSystems().empty() ? nullptr : liveSystems().back(); }
+
+namespace {
+CURLM* newMulti() {
+    CURLM* m = curl_multi_init();
+    curl_multi_setopt(m, CURLMOPT_MAXCONNECTS, 16L);
+    curl_multi_setopt(m, CURLMOPT_MAX_HOST_CONNECTIONS, 8L);
+    return m;
+}
+}  // namespace
+
+WebRequestSystem::WebRequestSystem(World* world) : world_(world) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = newMulti();
+    if (world_) world_->addSystem(this);
+    liveSystems().push_back(this);
+}
+
+WebRequestSystem::~WebRequestSystem() {
+    while (!running_.empty()) abort(*running_.back());
+    if (world_) world_->removeSystem(this);
+    std::erase(liveSystems(), this);
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void WebRequestSystem::start(const std::shared_ptr<WebRequest>& request) {
+    std::string error;
+    if (!WebRequestAccess::prepare(*request, *this, &error)) {
+        WebRequestAccess::fail(*request, std::move(error));
+        return;
+    }
+    auto* easy = static_cast<CURL*>(WebRequestAccess::easy(*request));
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        WebRequestAccess::fail(*request, "cannot start the request");
+        return;
+    }
+    WebRequestAccess::attach(*request, this);
+    running_.push_back(request);
+}
+
+void WebRequestSystem::abort(WebRequest& request) {
+    auto it = std::find_if(running_.begin(), running_.end(), [&](auto& r) { return r.get() == &request; });
+    if (it == running_.end()) return;
+    auto keep = *it;  // alive through its own callback
+    running_.erase(it);
+    if (auto* easy = WebRequestAccess::easy(request)) curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+    WebRequestAccess::fail(request, "aborted");
+}
+
+void WebRequestSystem::complete(void* easy, int code) {
+    auto it = std::find_if(running_.begin(), running_.end(),
+                           [&](auto& r) { return WebRequestAccess::easy(*r) == easy; });
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
+    if (it == running_.end()) return;
+    auto request = *it;
+    running_.erase(it);
+    WebRequestAccess::complete(*request, code);
+}
+
+void WebRequestSystem::Poll() {
+    if (running_.empty()) return;
+    auto* m = static_cast<CURLM*>(multi_);
+    int still = 0;
+    curl_multi_poll(m, nullptr, 0, 0, nullptr);
+    curl_multi_perform(m, &still);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m, &left))
+        if (msg->msg == CURLMSG_DONE) complete(msg->easy_handle, msg->data.result);
+}
+
+bool WebRequestSystem::CloseIdleConnections() {
+    if (!running_.empty()) return false;
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    multi_ = newMulti();
+    return true;
+}
+
+void WebRequestSystem::WaitForActivity(int timeoutMs) {
+    if (running_.empty()) return;
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, timeoutMs, nullptr);
+}
+
+bool WebRequestSystem::PollUntilDone(const WebRequest& request, int maxPolls, int waitMs) {
+    for (int i = 0; i < maxPolls && !request.isDone(); ++i) {
+        Poll();
+        if (request.isDone()) break;
+        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, waitMs, nullptr);
+    }
+    return request.isDone();
+}
+
+}  // namespace engine

@@ -1,0 +1,167 @@
+// The bundle manager: the map of open bundles and the operations on it.
+#include "host/assets/AssetBundleManager.h"
+
+#include <vector>
+
+#include "engine/DownloadCache.h"
+#include "engine/Log.h"
+#include "engine/TextAsset.h"
+#include "host/boot/GameConfig.h"
+#include "host/boot/ManifestJson.h"
+
+const engine::ClassInfo& AssetBundleManager::staticClass() {
+    static const engine::ClassInfo& c = engine::ClassBuilder<AssetBundleManager>("AssetBundleManager")
+                                            .base<engine::Component>()
+                                            .field("m_bInitSceneResUpdateFinish", &AssetBundleManager::m_bInitSceneResUpdateFinish)
+                                            .done();
+    return c;
+}
+
+bool AssetBundleManager::useAssetBundle() {
+    GameConfig* config = GameConfig::Instance();
+    return config && config->orUseAssetBundle;
+}
+
+std::string AssetBundleManager::getRealBundleName(std::string_view bundleName) { return manifest_json::toLower(bundleName); }
+
+std::optional<std::string> AssetBundleManager::FindRealAssetPath(const std::vector<std::string>& assetPaths,
+                                                                 std::string_view assetPath) {
+    const std::string lowered = manifest_json::toLower(assetPath);
+    for (const std::string& path : assetPaths)
+        if (path.find(lowered) != std::string::npos) return path;
+    return std::nullopt;
+}
+
+void AssetBundleManager::InitSceneReStart() {
+    m_bInitSceneResUpdateFinish = false;
+    std::vector<std::string> names;
+    for (const auto& [name, bundle] : mBundleDic) names.push_back(name);
+    for (const std::string& name : names)
+        if (name != "initscene") UnLoadBundle(name, true);
+}
+
+void AssetBundleManager::UnLoadBundle(std::string_view bundleName, bool unloadAllAssets) {
+    if (useAssetBundle()) {
+        auto it = mBundleDic.find(getRealBundleName(bundleName));
+        if (it != mBundleDic.end()) {
+            std::shared_ptr<engine::AssetBundle> bundle = std::move(it->second);
+            realPathMemo_.erase(it->first);
+            mBundleDic.erase(it);
+            if (bundle) bundle->Unload(unloadAllAssets);
+        }
+    }
+    engine::AssetBundle::ReleaseUnusedAssets();
+}
+
+bool AssetBundleManager::SaveBundleToDic(std::string_view bundleName, std::shared_ptr<engine::AssetBundle> bundle) {
+    const std::string name = getRealBundleName(bundleName);
+    if (!bundle) {
+        engine::Log::error("AssetBundleManager: no bundle to store under " + name);
+        return false;
+    }
+    if (mBundleDic.count(name)) {
+        engine::Log::error("Bundle资源 重复:" + name);
+        return false;
+    }
+    realPathMemo_.erase(name);
+    mBundleDic.emplace(name, std::move(bundle));
+    return true;
+}
+
+engine::Routine AssetBundleManager::AsyncLoadLocalBundle(std::string ExternalStorePath,
+                                                         std::shared_ptr<AssetBundleHotUpdateItem> mItem) {
+    if (!useAssetBundle() || !mItem) co_return;
+    engine::Ref<AssetBundleManager> self(this);
+    if (ContainsBundle(mItem->bundleName)) co_return;
+    const std::string fileName = mItem->GetBundleFileName();
+    const std::string path = JoinUrl(ExternalStorePath, fileName);
+    if (!manifest_json::isSafeFileName(fileName)) {
+        engine::Log::error("LocalStreamCache Load Error: refused bundle file name " + fileName);
+        co_return;
+    }
+    auto open = engine::AssetBundle::LoadFromFileAsync(path);
+    co_await open;
+    if (!self) co_return;
+    std::shared_ptr<engine::AssetBundle> bundle = open->bundle();
+    if (!bundle) {
+        engine::Log::error("LocalStreamCache Load Error: " + path + " | " + open->error());
+        co_return;
+    }
+    // Another routine may have opened the same bundle while this one waited.
+    if (!SaveBundleToDic(mItem->bundleName, bundle)) bundle->Unload(false);
+}
+
+engine::Routine AssetBundleManager::AsyncLoadWebBundle(std::shared_ptr<AssetBundleHotUpdateItem> mItem) {
+    if (!useAssetBundle() || !mItem) co_return;
+    engine::Ref<AssetBundleManager> self(this);
+    const std::string url = mItem->GetUrl();
+    engine::DownloadCache* cache = engine::DownloadCache::Default();
+    if (!cache) {
+        engine::Log::error("www Load Error:0 | " + url + " | no download cache");
+        co_return;
+    }
+    std::shared_ptr<engine::CacheDownload> request = cache->Fetch(url, mItem->mHash, true);
+    co_await request;
+    if (!self) co_return;
+    std::shared_ptr<engine::AssetBundle> bundle = request->success() ? request->bundle() : nullptr;
+    if (bundle) {
+        if (!SaveBundleToDic(mItem->bundleName, bundle)) bundle->Unload(false);
+    } else {
+        engine::Log::error("www Load Error:" + std::to_string(request->responseCode()) + " | " + url + " | " +
+                           (request->error().empty() ? std::string("no bundle in the download") : request->error()));
+    }
+    request.reset();
+}
+
+std::shared_ptr<engine::AssetBundle> AssetBundleManager::GetBundle(std::string_view bundleName) const {
+    auto it = mBundleDic.find(getRealBundleName(bundleName));
+    return it == mBundleDic.end() ? nullptr : it->second;
+}
+
+bool AssetBundleManager::ContainsBundle(std::string_view bundleName) const {
+    return mBundleDic.count(getRealBundleName(bundleName)) != 0;
+}
+
+const std::string* AssetBundleManager::memoRealPath(const std::string& bundle, const engine::AssetBundle& b,
+                                                    const std::string& lowered) {
+    auto& memo = realPathMemo_[bundle];
+    auto it = memo.find(lowered);
+    if (it == memo.end()) it = memo.emplace(lowered, FindRealAssetPath(b.GetAllAssetNames(), lowered).value_or("")).first;
+    return it->second.empty() ? nullptr : &it->second;
+}
+
+bool AssetBundleManager::ContainsAsset(std::string_view bundleName, std::string_view assetPath) const {
+    if (!useAssetBundle()) return false;
+    auto bundle = GetBundle(bundleName);
+    if (!bundle) return false;
+    return FindRealAssetPath(bundle->GetAllAssetNames(), assetPath).has_value();
+}
+
+std::shared_ptr<engine::Object> AssetBundleManager::LoadAsset(std::string_view bundleName, std::string_view assetPath,
+                                                              const engine::ClassInfo* resType) {
+    if (!useAssetBundle()) return nullptr;
+    const std::string name = getRealBundleName(bundleName);
+    auto it = mBundleDic.find(name);
+    if (it == mBundleDic.end()) {
+        engine::Log::error(name + " Not Exist! ");
+        return nullptr;
+    }
+    engine::AssetBundle& bundle = *it->second;
+    const std::string* real = memoRealPath(name, bundle, manifest_json::toLower(assetPath));
+    if (!real) {
+        engine::Log::error("此 资源名 未找到 ！！！: " + std::string(assetPath));
+        return bundle.LoadAsset(assetPath, resType);
+    }
+    return bundle.LoadAsset(*real, resType);
+}
+
+std::optional<std::string> AssetBundleManager::LoadTextAsset(std::string_view bundleName, std::string_view assetPath) {
+    auto asset = std::dynamic_pointer_cast<engine::TextAsset>(LoadAsset(bundleName, assetPath, &engine::TextAsset::staticClass()));
+    if (!asset) return std::nullopt;
+    return asset->text();
+}
+
+void AssetBundleManager::onDestroyed() {
+    SingleTonComponent<AssetBundleManager>::onDestroyed();
+    realPathMemo_.clear();
+}

@@ -1,0 +1,53 @@
+// Accepting, storing and reading back bundle manifests.
+#include "host/boot/AssetBundleConfig.h"
+
+#include "engine/BuiltinResources.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+
+std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleConfig::AcceptDownloadedManifest(std::string_view text,
+                                                                                        std::string* error,
+                                                                                        engine::Preferences* prefs) {
+    std::string why;
+    auto config = AssetBundleHotUpdateConfig::Parse(text, &why);
+    if (!config) {
+        engine::Log::error("AssetBundleConfig: the downloaded manifest is refused and not stored: " + why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    if (!prefs) prefs = engine::Preferences::Default();
+    if (prefs) {
+        prefs->SetString(mStoredManifestKey, text);
+        prefs->Save();
+    } else {
+        engine::Log::error("AssetBundleConfig: no preferences to store the manifest in");
+    }
+    mAssetBundleHotUpdateConfig = config;
+    return config;
+}
+
+std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleConfig::LoadStoredManifest(engine::Preferences* prefs) {
+    if (!prefs) prefs = engine::Preferences::Default();
+    if (!prefs || !prefs->HasKey(mStoredManifestKey)) return nullptr;
+    std::string why;
+    auto config = AssetBundleHotUpdateConfig::Parse(prefs->GetString(mStoredManifestKey), &why);
+    if (!config)
+        engine::Log::error(std::string("AssetBundleConfig: the stored manifest \"") + mStoredManifestKey +
+                           "\" cannot be read and is treated as absent: " + why);
+    return config;
+}
+
+std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleConfig::LoadBuiltinManifest() {
+    auto text = engine::BuiltinResources::LoadText(mBuiltinManifestName);
+    if (!text) {
+        engine::Log::error(std::string("AssetBundleConfig: the built-in manifest \"") + mBuiltinManifestName +
+                           "\" is missing");
+        return nullptr;
+    }
+    std::string why;
+    auto config = AssetBundleHotUpdateConfig::Parse(*text, &why);
+    if (!config)
+        engine::Log::error(std::string("AssetBundleConfig: the built-in manifest \"") + mBuiltinManifestName +
+                           "\" cannot be read and is treated as absent: " + why);
+    return config;
+}

@@ -1,0 +1,26 @@
+// The bundle-exists check.
+#include "host/boot/EngineHelper.h"
+
+#include "engine/AssetBundle.h"
+#include "host/script/GlobalComponent.h"
+
+namespace {
+// Bundles opened by the check stay open for the rest of the run, as the scripts expect.
+std::vector<std::shared_ptr<engine::AssetBundle>>& keptOpen() {
+    static std::vector<std::shared_ptr<engine::AssetBundle>> bundles;
+    return bundles;
+}
+}  // namespace
+
+void EngineHelper::orStreamingAssetsBundleExist(std::string bundlePath, FinishEvent mFinishEvent) {
+    if (GlobalComponent* holder = GlobalComponent::Instance())
+        holder->startRoutine(orStreamingAssetsBundleExistByIEnumerator(std::move(bundlePath), std::move(mFinishEvent)));
+}
+
+engine::Routine EngineHelper::orStreamingAssetsBundleExistByIEnumerator(std::string bundlePath, FinishEvent mFinishEvent) {
+    auto open = engine::AssetBundle::LoadFromFileAsync(bundlePath);
+    co_await open;
+    auto bundle = open->bundle();
+    if (bundle) keptOpen().push_back(bundle);
+    if (mFinishEvent) mFinishEvent(bundle != nullptr);
+}

@@ -1,0 +1,65 @@
+// The boot component's start-up order and the init routine.
+#include "host/boot/GameEngine.h"
+
+#include "engine/BuiltinResources.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "host/ads/AppsFlyerSDKInterface.h"
+#include "host/ads/GoogleAdsSDK_AdsInterface.h"
+#include "host/boot/GameBootConfig.h"
+#include "host/boot/GameConfig.h"
+#include "host/boot/HostPlatform.h"
+#include "host/online/FaceBookSDKInit.h"
+#include "host/script/InitSceneLuaEnv.h"
+
+const engine::ClassInfo& GameEngine::staticClass() {
+    static const engine::ClassInfo& c =
+        engine::ClassBuilder<GameEngine>("GameEngine").base<engine::Component>().done();
+    return c;
+}
+
+void GameEngine::onFirstFrame() {
+    engine::SceneObject* boot = sceneObject();
+    engine::World& world = boot->world();
+
+    // 1-3. Frame-loop settings.
+    if (!boot->parent()) boot->dontDestroyOnLoad();
+    world.time().targetFrameRate = 30;
+    world.time().runInBackground = true;
+
+    // 4.
+    GameConfig::Init();
+
+    // 5. Outside service wrappers, in this order.
+    AppsFlyerSDKInterface::Init();
+    FaceBookSDKInit::Init();
+    GoogleAdsSDK_AdsInterface::Init();
+
+    // 6. The local-notifications manager from its template.
+    if (auto tmpl = engine::BuiltinResources::LoadTemplate(kNotificationsTemplateName)) {
+        if (engine::SceneObject* copy = tmpl->Instantiate(world, boot)) copy->setActive(true);
+    } else {
+        engine::Log::error(std::string("GameEngine: built-in template ") + kNotificationsTemplateName + " is missing");
+    }
+
+    // 7. Main camera.
+    if (engine::Camera* cam = world.mainCamera()) {
+        cam->clearFlags = engine::CameraClear::Skybox;
+        cam->backgroundColor = glm::vec4(0, 0, 0, 1);
+        cam->orthographic = true;
+        cam->orthographicSize = 600;
+        cam->nearClipPlane = -2000;
+        cam->farClipPlane = 2000;
+        cam->fieldOfView = 60;
+    }
+
+    // 8.
+    startRoutine(StartInitSystem());
+}
+
+engine::Routine GameEngine::StartInitSystem() {
+    GameBootConfig::Instance().Init();
+    InitSceneLuaEnv::Init();
+    co_await InitSceneLuaEnv::LoadInitScene();
+}

@@ -1,0 +1,39 @@
+// The engine facilities one running app opens from its settings (preferences, built-in
+// resources, web requests, download cache, script codec key) and closes at the end.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host/script/Singleton.h"
+
+namespace engine {
+class Preferences;
+class DownloadCache;
+class WebRequestSystem;
+class World;
+}  // namespace engine
+
+class HostPlatform : public Singleton<HostPlatform> {
+public:
+    HostPlatform();
+    ~HostPlatform();
+
+    // Opens every facility from AppSettings and joins the web requests to `world`'s frame.
+    // Returns false with `error` when one cannot be opened.
+    bool Open(engine::World& world, std::string& error);
+    // Closes them (before the world goes away); the defaults read none afterwards.
+    void Close();
+    bool isOpen() const { return preferences_ != nullptr; }
+
+    engine::Preferences& preferences();
+    engine::DownloadCache& downloadCache();
+    engine::WebRequestSystem& web();
+
+    // "file:///" + an absolute path (its own leading "/" dropped, so there are three).
+    static std::string FileUrl(const std::string& path);
+
+private:
+    std::unique_ptr<engine::Preferences> preferences_;
+    std::unique_ptr<engine::WebRequestSystem> web_;
+    std::unique_ptr<engine::DownloadCache> cache_;
+};

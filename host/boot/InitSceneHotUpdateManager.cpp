@@ -1,0 +1,295 @@
+// The three steps of the hot update and their reports to the init script.
+#include "host/boot/InitSceneHotUpdateManager.h"
+
+#include "engine/AssetBundle.h"
+#include "engine/BuiltinResources.h"
+#include "engine/DownloadCache.h"
+#include "engine/Log.h"
+#include "engine/WebRequest.h"
+#include "host/assets/AssetBundleManager.h"
+#include "host/boot/AppSettings.h"
+#include "host/boot/AssetBundleConfig.h"
+#include "host/boot/AssetBundleHotUpdateConfig.h"
+#include "host/boot/CSharpVersionConfig.h"
+#include "host/boot/GameBootConfig.h"
+#include "host/boot/GameConfig.h"
+#include "host/boot/HotUpdateRules.h"
+#include "host/boot/LogShowSecret.h"
+#include "host/boot/WebDownloadSizeHelper.h"
+#include "host/script/InitSceneLuaEnv.h"
+#include "luabind/Luabind.h"
+
+struct InitSceneHotUpdateManager::LuaHandles {
+    luabind::LuaTable mLuaTable;
+    luabind::LuaFunction mLuaOnNetErrorFunc;
+    luabind::LuaFunction mLuaOnCSharpVersionUpdateFunc;
+    luabind::LuaFunction mLuaOnUpdateDownloadSizeInfo;
+    luabind::LuaFunction mLuaOnUpdateDownloadProgress;
+    luabind::LuaFunction mLuaOnLoadAllBundleFinish;
+};
+
+const engine::ClassInfo& InitSceneHotUpdateManager::staticClass() {
+    static const engine::ClassInfo& c = engine::ClassBuilder<InitSceneHotUpdateManager>("InitSceneHotUpdateManager")
+                                            .base<engine::Component>()
+                                            .field("nCheckUpdateCount", &InitSceneHotUpdateManager::nCheckUpdateCount, false)
+                                            .field("fProgress", &InitSceneHotUpdateManager::fProgress, false)
+                                            .field("nSumDownloadUpdateCount", &InitSceneHotUpdateManager::nSumDownloadUpdateCount, false)
+                                            .field("nDownloadUpdateCount", &InitSceneHotUpdateManager::nDownloadUpdateCount, false)
+                                            .field("nDownloadedSize", &InitSceneHotUpdateManager::nDownloadedSize, false)
+                                            .field("nSumDownloadedSize", &InitSceneHotUpdateManager::nSumDownloadedSize, false)
+                                            .field("bHaveError", &InitSceneHotUpdateManager::bHaveError, false)
+                                            .done();
+    return c;
+}
+
+void InitSceneHotUpdateManager::Init() {
+    RemoveLuaEvent();
+    luabind::LuaEnv* env = InitSceneLuaEnv::GetEnv();
+    if (!env) {
+        engine::Log::error("InitSceneHotUpdateManager: Init before the init environment exists");
+        return;
+    }
+    auto h = std::make_shared<LuaHandles>();
+    h->mLuaTable = env->GetTable("InitScene");
+    if (!h->mLuaTable.valid()) {
+        engine::Log::error("InitSceneHotUpdateManager: the init environment has no global table InitScene");
+        return;
+    }
+    // Held by the host like any delegate: the init environment is not disposed under them.
+    auto take = [&](luabind::LuaFunction& slot, const char* key) {
+        slot = h->mLuaTable.getFunction(key);
+        if (slot.valid()) slot.markCallback();
+        return slot.valid();
+    };
+    mLua = h;
+    // Every call passes the table itself first.
+    if (take(h->mLuaOnNetErrorFunc, "OnNetErrorFunc"))
+        mCallbacks.OnNetErrorFunc = [h](const std::string& m) { h->mLuaOnNetErrorFunc.call(h->mLuaTable, m); };
+    if (take(h->mLuaOnCSharpVersionUpdateFunc, "OnCSharpVersionUpdate"))
+        mCallbacks.OnCSharpVersionUpdate = [h] { h->mLuaOnCSharpVersionUpdateFunc.call(h->mLuaTable); };
+    if (take(h->mLuaOnUpdateDownloadSizeInfo, "OnUpdateDownloadSizeInfo"))
+        mCallbacks.OnUpdateDownloadSizeInfo = [h](int64_t d, int64_t t, int32_t n, int32_t c) {
+            h->mLuaOnUpdateDownloadSizeInfo.call(h->mLuaTable, d, t, n, c);
+        };
+    if (take(h->mLuaOnUpdateDownloadProgress, "OnUpdateDownloadProgress"))
+        mCallbacks.OnUpdateDownloadProgress = [h](float p) { h->mLuaOnUpdateDownloadProgress.call(h->mLuaTable, p); };
+    if (take(h->mLuaOnLoadAllBundleFinish, "OnLoadAllBundleFinish"))
+        mCallbacks.OnLoadAllBundleFinish = [h] { h->mLuaOnLoadAllBundleFinish.call(h->mLuaTable); };
+}
+
+void InitSceneHotUpdateManager::fail(const std::string& message) {
+    bHaveError = true;
+    if (mCallbacks.OnNetErrorFunc) mCallbacks.OnNetErrorFunc(message);
+}
+
+void InitSceneHotUpdateManager::reportSizes() {
+    if (mCallbacks.OnUpdateDownloadSizeInfo)
+        mCallbacks.OnUpdateDownloadSizeInfo(nDownloadedSize, nSumDownloadedSize, nDownloadUpdateCount, nSumDownloadUpdateCount);
+}
+
+void InitSceneHotUpdateManager::reportProgress(float progress) {
+    if (mCallbacks.OnUpdateDownloadProgress) mCallbacks.OnUpdateDownloadProgress(progress);
+}
+
+engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
+    // 1.
+    const int32_t generation = ++nCheckUpdateCount;
+    if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->InitSceneReStart();
+    bHaveError = false;
+    fProgress = 0;
+    nSumDownloadUpdateCount = 0;
+    nDownloadUpdateCount = 0;
+    nDownloadedSize = 0;
+    nSumDownloadedSize = 0;
+    reportSizes();
+
+    GameConfig* config = GameConfig::Instance();
+    if (config && !config->orUseAssetBundle) {
+        // 2. Development: the built-in version file stands in for the remote one.
+        std::string error;
+        std::shared_ptr<CSharpVersionConfig> local;
+        if (auto text = engine::BuiltinResources::LoadText("CSharpVersionConfig")) local = CSharpVersionConfig::Parse(*text, &error);
+        if (!local) {
+            engine::Log::error("InitSceneHotUpdateManager: the built-in CSharpVersionConfig cannot be read: " + error);
+            local = std::make_shared<CSharpVersionConfig>();
+        }
+        GameBootConfig::Instance().mCSharpVersionConfig = local;
+        LoadCSharpVersionFinishInit();
+    } else {
+        // 3, 4.
+        co_await engine::NextFrame{};
+        if (stale(generation)) co_return;
+        reportProgress(fProgress);
+        co_await CheckCSharpVersionConfig(generation);
+    }
+
+    // 5.
+    if (stale(generation) || bHaveError) co_return;
+    if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->SetInitSceneResUpdateFinish();
+    fProgress = 1;
+    if (mCallbacks.OnLoadAllBundleFinish) mCallbacks.OnLoadAllBundleFinish();
+    if (stale(generation)) co_return;
+    reportProgress(1);
+}
+
+engine::Routine InitSceneHotUpdateManager::CheckCSharpVersionConfig(int32_t generation) {
+    const std::string url = GameBootConfig::Instance().CSharpVersionWebUrl;
+    auto request = engine::WebRequest::Get(url)->Send();
+    co_await request;
+    if (stale(generation)) co_return;
+    if (!request->success()) {
+        fail(WebDownloadSizeHelper::NetErrorText(request->responseCode(), url, request->error()));
+        co_return;
+    }
+    engine::Log::info("CSharpVersionConfig: " + request->text());
+    std::string error;
+    auto config = CSharpVersionConfig::Parse(request->text(), &error);
+    if (!config) {
+        fail("CSharpVersionConfig.json is not a valid version file: " + error + " | " + url);
+        co_return;
+    }
+    if (!CheckVersionNeedUpdate(*config)) {
+        GameBootConfig::Instance().mCSharpVersionConfig = config;
+        LoadCSharpVersionFinishInit();
+        fProgress = 0.1f;
+        reportProgress(0.1f);
+        if (stale(generation)) co_return;
+        co_await CheckHotUpdateConfig(generation);
+    } else {
+        if (mCallbacks.OnCSharpVersionUpdate) mCallbacks.OnCSharpVersionUpdate();
+        if (!stale(generation)) bHaveError = true;
+    }
+}
+
+bool InitSceneHotUpdateManager::CheckVersionNeedUpdate(const CSharpVersionConfig& mWebConfig) {
+    const std::string& appVersion = AppSettings::Instance().appVersion;
+    auto decision = HotUpdateRules::CheckVersionNeedUpdate(appVersion, mWebConfig.versionList);
+    for (const auto& note : decision.notes) engine::Log::warning(note);
+    if (decision.needUpdate) engine::Log::info("CheckVersionNeedUpdate: app version " + appVersion + " must be updated");
+    return decision.needUpdate;
+}
+
+void InitSceneHotUpdateManager::LoadCSharpVersionFinishInit() { LogShowSecret::LoadLogManager(); }
+
+engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generation) {
+    // 1, 2.
+    const std::string url = JoinUrl(GameBootConfig::Instance().ResUrlRoot, GameBootConfig::mHotUpdateConfigFileName);
+    auto request = engine::WebRequest::Get(url)->Send();
+    co_await request;
+    if (stale(generation)) co_return;
+    if (!request->success()) {
+        fail(WebDownloadSizeHelper::NetErrorText(request->responseCode(), url, request->error()));
+        co_return;
+    }
+
+    // 3. Only a manifest that parses is stored (unchanged) and used.
+    std::string error;
+    auto manifest = AssetBundleConfig::Instance().AcceptDownloadedManifest(request->text(), &error);
+    if (!manifest) {
+        fail("AssetBundleHotUpdateConfig.json is not a valid manifest: " + error + " | " + url);
+        co_return;
+    }
+
+    // 4. The bundles to download, in the manifest's order. Entries are held here, so a later
+    // manifest replacing this one does not pull them away mid-walk.
+    std::vector<std::shared_ptr<AssetBundleHotUpdateItem>> entries;
+    std::vector<std::string> urls;
+    nSumDownloadUpdateCount = 0;
+    nDownloadUpdateCount = 0;
+    for (const auto& [name, item] : manifest->mInitSceneWebItemDic) {
+        if (!item) continue;
+        entries.push_back(item);
+        if (!item->IsVersionCached()) {
+            ++nSumDownloadUpdateCount;
+            urls.push_back(item->GetUrl());
+        }
+    }
+
+    // 5. The size query runs beside the downloads.
+    InitRequestDownloadInfo(std::move(urls), nCheckUpdateCount);
+
+    // 6.
+    for (const auto& item : entries) {
+        if (bHaveError || stale(generation)) break;
+        co_await DownLoadSingleBundle(item, generation);
+    }
+}
+
+void InitSceneHotUpdateManager::InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation) {
+    if (generation != nCheckUpdateCount) return;
+    if (nSumDownloadUpdateCount == 0) {
+        if (mCallbacks.OnUpdateDownloadSizeInfo) mCallbacks.OnUpdateDownloadSizeInfo(0, 0, 0, 0);
+        return;
+    }
+    engine::Ref<InitSceneHotUpdateManager> self(this);
+    startRoutine(WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator(
+        std::move(urls), [self, generation](bool bError, int64_t nSumSize) {
+            InitSceneHotUpdateManager* m = self.get();
+            if (!m || generation != m->nCheckUpdateCount || bError) return;
+            m->nSumDownloadedSize = nSumSize;
+            m->reportSizes();
+        }));
+}
+
+float InitSceneHotUpdateManager::GetCurrentLoadBundleProgress(const engine::CacheDownload& request) const {
+    return HotUpdateRules::BundleProgress(request.progress(), nDownloadUpdateCount, nSumDownloadUpdateCount);
+}
+
+engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<AssetBundleHotUpdateItem> entry,
+                                                                int32_t generation) {
+    // 1, 2.
+    const std::string url = entry->GetUrl();
+    const bool cached = entry->IsVersionCached();
+    engine::DownloadCache* cache = engine::DownloadCache::Default();
+    if (!cache) {
+        fail(WebDownloadSizeHelper::NetErrorText(0, url, "no download cache is open"));
+        co_return;
+    }
+    auto request = cache->Fetch(url, entry->mHash, true);
+    const int64_t start = nDownloadedSize;
+
+    // 3.
+    while (!request->isDone()) {
+        if (stale(generation)) {
+            request->Abort();
+            co_return;
+        }
+        if (!cached) {
+            nDownloadedSize = start + request->downloadedBytes();
+            fProgress = GetCurrentLoadBundleProgress(*request);
+            reportProgress(fProgress);
+            reportSizes();
+        }
+        co_await engine::NextFrame{};
+    }
+    if (stale(generation)) co_return;
+
+    if (request->success()) {
+        // 4.
+        if (!cached) {
+            nDownloadedSize = start + request->downloadedBytes();
+            fProgress = GetCurrentLoadBundleProgress(*request);
+            ++nDownloadUpdateCount;
+            reportProgress(fProgress);
+            reportSizes();
+        }
+        AssetBundleManager* bundles = AssetBundleManager::Instance();
+        if (bundles && bundles->ContainsBundle(entry->bundleName)) {
+            engine::Log::info("WWW Cache No Load Bundle :" + entry->bundleName);
+            // The one already open stays in use; the second copy is closed, not leaked.
+            if (auto second = request->bundle(); second && second != bundles->GetBundle(entry->bundleName))
+                second->Unload(false);
+        } else if (bundles) {
+            bundles->SaveBundleToDic(entry->bundleName, request->bundle());
+        }
+    } else {
+        // 5.
+        fail(WebDownloadSizeHelper::NetErrorText(request->responseCode(), url, request->error()));
+    }
+    // 6. The request goes with this frame.
+}
+
+void InitSceneHotUpdateManager::RemoveLuaEvent() {
+    mCallbacks = InitSceneCallbacks{};
+    mLua.reset();
+}

@@ -1,0 +1,68 @@
+// The hot update the init script drives: version file, manifest, sizes, then every bundle of
+// the update map through the download cache, reported to the script's "InitScene" table.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ClassRegistry.h"
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+class AssetBundleHotUpdateItem;
+class CSharpVersionConfig;
+namespace engine {
+class CacheDownload;
+}
+
+// What the init script hears, one slot per key of its "InitScene" table; an empty slot is a
+// key the script does not define. Init() fills them from the script; C++ callers may too.
+struct InitSceneCallbacks {
+    std::function<void(const std::string& message)> OnNetErrorFunc;
+    std::function<void()> OnCSharpVersionUpdate;
+    std::function<void(int64_t downloaded, int64_t total, int32_t doneCount, int32_t totalCount)> OnUpdateDownloadSizeInfo;
+    std::function<void(float progress)> OnUpdateDownloadProgress;
+    std::function<void()> OnLoadAllBundleFinish;
+};
+
+class InitSceneHotUpdateManager : public engine::Component {
+    SLOT_CLASS(InitSceneHotUpdateManager)
+public:
+    int32_t nCheckUpdateCount = 0;
+    float fProgress = 0;
+    int32_t nSumDownloadUpdateCount = 0;
+    int32_t nDownloadUpdateCount = 0;
+    int64_t nDownloadedSize = 0;
+    int64_t nSumDownloadedSize = 0;
+    bool bHaveError = false;
+
+    // The script's table and its five functions (Lua handles, held while this component lives).
+    struct LuaHandles;
+    std::shared_ptr<LuaHandles> mLua;
+    InitSceneCallbacks mCallbacks;
+
+    // Reads "InitScene" and its five functions from the init environment.
+    void Init();
+    // The whole update, one generation; call again to retry.
+    engine::Routine CheckUpdate();
+
+    void onDestroyed() override { RemoveLuaEvent(); }
+
+private:
+    engine::Routine CheckCSharpVersionConfig(int32_t generation);
+    bool CheckVersionNeedUpdate(const CSharpVersionConfig& mWebConfig);
+    engine::Routine CheckHotUpdateConfig(int32_t generation);
+    void InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation);
+    engine::Routine DownLoadSingleBundle(std::shared_ptr<AssetBundleHotUpdateItem> entry, int32_t generation);
+    float GetCurrentLoadBundleProgress(const engine::CacheDownload& request) const;
+    void LoadCSharpVersionFinishInit();
+    void RemoveLuaEvent();
+
+    // A retry started a newer generation: everything of the older one stops and stays quiet.
+    bool stale(int32_t generation) const { return generation != nCheckUpdateCount; }
+    void fail(const std::string& message);
+    void reportSizes();
+    void reportProgress(float progress);
+};

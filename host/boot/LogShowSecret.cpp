@@ -1,0 +1,47 @@
+// The log console switch, run once the version file is accepted.
+#include "host/boot/LogShowSecret.h"
+
+#include "engine/BuiltinResources.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "host/boot/GameBootConfig.h"
+#include "host/boot/GameConfig.h"
+#include "engine/LogConsole.h"
+#include "host/boot/AppSettings.h"
+
+const engine::ClassInfo& LogShowSecret::staticClass() {
+    static const engine::ClassInfo& c =
+        engine::ClassBuilder<LogShowSecret>("LogShowSecret").base<engine::Component>().done();
+    return c;
+}
+
+void LogShowSecret::LoadLogManager() {
+    if (LogShowSecret* self = Instance()) self->LoadLogManagerSelf();
+}
+
+void LogShowSecret::LoadLogManagerSelf() {
+    // 1. A fresh console each time; an earlier one (a retried update) goes away.
+    if (mLogObj) engine::Object::destroy(mLogObj.get());
+    mLogObj.reset();
+    if (auto tmpl = engine::BuiltinResources::LoadTemplate(kLogConsoleTemplateName)) {
+        mLogObj.reset(tmpl->Instantiate(sceneObject()->world(), sceneObject()));
+    } else {
+        engine::Log::error(std::string("LogShowSecret: built-in template ") + kLogConsoleTemplateName + " is missing");
+    }
+    // Headless, the console also keeps the log in the file the settings name.
+    if (mLogObj && !AppSettings::Instance().logFile.empty()) {
+        if (auto* console = mLogObj->getComponentInChildren<engine::LogConsole>(true))
+            console->SetLogFile(AppSettings::Instance().logFile);
+    }
+
+    if (GameConfig::orTestUser()) {
+        // 2.
+        if (mLogObj) mLogObj->setActive(true);
+        engine::Log::setEnabled(true);
+        GameBootConfig::Instance().bOpenDebugTest = true;
+    } else {
+        // 3.
+        if (mLogObj) mLogObj->setActive(false);
+        engine::Log::setEnabled(false);
+    }
+}

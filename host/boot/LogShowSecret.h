@@ -1,0 +1,17 @@
+// The on-screen log console switch: made once the version file is accepted, shown (with the
+// engine's logging on) for test users only; for everybody else logging goes off.
+#pragma once
+#include "engine/ClassRegistry.h"
+#include "engine/SceneObject.h"
+#include "host/script/SingleTonComponent.h"
+
+class LogShowSecret : public SingleTonComponent<LogShowSecret> {
+    SLOT_CLASS(LogShowSecret)
+public:
+    static constexpr const char* kLogConsoleTemplateName = "LogConsole";
+
+    engine::Ref<engine::SceneObject> mLogObj;
+
+    static void LoadLogManager();
+    void LoadLogManagerSelf();
+};

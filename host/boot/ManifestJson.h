@@ -1,0 +1,33 @@
+// Shared reading and writing helpers for the version file and manifest records: strict type
+// checks with a path in every error, and the file-name rule for names taken from manifests.
+#pragma once
+#include <rapidjson/document.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace manifest_json {
+
+// Parses `text` into `doc`; false with a message naming the offset when it is not JSON or its
+// root is not an object.
+bool parseObject(std::string_view text, rapidjson::Document& doc, const char* what, std::string* error);
+
+// Each reader leaves `out` untouched when the key is absent, and fails (message names `path`)
+// when it is present with another type.
+bool readString(const rapidjson::Value& obj, const char* key, std::string& out, const std::string& path,
+                std::string* error);
+bool readBool(const rapidjson::Value& obj, const char* key, bool& out, const std::string& path, std::string* error);
+bool readStringList(const rapidjson::Value& obj, const char* key, std::vector<std::string>& out,
+                    const std::string& path, std::string* error);
+
+// A name that is used as a file name inside one folder: no separators, no "..", no drive or
+// scheme colon, no control characters.
+bool isSafeFileName(std::string_view name);
+
+// ASCII lower case; other bytes unchanged.
+std::string toLower(std::string_view text);
+
+void setError(std::string* error, std::string message);
+
+}  // namespace manifest_json

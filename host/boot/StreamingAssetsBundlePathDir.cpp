@@ -1,0 +1,55 @@
+// The packaged bundle list: loading and lookups.
+#include "host/boot/StreamingAssetsBundlePathDir.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.h"
+#include "host/boot/AssetBundleHotUpdateItem.h"
+#include "host/boot/ManifestJson.h"
+
+std::vector<std::string> StreamingAssetsBundlePathDir::mBundleNameList;
+
+bool StreamingAssetsBundlePathDir::orExistFile(std::string_view subfilePath) {
+    const std::string lower = manifest_json::toLower(subfilePath);
+    return std::find(mBundleNameList.begin(), mBundleNameList.end(), lower) != mBundleNameList.end();
+}
+
+bool StreamingAssetsBundlePathDir::SetFromJson(std::string_view text, std::string* error) {
+    mBundleNameList.clear();
+    rapidjson::Document doc;
+    std::vector<std::string> names;
+    if (!manifest_json::parseObject(text, doc, "StreamingAssetsBundlePathDir", error) ||
+        !manifest_json::readStringList(doc, "mBundleNameList", names, "StreamingAssetsBundlePathDir", error))
+        return false;
+    for (std::string& name : names) {
+        if (!manifest_json::isSafeFileName(name) || name.empty()) {
+            manifest_json::setError(error, "StreamingAssetsBundlePathDir: refused packaged file name \"" + name + "\"");
+            return false;
+        }
+        name = manifest_json::toLower(name);
+    }
+    mBundleNameList = std::move(names);
+    return true;
+}
+
+bool StreamingAssetsBundlePathDir::LoadFromFolder(const std::string& packagedFolder) {
+    const std::string path = JoinUrl(packagedFolder, mListFileName);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        mBundleNameList.clear();
+        engine::Log::error("StreamingAssetsBundlePathDir: cannot read the packaged bundle list " + path);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!SetFromJson(text.str(), &error)) {
+        engine::Log::error(error + " (" + path + ")");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+// The test-user id, created from the device identifier on first use and saved at once.
+#include "host/boot/TestUserHelper.h"
+
+#include "engine/Preferences.h"
+#include "host/boot/AppSettings.h"
+#include "engine/Log.h"
+
+namespace {
+bool isBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
+}  // namespace
+
+std::string TestUserHelper::GetTestUserId() {
+    engine::Preferences* prefs = engine::Preferences::Default();
+    if (!prefs) {
+        engine::Log::error("TestUserHelper: no preferences are open; the device identifier stands in");
+        return AppSettings::Instance().deviceId;
+    }
+    if (!prefs->HasKey(kTestUserIdKey) || isBlank(prefs->GetString(kTestUserIdKey))) {
+        prefs->SetString(kTestUserIdKey, AppSettings::Instance().deviceId);
+        prefs->Save();
+    }
+    return prefs->GetString(kTestUserIdKey);
+}

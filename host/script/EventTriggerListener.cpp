@@ -1,0 +1,49 @@
+// Entry management of EventTriggerListener.
+#include "host/script/EventTriggerListener.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Log.h"
+
+const engine::ClassInfo& EventTriggerListener::staticClass() {
+    static const engine::ClassInfo& c =
+        engine::ClassBuilder<EventTriggerListener>("EventTriggerListener").base<engine::EventTrigger>().done();
+    return c;
+}
+
+EventTriggerListener* EventTriggerListener::Get(engine::SceneObject& go) {
+    if (auto* found = go.getComponent<EventTriggerListener>()) return found;
+    return go.addComponent<EventTriggerListener>();
+}
+
+void EventTriggerListener::AddListener(int32_t nType, const engine::EventCallback& func) {
+    if (!func) return;
+    const auto type = static_cast<engine::EventTriggerType>(nType);
+    for (auto& e : triggers)
+        if (e.eventID == type) {
+            e.callback.push_back(func);
+            return;
+        }
+    triggers.push_back({type, {func}});
+}
+
+void EventTriggerListener::RemoveListener(int32_t nType, const engine::EventCallback& func) {
+    const auto type = static_cast<engine::EventTriggerType>(nType);
+    for (auto& e : triggers)
+        if (e.eventID == type) {
+            std::erase(e.callback, func);
+            return;
+        }
+}
+
+void EventTriggerListener::RemoveAllListener() { triggers.clear(); }
+
+void EventTriggerListener::TestAllEvent(const engine::EventCallback& func) {
+    for (int32_t t = 0; t < engine::kEventTriggerTypeCount; ++t) {
+        const char* name = engine::eventTriggerTypeName(static_cast<engine::EventTriggerType>(t));
+        // Identity by the name's address: one per type, so it can be removed like any other.
+        AddListener(t, engine::EventCallback({this, name}, [name](const engine::EventData&) { engine::Log::info(name); }));
+        if (func) AddListener(t, func);
+    }
+}

@@ -1,0 +1,133 @@
+// The init environment: its loader, the init-scene bundle choice and its periodic clean-up.
+#include "host/script/InitSceneLuaEnv.h"
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "host/assets/AssetBundleManager.h"
+#include "host/boot/AppSettings.h"
+#include "host/boot/AssetBundleHotUpdateConfig.h"
+#include "host/boot/GameBootConfig.h"
+#include "host/boot/GameConfig.h"
+#include "host/script/LuaEnvFactory.h"
+#include "host/script/LuaParser.h"
+#include "luabind/Luabind.h"
+
+namespace {
+
+bool useAssetBundle() {
+    GameConfig* config = GameConfig::Instance();
+    return config && config->orUseAssetBundle;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+const engine::ClassInfo& InitSceneLuaEnv::staticClass() {
+    static const engine::ClassInfo& c = engine::ClassBuilder<InitSceneLuaEnv>("InitSceneLuaEnv")
+                                            .base<engine::Component>()
+                                            .field("lastGCTime", &InitSceneLuaEnv::lastGCTime, false)
+                                            .done();
+    return c;
+}
+
+std::string InitSceneLuaEnv::InitScriptPath(const std::string& name) {
+    std::string path = name;
+    for (char& ch : path)
+        if (ch == '.') ch = '/';
+    // "x.lua.txt" had its dots replaced too; the ending is recognised in either form.
+    if (endsWith(path, "/lua/txt")) path.replace(path.size() - 8, 8, ".lua.txt");
+    if (!endsWith(path, ".lua.txt")) path += ".lua.txt";
+    return kInitScriptPrefix + path;
+}
+
+std::optional<std::string> InitSceneLuaEnv::InitLoader(const std::string& name) {
+    AssetBundleManager* bundles = AssetBundleManager::Instance();
+    if (!bundles) return std::nullopt;
+    if (useAssetBundle() && !bundles->ContainsBundle(kInitSceneBundle)) return std::nullopt;
+    const std::string path = InitScriptPath(name);
+    if (bundles->ContainsAsset(kInitSceneBundle, path)) {
+        if (auto text = bundles->LoadTextAsset(kInitSceneBundle, path)) return LuaParser::Decode(*text);
+    }
+    engine::Log::info(name + " Require 失败: " + path);
+    return std::nullopt;
+}
+
+void InitSceneLuaEnv::Init() {
+    Instance();  // the component that cleans up and disposes the environment
+    if (luaEnv) LuaEnvFactory::Retire(std::move(luaEnv));
+    luaEnv = LuaEnvFactory::Create();
+    luaEnv->AddLoader(&InitSceneLuaEnv::InitLoader);
+    luaEnv->AddBuiltin("rapidjson", luabind::openRapidJson);
+}
+
+engine::Routine InitSceneLuaEnv::LoadInitScene() {
+    // 1, 2.
+    const std::string bundleName = kInitSceneBundle;
+    if (!useAssetBundle()) {
+        if (luaEnv) luaEnv->DoString("require 'Lua/InitScene'", "initscene");
+        co_return;
+    }
+    GameBootConfig& boot = GameBootConfig::Instance();
+    AssetBundleManager* bundles = AssetBundleManager::Instance();
+    if (!bundles) co_return;
+
+    // 3. The stored manifest's entry, only when written for this app version.
+    bool loaded = false;
+    auto stored = boot.mOldWebAssetBundleHotUpdateConfig;
+    std::shared_ptr<AssetBundleHotUpdateItem> entry;
+    if (stored && stored->nCSharpVersion == AppSettings::Instance().appVersion)
+        entry = stored->mInitSceneWebItemDic.Find(bundleName);
+    if (entry) {
+        if (entry->IsVersionCached()) {
+            co_await bundles->AsyncLoadWebBundle(entry);
+            engine::Log::info("LoadInitScene In WebCache ");
+            loaded = true;
+        }
+    } else {
+        // 4.
+        engine::Log::info("AssetBundleConfig.Instance.mOldWebBundleConfig is NUll ");
+    }
+    if (!loaded) {
+        auto builtin = boot.mResourcesAssetBundleHotUpdateConfig
+                           ? AssetBundleHotUpdateConfig::GetHotUpdateItem(boot.mResourcesAssetBundleHotUpdateConfig->mInitSceneWebItemDic, bundleName)
+                           : nullptr;
+        if (!builtin) {
+            engine::Log::error("LoadInitScene: the built-in manifest has no \"initscene\" entry; the init script cannot be loaded");
+            co_return;
+        }
+        co_await bundles->AsyncLoadLocalBundle(boot.LocalStreamingAssetsBundlePathRoot, builtin);
+        engine::Log::info("LoadInitScene In LocalStreamCache ");
+    }
+
+    // 5.
+    if (luaEnv) luaEnv->DoString("require 'Lua/InitScene'", "initscene");
+}
+
+void InitSceneLuaEnv::onUpdate() {
+    const float now = static_cast<float>(world()->time().time);
+    if (now - lastGCTime > 60.0f) {
+        if (luaEnv) luaEnv->Tick();
+        lastGCTime = now;
+    }
+}
+
+void InitSceneLuaEnv::onDestroyed() {
+    SingleTonComponent<InitSceneLuaEnv>::onDestroyed();
+    DestroyLuaEnv();
+}
+
+void InitSceneLuaEnv::DestroyLuaEnv() {
+    if (!luaEnv) return;
+    if (luaEnv->Dispose()) {
+        engine::Log::info("DestroyLuaEnv" + std::string(48, '-'));
+    } else {
+        // Dispose logged the Lua functions host-side delegates still hold.
+        std::string held;
+        for (const auto& where : luaEnv->LiveCallbacks()) held += (held.empty() ? "" : ", ") + where;
+        engine::Log::error("DestroyLuaEnv: the environment cannot be disposed while host callbacks hold Lua functions | " + held);
+    }
+    luaEnv.reset();
+}

@@ -1,0 +1,15 @@
+// The typed base of the forwarding components: only the static Bind, which adds a T to an
+// object and hands it the table. The keys are read on the component's first frame.
+#pragma once
+#include "engine/SceneObject.h"
+#include "host/script/LuaBindComponentBase.h"
+
+template <class T>
+class LuaBindComponentGenericsBase : public LuaBindComponentBase {
+public:
+    static T* Bind(engine::SceneObject& obj, const luabind::LuaTable& mLuaTable) {
+        T* c = obj.addComponent<T>();
+        if (c) c->mLuaTable = mLuaTable;
+        return c;
+    }
+};

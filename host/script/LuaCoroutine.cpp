@@ -1,0 +1,43 @@
+// Per-object script waits. Disabling the component (or deactivating or destroying its object)
+// ends every pending wait with false, in start order.
+#include "host/script/LuaCoroutine.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+
+const engine::ClassInfo& LuaCoroutine::staticClass() {
+    static const engine::ClassInfo& c = engine::ClassBuilder<LuaCoroutine>("LuaCoroutine").done();
+    return c;
+}
+
+void LuaCoroutine::YieldAndCallback(YieldInstruction to_yield, const Callback& callback) {
+    // A disabled component cannot run routines either; it reports the same way rather than
+    // leaving the callback unanswered.
+    if (!isActiveAndEnabled()) {
+        callback(false);
+        engine::Log::error("LuaCoroutine: the routine must run on an object that is active in the hierarchy: " +
+                           (sceneObject() ? sceneObject()->name() : std::string("null")));
+        return;
+    }
+    startRoutine(run(this, std::move(to_yield), callback, nextWait_++));
+}
+
+engine::Routine LuaCoroutine::run(LuaCoroutine* self, YieldInstruction to_yield, Callback callback, uint64_t wait) {
+    self->mCallBackQueue.push_back({wait, callback});
+    co_await to_yield;
+    auto& q = self->mCallBackQueue;
+    auto it = std::find_if(q.begin(), q.end(), [wait](const Pending& p) { return p.wait == wait; });
+    if (it == q.end()) co_return;
+    q.erase(it);
+    callback(true);
+}
+
+void LuaCoroutine::onDisabled() {
+    // The engine has stopped the routines already. Callbacks may start new waits, which then
+    // report false at once, so the list is taken first.
+    auto pending = std::move(mCallBackQueue);
+    mCallBackQueue.clear();
+    for (auto& p : pending) p.callback(false);
+}

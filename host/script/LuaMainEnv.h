@@ -1,0 +1,34 @@
+// The main script environment: opened by the init script once the content is ready; runs
+// "Lua.Main" and calls Main.Init. Its loader finds scripts in the "Lua" bundle, theme scripts
+// in the current theme's bundle, or loose files in development.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/ClassRegistry.h"
+#include "host/script/SingleTonComponent.h"
+
+namespace luabind {
+class LuaEnv;
+}
+
+class LuaMainEnv : public SingleTonComponent<LuaMainEnv> {
+    SLOT_CLASS(LuaMainEnv)
+public:
+    static constexpr const char* kMainBundle = "Lua";
+    static constexpr const char* kScriptRoot = "Assets/ResourceABs/";
+
+    static inline std::shared_ptr<luabind::LuaEnv> mLuaClientEnv;
+    float lastGCTime = 0;
+
+    static void Init();
+    static luabind::LuaEnv* GetLuaClientEnv() { return mLuaClientEnv.get(); }
+    static void InitLuaLoader(luabind::LuaEnv& env);
+
+    // The main loader: module name → script bytes, or none (logged).
+    static std::optional<std::string> MainLoader(const std::string& name);
+
+    void onUpdate() override;
+    void onDestroyed() override;
+};

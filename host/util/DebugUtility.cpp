@@ -1,0 +1,13 @@
+// Coloured log lines: the console reads the colour markup, other sinks get the line as is.
+#include "host/util/DebugUtility.h"
+
+#include <string>
+
+#include "engine/Log.h"
+
+void DebugUtility::LogWithColor(std::string_view message) {
+    std::string line;
+    line.reserve(message.size() + 22);
+    line.append("<color=yellow>").append(message).append("</color>");
+    engine::Log::info(line);
+}

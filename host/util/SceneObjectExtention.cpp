@@ -1,0 +1,14 @@
+// Deep child search over the transform hierarchy.
+#include "host/util/SceneObjectExtention.h"
+
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+
+engine::Transform* SceneObjectExtention::FindDeepChild(engine::Transform* aParent, std::string_view aName) {
+    if (!aParent || aParent->destroyed()) return nullptr;
+    if (auto* direct = aParent->find(aName)) return direct;
+    const int n = aParent->childCount();
+    for (int i = 0; i < n; ++i)
+        if (auto* found = FindDeepChild(aParent->child(i), aName)) return found;
+    return nullptr;
+}

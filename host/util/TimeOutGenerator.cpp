@@ -1,0 +1,20 @@
+// Interval timer over the running world's game time.
+#include "host/util/TimeOutGenerator.h"
+
+#include "engine/World.h"
+
+TimeOutGenerator::TimeOutGenerator(float fInternalTime) : fInternalTime(fInternalTime), nLastTime(now()) {}
+
+float TimeOutGenerator::now() {
+    auto* world = engine::World::current();
+    return world ? static_cast<float>(world->time().time) : 0.0f;
+}
+
+bool TimeOutGenerator::orTimeOut() {
+    const float t = now();
+    if (t - nLastTime >= fInternalTime) {
+        nLastTime = t;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,111 @@
+// Shared internals of the binding layer: per-state data, type identities of exported C++
+// types, the userdata box every exported value lives in, and argument errors.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/Object.h"
+#include "luabind/Lua.h"
+
+namespace engine {
+class ClassInfo;
+}
+
+namespace luabind {
+
+class LuaEnv;
+struct RefCore;
+
+// Outlives its environment so that handles can tell it was disposed.
+struct EnvShared {
+    lua_State* L = nullptr;  // null once the environment is disposed
+    LuaEnv* env = nullptr;
+    std::mutex pendingLock;
+    std::vector<int> pendingRelease;        // registry refs dropped by the host
+    std::vector<RefCore*> callbacks;        // live handles made from Lua callback arguments
+    void queueRelease(int ref);
+};
+
+// Identity of an exported C++ type; one per type per process.
+struct TypeInfo {
+    int id = -1;                           // index into each state's metatable list
+    std::string name;                      // Lua-facing full name, e.g. "TextBeat.RichTextBeat"
+    const TypeInfo* base = nullptr;
+    void* (*upcast)(void*) = nullptr;      // this type's pointer -> base's pointer (non-objects)
+    bool isObject = false;                 // derives from engine::Object (boxes hold a Ref)
+    const engine::ClassInfo* classInfo = nullptr;
+    const std::type_info* cppType = nullptr;
+    bool exported = false;
+
+    bool isA(const TypeInfo* other) const {
+        for (const TypeInfo* t = this; t; t = t->base)
+            if (t == other) return true;
+        return false;
+    }
+};
+
+TypeInfo& newTypeInfo();  // assigns the next id
+template <class T>
+TypeInfo& typeInfoOf() {
+    static TypeInfo& info = newTypeInfo();
+    return info;
+}
+// The exported type for a registered engine class, or nullptr.
+const TypeInfo* typeInfoForClass(const engine::ClassInfo* info);
+void bindClassInfo(const engine::ClassInfo* info, TypeInfo* type);
+// The exported type for a C++ dynamic type (typeid of the most derived object), or nullptr.
+const TypeInfo* typeInfoForType(const std::type_info& type);
+void bindCppType(const std::type_info& type, TypeInfo* info);
+
+struct PropAccess;
+struct ClassDecl;
+
+// Every exported value on the Lua side is a full userdata starting with this box.
+struct UserBox {
+    static constexpr uint32_t kMagic = 0x4c42u;
+    uint32_t magic = kMagic;
+    bool owned = false;                        // value stored after the box, destroyed by __gc
+    void* ptr = nullptr;                       // non-objects: pointer of `type`
+    const TypeInfo* type = nullptr;
+    std::shared_ptr<engine::ObjectLife> life;  // objects: reads null once destroyed
+    void (*destroy)(void*) = nullptr;          // owned values
+};
+
+// Per-state data, reachable through lua_getextraspace.
+struct StateData {
+    std::shared_ptr<EnvShared> shared;
+    std::vector<int> metatables;  // registry ref per TypeInfo id (LUA_NOREF when not exported)
+    int objectCache = LUA_NOREF;  // weak-valued table: Object* -> userdata
+    int traceback = LUA_NOREF;
+    int vecMeta[4] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};  // vec2, vec3, vec4, quat
+    int nullSentinel = LUA_NOREF;
+    int plainMeta = LUA_NOREF;    // __gc/__tostring only, for boxes of types not exported here
+    const PropAccess* currentProp = nullptr;  // accessor run by __index/__newindex, for errors
+    std::vector<std::vector<const ClassDecl*>> decls;  // per TypeInfo id, every installed declaration
+    std::vector<std::unique_ptr<PropAccess>> ownedProps;  // accessors made for registry fields
+    std::vector<std::unique_ptr<std::vector<bool (*)(lua_State*)>>> overloadSets;
+};
+
+inline StateData* stateData(lua_State* L) { return *static_cast<StateData**>(lua_getextraspace(L)); }
+
+// The userdata box at idx, or nullptr for any other value.
+inline UserBox* toBox(lua_State* L, int idx) {
+    if (lua_type(L, idx) != LUA_TUSERDATA || lua_rawlen(L, idx) < sizeof(UserBox)) return nullptr;
+    auto* b = static_cast<UserBox*>(lua_touserdata(L, idx));
+    return b->magic == UserBox::kMagic ? b : nullptr;
+}
+
+// Lua errors naming the called function (its upvalue 1) and the argument.
+[[noreturn]] void argError(lua_State* L, int arg, std::string_view expected);
+[[noreturn]] void destroyedError(lua_State* L, int arg, const TypeInfo* type);
+[[noreturn]] void raise(lua_State* L, std::string_view message);
+std::string calledName(lua_State* L);  // "Class:Method" of the running C function
+const char* typeNameAt(lua_State* L, int idx);
+
+}  // namespace luabind

@@ -1,0 +1,214 @@
+// Engine objects, exported pointers, owned copies and vectors on the Lua stack.
+#include "luabind/Stack.h"
+
+#include <new>
+
+#include "engine/ClassRegistry.h"
+
+namespace luabind {
+
+namespace {
+
+int metatableRef(StateData* sd, const TypeInfo* t) {
+    for (; t; t = t->base)
+        if (t->id < static_cast<int>(sd->metatables.size()) && sd->metatables[t->id] != LUA_NOREF)
+            return sd->metatables[t->id];
+    return LUA_NOREF;
+}
+
+const TypeInfo* exportedIn(StateData* sd, const TypeInfo* t) {
+    for (; t; t = t->base)
+        if (t->id < static_cast<int>(sd->metatables.size()) && sd->metatables[t->id] != LUA_NOREF) return t;
+    return nullptr;
+}
+
+// The most derived exported type of an object.
+const TypeInfo* dynamicType(const engine::Object* o) {
+    if (const TypeInfo* t = typeInfoForClass(o->classInfo())) return t;
+    return typeInfoForType(typeid(*o));
+}
+
+void setMetatable(lua_State* L, StateData* sd, const TypeInfo* t) {
+    int ref = metatableRef(sd, t);
+    if (ref == LUA_NOREF) ref = sd->plainMeta;  // not exported here: still collected properly
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    lua_setmetatable(L, -2);
+}
+
+// Looks the key up in the weak cache; leaves the cached userdata on the stack when it fits.
+bool fromCache(lua_State* L, StateData* sd, const void* key, const engine::Object* object, const TypeInfo* ptrType) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, sd->objectCache);
+    if (lua_rawgetp(L, -1, key) == LUA_TUSERDATA) {
+        auto* b = static_cast<UserBox*>(lua_touserdata(L, -1));
+        const bool fits = object ? (b->life && b->life->object == object) : (!b->life && !b->owned && b->type == ptrType && b->ptr == key);
+        if (fits) {
+            lua_remove(L, -2);
+            return true;
+        }
+    }
+    lua_pop(L, 1);  // leaves the cache table
+    return false;
+}
+
+}  // namespace
+
+void pushObjectResult(lua_State* L, const engine::Object* object, const TypeInfo* staticType) {
+    if (object && !object->destroyed()) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, stateData(L)->objectCache);
+        if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
+            auto* b = static_cast<UserBox*>(lua_touserdata(L, -1));
+            if (b->life && b->life->object == object) return;  // the cache table stays below
+        }
+        lua_pop(L, 2);
+    }
+    pushObject(L, object, staticType);
+}
+
+void pushObject(lua_State* L, const engine::Object* object, const TypeInfo* staticType) {
+    if (!object || object->destroyed()) {
+        lua_pushnil(L);
+        return;
+    }
+    StateData* sd = stateData(L);
+    // Fast path: the object's userdata is in the cache.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, sd->objectCache);
+    if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
+        auto* b = static_cast<UserBox*>(lua_touserdata(L, -1));  // the cache holds only boxes
+        if (b->life && b->life->object == object) {
+            lua_copy(L, -1, -2);
+            lua_pop(L, 1);
+            return;
+        }
+    }
+    lua_pop(L, 1);
+    const TypeInfo* type = exportedIn(sd, dynamicType(object));
+    if (!type) type = exportedIn(sd, staticType);
+    if (!type) type = exportedIn(sd, &typeInfoOf<engine::Object>());
+    if (!type) type = staticType;
+    auto* b = new (lua_newuserdatauv(L, sizeof(UserBox), 0)) UserBox();
+    b->type = type;
+    b->life = object->life();
+    setMetatable(L, sd, type);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, -3, object);
+    lua_remove(L, -2);
+}
+
+engine::Object* checkObject(lua_State* L, int idx, const TypeInfo* want, bool nilOk) {
+    UserBox* b = toBox(L, idx);
+    if (!b) {
+        if (nilOk && lua_isnoneornil(L, idx)) return nullptr;
+        argError(L, idx, want->name);
+    }
+    if (!b->type || !b->type->isObject) argError(L, idx, want->name);
+    engine::Object* o = b->life ? b->life->object : nullptr;
+    if (!o) destroyedError(L, idx, b->type);
+    if (b->type == want || b->type->isA(want)) return o;
+    if (const TypeInfo* dyn = dynamicType(o); dyn && dyn->isA(want)) return o;
+    argError(L, idx, want->name);
+}
+
+void pushPointer(lua_State* L, void* ptr, const TypeInfo* type) {
+    if (!ptr) {
+        lua_pushnil(L);
+        return;
+    }
+    StateData* sd = stateData(L);
+    if (fromCache(L, sd, ptr, nullptr, type)) return;
+    auto* b = new (lua_newuserdatauv(L, sizeof(UserBox), 0)) UserBox();
+    b->type = type;
+    b->ptr = ptr;
+    setMetatable(L, sd, type);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, -3, ptr);
+    lua_remove(L, -2);
+}
+
+void* newOwnedBox(lua_State* L, size_t size, const TypeInfo* type, void (*destroy)(void*)) {
+    constexpr size_t align = alignof(std::max_align_t);
+    const size_t head = (sizeof(UserBox) + align - 1) / align * align;
+    void* mem = lua_newuserdatauv(L, head + size, 0);
+    auto* b = new (mem) UserBox();
+    b->owned = true;
+    b->type = type;
+    b->ptr = static_cast<char*>(mem) + head;
+    b->destroy = destroy;
+    setMetatable(L, stateData(L), type);
+    return b->ptr;
+}
+
+void* checkPointer(lua_State* L, int idx, const TypeInfo* want, bool nilOk) {
+    UserBox* b = toBox(L, idx);
+    if (!b) {
+        if (nilOk && lua_isnoneornil(L, idx)) return nullptr;
+        argError(L, idx, want->name);
+    }
+    if (b->type && b->type->isObject) {
+        // An engine object asked for as a non-object base: not supported across that line.
+        argError(L, idx, want->name);
+    }
+    void* p = b->ptr;
+    const TypeInfo* t = b->type;
+    while (t && t != want) {
+        if (!t->upcast) {
+            t = nullptr;
+            break;
+        }
+        p = t->upcast(p);
+        t = t->base;
+    }
+    if (!t || !p) argError(L, idx, want->name);
+    return p;
+}
+
+bool isInstance(lua_State* L, int idx, const TypeInfo* want) {
+    UserBox* b = toBox(L, idx);
+    if (!b || !b->type) return false;
+    if (b->type->isA(want)) return true;
+    if (b->type->isObject && b->life && b->life->object)
+        if (const TypeInfo* dyn = dynamicType(b->life->object)) return dyn->isA(want);
+    return false;
+}
+
+bool isNull(lua_State* L, int idx) {
+    if (lua_isnoneornil(L, idx)) return true;
+    UserBox* b = toBox(L, idx);
+    if (!b) return false;
+    if (b->type && b->type->isObject) return !b->life || !b->life->object || b->life->object->destroyed();
+    return b->ptr == nullptr;
+}
+
+static const char* const kVecKeys[4] = {"x", "y", "z", "w"};
+
+void pushVector(lua_State* L, int kind, const float* v, int n) {
+    lua_createtable(L, 0, n);
+    for (int i = 0; i < n; ++i) {
+        lua_pushnumber(L, v[i]);
+        lua_setfield(L, -2, kVecKeys[i]);
+    }
+    const int ref = stateData(L)->vecMeta[kind];
+    if (ref != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_setmetatable(L, -2);
+    }
+}
+
+bool toVector(lua_State* L, int idx, float* out, int n) {
+    if (!lua_istable(L, idx)) return false;
+    idx = lua_absindex(L, idx);
+    for (int i = 0; i < n; ++i) {
+        const int t = lua_getfield(L, idx, kVecKeys[i]);
+        if (t == LUA_TNUMBER) {
+            out[i] = static_cast<float>(lua_tonumber(L, -1));
+        } else if (t == LUA_TNIL && i >= 2 && n == 3) {
+            out[i] = 0;  // a Vector2 where a Vector3 is expected
+        } else {
+            lua_pop(L, 1);
+            return false;
+        }
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+}  // namespace luabind

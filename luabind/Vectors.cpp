@@ -1,0 +1,114 @@
+// Host.Vector2/3/4 and Host.Quaternion: plain tables {x=,y=,z=,w=} sharing one metatable per
+// kind, with arithmetic operators and a few helpers, written in Lua so scripts pay no boundary
+// cost for vector math.
+#include "luabind/Vectors.h"
+
+#include "luabind/Install.h"
+
+namespace luabind {
+
+namespace {
+const char* const kPrelude = R"LUA(
+local Host = ...
+local sqrt, acos, sin, cos, abs, min, max = math.sqrt, math.acos, math.sin, math.cos, math.abs, math.min, math.max
+local setmetatable, rawget, type, fmt = setmetatable, rawget, type, string.format
+
+local function class(name, fields, make)
+  local V = {}
+  V.__index = V
+  V.__name = "Host." .. name
+  setmetatable(V, { __call = function(_, ...) return make(...) end })
+  V.New = make
+  return V
+end
+
+local V2, V3, V4, Q
+local function v2(x, y) return setmetatable({ x = x or 0, y = y or 0 }, V2) end
+local function v3(x, y, z) return setmetatable({ x = x or 0, y = y or 0, z = z or 0 }, V3) end
+local function v4(x, y, z, w) return setmetatable({ x = x or 0, y = y or 0, z = z or 0, w = w or 0 }, V4) end
+local function q(x, y, z, w) return setmetatable({ x = x or 0, y = y or 0, z = z or 0, w = w or 1 }, Q) end
+V2 = class("Vector2", 2, v2); V3 = class("Vector3", 3, v3); V4 = class("Vector4", 4, v4); Q = class("Quaternion", 4, q)
+
+-- Vector2
+V2.__add = function(a, b) return v2(a.x + b.x, a.y + b.y) end
+V2.__sub = function(a, b) return v2(a.x - b.x, a.y - b.y) end
+V2.__mul = function(a, b) if type(a) == "number" then a, b = b, a end
+  if type(b) == "number" then return v2(a.x * b, a.y * b) end return v2(a.x * b.x, a.y * b.y) end
+V2.__div = function(a, s) return v2(a.x / s, a.y / s) end
+V2.__unm = function(a) return v2(-a.x, -a.y) end
+V2.__eq = function(a, b) return a.x == b.x and a.y == b.y end
+V2.__tostring = function(a) return fmt("(%.2f, %.2f)", a.x, a.y) end
+function V2.Dot(a, b) return a.x * b.x + a.y * b.y end
+function V2.Magnitude(a) return sqrt(a.x * a.x + a.y * a.y) end
+function V2.Normalize(a) local m = V2.Magnitude(a) if m < 1e-6 then return v2(0, 0) end return v2(a.x / m, a.y / m) end
+function V2.Distance(a, b) return V2.Magnitude(V2.__sub(a, b)) end
+function V2.Lerp(a, b, t) t = min(max(t, 0), 1) return v2(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t) end
+function V2.Clone(a) return v2(a.x, a.y) end
+V2.zero = function() return v2(0, 0) end
+V2.one = function() return v2(1, 1) end
+
+-- Vector3
+V3.__add = function(a, b) return v3(a.x + b.x, a.y + b.y, a.z + b.z) end
+V3.__sub = function(a, b) return v3(a.x - b.x, a.y - b.y, a.z - b.z) end
+V3.__mul = function(a, b) if type(a) == "number" then a, b = b, a end
+  if type(b) == "number" then return v3(a.x * b, a.y * b, a.z * b) end return v3(a.x * b.x, a.y * b.y, a.z * b.z) end
+V3.__div = function(a, s) return v3(a.x / s, a.y / s, a.z / s) end
+V3.__unm = function(a) return v3(-a.x, -a.y, -a.z) end
+V3.__eq = function(a, b) return a.x == b.x and a.y == b.y and a.z == b.z end
+V3.__tostring = function(a) return fmt("(%.2f, %.2f, %.2f)", a.x, a.y, a.z) end
+function V3.Dot(a, b) return a.x * b.x + a.y * b.y + a.z * b.z end
+function V3.Cross(a, b) return v3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x) end
+function V3.Magnitude(a) return sqrt(a.x * a.x + a.y * a.y + a.z * a.z) end
+function V3.Normalize(a) local m = V3.Magnitude(a) if m < 1e-6 then return v3(0, 0, 0) end return v3(a.x / m, a.y / m, a.z / m) end
+function V3.Distance(a, b) return V3.Magnitude(V3.__sub(a, b)) end
+function V3.Lerp(a, b, t) t = min(max(t, 0), 1)
+  return v3(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t) end
+function V3.Clone(a) return v3(a.x, a.y, a.z) end
+V3.zero = function() return v3(0, 0, 0) end
+V3.one = function() return v3(1, 1, 1) end
+V3.up = function() return v3(0, 1, 0) end
+V3.right = function() return v3(1, 0, 0) end
+V3.forward = function() return v3(0, 0, 1) end
+
+-- Vector4
+V4.__add = function(a, b) return v4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w) end
+V4.__sub = function(a, b) return v4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w) end
+V4.__mul = function(a, b) if type(a) == "number" then a, b = b, a end return v4(a.x * b, a.y * b, a.z * b, a.w * b) end
+V4.__eq = function(a, b) return a.x == b.x and a.y == b.y and a.z == b.z and a.w == b.w end
+V4.__tostring = function(a) return fmt("(%.2f, %.2f, %.2f, %.2f)", a.x, a.y, a.z, a.w) end
+
+-- Quaternion (x, y, z, w); Euler angles in degrees, applied Z, X, Y.
+Q.__eq = function(a, b) return a.x == b.x and a.y == b.y and a.z == b.z and a.w == b.w end
+Q.__mul = function(a, b)
+  if rawget(b, "w") == nil then -- rotate a vector
+    local x, y, z = b.x, b.y, b.z
+    local qx, qy, qz, qw = a.x, a.y, a.z, a.w
+    local ix, iy, iz, iw = qw * x + qy * z - qz * y, qw * y + qz * x - qx * z, qw * z + qx * y - qy * x, -qx * x - qy * y - qz * z
+    return v3(ix * qw + iw * -qx + iy * -qz - iz * -qy, iy * qw + iw * -qy + iz * -qx - ix * -qz, iz * qw + iw * -qz + ix * -qy - iy * -qx)
+  end
+  return q(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+           a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z)
+end
+Q.__tostring = function(a) return fmt("(%.3f, %.3f, %.3f, %.3f)", a.x, a.y, a.z, a.w) end
+Q.identity = function() return q(0, 0, 0, 1) end
+function Q.Euler(x, y, z)
+  if type(x) == "table" then x, y, z = x.x, x.y, x.z end
+  local r = math.pi / 360 -- half angle, radians
+  local qy, qx, qz = q(0, sin(y * r), 0, cos(y * r)), q(sin(x * r), 0, 0, cos(x * r)), q(0, 0, sin(z * r), cos(z * r))
+  return Q.__mul(Q.__mul(qy, qx), qz) -- the engine's order: Y * X * Z
+end
+
+Host.Vector2, Host.Vector3, Host.Vector4, Host.Quaternion = V2, V3, V4, Q
+return V2, V3, V4, Q
+)LUA";
+}  // namespace
+
+void openVectors(lua_State* L) {
+    StateData* sd = stateData(L);
+    if (luaL_loadbuffer(L, kPrelude, std::char_traits<char>::length(kPrelude), "=Host.Vectors") != LUA_OK) lua_error(L);
+    pushNamespace(L, "");
+    lua_call(L, 1, 4);
+    for (int k = 3; k >= 0; --k) sd->vecMeta[k] = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+}  // namespace luabind

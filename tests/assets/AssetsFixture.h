@@ -1,0 +1,99 @@
+// A world with a fixed-step clock, web requests, a download cache and a temporary folder, plus
+// the helpers the bundle manager and head icon tests share.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/AssetBundle.h"
+#include "engine/DownloadCache.h"
+#include "engine/Log.h"
+#include "engine/Sha256.h"
+#include "engine/WebRequestSystem.h"
+#include "engine/World.h"
+#include "host/assets/AssetBundleManager.h"
+#include "host/boot/GameBootConfig.h"
+#include "host/boot/GameConfig.h"
+#include "host/boot/StreamingAssetsBundlePathDir.h"
+#include "tests/support/LocalServer.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ZipWriter.h"
+
+namespace assets_test {
+
+using Entries = testsupport::ZipEntries;
+inline void writeZipBundle(const std::string& file, const Entries& entries) { testsupport::writeZip(file, entries); }
+
+// Routines need a component to run on.
+struct Runner : engine::Component {};
+
+class AssetsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_.makeCurrent();
+        web_ = std::make_unique<engine::WebRequestSystem>(&world_);
+        dir_ = temp_.path();
+        std::filesystem::create_directories(dir_ / "packaged");
+        cache_ = std::make_unique<engine::DownloadCache>((dir_ / "cache").string());
+        engine::DownloadCache::SetDefault(cache_.get());
+        savedPackaged_ = StreamingAssetsBundlePathDir::mBundleNameList;
+        StreamingAssetsBundlePathDir::mBundleNameList.clear();
+        GameConfig::Instance()->orUseAssetBundle = true;
+        runner_ = world_.createObject("Runner")->addComponent<Runner>();
+        manager_ = AssetBundleManager::Instance();
+    }
+    void TearDown() override {
+        engine::DownloadCache::SetDefault(nullptr);
+        StreamingAssetsBundlePathDir::mBundleNameList = savedPackaged_;
+        GameBootConfig::Instance().Reset();
+        for (auto* root : std::vector<engine::SceneObject*>(world_.activeScene().roots()))
+            engine::Object::destroyImmediate(root);
+        web_.reset();
+    }
+
+    // Runs frames until the routine ends; a bounded number, never sleeping.
+    bool runToEnd(engine::Routine routine, int maxFrames = 200000) {
+        engine::RoutineHandle h = runner_->startRoutine(std::move(routine));
+        for (int i = 0; i < maxFrames && h && !h->finished(); ++i) world_.runFrame();
+        return !h || h->finished();
+    }
+
+    // Writes a bundle file and returns its first-128-bit SHA-256 as 32 hex digits.
+    std::string writeBundle(const std::filesystem::path& file, const Entries& entries) {
+        writeZipBundle(file.string(), entries);
+        return engine::Sha256::fileHash128Hex(file.string());
+    }
+
+    std::shared_ptr<engine::AssetBundle> openBundle(const std::string& name, const Entries& entries) {
+        const auto file = dir_ / (name + ".zip");
+        writeZipBundle(file.string(), entries);
+        auto bundle = engine::AssetBundle::LoadFromFile(file.string());
+        EXPECT_NE(bundle, nullptr);
+        return bundle;
+    }
+
+    static std::shared_ptr<AssetBundleHotUpdateItem> item(std::string name, std::string hash) {
+        auto i = std::make_shared<AssetBundleHotUpdateItem>();
+        i->bundleName = std::move(name);
+        i->mHash = std::move(hash);
+        i->bundleNameWithHash = i->bundleName + "_" + i->mHash;
+        return i;
+    }
+    std::string fileUrl(const std::filesystem::path& folder) const { return "file://" + folder.string() + "/"; }
+
+    engine::World world_;
+    std::unique_ptr<engine::WebRequestSystem> web_;
+    std::unique_ptr<engine::DownloadCache> cache_;
+    // Outlives TearDown, which closes the client's kept-alive connections first, so the
+    // server stops without waiting for them.
+    testsupport::LocalServer server_;
+    testsupport::TempDir temp_{"assets-test"};
+    std::filesystem::path dir_;
+    Runner* runner_ = nullptr;
+    AssetBundleManager* manager_ = nullptr;
+    std::vector<std::string> savedPackaged_;
+};
+
+}  // namespace assets_test

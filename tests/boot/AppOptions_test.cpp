@@ -1,0 +1,48 @@
+// The slot-host command line and the text of its progress bar.
+#include <gtest/gtest.h>
+
+#include "app/AppOptions.h"
+#include "app/TerminalProgress.h"
+
+TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
+    std::string error;
+    auto o = ParseAppOptions({"--data", "/d", "--set", "a=1", "--set", "b=2", "--frames", "90", "--until-idle",
+                              "--max-fps", "0", "--progress", "lines"},
+                             error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->dataFolder, "/d");
+    EXPECT_EQ(o->overrides, (std::vector<std::string>{"a=1", "b=2"}));
+    EXPECT_EQ(o->frames, 90);
+    EXPECT_TRUE(o->untilIdle);
+    EXPECT_EQ(o->maxFps, 0);
+    EXPECT_EQ(o->progress, AppOptions::Progress::Lines);
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* errorPart;
+    };
+    const Case bad[] = {{{"--frames"}, "needs a value"},      {{"--frames", "-1"}, "needs a count"},
+                        {{"--frames", "12x"}, "needs a count"}, {{"--max-fps", "5000"}, "0..1000"},
+                        {{"--progress", "fancy"}, "auto, bar"}, {{"--bogus"}, "unknown option"}};
+    for (const auto& c : bad) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_FALSE(ParseAppOptions(c.args, error));
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    }
+}
+
+TEST(TerminalProgressText, ShowsBarBytesAndBundleCounts) {
+    struct Case {
+        UpdateCounters c;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{0.4375f, 1536, 4096, 1, 4}, "update [#########-----------]  43.8%  1.5Kb / 4.0Kb  1/4 bundles"},
+        {{1.0f, 2097152, 2097152, 2, 2}, "update [####################] 100.0%  2.0Mb / 2.0Mb  2/2 bundles"},
+        {{0.1f, 0, 0, 0, 3}, "update [##------------------]  10.0%  0.0B / ?  0/3 bundles"},  // size not known yet
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TerminalProgress::render(c.c, 20), c.text);
+    }
+}

@@ -1,0 +1,73 @@
+// Settings file, overrides and derived folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/boot/AppSettings.h"
+
+namespace fs = std::filesystem;
+
+class AppSettingsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("boot-settings-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        s.resetDefaults(dir.string());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void write(const std::string& text) { std::ofstream(dir / AppSettings::kFileName) << text; }
+    fs::path dir;
+    AppSettings& s = AppSettings::Instance();
+};
+
+TEST_F(AppSettingsTest, FileThenOverridesThenDerivedFolders) {
+    write(R"({"platform":"Android","appVersion":"11","contentServerRoot":"https://cdn.test/","adUnit":"u1","debug":true})");
+    std::string err;
+    ASSERT_TRUE(s.loadFile((dir / AppSettings::kFileName).string(), err)) << err;
+    ASSERT_TRUE(s.applyOverride("appVersion=12", err)) << err;
+    ASSERT_TRUE(s.applyOverride("deviceId=dev-1", err)) << err;
+    s.finish();
+    EXPECT_EQ(s.platform, AppPlatform::Android);
+    EXPECT_EQ(s.appVersion, "12");
+    EXPECT_EQ(s.contentServerRoot, "https://cdn.test/");
+    EXPECT_EQ(s.get("adUnit"), "u1");
+    EXPECT_EQ(s.get("debug"), "true");
+    EXPECT_EQ(s.deviceId, "dev-1");
+    EXPECT_EQ(s.packagedDataFolder, dir.string() + "/StreamingAssets");
+    EXPECT_EQ(s.builtinResourcesFolder, dir.string() + "/Resources");
+}
+
+TEST_F(AppSettingsTest, MissingFileKeepsDefaultsAndMachineIdFillsDevice) {
+    std::string err;
+    EXPECT_TRUE(s.loadFile((dir / "absent.json").string(), err));
+    s.finish();
+    EXPECT_EQ(s.platform, AppPlatform::Desktop);
+    EXPECT_EQ(s.appVersion, "12");
+    EXPECT_FALSE(s.deviceId.empty());
+    EXPECT_EQ(s.deviceId, AppSettings::machineDeviceId());
+}
+
+TEST_F(AppSettingsTest, BadInputIsRefusedWithAClearError) {
+    struct Case {
+        const char* file;        // nullptr: no file, test the override
+        const char* override_;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"{not json", nullptr, "not valid JSON"},
+        {"[1,2]", nullptr, "JSON object"},
+        {R"({"appVersion":[1]})", nullptr, "must be a string"},
+        {R"({"platform":"Amiga"})", nullptr, "unknown platform"},
+        {nullptr, "novalue", "key=value"},
+        {nullptr, "=x", "key=value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : c.override_);
+        std::string err;
+        bool ok = c.file ? (write(c.file), s.loadFile((dir / AppSettings::kFileName).string(), err))
+                         : s.applyOverride(c.override_, err);
+        EXPECT_FALSE(ok);
+        EXPECT_NE(err.find(c.errorPart), std::string::npos) << err;
+    }
+}

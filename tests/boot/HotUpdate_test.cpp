@@ -1,0 +1,219 @@
+// The hot-update manager on content from the real build, read over file:// from the desktop
+// content root: reports, caching decisions, bad input and retries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/DownloadCache.h"
+#include "engine/Preferences.h"
+#include "host/assets/AssetBundleManager.h"
+#include "host/boot/AppSettings.h"
+#include "host/boot/AssetBundleConfig.h"
+#include "host/boot/CSharpVersionConfig.h"
+#include "host/boot/GameBootConfig.h"
+#include "host/boot/InitSceneHotUpdateManager.h"
+#include "host/script/InitSceneLuaEnv.h"
+#include "luabind/Luabind.h"
+#include "tests/boot/BootFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+size_t count(const std::vector<std::string>& v, const std::string& s) { return std::count(v.begin(), v.end(), s); }
+
+bool hasPrefix(const std::vector<std::string>& v, const std::string& prefix) {
+    return std::any_of(v.begin(), v.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+}
+
+// Progress reports strictly between the version check's 0.1 and the end's 1.
+size_t midProgress(const std::vector<std::string>& v) {
+    return std::count_if(v.begin(), v.end(), [](const std::string& e) {
+        return e.rfind("progress ", 0) == 0 && e != "progress 0.0000" && e != "progress 0.1000" && e != "progress 1.0000";
+    });
+}
+
+}  // namespace
+
+using HotUpdateTest = BootFixture;
+
+TEST_F(HotUpdateTest, FirstUpdateDownloadsTheUncachedBundlesAndTheSecondNothing) {
+    boot();
+    auto* m = makeManager();
+    runUpdate(m);
+    ASSERT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
+    EXPECT_EQ(events.front(), "size 0/0 0/0");
+    EXPECT_EQ(events.back(), "progress 1.0000");
+    const int64_t total = fs::file_size(releaseFile("lua")) + fs::file_size(releaseFile("common"));
+    EXPECT_EQ(m->nSumDownloadUpdateCount, 2);
+    EXPECT_EQ(m->nDownloadUpdateCount, 2);
+    EXPECT_EQ(m->nSumDownloadedSize, total);  // the size query's sum of Content-Length
+    EXPECT_EQ(m->nDownloadedSize, total);
+    EXPECT_TRUE(hasPrefix(events, "size " + std::to_string(total) + "/" + std::to_string(total) + " 2/2"));
+    EXPECT_GT(midProgress(events), 0u);
+
+    // The manifest is stored exactly as received, and every bundle of the map is open.
+    const std::string manifest = readFile(data("AAALocalWebTest/Android/12/AssetBundleHotUpdateConfig.json"));
+    EXPECT_EQ(engine::Preferences::Default()->GetString("HotUpdateConfig.json.db"), manifest);
+    ASSERT_NE(AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig, nullptr);
+    auto* bundles = AssetBundleManager::Instance();
+    EXPECT_TRUE(bundles->ContainsBundle("initscene") && bundles->ContainsBundle("lua") && bundles->ContainsBundle("common"));
+    EXPECT_TRUE(bundles->orInitSceneResUpdateFinish());
+
+    events.clear();
+    runUpdate(m);
+    ASSERT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
+    EXPECT_EQ(m->nSumDownloadUpdateCount, 0);
+    EXPECT_EQ(count(events, "size 0/0 0/0"), 2u);  // at the start and from the empty size query
+    EXPECT_EQ(midProgress(events), 0u);
+    EXPECT_TRUE(bundles->ContainsBundle("lua") && bundles->ContainsBundle("common"));  // loaded from the cache
+}
+
+TEST_F(HotUpdateTest, BadRemoteFilesStopTheGenerationWithAClearError) {
+    struct Case {
+        const char* what;
+        std::string file;      // relative to the data folder
+        const char* contents;  // nullptr: the file is removed
+        const char* errorPrefix;
+    };
+    const std::string release = "AAALocalWebTest/Android/12/";
+    const std::vector<Case> cases = {
+        {"version file not JSON", "Resources/CSharpVersionConfig.json", "{\"versionList\": [", "error CSharpVersionConfig.json is not a valid version file: "},
+        {"version file wrong type", "Resources/CSharpVersionConfig.json", R"({"versionList": "12"})", "error CSharpVersionConfig.json is not a valid version file: "},
+        {"version file missing", "Resources/CSharpVersionConfig.json", nullptr, "error www Load Error:0 | file://"},
+        {"manifest not JSON", release + "AssetBundleHotUpdateConfig.json", "{\"nCSharpVersion\": 12", "error AssetBundleHotUpdateConfig.json is not a valid manifest: "},
+        {"manifest name leaves its folder", release + "AssetBundleHotUpdateConfig.json",
+         R"({"nCSharpVersion": "12", "mInitSceneWebItemDic": {"lua": {"bundleName": "lua", "mHash": "00000000000000000000000000000001", "bundleNameWithHash": "../lua_00000000000000000000000000000001"}}})",
+         "error AssetBundleHotUpdateConfig.json is not a valid manifest: "},
+        {"manifest missing", release + "AssetBundleHotUpdateConfig.json", nullptr, "error www Load Error:0 | file://"},
+    };
+    boot();
+    auto* m = makeManager();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        buildContent();  // every row starts from good content
+        engine::Preferences::Default()->DeleteKey("HotUpdateConfig.json.db");
+        engine::Preferences::Default()->Save();
+        if (c.contents) writeFile(data(c.file), c.contents);
+        else fs::remove(data(c.file));
+        events.clear();
+        runUpdate(m);
+        EXPECT_TRUE(m->bHaveError);
+        EXPECT_EQ(count(events, "finish"), 0u);
+        auto errors = std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("error ", 0) == 0; });
+        EXPECT_EQ(errors, 1);
+        EXPECT_TRUE(hasPrefix(events, c.errorPrefix)) << testing::PrintToString(events);
+        EXPECT_FALSE(engine::Preferences::Default()->HasKey("HotUpdateConfig.json.db"));  // nothing bad stored
+    }
+}
+
+TEST_F(HotUpdateTest, AnAppOlderThanEveryListedVersionIsToldToUpdate) {
+    struct Case {
+        const char* appVersion;
+        std::vector<std::string> versionList;
+        const char* end;
+    };
+    const Case cases[] = {{"12", {"10", "11"}, "finish"}, {"12", {"13", "14"}, "update"}, {"12", {}, "update"},
+                          {"12", {"x13", "12.0"}, "update"}};
+    boot();
+    auto* m = makeManager();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.versionList));
+        CSharpVersionConfig v;
+        v.versionList = c.versionList;
+        writeFile(data("Resources/CSharpVersionConfig.json"), v.ToJson());
+        engine::Log::setEnabled(true);  // an accepted version file switched it off (no test user)
+        events.clear();
+        runUpdate(m);
+        EXPECT_EQ(count(events, c.end), 1u) << testing::PrintToString(events);
+        EXPECT_EQ(m->bHaveError, std::string(c.end) == "update");
+    }
+    EXPECT_TRUE(log_->containsSubstring("is not a decimal integer, skipped"));
+}
+
+TEST_F(HotUpdateTest, ARetryDropsTheOlderGenerationAndSkipsWhatFinished) {
+    boot();
+    auto* m = makeManager();
+    // A corrupt bundle on the server: its hash does not match, so it is a failed download.
+    const std::string common = releaseFile("common");
+    const std::string good = readFile(common);
+    writeFile(common, "not the bundle the manifest describes");
+    runUpdate(m);
+    ASSERT_TRUE(hasPrefix(events, "error www Load Error:")) << testing::PrintToString(events);
+    auto* cache = engine::DownloadCache::Default();
+    auto manifest = AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig;
+    auto commonItem = manifest->mInitSceneWebItemDic.Find("common");
+    EXPECT_FALSE(cache->IsCached(commonItem->GetWebUrl(), commonItem->mHash));
+    EXPECT_TRUE(manifest->mInitSceneWebItemDic.Find("lua")->IsVersionCached());
+
+    // Two retries in a row: only the newer generation reports the end.
+    writeFile(common, good);
+    events.clear();
+    m->startRoutine(m->CheckUpdate());
+    m->startRoutine(m->CheckUpdate());
+    runUntil([this] { return ended(); });
+    runUntil([] { return false; }, 60);
+    EXPECT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
+    EXPECT_EQ(m->nCheckUpdateCount, 3);
+    EXPECT_EQ(m->nSumDownloadUpdateCount, 1);  // lua finished before the failure: not fetched again
+    EXPECT_TRUE(cache->IsCached(commonItem->GetWebUrl(), commonItem->mHash));
+}
+
+TEST_F(HotUpdateTest, InitReadsOnlyTheFunctionsTheScriptDefines) {
+    boot();
+    auto* env = InitSceneLuaEnv::GetEnv();
+    ASSERT_TRUE(env->DoString(R"(
+        InitScene = { calls = {} }
+        function InitScene:OnUpdateDownloadProgress(p) table.insert(self.calls, string.format("%.1f", p)) end
+        function InitScene:OnLoadAllBundleFinish() table.insert(self.calls, "finish") end
+    )", "test").ok);
+    auto* m = world_->createObject("InitSceneHotUpdateManager")->addComponent<InitSceneHotUpdateManager>();
+    m->Init();
+    EXPECT_FALSE(m->mCallbacks.OnNetErrorFunc);
+    EXPECT_FALSE(m->mCallbacks.OnUpdateDownloadSizeInfo);
+    ASSERT_TRUE(m->mCallbacks.OnLoadAllBundleFinish);
+    m->startRoutine(m->CheckUpdate());
+    auto calls = [&] { return env->GetTable("InitScene").getTable("calls"); };
+    ASSERT_TRUE(runUntil([&] {
+        auto t = calls();
+        const auto n = static_cast<lua_Integer>(t.length());
+        return n > 1 && t.get<std::string>(n - 1) == std::optional<std::string>("finish");
+    }));
+    std::string seq;
+    for (size_t i = 1; i <= calls().length(); ++i) seq += (i > 1 ? "," : "") + calls().get<std::string>(static_cast<lua_Integer>(i)).value_or("?");
+    EXPECT_EQ(seq.rfind("0.0,0.1,", 0), 0u) << seq;
+    EXPECT_NE(seq.find(",finish,1.0"), std::string::npos) << seq;
+}
+
+TEST_F(HotUpdateTest, RestartKeepsOnlyTheInitSceneBundle) {
+    boot();
+    auto* m = makeManager();
+    runUpdate(m);
+    auto* bundles = AssetBundleManager::Instance();
+    ASSERT_TRUE(bundles->ContainsBundle("lua"));
+    struct Case {
+        const char* name;
+        bool keptAfterRestart;
+    };
+    const Case cases[] = {{"initscene", true}, {"lua", false}, {"common", false}};
+    auto luaBundle = bundles->GetBundle("lua");
+    bundles->InitSceneReStart();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(bundles->ContainsBundle(c.name), c.keptAfterRestart);
+    }
+    EXPECT_FALSE(bundles->orInitSceneResUpdateFinish());
+    EXPECT_TRUE(luaBundle->unloaded());
+}

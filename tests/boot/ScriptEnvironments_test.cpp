@@ -1,0 +1,141 @@
+// The two script environments: loader paths, the main loader's bundle, theme and loose-file
+// cases, Main.Init, the periodic clean-up and the init environment's disposal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/AssetBundle.h"
+#include "host/assets/AssetBundleManager.h"
+#include "host/boot/GameConfig.h"
+#include "host/boot/InitSceneHotUpdateManager.h"
+#include "host/script/InitSceneLuaEnv.h"
+#include "host/script/LuaMainEnv.h"
+#include "host/script/LuaParser.h"
+#include "luabind/Luabind.h"
+#include "tests/boot/BootFixture.h"
+#include "tests/support/ZipWriter.h"
+
+namespace fs = std::filesystem;
+
+TEST(InitLoaderPath, MapsModuleNamesUnderTheInitScriptFolder) {
+    struct Case {
+        const char* module;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"Lua/InitScene", "Assets/ResourceABs/InitScene/Lua/InitScene.lua.txt"},
+        {"Lua.Util.Strings", "Assets/ResourceABs/InitScene/Lua/Util/Strings.lua.txt"},
+        {"Lua/InitScene.lua.txt", "Assets/ResourceABs/InitScene/Lua/InitScene.lua.txt"},  // no second ending
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        EXPECT_EQ(InitSceneLuaEnv::InitScriptPath(c.module), c.path);
+    }
+}
+
+class ScriptEnvironmentTest : public BootFixture {
+protected:
+    // Boots and updates, so "initscene", "lua" and "common" are open.
+    void bootAndUpdate() {
+        boot();
+        runUpdate(makeManager());
+        engine::Log::setEnabled(true);  // the accepted version file switched it off (no test user)
+        ASSERT_TRUE(AssetBundleManager::Instance()->ContainsBundle("lua"));
+    }
+};
+
+TEST_F(ScriptEnvironmentTest, MainEnvironmentRunsLuaMainAndCallsInitWithItsTable) {
+    bootAndUpdate();
+    LuaMainEnv::Init();
+    auto* env = LuaMainEnv::GetLuaClientEnv();
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(env->GetGlobal<bool>("MainInitRan"), std::optional<bool>(true));
+    // The main loader: bundle "Lua", the codec undone; a missing module is logged.
+    std::ifstream src(content("Lua/Main.lua"));
+    std::string source((std::istreambuf_iterator<char>(src)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(LuaMainEnv::MainLoader("Lua.Main"), std::optional<std::string>(source));
+    EXPECT_EQ(LuaMainEnv::MainLoader("Lua/Main.lua.txt"), std::optional<std::string>(source));
+    EXPECT_EQ(LuaMainEnv::MainLoader("Lua.Missing"), std::nullopt);
+    EXPECT_TRUE(log_->contains("Lua.Missing Require 失败"));
+}
+
+TEST_F(ScriptEnvironmentTest, ThemeScriptsComeFromTheBundleTheScriptsName) {
+    bootAndUpdate();
+    LuaMainEnv::Init();
+    const std::string reels = "return 'fruit reels'";
+    auto zip = testsupport::makeZip({{"assets/resourceabs/themeclassicslot/fruit/lua/theme/fruit/reels.lua.txt",
+                                      LuaParser::Encode(reels)}});
+    AssetBundleManager::Instance()->SaveBundleToDic("theme_fruit", engine::AssetBundle::LoadFromMemory(zip, "theme_fruit"));
+    auto* env = LuaMainEnv::GetLuaClientEnv();
+    struct Case {
+        const char* classic;  // what isClassicLevel answers
+        const char* bundle;   // what GetThemeBundleName answers (nil: nothing)
+        bool found;
+    };
+    const Case cases[] = {{"true", "'theme_' .. name:lower()", true},
+                          {"false", "'theme_' .. name:lower()", false},  // looked for under ThemeVideoSlot/
+                          {"true", "nil", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.classic) + " / " + c.bundle);
+        ASSERT_TRUE(env->DoString(std::string("ThemeLoader = { themeName = 'Fruit' }\n"
+                                              "function ThemeLoader:GetThemeBundleName(name) assert(self == ThemeLoader) return ") +
+                                      c.bundle + " end\nThemeHelper = {}\nfunction ThemeHelper:isClassicLevel(name) return " +
+                                      c.classic + " end",
+                                  "themes")
+                        .ok);
+        auto got = LuaMainEnv::MainLoader("Lua.Theme.Fruit.Reels");
+        EXPECT_EQ(got.has_value(), c.found);
+        if (c.found) EXPECT_EQ(*got, reels);
+    }
+}
+
+TEST_F(ScriptEnvironmentTest, LooseFilesInDevelopmentAndNoInitScriptsWithoutTheBundle) {
+    boot();
+    // Without the "initscene" bundle in bundle mode the init loader passes the name on silently.
+    AssetBundleManager::Instance()->UnLoadBundle("initscene", true);
+    log_->clear();
+    EXPECT_EQ(InitSceneLuaEnv::InitLoader("Lua/InitScene"), std::nullopt);
+    EXPECT_FALSE(log_->containsSubstring("Require 失败"));
+
+    // Development: loose files under "Assets/" of the working folder, not enciphered.
+    GameConfig::Instance()->orUseAssetBundle = false;
+    const fs::path cwd = fs::current_path();
+    fs::current_path(tmp_->path());
+    tmp_->write("Assets/Lua/Dev.lua", "return 'dev'");
+    auto dev = LuaMainEnv::MainLoader("Lua.Dev");
+    auto none = LuaMainEnv::MainLoader("Lua.Absent");
+    fs::current_path(cwd);
+    EXPECT_EQ(dev, std::optional<std::string>("return 'dev'"));
+    EXPECT_EQ(none, std::nullopt);
+    EXPECT_EQ(InitSceneLuaEnv::InitLoader("Lua/InitScene"), std::nullopt);
+    EXPECT_TRUE(log_->contains("Lua/InitScene Require 失败: Assets/ResourceABs/InitScene/Lua/InitScene.lua.txt"));
+}
+
+TEST_F(ScriptEnvironmentTest, CleanUpRunsOnceAMinute) {
+    boot();
+    auto* owner = InitSceneLuaEnv::Instance();
+    ASSERT_NE(owner, nullptr);
+    const float start = owner->lastGCTime;
+    runUntil([] { return false; }, 30 * 59);  // 59 s of fixed steps
+    EXPECT_EQ(owner->lastGCTime, start);
+    runUntil([&] { return owner->lastGCTime != start; }, 30 * 2);
+    EXPECT_GT(owner->lastGCTime, 60.0f);
+    EXPECT_LT(owner->lastGCTime, 62.0f);
+}
+
+TEST_F(ScriptEnvironmentTest, DisposalIsRefusedWhileTheUpdateManagerHoldsScriptFunctions) {
+    boot();
+    auto* env = InitSceneLuaEnv::GetEnv();
+    ASSERT_TRUE(env->DoString("InitScene = {}\nfunction InitScene:OnLoadAllBundleFinish() end", "test").ok);
+    auto* m = world_->createObject("InitSceneHotUpdateManager")->addComponent<InitSceneHotUpdateManager>();
+    m->Init();
+    InitSceneLuaEnv::Instance()->DestroyLuaEnv();
+    EXPECT_EQ(InitSceneLuaEnv::GetEnv(), nullptr);  // cleared either way
+    EXPECT_TRUE(log_->containsSubstring("DestroyLuaEnv: the environment cannot be disposed"));
+    EXPECT_FALSE(log_->contains("DestroyLuaEnv" + std::string(48, '-')));
+
+    InitSceneLuaEnv::Init();
+    InitSceneLuaEnv::Instance()->DestroyLuaEnv();
+    EXPECT_TRUE(log_->contains("DestroyLuaEnv" + std::string(48, '-')));
+}

@@ -1,0 +1,263 @@
+// Asset bundles: listing order and case, typed loads, templates with registered fields,
+// unloading, errors, and the asynchronous open.
+#include <gtest/gtest.h>
+
+#include "engine/AssetBundle.h"
+#include "engine/SceneObject.h"
+#include "engine/TemplateLoader.h"
+#include "engine/TextAsset.h"
+#include "engine/Texture.h"
+#include "engine/Transform.h"
+#include "tests/engineio/IoFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ZipWriter.h"
+
+using engine::AssetBundle;
+using testsupport::TempDir;
+
+namespace engineio_test {
+
+// A component with one field of each kind a template writes.
+struct ProbeComponent : engine::Component {
+    SLOT_CLASS(ProbeComponent)
+public:
+    int32_t mCount = 0;
+    float fScale = 0;
+    std::string strLabel;
+    bool bFlag = false;
+    glm::vec3 mOffset{0};
+    int createdWithCount = -1;  // what onCreated saw
+    void onCreated() override { createdWithCount = mCount; }
+};
+
+const engine::ClassInfo& ProbeComponent::staticClass() {
+    static const engine::ClassInfo& c = engine::ClassBuilder<ProbeComponent>("ProbeComponent")
+                                            .field("mCount", &ProbeComponent::mCount)
+                                            .field("fScale", &ProbeComponent::fScale)
+                                            .field("strLabel", &ProbeComponent::strLabel)
+                                            .field("bFlag", &ProbeComponent::bFlag)
+                                            .field("mOffset", &ProbeComponent::mOffset)
+                                            .done();
+    return c;
+}
+
+namespace {
+
+const char* kTemplate = R"({
+  "name": "Panel", "tag": "UI", "position": [1, 2, 3],
+  "components": [{"type": "ProbeComponent",
+                  "fields": {"mCount": 7, "fScale": 0.5, "strLabel": "hi", "bFlag": true, "mOffset": [4, 5, 6]}}],
+  "children": [{"name": "Hidden", "active": false,
+                "components": [{"type": "ProbeComponent", "enabled": false, "fields": {"mCount": 2}}]}]
+})";
+
+std::string pngBytes() {
+    std::vector<uint8_t> rgba(2 * 2 * 4, 200);
+    auto png = engine::Texture::EncodePng(2, 2, rgba);
+    return {png.begin(), png.end()};
+}
+
+class AssetBundleTest : public IoTest {
+protected:
+    AssetBundleTest() {
+        ProbeComponent::staticClass();
+        path = dir.file("lua_0123");
+        testsupport::writeZip(path, {
+                                        {"Assets/ResourceABs/Lua/Main.lua.txt", "4C5541"},
+                                        {"assets/resourceabs/lua/", ""},
+                                        {"Assets/ResourceABs/Config.JSON", "{\"a\":1}"},
+                                        {"assets/resourceabs/readme.txt", "read me"},
+                                        {"Assets/ResourceABs/Icons/Head.png", pngBytes()},
+                                        {"assets/resourceabs/ui/panel.template.json", kTemplate},
+                                        {"assets/resourceabs/ui/broken.template.json", "{\"name\": 3"},
+                                        {"assets/resourceabs/bad.png", "not png"},
+                                    });
+    }
+    TempDir dir;
+    std::string path;
+};
+
+TEST_F(AssetBundleTest, ListsLowerCasePathsInArchiveOrder) {
+    std::string error;
+    auto b = AssetBundle::LoadFromFile(path, &error);
+    ASSERT_TRUE(b) << error;
+    EXPECT_EQ(b->name(), "lua_0123");
+    const std::vector<std::string> expected = {
+        "assets/resourceabs/lua/main.lua.txt",       "assets/resourceabs/config.json",
+        "assets/resourceabs/readme.txt",             "assets/resourceabs/icons/head.png",
+        "assets/resourceabs/ui/panel.template.json", "assets/resourceabs/ui/broken.template.json",
+        "assets/resourceabs/bad.png",
+    };
+    EXPECT_EQ(b->GetAllAssetNames(), expected);  // the folder entry is not an asset
+    EXPECT_TRUE(b->Contains("Assets/ResourceABs/Lua/Main.lua.txt"));
+    EXPECT_FALSE(b->Contains("main.lua.txt"));  // exact paths only
+}
+
+TEST_F(AssetBundleTest, LoadsEachTypeByEndingOrAsAsked) {
+    auto b = AssetBundle::LoadFromFile(path);
+    ASSERT_TRUE(b);
+    struct Case {
+        const char* path;
+        const engine::ClassInfo* asked;
+        const engine::ClassInfo* expected;  // none: the load fails
+    };
+    const auto* text = &engine::TextAsset::staticClass();
+    const auto* tex = &engine::Texture::staticClass();
+    const auto* tmpl = &engine::Template::staticClass();
+    const Case cases[] = {
+        {"assets/resourceabs/lua/main.lua.txt", nullptr, text},
+        {"assets/resourceabs/config.json", nullptr, text},
+        {"assets/resourceabs/readme.txt", nullptr, text},
+        {"assets/resourceabs/icons/head.png", nullptr, tex},
+        {"assets/resourceabs/ui/panel.template.json", nullptr, tmpl},
+        {"assets/resourceabs/icons/head.png", text, text},            // raw bytes when asked
+        {"assets/resourceabs/ui/panel.template.json", text, text},
+        {"assets/resourceabs/readme.txt", tex, nullptr},              // not an image
+        {"assets/resourceabs/bad.png", nullptr, nullptr},
+        {"assets/resourceabs/ui/broken.template.json", nullptr, nullptr},
+        {"assets/resourceabs/absent.txt", nullptr, nullptr},
+    };
+    engine::LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.asked ? " as " + c.asked->name : ""));
+        auto asset = b->LoadAsset(c.path, c.asked);
+        if (!c.expected) {
+            EXPECT_FALSE(asset);
+            continue;
+        }
+        ASSERT_TRUE(asset);
+        EXPECT_EQ(asset->classInfo(), c.expected);
+        EXPECT_EQ(b->LoadAsset(c.path, c.asked), asset);  // loaded once
+    }
+    EXPECT_EQ(b->LoadAsset<engine::TextAsset>("ASSETS/resourceabs/readme.txt")->text(), "read me");
+    EXPECT_EQ(b->LoadAsset<engine::Texture>("assets/resourceabs/icons/head.png")->width(), 2);
+}
+
+TEST_F(AssetBundleTest, TemplateInstantiatesWithFieldsBeforeHooks) {
+    auto b = AssetBundle::LoadFromFile(path);
+    auto t = b->LoadAsset<engine::Template>("assets/resourceabs/ui/panel.template.json");
+    ASSERT_TRUE(t);
+    for (int copy = 0; copy < 2; ++copy) {
+        SCOPED_TRACE(copy);
+        engine::SceneObject* root = t->Instantiate(world);
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->name(), "Panel");
+        EXPECT_EQ(root->tag(), "UI");
+        EXPECT_EQ(root->transform()->localPosition(), glm::vec3(1, 2, 3));
+        auto* p = root->getComponent<ProbeComponent>();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->mCount, 7);
+        EXPECT_EQ(p->createdWithCount, 7);  // fields were set before the created hook
+        EXPECT_FLOAT_EQ(p->fScale, 0.5f);
+        EXPECT_EQ(p->strLabel, "hi");
+        EXPECT_TRUE(p->bFlag);
+        EXPECT_EQ(p->mOffset, glm::vec3(4, 5, 6));
+        ASSERT_EQ(root->children().size(), 1u);
+        engine::SceneObject* hidden = root->children()[0];
+        EXPECT_FALSE(hidden->activeSelf());
+        auto* hp = hidden->getComponent<ProbeComponent>();
+        ASSERT_TRUE(hp);
+        EXPECT_EQ(hp->mCount, 2);
+        EXPECT_FALSE(hp->enabled());
+    }
+}
+
+TEST(TemplateLoader, RejectsBadTemplatesWithTheReason) {
+    ProbeComponent::staticClass();
+    struct Case {
+        const char* json;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"{", "not valid JSON"},
+        {"[]", "must be a JSON object"},
+        {R"({"components": [{"type": "NoSuchThing"}]})", "unknown component type 'NoSuchThing'"},
+        {R"({"components": [{"type": "ProbeComponent", "fields": {"mMissing": 1}}]})", "no field 'mMissing'"},
+        {R"({"components": [{"type": "ProbeComponent", "fields": {"mCount": "seven"}}]})", "ProbeComponent.mCount"},
+        {R"({"components": [{"type": "ProbeComponent", "fields": {"mOffset": [1, 2]}}]})", "ProbeComponent.mOffset"},
+        {R"({"children": [{"active": "yes"}]})", "root.children[0]"},
+        {R"({"position": [1, 2]})", "\"position\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        EXPECT_FALSE(engine::TemplateLoader::Parse(c.json, "probe", &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find("probe"), std::string::npos) << error;
+    }
+}
+
+TEST_F(AssetBundleTest, UnloadDestroysLoadedAssetsOnlyWhenAsked) {
+    for (bool destroyLoaded : {true, false}) {
+        SCOPED_TRACE(destroyLoaded);
+        auto b = AssetBundle::LoadFromFile(path);
+        auto text = b->LoadAsset("assets/resourceabs/readme.txt");
+        engine::Ref<engine::Object> ref(text.get());
+        const size_t open = AssetBundle::openCount();
+        b->Unload(destroyLoaded);
+        EXPECT_EQ(AssetBundle::openCount(), open - 1);
+        EXPECT_TRUE(b->unloaded());
+        EXPECT_FALSE(b->LoadAsset("assets/resourceabs/readme.txt"));
+        EXPECT_EQ(ref.alive(), !destroyLoaded);
+        text.reset();
+        AssetBundle::ReleaseUnusedAssets();
+        EXPECT_FALSE(ref.alive());  // nothing holds it any more
+    }
+}
+
+TEST_F(AssetBundleTest, OpenErrorsAreClear) {
+    const std::string notZip = dir.write("initscene_abc", "this is plain text, not a zip archive at all");
+    struct Case {
+        std::string path;
+        const char* part;
+    };
+    for (const Case& c : {Case{notZip, "not an archive"}, Case{dir.file("missing"), "missing"}}) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_FALSE(AssetBundle::LoadFromFile(c.path, &error));
+        EXPECT_NE(error.find(c.part), std::string::npos) << error;
+        auto op = AssetBundle::LoadFromFileAsync(c.path);
+        ASSERT_TRUE(op->waitForWorker(10));
+        world.runFrame();
+        ASSERT_TRUE(op->isDone());
+        EXPECT_FALSE(op->bundle());
+        EXPECT_NE(op->error().find(c.part), std::string::npos) << op->error();
+    }
+    std::string error;
+    EXPECT_FALSE(AssetBundle::LoadFromMemory("PK\x03\x04 garbage", "mem", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(AssetBundleTest, AsyncOpenCompletesOnALaterFrame) {
+    struct Opener : engine::Component {
+        std::shared_ptr<AssetBundle> got;
+        std::shared_ptr<engine::AssetBundleOpenOperation> op;
+        int64_t startedFrame = -1, doneFrame = -1;
+        engine::Routine open(std::string p) {
+            startedFrame = world()->time().frameCount;
+            op = AssetBundle::LoadFromFileAsync(p);
+            co_await op;
+            doneFrame = world()->time().frameCount;
+            got = op->bundle();
+        }
+    };
+    auto* o = world.createObject("opener")->addComponent<Opener>();
+    o->startRoutine(o->open(path));
+    ASSERT_TRUE(runUntil([&] {
+        if (o->op) o->op->waitForWorker(10);
+        return o->doneFrame >= 0;
+    }));
+    EXPECT_GT(o->doneFrame, o->startedFrame);
+    ASSERT_TRUE(o->got);
+    EXPECT_EQ(o->got->GetAllAssetNames().size(), 7u);
+    EXPECT_EQ(o->got->LoadAsset<engine::TextAsset>("assets/resourceabs/readme.txt")->text(), "read me");
+}
+
+TEST_F(AssetBundleTest, OpensFromMemory) {
+    auto b = AssetBundle::LoadFromMemory(TempDir::read(path), "mem");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->LoadAsset<engine::TextAsset>("assets/resourceabs/config.json")->text(), "{\"a\":1}");
+}
+
+}  // namespace
+}  // namespace engineio_test

@@ -1,0 +1,242 @@
+// Web requests against local HTTP/HTTPS servers: GET, HEAD, textures, files, every failure
+// kind, certificate checks, connection reuse and waiting from a routine.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+
+#include "engine/Component.h"
+#include "engine/SceneObject.h"
+#include "engine/Texture.h"
+#include "tests/engineio/IoFixture.h"
+#include "tests/support/LocalServer.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestCerts.h"
+
+using engine::WebRequest;
+using testsupport::LocalServer;
+using testsupport::TempDir;
+
+namespace engineio_test {
+namespace {
+
+class WebRequestTest : public IoTest {
+protected:
+    LocalServer server;
+};
+
+TEST_F(WebRequestTest, GetReturnsTextCodeAndHeaders) {
+    server.serve("/CSharpVersionConfig.json", R"({"versionList":["12"]})", "application/json");
+    auto r = WebRequest::Get(server.url("/CSharpVersionConfig.json"))->Send();
+    EXPECT_FALSE(r->isDone());
+    ASSERT_TRUE(finish(r));
+    EXPECT_TRUE(r->success()) << r->error();
+    EXPECT_EQ(r->responseCode(), 200);
+    EXPECT_EQ(r->text(), R"({"versionList":["12"]})");
+    EXPECT_EQ(r->GetResponseHeader("content-type"), "application/json");
+    EXPECT_EQ(r->contentLength(), 22);
+    EXPECT_EQ(r->downloadedBytes(), 22);
+    EXPECT_FLOAT_EQ(r->progress(), 1.0f);
+    EXPECT_TRUE(r->error().empty());
+}
+
+TEST_F(WebRequestTest, HeadReportsContentLengthOnlyWhenSent) {
+    const std::string body(12345, 'b');
+    server.serve("/with", body);
+    server.serveWithoutLength("/without", body);
+    struct Case {
+        const char* path;
+        std::optional<std::string> header;
+        int64_t length;
+    };
+    for (const Case& c : {Case{"/with", "12345", 12345}, Case{"/without", std::nullopt, -1}}) {
+        SCOPED_TRACE(c.path);
+        auto r = WebRequest::Head(server.url(c.path))->Send();
+        ASSERT_TRUE(finish(r));
+        EXPECT_TRUE(r->success()) << r->error();
+        EXPECT_EQ(r->GetResponseHeader("Content-Length"), c.header);
+        EXPECT_EQ(r->contentLength(), c.length);
+        EXPECT_EQ(r->downloadedBytes(), 0);  // no body was fetched
+    }
+}
+
+TEST_F(WebRequestTest, FailuresCarryCodeAndErrorText) {
+    server.serveStatus("/missing", 404, "nope");
+    server.serveTruncated("/truncated", std::string(100000, 't'), 40000);
+    server.serveTruncated("/dropped", std::string(5000, 'd'), 0);
+    TempDir dir;
+    // A port that was just free: nothing listens there any more.
+    int closedPort;
+    { LocalServer gone; closedPort = gone.port(); }
+    struct Case {
+        const char* what;
+        std::string url;
+        long code;
+        int transport;  // CURLcode, -1: any non-zero
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"404", server.url("/missing"), 404, 0, "404"},
+        {"refused", "http://127.0.0.1:" + std::to_string(closedPort) + "/x", 0, 7, ""},
+        {"truncated body", server.url("/truncated"), 200, -1, ""},
+        {"dropped after headers", server.url("/dropped"), 200, -1, ""},
+        {"ftp scheme", "ftp://127.0.0.1/file", 0, 1, ""},
+        {"scp scheme", "scp://127.0.0.1/file", 0, 1, ""},
+        {"missing file", "file://" + dir.file("none.txt"), 0, 37, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = WebRequest::Get(c.url)->Send();
+        ASSERT_TRUE(finish(r));
+        EXPECT_FALSE(r->success());
+        EXPECT_EQ(r->responseCode(), c.code);
+        if (c.transport >= 0) EXPECT_EQ(r->transportCode(), c.transport);
+        else EXPECT_NE(r->transportCode(), 0);
+        EXPECT_FALSE(r->error().empty());
+        EXPECT_NE(r->error().find(c.errorPart), std::string::npos) << r->error();
+    }
+}
+
+TEST_F(WebRequestTest, FileUrlsGetAndHead) {
+    TempDir dir;
+    const std::string path = dir.write("LocalWeb/a.txt", "packaged text");
+    auto get = WebRequest::Get("file://" + path)->Send();
+    auto head = WebRequest::Head("file://" + path)->Send();
+    ASSERT_TRUE(finish(get));
+    ASSERT_TRUE(finish(head));
+    EXPECT_TRUE(get->success()) << get->error();
+    EXPECT_EQ(get->text(), "packaged text");
+    EXPECT_TRUE(head->success()) << head->error();
+    EXPECT_EQ(head->contentLength(), 13);
+}
+
+TEST_F(WebRequestTest, HttpsNeedsTheTrustedAuthority) {
+    LocalServer secure(LocalServer::Scheme::Https);
+    secure.serve("/v.json", "secure");
+    // By IP and by name: the certificate names both.
+    for (const std::string url : {secure.url("/v.json"), "https://localhost:" + std::to_string(secure.port()) + "/v.json"}) {
+        SCOPED_TRACE(url);
+        auto untrusted = WebRequest::Get(url)->Send();
+        ASSERT_TRUE(finish(untrusted));
+        EXPECT_FALSE(untrusted->success());
+        EXPECT_EQ(untrusted->transportCode(), 60) << untrusted->error();
+
+        web.SetCaFile(testsupport::TestCerts::get().caCert);
+        auto trusted = WebRequest::Get(url)->Send();
+        ASSERT_TRUE(finish(trusted));
+        EXPECT_TRUE(trusted->success()) << trusted->error();
+        EXPECT_EQ(trusted->text(), "secure");
+        web.SetCaFile("");
+    }
+    web.CloseIdleConnections();
+}
+
+TEST(Certificates, ValidatedAgainstTheTrustStoreOnly) {
+    const auto& certs = testsupport::TestCerts::get();
+    const std::string pem = TempDir::read(certs.serverCert);
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(pem.data()), pem.size());
+    std::string error;
+    EXPECT_FALSE(engine::validateCertificate(bytes, {}, &error));  // our test CA is not trusted by default
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(engine::validateCertificate(bytes, certs.caCert, &error)) << error;
+    const std::string junk = "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n";
+    EXPECT_FALSE(engine::validateCertificate({reinterpret_cast<const uint8_t*>(junk.data()), junk.size()},
+                                             certs.caCert, &error));
+    EXPECT_EQ(error, "not a certificate");
+}
+
+TEST_F(WebRequestTest, TextureIsDecodedAndNonImageFails) {
+    std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 128, 1, 2, 3, 4, 5, 6, 7, 8};
+    auto png = engine::Texture::EncodePng(3, 2, rgba);
+    server.serve("/head.png", std::string(png.begin(), png.end()), "image/png");
+    server.serve("/head.txt", "not an image");
+    auto ok = WebRequest::GetTexture(server.url("/head.png"))->Send();
+    auto bad = WebRequest::GetTexture(server.url("/head.txt"))->Send();
+    ASSERT_TRUE(finish(ok));
+    ASSERT_TRUE(finish(bad));
+    ASSERT_TRUE(ok->success()) << ok->error();
+    ASSERT_TRUE(ok->texture());
+    EXPECT_EQ(ok->texture()->width(), 3);
+    EXPECT_EQ(ok->texture()->height(), 2);
+    EXPECT_EQ(ok->texture()->pixels(), rgba);
+    EXPECT_FALSE(bad->success());
+    EXPECT_FALSE(bad->texture());
+    EXPECT_NE(bad->error().find("PNG"), std::string::npos) << bad->error();
+}
+
+TEST_F(WebRequestTest, FileDownloadShowsProgressAndLeavesNoFileOnFailure) {
+    const std::string body(1 << 20, 'z');
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // Half the body, then the rest once the test has looked at the progress.
+    server.handle("/big.bin", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(body.size(), "application/octet-stream",
+                                 [&, released](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     const size_t half = body.size() / 2;
+                                     if (offset == half) released.wait();
+                                     const size_t end = offset < half ? half : body.size();
+                                     sink.write(body.data() + offset, std::min(length, end - offset));
+                                     return true;
+                                 });
+    });
+    server.serveTruncated("/cut.bin", body, body.size() / 3);
+    TempDir dir;
+    auto r = WebRequest::DownloadToFile(server.url("/big.bin"), dir.file("big.bin"))->Send();
+    ASSERT_TRUE(runUntil([&] { return r->downloadedBytes() == int64_t(body.size() / 2); }));
+    EXPECT_FALSE(r->isDone());
+    EXPECT_FLOAT_EQ(r->progress(), 0.5f);
+    release.set_value();
+    ASSERT_TRUE(finish(r));
+    EXPECT_TRUE(r->success()) << r->error();
+    EXPECT_EQ(TempDir::read(dir.file("big.bin")), body);
+    EXPECT_EQ(engine::Sha256::hex(r->fileDigest()), engine::Sha256::hex(engine::Sha256::of(body)));
+
+    auto cut = WebRequest::DownloadToFile(server.url("/cut.bin"), dir.file("cut.bin"))->Send();
+    ASSERT_TRUE(finish(cut));
+    EXPECT_FALSE(cut->success());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("cut.bin")));
+}
+
+TEST_F(WebRequestTest, SequentialRequestsReuseOneConnection) {
+    server.serve("/a", "1");
+    for (int i = 0; i < 6; ++i) {
+        auto r = WebRequest::Get(server.url("/a"))->Send();
+        ASSERT_TRUE(finish(r));
+        ASSERT_TRUE(r->success()) << r->error();
+    }
+    EXPECT_EQ(server.hits("/a"), 6);
+    EXPECT_EQ(server.connections(), 1u);
+}
+
+struct Fetcher : engine::Component {
+    std::string got;
+    bool finished = false;
+    engine::Routine fetch(std::string url) {
+        auto r = WebRequest::Get(url)->Send();
+        co_await r;
+        got = r->success() ? r->text() : "error: " + r->error();
+        finished = true;
+    }
+};
+
+TEST_F(WebRequestTest, RoutineAwaitsTheRequest) {
+    server.serve("/m.json", "manifest");
+    auto* obj = world.createObject("fetcher");
+    auto* f = obj->addComponent<Fetcher>();
+    f->startRoutine(f->fetch(server.url("/m.json")));
+    ASSERT_TRUE(runUntil([&] { return f->finished; }));
+    EXPECT_EQ(f->got, "manifest");
+}
+
+TEST_F(WebRequestTest, AbortFinishesAsFailed) {
+    server.serve("/a", "1");
+    auto r = WebRequest::Get(server.url("/a"))->Send();
+    r->Abort();
+    EXPECT_TRUE(r->isDone());
+    EXPECT_FALSE(r->success());
+    EXPECT_EQ(r->error(), "aborted");
+    EXPECT_EQ(web.runningCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engineio_test

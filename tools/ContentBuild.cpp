@@ -1,0 +1,588 @@
+// The content build. Every output is written to a temporary file and renamed into place, so a
+// server or an app reading the data folder during a build never sees half a file.
+#include "tools/ContentBuild.h"
+
+#include <openssl/evp.h>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "host/script/LuaParser.h"
+#include "host/script/Rc4Helper.h"
+#include "tools/Glob.h"
+
+namespace fs = std::filesystem;
+
+namespace tools {
+namespace {
+
+// Archive times are fixed so the same input always gives the same bytes and so the same mHash.
+// Zip stores local clock time, so the instant is the one that reads 2000-01-01 00:00 here.
+time_t archiveTime() {
+    std::tm t{};
+    t.tm_year = 100;
+    t.tm_mon = 0;
+    t.tm_mday = 1;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+std::string lowerAscii(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool endsWith(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw BuildError("cannot read " + path.string());
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) throw BuildError("cannot read " + path.string());
+    return ss.str();
+}
+
+// Scratch space inside the output folder (same file system, so rename is atomic).
+class TempFolder {
+public:
+    explicit TempFolder(const fs::path& out) : path_(out / (".content-build-" + std::to_string(::getpid()))) {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+        fs::create_directories(path_, ec);
+        if (ec) throw BuildError("cannot create " + path_.string() + ": " + ec.message());
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    fs::path next(const std::string& stem) { return path_ / (stem + "." + std::to_string(counter_++)); }
+
+private:
+    fs::path path_;
+    int counter_ = 0;
+};
+
+void renameInto(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    if (ec) throw BuildError("cannot create " + to.parent_path().string() + ": " + ec.message());
+    fs::rename(from, to, ec);
+    if (ec) throw BuildError("cannot write " + to.string() + ": " + ec.message());
+}
+
+void writeFileAtomic(TempFolder& tmp, const fs::path& path, std::string_view bytes) {
+    auto t = tmp.next(path.filename().string());
+    {
+        std::ofstream out(t, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) throw BuildError("cannot write " + path.string() + " (disk full or read-only?)");
+    }
+    renameInto(t, path);
+}
+
+void copyFileAtomic(TempFolder& tmp, const fs::path& from, const fs::path& to) {
+    auto t = tmp.next(to.filename().string());
+    std::error_code ec;
+    fs::copy_file(from, t, fs::copy_options::overwrite_existing, ec);
+    if (ec) throw BuildError("cannot copy " + from.string() + " to " + to.string() + ": " + ec.message());
+    renameInto(t, to);
+}
+
+std::string hash128OfFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw BuildError("cannot read " + path.string());
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    if (!ctx || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(ctx);
+        throw BuildError("SHA-256 is not available");
+    }
+    char buf[1 << 16];
+    while (in) {
+        in.read(buf, sizeof buf);
+        if (in.gcount() > 0) EVP_DigestUpdate(ctx, buf, static_cast<size_t>(in.gcount()));
+    }
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(ctx, md, &len);
+    EVP_MD_CTX_free(ctx);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < 16; ++i) {
+        out += kHex[md[i] >> 4];
+        out += kHex[md[i] & 0x0F];
+    }
+    return out;
+}
+
+bool sameBundle(const fs::path& path, const std::string& hash) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && hash128OfFile(path) == hash;
+}
+
+void checkVersionString(const std::string& v, const std::string& what) {
+    bool digits = !v.empty() && v.size() <= 10 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || std::stoll(v) > INT32_MAX)
+        throw BuildError(what + " \"" + v + "\" is not a decimal integer (the host reads app versions as 32-bit integers)");
+}
+
+// A relative path of plain names: no "..", no root, no backslash; "." parts are allowed.
+bool isSafeRelative(std::string_view p) {
+    if (p.empty()) return true;
+    if (p.front() == '/' || p.find('\\') != std::string_view::npos || p.find('\0') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t slash = p.find('/', start);
+        auto part = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+bool isBundleName(const std::string& n) {
+    static const std::regex re("[A-Za-z0-9_][A-Za-z0-9_.-]*");
+    return std::regex_match(n, re) && n != "." && n != "..";
+}
+
+struct Source {
+    std::string dir, prefix;
+    std::vector<std::string> files;
+};
+
+struct BundleSpec {
+    std::string name;  // lower case
+    std::string map = "init";
+    bool packaged = false;
+    bool bUpdate = true;
+    std::vector<Source> sources;
+};
+
+size_t lineOf(const std::string& text, size_t offset) {
+    return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(std::min(offset, text.size())), '\n'));
+}
+
+Source parseSource(const rapidjson::Value& s, const std::string& sat) {
+    if (!s.IsObject()) throw BuildError(sat + ": expected an object");
+    Source src;
+    for (auto& sm : s.GetObject()) {
+        const std::string sk = sm.name.GetString();
+        auto& sv = sm.value;
+        if (sk == "dir" || sk == "prefix") {
+            if (!sv.IsString()) throw BuildError(sat + ": \"" + sk + "\" must be a string");
+            (sk == "dir" ? src.dir : src.prefix) = sv.GetString();
+        } else if (sk == "files") {
+            if (!sv.IsArray()) throw BuildError(sat + ": \"files\" must be an array of patterns");
+            for (auto& f : sv.GetArray()) {
+                if (!f.IsString() || f.GetStringLength() == 0 || !isSafeRelative(f.GetString()))
+                    throw BuildError(sat + ": each pattern must be a relative path without \"..\"");
+                src.files.emplace_back(f.GetString());
+            }
+        } else {
+            throw BuildError(sat + ": unknown key \"" + sk + "\"");
+        }
+    }
+    if (!isSafeRelative(src.dir)) throw BuildError(sat + ": \"dir\" must stay inside the content folder");
+    if (!isSafeRelative(src.prefix)) throw BuildError(sat + ": \"prefix\" must be a relative asset path");
+    if (src.files.empty()) throw BuildError(sat + ": \"files\" lists no pattern");
+    return src;
+}
+
+struct BundleList {
+    std::vector<BundleSpec> bundles;
+    std::vector<Source> resources;  // copied into the built-in resources folder
+};
+
+BundleList readBundleList(const fs::path& file, const fs::path& contentRoot) {
+    const std::string text = readFile(file);
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseValidateEncodingFlag>(text.c_str(), text.size());
+    const std::string where = file.string();
+    if (doc.HasParseError())
+        throw BuildError(where + ":" + std::to_string(lineOf(text, doc.GetErrorOffset())) + ": not valid JSON: " +
+                         rapidjson::GetParseError_En(doc.GetParseError()));
+    if (!doc.IsObject() || !doc.HasMember("bundles") || !doc["bundles"].IsArray())
+        throw BuildError(where + ": expected an object with a \"bundles\" array");
+    BundleList list;
+    bool resourcesListed = false;
+    for (auto& m : doc.GetObject()) {
+        const std::string key = m.name.GetString();
+        if (key == "resources") {
+            if (!m.value.IsArray()) throw BuildError(where + ": \"resources\" must be an array of sources");
+            resourcesListed = true;
+            int ri = 0;
+            for (auto& src : m.value.GetArray())
+                list.resources.push_back(parseSource(src, where + ": resources[" + std::to_string(ri++) + "]"));
+        } else if (key != "bundles") {
+            throw BuildError(where + ": unknown key \"" + key + "\"");
+        }
+    }
+    std::error_code ec;
+    if (!resourcesListed && fs::is_directory(contentRoot / "Resources", ec))
+        list.resources.push_back(Source{"Resources", "", {"**"}});
+
+    std::vector<BundleSpec> specs;
+    std::set<std::string> seen;
+    int index = 0;
+    for (auto& b : doc["bundles"].GetArray()) {
+        const std::string at = where + ": bundles[" + std::to_string(index++) + "]";
+        if (!b.IsObject()) throw BuildError(at + ": expected an object");
+        BundleSpec spec;
+        for (auto& m : b.GetObject()) {
+            const std::string key = m.name.GetString();
+            auto& v = m.value;
+            if (key == "name") {
+                if (!v.IsString() || !isBundleName(v.GetString()))
+                    throw BuildError(at + ": \"name\" must be letters, digits, '_', '.' or '-'");
+                spec.name = lowerAscii(v.GetString());
+            } else if (key == "map") {
+                if (!v.IsString() || (std::string(v.GetString()) != "init" && std::string(v.GetString()) != "theme"))
+                    throw BuildError(at + ": \"map\" must be \"init\" or \"theme\"");
+                spec.map = v.GetString();
+            } else if (key == "packaged" || key == "bUpdate") {
+                if (!v.IsBool()) throw BuildError(at + ": \"" + key + "\" must be true or false");
+                (key == "packaged" ? spec.packaged : spec.bUpdate) = v.GetBool();
+            } else if (key == "sources") {
+                if (!v.IsArray()) throw BuildError(at + ": \"sources\" must be an array");
+                int si = 0;
+                for (auto& src : v.GetArray())
+                    spec.sources.push_back(parseSource(src, at + ".sources[" + std::to_string(si++) + "]"));
+            } else {
+                throw BuildError(at + ": unknown key \"" + key + "\"");
+            }
+        }
+        if (spec.name.empty()) throw BuildError(at + ": \"name\" is missing");
+        if (spec.sources.empty()) throw BuildError(at + " (" + spec.name + "): \"sources\" is missing or empty");
+        if (!seen.insert(spec.name).second)
+            throw BuildError(at + ": bundle \"" + spec.name + "\" is listed twice (names are compared in lower case)");
+        specs.push_back(std::move(spec));
+    }
+    if (specs.empty()) throw BuildError(where + ": \"bundles\" is empty");
+    list.bundles = std::move(specs);
+    return list;
+}
+
+struct Entry {
+    std::string name;  // lower case, in the archive
+    std::string data;
+    bool compress = true;
+};
+
+// Files under `dir`, relative with "/", sorted bytewise so the order never depends on the disk.
+std::vector<std::string> listFiles(const fs::path& contentRoot, const fs::path& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    const auto root = fs::weakly_canonical(contentRoot);
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        auto real = fs::weakly_canonical(it->path(), ec);
+        auto rel = real.lexically_relative(root).generic_string();
+        if (rel.empty() || rel.rfind("..", 0) == 0)
+            throw BuildError(it->path().string() + " leads outside the content folder");
+        out.push_back(it->path().lexically_relative(dir).generic_string());
+    }
+    if (ec) throw BuildError("cannot list " + dir.string() + ": " + ec.message());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool storedUncompressed(const std::string& name) {
+    for (const char* e : {".png", ".jpg", ".jpeg", ".ogg", ".mp3", ".zip"})
+        if (endsWith(name, e)) return true;
+    return false;
+}
+
+// Calls f(file, path under dir) for each file the sources select, in bundle order, once each.
+template <class F>
+void forEachSelected(const std::vector<Source>& sources, const fs::path& contentRoot, const std::string& label,
+                     const BuildOptions& options, F&& f) {
+    std::set<fs::path> taken;
+    for (const auto& src : sources) {
+        const fs::path dir = contentRoot / src.dir;
+        const auto files = listFiles(contentRoot, dir);
+        for (const auto& pattern : src.files) {
+            size_t matched = 0;
+            for (const auto& rel : files) {
+                if (!GlobMatch(pattern, rel)) continue;
+                ++matched;
+                const fs::path file = dir / rel;
+                if (taken.insert(file.lexically_normal()).second) f(file, src.prefix + rel);
+            }
+            if (matched == 0 && options.report)
+                options.report("warning: " + label + ": pattern \"" + pattern + "\" under \"" +
+                               (src.dir.empty() ? "." : src.dir) + "\" matches no file");
+        }
+    }
+}
+
+std::vector<Entry> collectEntries(const BundleSpec& spec, const fs::path& contentRoot, const BuildOptions& options) {
+    std::vector<Entry> entries;
+    std::set<std::string> names;
+    const std::string label = "bundle \"" + spec.name + "\"";
+    forEachSelected(spec.sources, contentRoot, label, options, [&](const fs::path& file, std::string asset) {
+        Entry e;
+        e.data = readFile(file);
+        if (endsWith(asset, ".lua")) {
+            if (e.data.rfind("\xEF\xBB\xBF", 0) == 0) e.data.erase(0, 3);  // Lua does not read a BOM
+            if (Rc4Helper::ToValidUtf8(e.data) != e.data)
+                throw BuildError(file.string() + ": the script is not UTF-8 text");
+            e.data = LuaParser::Encode(e.data);
+            asset += ".txt";
+        }
+        e.name = lowerAscii(asset);
+        e.compress = !storedUncompressed(e.name);
+        if (!names.insert(e.name).second)
+            throw BuildError(label + ": two files give the asset \"" + e.name + "\" (asset paths are compared in lower case)");
+        entries.push_back(std::move(e));
+    });
+    if (entries.empty()) throw BuildError(label + " has no files");
+    return entries;
+}
+
+constexpr const char* kResourceRecord = ".content-build-files";
+
+// Copies the listed resources as they are, and removes those an earlier build copied that are
+// no longer listed. The record of copied files lives beside them.
+void copyResources(const std::vector<Source>& sources, const fs::path& contentRoot, const DataLayout& layout,
+                   TempFolder& tmp, const BuildOptions& options) {
+    const fs::path folder = layout.resources();
+    std::set<std::string> copied;
+    forEachSelected(sources, contentRoot, "resources", options, [&](const fs::path& file, const std::string& rel) {
+        const std::string lower = lowerAscii(rel);
+        if (lower == lowerAscii(DataLayout::kBuiltinManifest) || lower == lowerAscii(DataLayout::kVersionFile) ||
+            lower == kResourceRecord)
+            throw BuildError(file.string() + ": the build writes the resource \"" + rel + "\" itself");
+        if (!copied.insert(rel).second) throw BuildError("resources: two files give \"" + rel + "\"");
+        const fs::path target = folder / rel;
+        std::error_code ec;
+        if (!fs::is_regular_file(target, ec) || readFile(target) != readFile(file)) copyFileAtomic(tmp, file, target);
+    });
+    std::error_code ec;
+    const fs::path record = folder / kResourceRecord;
+    if (fs::is_regular_file(record, ec)) {
+        std::istringstream before(readFile(record));
+        for (std::string rel; std::getline(before, rel);)
+            if (!rel.empty() && !copied.count(rel) && isSafeRelative(rel) && fs::remove(folder / rel, ec) && options.report)
+                options.report("removed stale " + (folder / rel).string());
+    }
+    std::string list;
+    for (const auto& rel : copied) list += rel + "\n";
+    writeFileAtomic(tmp, record, list);
+}
+
+void writeZip(const fs::path& path, const std::vector<Entry>& entries) {
+    int err = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, err);
+        std::string msg = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        throw BuildError("cannot create " + path.string() + ": " + msg);
+    }
+    auto fail = [&](const std::string& what) {
+        std::string msg = what + ": " + zip_strerror(za);
+        zip_discard(za);
+        throw BuildError(msg);
+    };
+    const time_t stamp = archiveTime();
+    for (const auto& e : entries) {
+        zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
+        if (!src) fail("cannot add " + e.name);
+        zip_int64_t idx = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+        if (idx < 0) {
+            zip_source_free(src);
+            fail("cannot add " + e.name);
+        }
+        auto i = static_cast<zip_uint64_t>(idx);
+        if (zip_set_file_compression(za, i, e.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0 ||
+            zip_file_set_mtime(za, i, stamp, 0) != 0)
+            fail("cannot set up " + e.name);
+    }
+    if (zip_close(za) != 0) fail("cannot write " + path.string() + " (disk full or read-only?)");
+}
+
+using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+void writeItems(Writer& w, const std::vector<BuiltBundle>& bundles, const char* map) {
+    w.StartObject();
+    for (const auto& b : bundles) {
+        if (b.mapName != map) continue;
+        w.Key(b.bundleName.c_str());
+        w.StartObject();
+        w.Key("bundleName");
+        w.String(b.bundleName.c_str());
+        w.Key("mHash");
+        w.String(b.mHash.c_str());
+        w.Key("bundleNameWithHash");
+        w.String(b.fileName.c_str());
+        w.Key("bUpdate");
+        w.Bool(b.bUpdate);
+        w.EndObject();
+    }
+    w.EndObject();
+}
+
+std::string manifestJson(const std::string& appVersion, const std::vector<BuiltBundle>& bundles) {
+    rapidjson::StringBuffer buf;
+    Writer w(buf);
+    w.SetIndent(' ', 4);
+    w.StartObject();
+    w.Key("nCSharpVersion");
+    w.String(appVersion.c_str());
+    w.Key("mInitSceneWebItemDic");
+    writeItems(w, bundles, "init");
+    w.Key("mThemeWebItemDic");
+    writeItems(w, bundles, "theme");
+    w.EndObject();
+    return std::string(buf.GetString(), buf.GetSize()) + "\n";
+}
+
+std::string stringListJson(std::initializer_list<std::pair<const char*, const std::vector<std::string>*>> lists) {
+    rapidjson::StringBuffer buf;
+    Writer w(buf);
+    w.SetIndent(' ', 4);
+    w.StartObject();
+    for (auto& [key, list] : lists) {
+        w.Key(key);
+        w.StartArray();
+        for (const auto& s : *list) w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
+        w.EndArray();
+    }
+    w.EndObject();
+    return std::string(buf.GetString(), buf.GetSize()) + "\n";
+}
+
+// Bundle files the build wrote earlier that the new manifest no longer names.
+void removeStaleBundles(const fs::path& folder, const std::set<std::string>& keep, const BuildOptions& options) {
+    static const std::regex bundleFile("[a-z0-9_][a-z0-9_.-]*_[0-9a-f]{32}");
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    std::vector<fs::path> stale;
+    for (auto& e : fs::directory_iterator(folder, ec)) {
+        auto name = e.path().filename().string();
+        if (e.is_regular_file() && std::regex_match(name, bundleFile) && !keep.count(name)) stale.push_back(e.path());
+    }
+    for (auto& p : stale) {
+        fs::remove(p, ec);
+        if (options.report) options.report("removed stale " + p.string());
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream ss(text);
+    std::string item;
+    while (std::getline(ss, item, ',')) {
+        auto b = item.find_first_not_of(" \t");
+        if (b == std::string::npos) continue;
+        auto e = item.find_last_not_of(" \t");
+        out.push_back(item.substr(b, e - b + 1));
+    }
+    return out;
+}
+
+BuildResult RunContentBuild(const BuildOptions& options) {
+    if (options.content.empty()) throw BuildError("no content folder given (--content DIR)");
+    if (options.out.empty()) throw BuildError("no output folder given (--out DIR)");
+    if (Rc4Helper::IsBlank(options.packageId)) throw BuildError("no package identifier given (--package-id ID); it keys the script codec");
+    checkVersionString(options.appVersion, "app version");
+    std::vector<std::string> versionList = options.versionList.empty() ? std::vector<std::string>{options.appVersion} : options.versionList;
+    for (const auto& v : versionList) checkVersionString(v, "version list entry");
+    for (const auto& u : options.testUsers)
+        if (Rc4Helper::IsBlank(u)) throw BuildError("a test-user id is blank");
+
+    const fs::path listFile = options.content / DataLayout::kBundleListFile;
+    std::error_code ec;
+    if (!fs::is_regular_file(listFile, ec)) throw BuildError("no bundle list: " + listFile.string() + " does not exist");
+    const auto list = readBundleList(listFile, options.content);
+    const auto& specs = list.bundles;
+
+    Rc4Helper::SetPackageIdentifier(options.packageId);
+    fs::create_directories(options.out, ec);
+    if (ec) throw BuildError("cannot create " + options.out.string() + ": " + ec.message());
+    const DataLayout layout(options.out);
+    const fs::path release = layout.release(options.appVersion);
+    TempFolder tmp(options.out);
+
+    BuildResult result;
+    for (const auto& spec : specs) {
+        auto entries = collectEntries(spec, options.content, options);
+        auto zipPath = tmp.next(spec.name);
+        writeZip(zipPath, entries);
+        BuiltBundle b;
+        b.bundleName = spec.name;
+        b.mapName = spec.map;
+        b.packaged = spec.packaged;
+        b.bUpdate = spec.bUpdate;
+        b.mHash = hash128OfFile(zipPath);
+        b.fileName = b.bundleName + "_" + b.mHash;
+        b.size = fs::file_size(zipPath);
+        for (auto& e : entries) b.entries.push_back(e.name);
+        // An intact file of the same name already holds these bytes: it is left alone.
+        const fs::path target = release / b.fileName;
+        if (!sameBundle(target, b.mHash)) renameInto(zipPath, target);
+        if (b.packaged) {
+            const fs::path packagedTarget = layout.packaged() / b.fileName;
+            if (!sameBundle(packagedTarget, b.mHash)) copyFileAtomic(tmp, target, packagedTarget);
+        }
+        if (options.report)
+            options.report("bundle " + b.fileName + ": " + std::to_string(b.entries.size()) + " assets, " +
+                           std::to_string(b.size) + " bytes" + (b.packaged ? ", packaged" : ""));
+        result.bundles.push_back(std::move(b));
+    }
+
+    auto has = [&](const char* name, bool packaged) {
+        return std::any_of(result.bundles.begin(), result.bundles.end(), [&](const BuiltBundle& b) {
+            return b.bundleName == name && b.mapName == "init" && (!packaged || b.packaged);
+        });
+    };
+    if (options.report) {
+        if (!has("initscene", true))
+            options.report("warning: no packaged bundle \"initscene\" in the init map; the app cannot start its init script on a first run");
+        if (!has("lua", false)) options.report("warning: no bundle \"lua\" in the init map; the main environment will not find \"Lua.Main\"");
+    }
+
+    std::vector<std::string> packagedNames;
+    std::set<std::string> releaseNames;
+    for (const auto& b : result.bundles) {
+        releaseNames.insert(b.fileName);
+        if (b.packaged) packagedNames.push_back(b.fileName);
+    }
+    result.manifestJson = manifestJson(options.appVersion, result.bundles);
+    result.versionJson = stringListJson({{"versionList", &versionList}, {"testUsers", &options.testUsers}});
+    result.packagedListJson = stringListJson({{"mBundleNameList", &packagedNames}});
+
+    copyResources(list.resources, options.content, layout, tmp, options);
+    writeFileAtomic(tmp, release / DataLayout::kManifestFile, result.manifestJson);
+    writeFileAtomic(tmp, layout.resources() / DataLayout::kBuiltinManifest, result.manifestJson);
+    writeFileAtomic(tmp, layout.contentRoot() / DataLayout::kVersionFile, result.versionJson);
+    writeFileAtomic(tmp, layout.resources() / DataLayout::kVersionFile, result.versionJson);
+    writeFileAtomic(tmp, layout.packaged() / DataLayout::kPackagedListFile, result.packagedListJson);
+    removeStaleBundles(release, releaseNames, options);
+    removeStaleBundles(layout.packaged(), std::set<std::string>(packagedNames.begin(), packagedNames.end()), options);
+    return result;
+}
+
+}  // namespace tools
