@@ -3,7 +3,6 @@
 // and only then renamed into place.
 #include "engine/DownloadCache.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -61,7 +60,7 @@ std::string DownloadCache::StoredPath(std::string_view url, std::string_view has
 bool DownloadCache::IsCached(std::string_view url, std::string_view hash) const {
     const std::string p = StoredPath(url, hash);
     std::error_code ec;
-    return !p.empty() && fs::is_regular_file(p, ec);
+    return !p.empty() && fs::is_regular_file(p, ec) && fs::file_size(p, ec) > 0 && !ec;
 }
 
 std::string DownloadCache::CachedPath(std::string_view url, std::string_view hash) const {
@@ -87,8 +86,7 @@ std::shared_ptr<CacheDownload> DownloadCache::Fetch(std::string url, std::string
         return op;
     }
     op->path_ = StoredPath(op->url_, op->hash_);
-    std::error_code ec;
-    if (fs::is_regular_file(op->path_, ec)) {
+    if (IsCached(op->url_, op->hash_)) {
         if (!openBundle) {
             op->fromCache_ = op->success_ = op->done_ = true;
             return op;
@@ -105,7 +103,7 @@ std::shared_ptr<CacheDownload> DownloadCache::Fetch(std::string url, std::string
     op->tempPath_ = op->path_.substr(0, op->path_.size() - 7) + "." + std::to_string(::getpid()) + "-" +
                     std::to_string(tempCounter.fetch_add(1)) + tempEnding;
     op->request_ = WebRequest::DownloadToFile(op->url_, op->tempPath_);
-    op->request_->SetSyncFileOnFinish(true);
+    op->request_->SetSyncFileOnFinish(syncWrites_);
     std::weak_ptr<CacheDownload> weak = op;
     const std::string temp = op->tempPath_;
     op->request_->SetOnFinished([weak, temp](WebRequest& r) {
@@ -157,11 +155,7 @@ void CacheDownload::onRequestFinished(WebRequest& r) {
     fs::rename(tempPath_, path_, ec);
     if (ec) return fail("cannot store '" + path_ + "': " + ec.message());
     tempPath_.clear();
-    // The rename itself reaches the disk with the folder's entry.
-    if (int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    // The folder is not synced: a rename lost in a crash only turns a hit into a miss.
     if (openBundle_) {
         std::string error;
         bundle_ = AssetBundle::LoadFromFile(path_, &error);

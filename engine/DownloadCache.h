@@ -24,7 +24,13 @@ public:
 
     const std::string& folder() const { return folder_; }
 
-    // `hash`: 32 hex digits (upper case accepted). A malformed hash is never cached.
+    // Sync each stored file to disk before it is renamed into place (off by default: it costs
+    // a disk flush per file, and a stored file cut short by a crash is caught when opened —
+    // the archive no longer opens, the entry is dropped and fetched again).
+    void SetSyncWrites(bool on) { syncWrites_ = on; }
+
+    // `hash`: 32 hex digits (upper case accepted). A malformed hash is never cached, nor is an
+    // empty stored file.
     bool IsCached(std::string_view url, std::string_view hash) const;
     // The stored file for url+hash, or empty when not cached.
     std::string CachedPath(std::string_view url, std::string_view hash) const;
@@ -46,6 +52,7 @@ public:
 private:
     friend class CacheDownload;
     std::string folder_;
+    bool syncWrites_ = false;
 };
 
 // One Fetch. Done on the frame its request finished (at once when served from the cache).

@@ -26,7 +26,7 @@ std::shared_ptr<Texture> Texture::FromPng(std::span<const uint8_t> bytes, std::s
     }
     image.format = PNG_FORMAT_RGBA;
     // Guards the size computation against absurd headers.
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    if (image.width == 0 || image.height == 0 || image.width > 8192 || image.height > 8192) {
         if (error) *error = "texture: PNG size out of range";
         png_image_free(&image);
         return nullptr;

@@ -200,16 +200,20 @@ void WebRequestAccess::header(WebRequest& r, std::string_view line) {
 
 bool WebRequestAccess::body(WebRequest& r, const char* data, size_t n) {
     r.downloaded_ += static_cast<int64_t>(n);
+    auto& t = *r.transfer_;
     if (r.kind_ != WebRequestKind::File) {
+        if (static_cast<int64_t>(r.body_.size() + n) > r.maxBody_) {
+            t.writeError = "response body larger than " + std::to_string(r.maxBody_) + " bytes";
+            return false;
+        }
         r.body_.append(data, n);
         return true;
     }
-    auto& t = *r.transfer_;
     if (std::fwrite(data, 1, n, t.file) != n) {
         t.writeError = std::string("write error on '") + r.filePath_ + "': " + std::strerror(errno);
         return false;
     }
-    t.hasher.update(data, n);
+    if (r.computeDigest_) t.hasher.update(data, n);
     return true;
 }
 
@@ -295,7 +299,7 @@ void WebRequestAccess::complete(WebRequest& r, int code) {
             r.finish(false, "write error on '" + r.filePath_ + "': " + std::strerror(err ? err : errno));
             return;
         }
-        r.fileDigest_ = t.hasher.finish();
+        if (r.computeDigest_) r.fileDigest_ = t.hasher.finish();
     }
     if (r.kind_ == WebRequestKind::Texture) {
         std::string error;

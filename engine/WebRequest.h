@@ -40,6 +40,10 @@ public:
     void SetCaFile(std::string path) { caFile_ = std::move(path); }
     // Flush the downloaded file to disk before finishing (DownloadToFile).
     void SetSyncFileOnFinish(bool on) { syncFile_ = on; }
+    // Largest body kept in memory (Get, Texture); a longer answer fails. Default 256 MiB.
+    void SetMaxBodyBytes(int64_t bytes) { maxBody_ = bytes; }
+    // Compute fileDigest() while writing (DownloadToFile; on by default).
+    void SetComputeDigest(bool on) { computeDigest_ = on; }
 
     // Starts the request on `system` (default: WebRequestSystem::Current()). Without a
     // system the request finishes at once as failed. Returns this request.
@@ -69,7 +73,8 @@ public:
     const std::string& text() const { return body_; }
     const std::string& data() const { return body_; }
     std::shared_ptr<Texture> texture() const { return texture_; }
-    // DownloadToFile: where the body went, and the SHA-256 of the bytes written.
+    // DownloadToFile: where the body went, and the SHA-256 of the bytes written (all zero
+    // when SetComputeDigest(false)).
     const std::string& filePath() const { return filePath_; }
     const Sha256::Digest& fileDigest() const { return fileDigest_; }
 
@@ -96,6 +101,8 @@ private:
     std::string caFile_;
     std::vector<std::string> requestHeaders_;
     bool syncFile_ = false;
+    bool computeDigest_ = true;
+    int64_t maxBody_ = int64_t(256) << 20;
     bool sent_ = false;
     bool done_ = false;
     bool success_ = false;

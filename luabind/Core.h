@@ -75,6 +75,7 @@ struct UserBox {
     const TypeInfo* type = nullptr;
     std::shared_ptr<engine::ObjectLife> life;  // objects: reads null once destroyed
     void (*destroy)(void*) = nullptr;          // owned values
+    std::shared_ptr<void> shared;              // boxes made from a std::shared_ptr: keeps it alive
 };
 
 // Per-state data, reachable through lua_getextraspace.

@@ -250,6 +250,11 @@ std::vector<std::string> LuaEnv::LiveCallbacks() const {
 
 bool LuaEnv::Dispose() {
     if (IsDisposed()) return true;
+    lua_Debug ar;
+    if (lua_getstack(L(), 0, &ar)) {  // closing the state under a running call would free its frames
+        engine::Log::error("LuaEnv: Dispose refused: called while a script call of this environment is running");
+        return false;
+    }
     auto live = LiveCallbacks();
     if (!live.empty()) {
         std::string msg = "LuaEnv: Dispose refused: " + std::to_string(live.size()) +

@@ -135,12 +135,9 @@ static int getTrampoline(lua_State* L) {
 
 bool LuaTable::pushField(lua_State* L, std::string_view key) const {
     lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-    if (!lua_getmetatable(L, -1)) {
-        lua_pushlstring(L, key.data(), key.size());
-        lua_rawget(L, -2);
-        return true;
-    }
-    lua_pop(L, 1);
+    lua_pushlstring(L, key.data(), key.size());
+    if (lua_rawget(L, -2) != LUA_TNIL || !lua_getmetatable(L, -2)) return true;
+    lua_pop(L, 2);  // absent here and the table has a metatable: __index may supply it
     // The table has a metatable: its __index may run script code, so protect it.
     lua_pushcfunction(L, getTrampoline);
     lua_pushvalue(L, -2);

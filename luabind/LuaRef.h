@@ -89,10 +89,9 @@ public:
         lua_State* L = state();
         if (!L) return std::nullopt;
         lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-        if (!lua_getmetatable(L, -1)) {
-            lua_getfield(L, -1, key);  // no metatable: the same as a raw read
-        } else {
-            lua_pop(L, 2);
+        lua_pushstring(L, key);
+        if (lua_rawget(L, -2) == LUA_TNIL && lua_getmetatable(L, -2)) {
+            lua_pop(L, 3);  // absent here: __index may supply it
             if (!pushField(L, key)) return std::nullopt;
         }
         std::optional<T> v = readValue<T>(L, -1);
@@ -131,15 +130,9 @@ public:
         lua_State* L = state();
         if (!L) return failed("set");
         lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-        if (!lua_getmetatable(L, -1)) {
-            luabind::push(L, std::forward<T>(value));
-            lua_setfield(L, -2, key);  // no metatable: the same as a raw write
-        } else {
-            lua_pop(L, 1);
-            lua_pushstring(L, key);
-            luabind::push(L, std::forward<T>(value));
-            lua_rawset(L, -3);
-        }
+        lua_pushstring(L, key);
+        luabind::push(L, std::forward<T>(value));
+        lua_rawset(L, -3);
         lua_pop(L, 1);
         return true;
     }
@@ -266,6 +259,7 @@ bool protectedRead(lua_State* L, int idx, void (*reader)(lua_State*, int, void*)
 template <class T>
 std::optional<T> readValue(lua_State* L, int idx) {
     if constexpr (std::is_same_v<T, bool>) {
+        if (!lua_isboolean(L, idx)) return std::nullopt;
         return lua_toboolean(L, idx) != 0;
     } else if constexpr (std::is_same_v<T, LuaFunction>) {
         if (!lua_isfunction(L, idx)) return std::nullopt;

@@ -161,6 +161,25 @@ void* checkPointer(lua_State* L, int idx, const TypeInfo* want, bool nilOk) {
     return p;
 }
 
+void pushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, const TypeInfo* type, bool isObject) {
+    if (isObject) {
+        pushObject(L, static_cast<engine::Object*>(ptr), type);
+        if (UserBox* b = toBox(L, -1); b && !b->shared) b->shared = std::move(owner);
+        return;
+    }
+    auto* b = new (lua_newuserdatauv(L, sizeof(UserBox), 0)) UserBox();
+    b->type = type;
+    b->ptr = ptr;
+    b->shared = std::move(owner);
+    setMetatable(L, stateData(L), type);
+}
+
+std::shared_ptr<void> sharedOwner(lua_State* L, int idx, const TypeInfo* want) {
+    UserBox* b = toBox(L, idx);
+    if (!b || !b->shared) argError(L, idx, "shared " + want->name);
+    return b->shared;
+}
+
 bool isInstance(lua_State* L, int idx, const TypeInfo* want) {
     UserBox* b = toBox(L, idx);
     if (!b || !b->type) return false;

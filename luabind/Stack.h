@@ -42,6 +42,10 @@ void pushPointer(lua_State* L, void* ptr, const TypeInfo* type);
 void* newOwnedBox(lua_State* L, size_t size, const TypeInfo* type, void (*destroy)(void*));
 void* checkPointer(lua_State* L, int idx, const TypeInfo* want, bool nilOk);
 bool isInstance(lua_State* L, int idx, const TypeInfo* want);  // nil counts as false
+// std::shared_ptr values: the box shares ownership (an engine object's cached box gets it too).
+void pushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, const TypeInfo* type, bool isObject);
+// The shared owner of the box at idx (empty for nil); a Lua error for boxes not made from one.
+std::shared_ptr<void> sharedOwner(lua_State* L, int idx, const TypeInfo* want);
 // True for nil, none and destroyed objects (Host.IsNull).
 bool isNull(lua_State* L, int idx);
 
@@ -232,6 +236,37 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
     }
     static T* check(lua_State* L, int idx) { return checkInstance<U>(L, idx, true); }
     static bool is(lua_State* L, int idx) { return lua_isnil(L, idx) || isInstance(L, idx, &typeInfoOf<U>()); }
+};
+
+// Shared ownership with Lua: the box keeps the object alive while Lua references it.
+template <class T>
+struct Stack<std::shared_ptr<T>, std::enable_if_t<std::is_class_v<T>>> {
+    using U = std::remove_const_t<T>;
+    using Whole = std::shared_ptr<T>;
+    // A shared_ptr type exported as a class of its own (e.g. a handle) stays a value of that class.
+    static bool wholeExported() { return typeInfoOf<Whole>().exported; }
+    static void push(lua_State* L, const std::shared_ptr<T>& p) {
+        if (wholeExported()) {
+            void* mem = newOwnedBox(L, sizeof(Whole), &typeInfoOf<Whole>(), [](void* q) { static_cast<Whole*>(q)->~Whole(); });
+            new (mem) Whole(p);
+            return;
+        }
+        if (!p) { lua_pushnil(L); return; }
+        U* raw = const_cast<U*>(p.get());
+        if constexpr (isObjectType<U>)
+            pushShared(L, std::const_pointer_cast<U>(p), static_cast<engine::Object*>(raw), &typeInfoOf<U>(), true);
+        else
+            pushShared(L, std::const_pointer_cast<U>(p), raw, &typeInfoOf<U>(), false);
+    }
+    static std::shared_ptr<T> check(lua_State* L, int idx) {
+        if (lua_isnoneornil(L, idx)) return nullptr;
+        if (wholeExported() && isInstance(L, idx, &typeInfoOf<Whole>())) return *checkInstance<Whole>(L, idx, false);
+        U* p = checkInstance<U>(L, idx, false);
+        return std::shared_ptr<T>(sharedOwner(L, idx, &typeInfoOf<U>()), p);  // aliasing: owner + this pointer
+    }
+    static bool is(lua_State* L, int idx) {
+        return lua_isnil(L, idx) || isInstance(L, idx, &typeInfoOf<U>()) || isInstance(L, idx, &typeInfoOf<Whole>());
+    }
 };
 
 template <class T>

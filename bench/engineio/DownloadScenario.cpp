@@ -7,6 +7,8 @@
 #include <cstring>
 #include <random>
 
+#include "engine/DownloadCache.h"
+#include "engine/Sha256.h"
 #include "engine/WebRequest.h"
 #include "engine/WebRequestSystem.h"
 
@@ -29,6 +31,7 @@ DownloadScenario::DownloadScenario(int count, size_t bytes) : dir_("slot-bench-d
         }
         names_.push_back("bundle" + std::to_string(i) + "_" + std::to_string(bytes));
         dir_.write("served/" + names_.back(), body);
+        hashes_.push_back(engine::Sha256::hash128Hex(body));
         urls_.push_back(server_.url("/content/" + names_.back()));
     }
     server_.mountDirectory("/content/", served_);
@@ -44,13 +47,33 @@ double DownloadScenario::fetchWithCurlCli(const std::string& outFolder) const {
     return rc == 0 ? s : -1;
 }
 
-double DownloadScenario::fetchWithWebRequest(const std::string& outFolder) const {
+double DownloadScenario::fetchWithWebRequest(const std::string& outFolder, bool digest) const {
     std::filesystem::create_directories(outFolder);
     engine::WebRequestSystem web(nullptr);
     const auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < urls_.size(); ++i) {
-        auto r = engine::WebRequest::DownloadToFile(urls_[i], outFolder + "/" + names_[i])->Send(&web);
+        auto r = engine::WebRequest::DownloadToFile(urls_[i], outFolder + "/" + names_[i]);
+        r->SetComputeDigest(digest);
+        r->Send(&web);
         if (!web.PollUntilDone(*r, 1 << 30, 5) || !r->success()) return -1;
+    }
+    const double s = seconds(start);
+    web.CloseIdleConnections();
+    return s;
+}
+
+double DownloadScenario::fetchWithDownloadCache(const std::string& cacheFolder) const {
+    std::filesystem::remove_all(cacheFolder);
+    engine::WebRequestSystem web(nullptr);
+    engine::DownloadCache cache(cacheFolder);
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < urls_.size(); ++i) {
+        auto op = cache.Fetch(urls_[i], hashes_[i], false, &web);
+        for (int polls = 0; !op->isDone() && polls < (1 << 30); ++polls) {
+            web.Poll();
+            if (!op->isDone()) web.WaitForActivity(5);
+        }
+        if (!op->success()) return -1;
     }
     const double s = seconds(start);
     web.CloseIdleConnections();

@@ -27,9 +27,16 @@ public:
     double fetchWithCurlCli(const std::string& outFolder) const;
     // Seconds to fetch every URL into `outFolder` through engine::WebRequest::DownloadToFile,
     // one after another, polled the way the frame loop polls; negative on a failed request.
-    double fetchWithWebRequest(const std::string& outFolder) const;
+    // With `digest` each file's SHA-256 is computed while it arrives, as the download cache does.
+    double fetchWithWebRequest(const std::string& outFolder, bool digest = false) const;
+
+    // Seconds to fetch every URL through a fresh engine::DownloadCache in `cacheFolder`
+    // (verified against each file's hash, synced, renamed into place); negative on a failure.
+    double fetchWithDownloadCache(const std::string& cacheFolder) const;
+    const std::vector<std::string>& hashes() const { return hashes_; }
 
 private:
+    std::vector<std::string> hashes_;
     testsupport::TempDir dir_;
     testsupport::LocalServer server_;
     std::string served_;

@@ -91,13 +91,25 @@ benchsupport::DownloadScenario& scenario() {
 void BM_Download50x2MB_WebRequest(benchmark::State& state) {
     testsupport::TempDir out("slot-bench-out");
     for (auto _ : state) {
-        const double s = scenario().fetchWithWebRequest(out.path());
+        const double s = scenario().fetchWithWebRequest(out.path(), state.range(0) != 0);
         if (s < 0) state.SkipWithError("a download failed");
         state.SetIterationTime(s);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 50 * (2 << 20));
 }
-BENCHMARK(BM_Download50x2MB_WebRequest)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// Arg 0: plain transfers (like curl); arg 1: with the SHA-256 the download cache computes.
+BENCHMARK(BM_Download50x2MB_WebRequest)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_Download50x2MB_DownloadCache(benchmark::State& state) {
+    testsupport::TempDir out("slot-bench-cache");
+    for (auto _ : state) {
+        const double s = scenario().fetchWithDownloadCache(out.file("cache"));
+        if (s < 0) state.SkipWithError("a download failed");
+        state.SetIterationTime(s);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 50 * (2 << 20));
+}
+BENCHMARK(BM_Download50x2MB_DownloadCache)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_Download50x2MB_CurlCli(benchmark::State& state) {
     testsupport::TempDir out("slot-bench-out");
@@ -116,6 +128,10 @@ int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv,
                                 {{"BM_LoadAssetFirst", "BM_UnorderedMapLookup"},
                                  {"BM_LoadAssetRepeated", "BM_UnorderedMapLookup"},
-                                 {"BM_Download50x2MB_WebRequest/iterations:5/manual_time",
+                                 {"BM_Download50x2MB_WebRequest/0/iterations:5/manual_time",
+                                  "BM_Download50x2MB_CurlCli/iterations:5/manual_time"},
+                                 {"BM_Download50x2MB_WebRequest/1/iterations:5/manual_time",
+                                  "BM_Download50x2MB_CurlCli/iterations:5/manual_time"},
+                                 {"BM_Download50x2MB_DownloadCache/iterations:5/manual_time",
                                   "BM_Download50x2MB_CurlCli/iterations:5/manual_time"}});
 }

@@ -1,9 +1,18 @@
 // The binding layer against hand-written Lua C API code doing the same work, in the same run.
-// Each Lua-side case runs a loop of 1000 operations inside one chunk call.
+// Each case runs 1000 operations per unit; `--instructions` counts them under callgrind.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define SLOT_HAVE_CALLGRIND 1
+#endif
 
 #include "bench/common/RatioReporter.h"
 #include "engine/SceneObject.h"
@@ -36,6 +45,20 @@ int rawGetX(lua_State* L) {
 int rawSetX(lua_State* L) {
     auto* p = *static_cast<Point**>(luaL_checkudata(L, 1, kRawPoint));
     p->setX(static_cast<int>(luaL_checkinteger(L, 2)));
+    return 0;
+}
+// The leaner hand-written check: the metatable compared with an upvalue instead of looked up by name.
+Point* fastSelf(lua_State* L) {
+    if (!lua_getmetatable(L, 1) || !lua_rawequal(L, -1, lua_upvalueindex(1))) luaL_typeerror(L, 1, kRawPoint);
+    lua_pop(L, 1);
+    return *static_cast<Point**>(lua_touserdata(L, 1));
+}
+int fastGetX(lua_State* L) {
+    lua_pushinteger(L, fastSelf(L)->getX());
+    return 1;
+}
+int fastSetX(lua_State* L) {
+    fastSelf(L)->setX(static_cast<int>(luaL_checkinteger(L, 2)));
     return 0;
 }
 int rawIndex(lua_State* L) {
@@ -112,6 +135,23 @@ struct Fixture {
         *static_cast<Point**>(lua_newuserdatauv(L, sizeof(void*), 0)) = &rawPoint;
         luaL_setmetatable(L, kRawPoint);
         lua_setglobal(L, "RP");
+        // The leanest hand-written class: __index is a plain method table, self checked by
+        // comparing the metatable with an upvalue.
+        lua_newtable(L);
+        const int mt = lua_gettop(L);
+        lua_newtable(L);
+        lua_pushvalue(L, mt);
+        lua_pushcclosure(L, fastGetX, 1);
+        lua_setfield(L, -2, "GetX");
+        lua_pushvalue(L, mt);
+        lua_pushcclosure(L, fastSetX, 1);
+        lua_setfield(L, -2, "SetX");
+        lua_setfield(L, mt, "__index");
+        *static_cast<Point**>(lua_newuserdatauv(L, sizeof(void*), 0)) = &rawPoint;
+        lua_pushvalue(L, mt);
+        lua_setmetatable(L, -2);
+        lua_setglobal(L, "RP2");
+        lua_pop(L, 1);
         lua_newtable(L);  // weak cache for rawGetObject
         lua_createtable(L, 0, 1);
         lua_pushstring(L, "v");
@@ -125,6 +165,7 @@ struct Fixture {
             "function CallRawAdd() local f = RawAdd for i = 1, 1000 do f(i, 1) end end\n"
             "function Members() local p = P for i = 1, 1000 do p:SetX(i) p:GetX() end end\n"
             "function RawMembers() local p = RP for i = 1, 1000 do p:SetX(i) p:GetX() end end\n"
+            "function FastRawMembers() local p = RP2 for i = 1, 1000 do p:SetX(i) p:GetX() end end\n"
             "function Field() local p = P for i = 1, 1000 do p.x = i local y = p.x end end\n"
             "function RawField() local p = RP for i = 1, 1000 do p.x = i local y = p.x end end\n"
             "function GetObj() local f = Host.GetObject for i = 1, 1000 do f() end end\n"
@@ -139,36 +180,46 @@ Fixture& fx() {
     return f;
 }
 
-void runLua(benchmark::State& state, const char* fn) {
-    luabind::LuaFunction f = fx().env->GetFunction(fn);
-    for (auto _ : state) f.call();
-}
+// ---- cases: setup in the constructor, one measured unit (1000 operations) per run() --------
 
-void BM_FreeFunction(benchmark::State& s) { runLua(s, "CallAdd"); }
-void BM_FreeFunction_Raw(benchmark::State& s) { runLua(s, "CallRawAdd"); }
-void BM_TwoMembers(benchmark::State& s) { runLua(s, "Members"); }
-void BM_TwoMembers_Raw(benchmark::State& s) { runLua(s, "RawMembers"); }
-void BM_MemberVariable(benchmark::State& s) { runLua(s, "Field"); }
-void BM_MemberVariable_Raw(benchmark::State& s) { runLua(s, "RawField"); }
-void BM_ReturnObject(benchmark::State& s) { runLua(s, "GetObj"); }
-void BM_ReturnObject_Raw(benchmark::State& s) { runLua(s, "RawGetObj"); }
+struct LuaLoop {
+    luabind::LuaFunction f;
+    explicit LuaLoop(const char* fn) : f(fx().env->GetFunction(fn)) {}
+    void run() { f.call(); }
+};
+#define LUA_CASE(Name, fn) \
+    struct Name : LuaLoop { Name() : LuaLoop(fn) {} };
+LUA_CASE(FreeFunction, "CallAdd")
+LUA_CASE(FreeFunctionRaw, "CallRawAdd")
+LUA_CASE(TwoMembers, "Members")
+LUA_CASE(TwoMembersRaw, "RawMembers")
+LUA_CASE(TwoMembersRawFast, "FastRawMembers")
+LUA_CASE(MemberVariable, "Field")
+LUA_CASE(MemberVariableRaw, "RawField")
+LUA_CASE(ReturnObject, "GetObj")
+LUA_CASE(ReturnObjectRaw, "RawGetObj")
+#undef LUA_CASE
 
-void BM_TableFields(benchmark::State& state) {
+struct TableFields {
     luabind::LuaTable t = fx().env->GetTable("T");
     int64_t sum = 0;
-    for (auto _ : state)
+    void run() {
         for (int i = 0; i < 1000; ++i) {
             t.set("x", i);
             sum += *t.get<int64_t>("x");
         }
-    benchmark::DoNotOptimize(sum);
-}
-void BM_TableFields_Raw(benchmark::State& state) {
+    }
+    ~TableFields() { benchmark::DoNotOptimize(sum); }
+};
+struct TableFieldsRaw {
     lua_State* L = fx().env->L();
-    lua_getglobal(L, "T");
-    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    int ref;
     int64_t sum = 0;
-    for (auto _ : state)
+    TableFieldsRaw() {
+        lua_getglobal(L, "T");
+        ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    void run() {
         for (int i = 0; i < 1000; ++i) {
             lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
             lua_pushinteger(L, i);
@@ -179,27 +230,34 @@ void BM_TableFields_Raw(benchmark::State& state) {
             if (lua_isinteger(L, -1)) sum += lua_tointeger(L, -1);
             lua_pop(L, 2);
         }
-    benchmark::DoNotOptimize(sum);
-    luaL_unref(L, LUA_REGISTRYINDEX, ref);
-}
+    }
+    ~TableFieldsRaw() {
+        benchmark::DoNotOptimize(sum);
+        luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    }
+};
 
-void BM_CallLua(benchmark::State& state) {
+struct CallLua {
     luabind::LuaFunction f = fx().env->GetFunction("Inc");
     int64_t sum = 0;
-    for (auto _ : state)
+    void run() {
         for (int i = 0; i < 1000; ++i) sum += *f.invoke<int64_t>(i);
-    benchmark::DoNotOptimize(sum);
-}
-void BM_CallLua_Raw(benchmark::State& state) {
+    }
+    ~CallLua() { benchmark::DoNotOptimize(sum); }
+};
+struct CallLuaRaw {
     lua_State* L = fx().env->L();
-    lua_getglobal(L, "Inc");
-    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_getglobal(L, "debug");
-    lua_getfield(L, -1, "traceback");
-    const int tb = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_pop(L, 1);
+    int ref, tb;
     int64_t sum = 0;
-    for (auto _ : state)
+    CallLuaRaw() {
+        lua_getglobal(L, "Inc");
+        ref = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua_getglobal(L, "debug");
+        lua_getfield(L, -1, "traceback");
+        tb = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua_pop(L, 1);
+    }
+    void run() {
         for (int i = 0; i < 1000; ++i) {
             lua_rawgeti(L, LUA_REGISTRYINDEX, tb);
             lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
@@ -207,33 +265,85 @@ void BM_CallLua_Raw(benchmark::State& state) {
             if (lua_pcall(L, 1, 1, -3) == LUA_OK && lua_isinteger(L, -1)) sum += lua_tointeger(L, -1);
             lua_pop(L, 2);
         }
-    benchmark::DoNotOptimize(sum);
-    luaL_unref(L, LUA_REGISTRYINDEX, ref);
-    luaL_unref(L, LUA_REGISTRYINDEX, tb);
+    }
+    ~CallLuaRaw() {
+        benchmark::DoNotOptimize(sum);
+        luaL_unref(L, LUA_REGISTRYINDEX, ref);
+        luaL_unref(L, LUA_REGISTRYINDEX, tb);
+    }
+};
+
+template <class C>
+void timed(benchmark::State& state) {
+    C c;
+    for (auto _ : state) c.run();
 }
 
-BENCHMARK(BM_FreeFunction);
-BENCHMARK(BM_FreeFunction_Raw);
-BENCHMARK(BM_TwoMembers);
-BENCHMARK(BM_TwoMembers_Raw);
-BENCHMARK(BM_MemberVariable);
-BENCHMARK(BM_MemberVariable_Raw);
-BENCHMARK(BM_ReturnObject);
-BENCHMARK(BM_ReturnObject_Raw);
-BENCHMARK(BM_TableFields);
-BENCHMARK(BM_TableFields_Raw);
-BENCHMARK(BM_CallLua);
-BENCHMARK(BM_CallLua_Raw);
+// Under callgrind: the instructions of `runs` units, without setup or warm-up, in a dump of
+// their own named after the case (bench/luabind/callgrind.sh reads them).
+template <class C>
+void counted(const char* name, int runs) {
+    C c;
+    c.run();
+    c.run();
+#ifdef SLOT_HAVE_CALLGRIND
+    CALLGRIND_ZERO_STATS;
+#endif
+    for (int i = 0; i < runs; ++i) c.run();
+#ifdef SLOT_HAVE_CALLGRIND
+    CALLGRIND_DUMP_STATS_AT(name);
+#endif
+    std::printf("case %s %d\n", name, runs);
+}
+
+struct Case {
+    const char* name;
+    void (*timed)(benchmark::State&);
+    void (*counted)(const char*, int);
+};
+#define CASE(Name, Type) {Name, &timed<Type>, &counted<Type>}
+const Case kCases[] = {
+    CASE("BM_FreeFunction", FreeFunction),
+    CASE("BM_FreeFunction_Raw", FreeFunctionRaw),
+    CASE("BM_TwoMembers", TwoMembers),
+    CASE("BM_TwoMembers_Raw", TwoMembersRaw),
+    CASE("BM_TwoMembers_RawFast", TwoMembersRawFast),
+    CASE("BM_MemberVariable", MemberVariable),
+    CASE("BM_MemberVariable_Raw", MemberVariableRaw),
+    CASE("BM_ReturnObject", ReturnObject),
+    CASE("BM_ReturnObject_Raw", ReturnObjectRaw),
+    CASE("BM_TableFields", TableFields),
+    CASE("BM_TableFields_Raw", TableFieldsRaw),
+    CASE("BM_CallLua", CallLua),
+    CASE("BM_CallLua_Raw", CallLuaRaw),
+};
+#undef CASE
+
+const std::vector<bench::RatioReporter::Pair> kPairs = {
+    {"BM_FreeFunction", "BM_FreeFunction_Raw"},
+    {"BM_TwoMembers", "BM_TwoMembers_Raw"},
+    {"BM_TwoMembers", "BM_TwoMembers_RawFast"},
+    {"BM_MemberVariable", "BM_MemberVariable_Raw"},
+    {"BM_ReturnObject", "BM_ReturnObject_Raw"},
+    {"BM_TableFields", "BM_TableFields_Raw"},
+    {"BM_CallLua", "BM_CallLua_Raw"},
+};
 
 }  // namespace
 
+// `--instructions[=N]`: run each case N times (default 20) for callgrind instead of timing, and
+// print the pairs to compare; otherwise the usual Google Benchmark run with time ratios.
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv,
-                                {{"BM_FreeFunction", "BM_FreeFunction_Raw"},
-                                 {"BM_TwoMembers", "BM_TwoMembers_Raw"},
-                                 {"BM_MemberVariable", "BM_MemberVariable_Raw"},
-                                 {"BM_ReturnObject", "BM_ReturnObject_Raw"},
-                                 {"BM_TableFields", "BM_TableFields_Raw"},
-                                 {"BM_CallLua", "BM_CallLua_Raw"}},
-                                1.2);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--instructions", 14) != 0) continue;
+        const int runs = argv[i][14] == '=' ? std::max(1, std::atoi(argv[i] + 15)) : 20;
+#ifndef SLOT_HAVE_CALLGRIND
+        std::fprintf(stderr, "built without valgrind/callgrind.h: no per-case dumps\n");
+#endif
+        for (const Case& c : kCases) c.counted(c.name, runs);
+        for (const auto& [a, b] : kPairs) std::printf("pair %s %s\n", a.c_str(), b.c_str());
+        return 0;
+    }
+    for (const Case& c : kCases) benchmark::RegisterBenchmark(c.name, c.timed);
+    return bench::runWithRatios(argc, argv, kPairs, 1.2);
 }

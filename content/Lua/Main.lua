@@ -19,6 +19,7 @@ function Main:Init()
     local waits = loop:AddComponent(H.LuaCoroutine)
     waits:YieldAndCallback(0.5, function(ok)
         log(string.format("waited 0.5 s (%s), %d frames counted", tostring(ok), self.ticker.frames))
+        if not ok then return end  -- the object went away first
         waits:YieldAndCallback(nil, function(next)
             log("next frame reached (" .. tostring(next) .. "); the demo is idle")
         end)

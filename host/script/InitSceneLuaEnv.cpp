@@ -83,8 +83,10 @@ engine::Routine InitSceneLuaEnv::LoadInitScene() {
     if (entry) {
         if (entry->IsVersionCached()) {
             co_await bundles->AsyncLoadWebBundle(entry);
-            engine::Log::info("LoadInitScene In WebCache ");
-            loaded = true;
+            loaded = bundles->ContainsBundle(bundleName);
+            if (loaded) engine::Log::info("LoadInitScene In WebCache ");
+            // A cached copy that no longer opens must not keep the app from starting.
+            else engine::Log::error("LoadInitScene: the cached init-scene bundle did not open; the packaged copy is used");
         }
     } else {
         // 4.

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "host/script/LuaCallFrame.h"
 #include "luabind/Core.h"
 
 const engine::ClassInfo& LuaBindComponentBase::staticClass() {
@@ -43,4 +42,3 @@ void LuaBindComponentBase::forwardNoArgs(const luabind::LuaFunction& f) const {
     callSlots(fn->env->L, fn->ref, table && table->env == fn->env ? table->ref : LUA_REFNIL);
 }
 
-void LuaBindComponentBase::callSlots(lua_State* L, int fnRef, int tableRef) { LuaCallFrame::call(L, fnRef, tableRef); }

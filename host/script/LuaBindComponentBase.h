@@ -7,6 +7,7 @@
 #include "engine/ClassRegistry.h"
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
+#include "host/script/LuaCallFrame.h"
 #include "luabind/LuaRef.h"
 
 class LuaBindComponentBase : public engine::Component {
@@ -49,5 +50,5 @@ protected:
 private:
     // The per-frame path: registry slots pushed directly, one protected call.
     void forwardNoArgs(const luabind::LuaFunction& f) const;
-    static void callSlots(lua_State* L, int fnRef, int tableRef);
+    static void callSlots(lua_State* L, int fnRef, int tableRef) { LuaCallFrame::call(L, fnRef, tableRef); }
 };

@@ -2,10 +2,13 @@
 #include "host/script/ScriptBoundExports.h"
 
 #include "engine/AnimationPlayer.h"
+#include "engine/AssetBundle.h"
 #include "engine/Collider.h"
+#include "engine/DownloadCache.h"
 #include "engine/EventTrigger.h"
 #include "engine/Physics.h"
 #include "engine/RenderTexture.h"
+#include "engine/WebRequest.h"
 #include "host/script/CameraRenderLuaBehaviour.h"
 #include "host/script/CollisionBehaviour.h"
 #include "host/script/EventTriggerListener.h"
@@ -24,15 +27,34 @@ namespace {
 
 using luabind::LuaTable;
 
+template <class Op>
+bool readOperation(lua_State* L, int idx, YieldInstruction& out) {
+    if (!luabind::isInstance(L, idx, &luabind::typeInfoOf<Op>())) return false;
+    out = YieldInstruction::forOperation(luabind::Stack<std::shared_ptr<Op>>::check(L, idx));
+    return true;
+}
+
 // A wait object from a script: nil (next frame), seconds as a number or WaitSeconds, a
-// routine, or an engine object that finishes later (web request, bundle load).
-YieldInstruction readYield(lua_State* L, int idx) {
+// running routine, a routine a host operation returned (started here on `runner` when it may
+// run), an asynchronous operation, or an engine object that finishes later.
+YieldInstruction readYield(lua_State* L, int idx, engine::Component& runner, bool mayRun) {
     if (lua_isnoneornil(L, idx)) return YieldInstruction::nextFrame();
     if (lua_type(L, idx) == LUA_TNUMBER) return YieldInstruction::forSeconds(lua_tonumber(L, idx));
     if (luabind::isInstance(L, idx, &luabind::typeInfoOf<engine::WaitSeconds>()))
         return YieldInstruction::forSeconds(luabind::checkInstance<engine::WaitSeconds>(L, idx, false)->seconds);
     if (luabind::isInstance(L, idx, &luabind::typeInfoOf<engine::RoutineHandle>()))
         return YieldInstruction::forRoutine(*luabind::checkInstance<engine::RoutineHandle>(L, idx, false));
+    if (luabind::isInstance(L, idx, &luabind::typeInfoOf<engine::Routine>())) {
+        // Not started when the wait is refused anyway: it would run on an inactive owner.
+        if (!mayRun) return YieldInstruction::nextFrame();
+        auto* pending = luabind::checkInstance<engine::Routine>(L, idx, false);
+        return YieldInstruction::forRoutine(runner.startRoutine(std::move(*pending)));
+    }
+    YieldInstruction op;
+    if (readOperation<engine::WebRequest>(L, idx, op) || readOperation<engine::AssetBundleOpenOperation>(L, idx, op) ||
+        readOperation<engine::CacheDownload>(L, idx, op) || readOperation<engine::ManualOperation>(L, idx, op) ||
+        readOperation<engine::AsyncOperation>(L, idx, op))
+        return op;
     if (luabind::UserBox* box = luabind::toBox(L, idx); box && box->life) {
         engine::Object* o = box->life->object;
         if (!o) luabind::destroyedError(L, idx, box->type);
@@ -43,7 +65,7 @@ YieldInstruction readYield(lua_State* L, int idx) {
 
 int luaCoroutineYield(lua_State* L) {
     auto* self = luabind::checkInstance<LuaCoroutine>(L, 1, false);
-    YieldInstruction wait = readYield(L, 2);
+    YieldInstruction wait = readYield(L, 2, *self, self->isActiveAndEnabled());
     auto callback = luabind::Stack<engine::Listener<bool>>::check(L, 3);
     self->YieldAndCallback(std::move(wait), callback);
     return 0;
@@ -55,7 +77,8 @@ int luaGlobalCoroutineYield(lua_State* L) {
     engine::SceneObject* owner = nullptr;
     if (luabind::UserBox* box = luabind::toBox(L, 2); !box || !box->life || box->life->object)
         owner = luabind::checkInstance<engine::SceneObject>(L, 2, true);
-    YieldInstruction wait = readYield(L, 3);
+    const bool mayRun = self->isActiveAndEnabled() && owner && owner->activeInHierarchy();
+    YieldInstruction wait = readYield(L, 3, *self, mayRun);
     auto callback = luabind::Stack<engine::Listener<bool>>::check(L, 4);
     self->YieldAndCallback(owner, std::move(wait), callback);
     return 0;

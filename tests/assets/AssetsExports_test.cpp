@@ -39,7 +39,7 @@ TEST_F(AssetsExportsTest, ScriptsFindBundlesAndAssets) {
         assert(m:LoadAsset("lua", "main.lua.txt") ~= nil)
         assert(m:GetBundle("LUA") ~= nil and m:GetBundle("x") == nil)
         m:SetInitSceneResUpdateFinish()
-        assert(m:orInitSceneResUpdateFinish())
+        assert(m:orInitSceneResUpdateFinish() and m.m_bInitSceneResUpdateFinish)
         m:InitSceneReStart()
         assert(not m:orInitSceneResUpdateFinish() and not m:ContainsBundle("lua"))
         assert(Host.StreamingAssetsBundlePathDir.orExistFile("anything") == false)

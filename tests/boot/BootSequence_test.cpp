@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/Camera.h"
+#include "engine/DownloadCache.h"
 #include "engine/Preferences.h"
 #include "host/ads/AppsFlyerSDKInterface.h"
 #include "host/ads/GoogleAdsSDK_AdsInterface.h"
@@ -197,4 +198,32 @@ TEST_F(TestUserTest, TestUserNeedsAnExactListedIdOrTheConsoleFlag) {
         cfg.bOpenDebugTest = c.openDebugTest;
         EXPECT_EQ(GameConfig::orTestUser(), c.expected);
     }
+}
+
+TEST_F(BootSequenceTest, ACachedInitSceneThatCannotBeOpenedFallsBackToThePackagedCopy) {
+    // A newer init-scene bundle downloaded earlier (not the packaged one), whose cached copy is
+    // damaged while the server copy is gone: the boot still starts from the packaged copy.
+    const std::string common = releaseFile("common");
+    const std::string hash = common.substr(common.size() - 32);
+    const std::string newer = data("AAALocalWebTest/Android/12/initscene_" + hash);
+    std::filesystem::copy_file(common, newer);
+    const std::string stored = std::string(R"({"nCSharpVersion": "12", "mInitSceneWebItemDic": {"initscene": {"bundleName": "initscene", "mHash": ")") +
+                               hash + R"(", "bundleNameWithHash": "initscene_)" + hash + R"("}}})";
+    engine::Preferences::Default()->SetString("HotUpdateConfig.json.db", stored);
+    engine::Preferences::Default()->Save();
+    GameBootConfig::Instance().Init();
+    auto item = AssetBundleHotUpdateConfig::Parse(stored)->mInitSceneWebItemDic.Find("initscene");
+    auto fetch = engine::DownloadCache::Default()->Fetch(item->GetUrl(), item->mHash);
+    ASSERT_TRUE(runUntil([&] { return fetch->isDone(); }));
+    ASSERT_TRUE(fetch->success()) << fetch->error();
+    fetch.reset();
+    const std::string cached = engine::DownloadCache::Default()->CachedPath(item->GetUrl(), item->mHash);
+    ASSERT_FALSE(cached.empty());
+    std::ofstream(cached, std::ios::binary | std::ios::trunc) << "damaged";
+    std::filesystem::remove(newer);
+
+    boot();  // asserts the init script ran
+    EXPECT_TRUE(log_->contains("LoadInitScene: the cached init-scene bundle did not open; the packaged copy is used"));
+    EXPECT_TRUE(log_->contains("LoadInitScene In LocalStreamCache "));
+    EXPECT_FALSE(log_->contains("LoadInitScene In WebCache "));
 }

@@ -9,9 +9,11 @@
 
 #include "engine/DownloadCache.h"
 #include "engine/Preferences.h"
+#include "engine/Sha256.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
+#include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/InitSceneHotUpdateManager.h"
@@ -216,4 +218,28 @@ TEST_F(HotUpdateTest, RestartKeepsOnlyTheInitSceneBundle) {
     }
     EXPECT_FALSE(bundles->orInitSceneResUpdateFinish());
     EXPECT_TRUE(luaBundle->unloaded());
+}
+
+TEST_F(HotUpdateTest, ADownloadThatIsNotAnArchiveFailsAndIsNotCached) {
+    boot();
+    // A file whose hash matches its manifest entry but that is no bundle.
+    const std::string junk = "this is not a zip archive";
+    const std::string hash = engine::Sha256::hash128Hex(junk);
+    const std::string manifestPath = data("AAALocalWebTest/Android/12/AssetBundleHotUpdateConfig.json");
+    auto manifest = AssetBundleHotUpdateConfig::Parse(readFile(manifestPath));
+    ASSERT_NE(manifest, nullptr);
+    auto item = std::make_shared<AssetBundleHotUpdateItem>();
+    item->bundleName = "junk";
+    item->mHash = hash;
+    item->bundleNameWithHash = "junk_" + hash;
+    manifest->mInitSceneWebItemDic.Set("junk", item);
+    writeFile(manifestPath, manifest->ToJson());
+    writeFile(data("AAALocalWebTest/Android/12/junk_" + hash), junk);
+
+    auto* m = makeManager();
+    runUpdate(m);
+    EXPECT_TRUE(hasPrefix(events, "error www Load Error:")) << testing::PrintToString(events);
+    EXPECT_EQ(count(events, "finish"), 0u);
+    EXPECT_FALSE(engine::DownloadCache::Default()->IsCached(item->GetWebUrl(), hash));
+    EXPECT_FALSE(AssetBundleManager::Instance()->ContainsBundle("junk"));
 }

@@ -116,12 +116,16 @@ TEST_F(ScriptEnvironmentTest, CleanUpRunsOnceAMinute) {
     boot();
     auto* owner = InitSceneLuaEnv::Instance();
     ASSERT_NE(owner, nullptr);
-    const float start = owner->lastGCTime;
-    runUntil([] { return false; }, 30 * 59);  // 59 s of fixed steps
-    EXPECT_EQ(owner->lastGCTime, start);
-    runUntil([&] { return owner->lastGCTime != start; }, 30 * 2);
+    ASSERT_LT(world_->time().time, 60.0);
+    const double step = 1.0 / 30.0;
+    // The first clean-up on the first frame past 60 s, the next one a minute after it.
+    ASSERT_TRUE(runUntil([&] { return owner->lastGCTime != 0; }, 30 * 70));
     EXPECT_GT(owner->lastGCTime, 60.0f);
-    EXPECT_LT(owner->lastGCTime, 62.0f);
+    EXPECT_LT(owner->lastGCTime, 60.0f + 2 * step);
+    const float first = owner->lastGCTime;
+    ASSERT_TRUE(runUntil([&] { return owner->lastGCTime != first; }, 30 * 70));
+    EXPECT_GT(owner->lastGCTime - first, 60.0f);
+    EXPECT_LT(owner->lastGCTime - first, 60.0f + 2 * step);
 }
 
 TEST_F(ScriptEnvironmentTest, DisposalIsRefusedWhileTheUpdateManagerHoldsScriptFunctions) {

@@ -59,8 +59,8 @@ class Env:
 
     def run_host(self, data, root_url, persist, app_version="12", extra=(), watch=None):
         """Runs slot-host until idle; returns its log lines. `watch(line)` sees lines live."""
-        cmd = [self.host, "--data", str(data), "--until-idle", "--max-fps", "0", "--progress", "off",
-               "--frames", "200000",
+        cmd = [self.host, "--data", str(data), "--until-idle", "--max-fps", "200", "--progress", "off",
+               "--frames", "20000",
                "--set", "platform=Android", "--set", f"contentServerRoot={root_url}",
                "--set", f"persistentDataFolder={persist}", "--set", f"deviceId={DEVICE}",
                "--set", f"packageId={PACKAGE_ID}", "--set", f"appVersion={app_version}"]
@@ -271,14 +271,14 @@ class StallingHandler(http.server.SimpleHTTPRequestHandler):
 def case_progress_example(env):
     """Four bundles to download, the second half done: the bar stands at 0.4375."""
     content = env.content_copy()
-    spec = json.loads((content / "bundles.json").read_text())
+    bundle_list = json.loads((content / "bundles.json").read_text())
     for i in (1, 2):
         (content / f"Extra{i}").mkdir()
         (content / f"Extra{i}" / "data.txt").write_text(f"extra bundle {i}\n" * 50)
-        spec["bundles"].append({"name": f"extra{i}", "map": "init",
+        bundle_list["bundles"].append({"name": f"extra{i}", "map": "init",
                                 "sources": [{"dir": f"Extra{i}", "prefix": f"Assets/ResourceABs/Extra{i}/",
                                              "files": ["*.txt"]}]})
-    (content / "bundles.json").write_text(json.dumps(spec))
+    (content / "bundles.json").write_text(json.dumps(bundle_list))
     # The second of the four downloads (common, after lua) stalls at exactly half its bytes,
     # so its file needs an even size: padding is varied until the build gives one.
     for pad in range(8):

@@ -54,10 +54,12 @@ protected:
         return half;
     }
 
+    // Declared so that the server stops before the body it sends goes away, and the release
+    // promise goes first (a handler still waiting on it wakes up).
     TempDir dir;
+    std::string bundle, hash, url;
     LocalServer server;
     DownloadCache cache;
-    std::string bundle, hash, url;
     std::promise<void> release;
 };
 
@@ -190,6 +192,10 @@ TEST_F(DownloadCacheTest, DamagedStoredFileIsDroppedAndFetchedAgain) {
     EXPECT_FALSE(again->servedFromCache());
     EXPECT_TRUE(log.containsSubstring("DownloadCache: dropped damaged entry"));
     EXPECT_EQ(server.hits("/12/lua_" + hash), 2);
+
+    // A stored file that a crash left empty is not even counted as cached.
+    dir.write("cache/" + files()[0], "");
+    EXPECT_FALSE(cache.IsCached(url, hash));
 }
 
 TEST_F(DownloadCacheTest, FileUrlsAndLeftoverTempFiles) {

@@ -74,6 +74,7 @@ TEST_F(WebRequestTest, FailuresCarryCodeAndErrorText) {
         long code;
         int transport;  // CURLcode, -1: any non-zero
         const char* errorPart;
+        int64_t maxBody = 0;  // 0: default limit
     };
     const Case cases[] = {
         {"404", server.url("/missing"), 404, 0, "404"},
@@ -83,10 +84,13 @@ TEST_F(WebRequestTest, FailuresCarryCodeAndErrorText) {
         {"ftp scheme", "ftp://127.0.0.1/file", 0, 1, ""},
         {"scp scheme", "scp://127.0.0.1/file", 0, 1, ""},
         {"missing file", "file://" + dir.file("none.txt"), 0, 37, ""},
+        {"body over the limit", server.url("/truncated"), 200, 23, "larger than 1000 bytes", 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto r = WebRequest::Get(c.url)->Send();
+        auto r = WebRequest::Get(c.url);
+        if (c.maxBody) r->SetMaxBodyBytes(c.maxBody);
+        r->Send();
         ASSERT_TRUE(finish(r));
         EXPECT_FALSE(r->success());
         EXPECT_EQ(r->responseCode(), c.code);

@@ -74,6 +74,8 @@ TEST_F(EnvTest, TableAndFunctionHandles) {
     EXPECT_EQ(t.get<int>("n"), 1);
     EXPECT_EQ(t.get<std::string>("s"), "x");
     EXPECT_EQ(t.get<std::string>("n"), std::nullopt);  // wrong type reads as missing
+    EXPECT_EQ(t.get<bool>("n"), std::nullopt);
+    EXPECT_EQ(t.get<int>("missing"), std::nullopt);
     EXPECT_EQ(t.get<std::vector<int>>("sub"), (std::vector<int>{5, 6}));
     EXPECT_TRUE(t.set("n", 10));
     EXPECT_EQ(runAs<int64_t>("return T.n"), 10);
@@ -145,6 +147,11 @@ TEST_F(EnvTest, DisposeRefusedWhileHostHoldsCallbacksAndListsThem) {
     EXPECT_TRUE(log.containsSubstring("function [string \"test\"]:3"));
     run("Host.GlobalEventManager.Instance:RemoveListener('spin', Handlers.onSpin)");
     EXPECT_EQ(env->LiveCallbacks().size(), 1u);
+    // Disposing from inside a running call of the environment is refused too.
+    struct Ctx { static int dispose(lua_State* L) { lua_pushboolean(L, luabind::LuaEnv::FromState(L)->Dispose()); return 1; } };
+    lua_register(env->L(), "DisposeNow", &Ctx::dispose);
+    EXPECT_EQ(runAs<bool>("return DisposeNow()"), false);
+    EXPECT_TRUE(log.containsSubstring("while a script call of this environment is running"));
     GlobalEventManager::Instance().Clear();
     EXPECT_TRUE(env->Dispose());
 }

@@ -70,6 +70,8 @@ std::shared_ptr<const luabind::Exporter> testExports() {
         e->enumeration<Suit>("Suit", {{"Hearts", Suit::Hearts}, {"Spades", Suit::Spades}}, "GameLua");
         e->cls<Counter>().method<&Counter::bump>("Bump");
         e->function("Throws", [](int) -> int { throw std::runtime_error("host failure"); });
+        e->function("MakeShared", [] { return std::make_shared<Square>(); });
+        e->function("Owners", [](std::shared_ptr<Shape> s) { return s ? static_cast<int>(s.use_count()) : 0; });
         e->function("Twice", [](std::function<int(int)> f) { return f ? f(f(1)) : -1; });
         e->function("HostRoutine", []() -> engine::Routine {
             for (int i = 0; i < 3; ++i) {
@@ -111,6 +113,9 @@ TEST_F(ExportTest, ClassesMembersStaticsBasesEnumsAndNamespaces) {
         {"Host.GlobalVariable.nFirstLoginFacebookAwardMoneyCount", "1000000"},
         {"Host.Twice(function(x) return x + 10 end)", "21"},  // a Lua function as std::function
         {"Host.Twice(nil)", "-1"},
+        {"Host.MakeShared().area", "4"},            // shared ownership with Lua
+        {"Host.Owners(Host.MakeShared())", "2"},     // the box and the argument
+        {"Host.Owners(nil)", "0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.expr);
@@ -133,6 +138,7 @@ TEST_F(ExportTest, LuaToHostErrorsNameFunctionAndArgument) {
         {"Host.TextBeat.Inner.Square.Twice(1.5)", "expected integer (the number has a fraction), got number"},
         {"Host.TextBeat.Inner.Square.Twice(1 << 40)", "expected integer in -2147483648..2147483647"},
         {"Host.Throws(1)", "Host.Throws: host failure"},
+        {"Host.Owners(Host.TextBeat.Inner.Square())", "expected shared vd_System.Shape"},
         {"Host.TextBeat.Inner.Square.answer = 1", "read-only static property 'answer'"},
         {"Host.GlobalVariable.nFirstLoginFacebookAwardMoneyCount = 1", "read-only static property"},
     };

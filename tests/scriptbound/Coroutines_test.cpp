@@ -45,6 +45,24 @@ TEST_F(CoroutineTest, WaitsCompleteWithTrue) {
     EXPECT_EQ(errorLines(), 0u);
 }
 
+TEST_F(CoroutineTest, WaitsOnScriptRoutinesAndHostOperations) {
+    auto ex = std::make_shared<luabind::Exporter>();
+    ex->cls<engine::ManualOperation>("ManualOperation").method("finish", [](engine::ManualOperation& o) { o.finish(); });
+    env->Install(ex);
+    auto op = std::make_shared<engine::ManualOperation>();
+    env->SetGlobal("op", op);
+    run(R"(
+        r = co:StartRoutine(function() coroutine.yield(0.05) end)
+        co:YieldAndCallback(r, cb("routine"))
+        global:YieldAndCallback(obj, op, cb("op"))
+    )");
+    EXPECT_EQ(frames(2), "");
+    EXPECT_EQ(frames(1), "routine=true");
+    run("op:finish()");
+    EXPECT_EQ(frames(1), "op=true");
+    EXPECT_EQ(errorLines(), 0u);
+}
+
 TEST_F(CoroutineTest, InactiveOwnerReportsFalseBeforeTheErrorLine) {
     obj->setActive(false);
     auto* other = world.createObject("sleeping");

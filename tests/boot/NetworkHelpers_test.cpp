@@ -1,0 +1,98 @@
+// The small helpers the scripts get: certificate check, bundle-exists check, size query.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "host/boot/AppSettings.h"
+#include "host/boot/EngineHelper.h"
+#include "host/boot/WebDownloadSizeHelper.h"
+#include "host/boot/WebRequestCertificateHandler.h"
+#include "host/script/GlobalComponent.h"
+#include "tests/boot/BootFixture.h"
+#include "tests/support/LocalServer.h"
+#include "tests/support/TestCerts.h"
+
+namespace {
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+}  // namespace
+
+TEST(WebRequestCertificateHandlerTest, AcceptsOnlyWhatStandardValidationAccepts) {
+    const auto& certs = testsupport::TestCerts::get();
+    const std::string server = readFile(certs.serverCert);
+    struct Case {
+        const char* what;
+        std::string data;
+        std::string caFile;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"server certificate, its CA trusted", server, certs.caCert, true},
+        {"server certificate, CA unknown", server, "", false},
+        {"not a certificate", "hello", certs.caCert, false},
+        {"empty", "", certs.caCert, false},
+    };
+    const std::string saved = AppSettings::Instance().caFile;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppSettings::Instance().caFile = c.caFile;
+        EXPECT_EQ(WebRequestCertificateHandler::ValidateCertificate(c.data), c.accepted);
+    }
+    AppSettings::Instance().caFile = saved;
+}
+
+using NetworkHelpersTest = BootFixture;
+
+TEST_F(NetworkHelpersTest, BundleExistsCheckOpensOnlyBundles) {
+    struct Case {
+        std::string path;
+        bool exists;
+    };
+    const Case cases[] = {{releaseFile("lua"), true},
+                          {data("Resources/CSharpVersionConfig.json"), false},  // not an archive
+                          {data("no-such-file"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::optional<bool> answer;
+        EngineHelper::orStreamingAssetsBundleExist(c.path, [&](bool ok) { answer = ok; });
+        ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, c.exists);
+    }
+}
+
+TEST_F(NetworkHelpersTest, SizeQuerySumsContentLengthAndStopsAtTheFirstProblem) {
+    testsupport::LocalServer server;
+    server.serve("/a", std::string(1000, 'a'));
+    server.serve("/b", std::string(24, 'b'));
+    server.serveWithoutLength("/chunked", "no length");
+    server.serveStatus("/missing", 404);
+    struct Case {
+        const char* what;
+        std::vector<std::string> paths;
+        bool error;
+        int64_t total;
+    };
+    const Case cases[] = {
+        {"two files", {"/a", "/b"}, false, 1024},
+        {"no urls", {}, false, 0},
+        {"no Content-Length", {"/a", "/chunked", "/b"}, true, 1000},
+        {"a failed request", {"/missing", "/a"}, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> urls;
+        for (const auto& p : c.paths) urls.push_back(server.url(p));
+        std::optional<std::pair<bool, int64_t>> answer;
+        WebDownloadSizeHelper::GetAllUrlDownloadSize(urls, [&](bool e, int64_t n) { answer = std::make_pair(e, n); });
+        ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer->first, c.error);
+        if (!c.error) EXPECT_EQ(answer->second, c.total);
+    }
+    EXPECT_TRUE(log_->containsSubstring("www Load Error:404 | " + server.url("/missing")));
+    EXPECT_TRUE(log_->containsSubstring("has no \"Content-Length\" | HEAD " + server.url("/chunked")));
+}
