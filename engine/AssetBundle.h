@@ -23,7 +23,8 @@ namespace engine {
 
 class AssetBundleOpenOperation;
 
-class AssetBundle : public Object {
+// Always made through its shared factories, so a plain reference can recover the shared owner.
+class AssetBundle : public Object, public std::enable_shared_from_this<AssetBundle> {
     SLOT_CLASS(AssetBundle)
 public:
     ~AssetBundle() override;

@@ -63,16 +63,17 @@ struct TupleTail<std::tuple<H, T...>> {
 
 namespace detail {
 
+// Raises the Lua error for a C++ exception; kept out of line so the call path stays small.
+[[noreturn, gnu::cold, gnu::noinline]] void raiseException(lua_State* L, const std::exception& e);
+
 // Runs body; a C++ exception becomes a Lua error "<function>: <what>". Lua's own errors pass.
 template <class Body>
 int guarded(lua_State* L, Body&& body) {
-    std::string message;
     try {
         return body();
     } catch (const std::exception& e) {
-        message = e.what();
+        raiseException(L, e);
     }
-    raise(L, message);
 }
 
 template <class P>

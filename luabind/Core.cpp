@@ -75,6 +75,12 @@ void raise(lua_State* L, std::string_view message) {
     __builtin_unreachable();
 }
 
+namespace detail {
+// Called inside the handler: the Lua build is C++, so the Lua error is itself an exception and
+// leaves the handler as any rethrow would (the caught exception is released then).
+void raiseException(lua_State* L, const std::exception& e) { raise(L, e.what()); }
+}  // namespace detail
+
 void argError(lua_State* L, int arg, std::string_view expected) {
     std::string m = "argument " + std::to_string(arg) + ": expected " + std::string(expected) + ", got " +
                     (lua_isnone(L, arg) ? std::string("no value") : std::string(typeNameAt(L, arg)));

@@ -52,7 +52,7 @@ struct TypeInfo {
 
 TypeInfo& newTypeInfo();  // assigns the next id
 template <class T>
-TypeInfo& typeInfoOf() {
+[[gnu::always_inline]] inline TypeInfo& typeInfoOf() {
     static TypeInfo& info = newTypeInfo();
     return info;
 }
@@ -82,7 +82,8 @@ struct UserBox {
 struct StateData {
     std::shared_ptr<EnvShared> shared;
     std::vector<int> metatables;  // registry ref per TypeInfo id (LUA_NOREF when not exported)
-    int objectCache = LUA_NOREF;  // weak-valued table: Object* -> userdata
+    int objectCache = LUA_NOREF;   // weak-valued table: ObjectLife* -> the object's userdata
+    int pointerCache = LUA_NOREF;  // weak-valued table: pointer -> its non-owning box
     int traceback = LUA_NOREF;
     int vecMeta[4] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};  // vec2, vec3, vec4, quat
     int nullSentinel = LUA_NOREF;
@@ -97,8 +98,10 @@ inline StateData* stateData(lua_State* L) { return *static_cast<StateData**>(lua
 
 // The userdata box at idx, or nullptr for any other value.
 inline UserBox* toBox(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA || lua_rawlen(L, idx) < sizeof(UserBox)) return nullptr;
+    // Two calls on the hot path: lua_touserdata is null for everything but userdata, and
+    // lua_rawlen is 0 for light userdata (whose pointer must not be read).
     auto* b = static_cast<UserBox*>(lua_touserdata(L, idx));
+    if (!b || lua_rawlen(L, idx) < sizeof(UserBox)) return nullptr;
     return b->magic == UserBox::kMagic ? b : nullptr;
 }
 

@@ -23,12 +23,9 @@ const char kClassKey = 0;  // class table -> its TypeInfo (light userdata key)
 
 const char* upvalueName(lua_State* L, int i) { return lua_tostring(L, lua_upvalueindex(i)); }
 
-// __index of a class with properties: upvalues methods, getters, class name.
-int indexWithProps(lua_State* L) {
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
-    lua_pop(L, 1);
-    lua_pushvalue(L, 2);
+// The part of indexWithProps past the method lookup, out of line so methods resolve fast.
+[[gnu::noinline]] int indexProperty(lua_State* L) {
+    lua_copy(L, 2, -1);  // the key over the nil
     if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TLIGHTUSERDATA) {
         auto* p = static_cast<const PropAccess*>(lua_touserdata(L, -1));
         lua_pop(L, 1);
@@ -37,6 +34,13 @@ int indexWithProps(lua_State* L) {
         return p->get(L, p->getData);
     }
     memberError(L, upvalueName(L, 3), "has no member", 2);
+}
+
+// __index of a class with properties: upvalues methods, getters, class name.
+int indexWithProps(lua_State* L) {
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) [[likely]] return 1;
+    return indexProperty(L);
 }
 
 // __index of a plain method table: a miss is an unknown member. Upvalue: class name.

@@ -81,12 +81,14 @@ void LuaEnv::openState() {
     lua_pushcfunction(L, traceback);
     data_->traceback = luaL_ref(L, LUA_REGISTRYINDEX);
 
-    lua_newtable(L);  // Object* -> userdata, weak values
-    lua_createtable(L, 0, 1);
-    lua_pushstring(L, "v");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    data_->objectCache = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (int* cache : {&data_->objectCache, &data_->pointerCache}) {  // weak values
+        lua_newtable(L);
+        lua_createtable(L, 0, 1);
+        lua_pushstring(L, "v");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        *cache = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
 
     // require: package.preload (built-ins) first, then our loaders, then Lua's own search.
     lua_getglobal(L, "package");

@@ -84,6 +84,10 @@ bool protectedCall(lua_State* L, int nargs, int nresults, std::string* error, bo
 
 bool protectedCallAt(lua_State* L, int handler, int nargs, int nresults, std::string* error, bool log) {
     if (lua_pcall(L, nargs, nresults, handler) == LUA_OK) return true;
+    return detail::callFailed(L, error, log);
+}
+
+bool detail::callFailed(lua_State* L, std::string* error, bool log) {
     std::string msg = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : std::string("(error object is not a string)");
     lua_pop(L, 1);
     if (log) engine::Log::error("LuaEnv: script error: " + msg);

@@ -59,12 +59,24 @@ protected:
 // Reads the value at idx as T without raising: nullopt when it does not convert.
 template <class T>
 std::optional<T> readValue(lua_State* L, int idx);
+namespace detail {
+template <class T>
+std::optional<T> readTyped(lua_State* L, int idx, int type);
+}  // namespace detail
 
 // Runs the function on the stack top with nargs arguments above it under the traceback handler
 // (lua_pcall); on error logs it and returns false with the message in *error.
 bool protectedCall(lua_State* L, int nargs, int nresults, std::string* error = nullptr, bool log = true);
 // The same with the traceback handler already pushed at `handler` (below the function).
 bool protectedCallAt(lua_State* L, int handler, int nargs, int nresults, std::string* error = nullptr, bool log = true);
+namespace detail {
+// protectedCallAt with the successful call inline; only a failure goes out of line.
+[[gnu::cold, gnu::noinline]] bool callFailed(lua_State* L, std::string* error, bool log);
+inline bool pcallAt(lua_State* L, int handler, int nargs, int nresults, std::string* error = nullptr) {
+    if (lua_pcall(L, nargs, nresults, handler) == LUA_OK) [[likely]] return true;
+    return callFailed(L, error, true);
+}
+}  // namespace detail
 inline void pushTraceback(lua_State* L) { lua_rawgeti(L, LUA_REGISTRYINDEX, stateData(L)->traceback); }
 
 class LuaFunction;
@@ -83,18 +95,16 @@ public:
         lua_pop(L, 2);
         return v;
     }
-    // Same, for a NUL-terminated key (one lookup fewer).
+    // Same, for a NUL-terminated key (one lookup fewer). The common case, a table without a
+    // metatable, stays inline so the result need not pass through memory.
     template <class T>
-    std::optional<T> get(const char* key) const {
+    [[gnu::always_inline]] std::optional<T> get(const char* key) const {
         lua_State* L = state();
         if (!L) return std::nullopt;
         lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-        lua_pushstring(L, key);
-        if (lua_rawget(L, -2) == LUA_TNIL && lua_getmetatable(L, -2)) {
-            lua_pop(L, 3);  // absent here: __index may supply it
-            if (!pushField(L, key)) return std::nullopt;
-        }
-        std::optional<T> v = readValue<T>(L, -1);
+        if (lua_getmetatable(L, -1)) [[unlikely]] return getWithMetatable<T>(L, key);
+        const int type = lua_getfield(L, -1, key);  // no metamethod can run: safe unprotected
+        std::optional<T> v = detail::readTyped<T>(L, -1, type);
         lua_pop(L, 2);
         return v;
     }
@@ -130,9 +140,15 @@ public:
         lua_State* L = state();
         if (!L) return failed("set");
         lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-        lua_pushstring(L, key);
-        luabind::push(L, std::forward<T>(value));
-        lua_rawset(L, -3);
+        if (!lua_getmetatable(L, -1)) {
+            luabind::push(L, std::forward<T>(value));
+            lua_setfield(L, -2, key);  // without a metatable this is the raw set, one push fewer
+        } else {
+            lua_pop(L, 1);
+            lua_pushstring(L, key);
+            luabind::push(L, std::forward<T>(value));
+            lua_rawset(L, -3);
+        }
         lua_pop(L, 1);
         return true;
     }
@@ -160,6 +176,21 @@ public:
 
 private:
     bool pushField(lua_State* L, std::string_view key) const;  // pushes table, value; false if fails
+    // get() for a table (below its metatable on the stack) whose __index may run script code.
+    template <class T>
+    [[gnu::noinline]] std::optional<T> getWithMetatable(lua_State* L, const char* key) const {
+        lua_pop(L, 1);
+        lua_pushstring(L, key);
+        int type = lua_rawget(L, -2);
+        if (type == LUA_TNIL) {
+            lua_pop(L, 2);  // absent here: __index may supply it, and may run script code
+            if (!pushField(L, key)) return std::nullopt;
+            type = lua_type(L, -1);
+        }
+        std::optional<T> v = detail::readTyped<T>(L, -1, type);
+        lua_pop(L, 2);
+        return v;
+    }
     bool failed(const char* what) const;
     friend struct Stack<LuaTable>;
 };
@@ -178,7 +209,7 @@ public:
         pushTraceback(L);
         lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
         (luabind::push(L, std::forward<A>(args)), ...);
-        const bool ok = protectedCallAt(L, base + 1, static_cast<int>(sizeof...(A)), 0);
+        const bool ok = detail::pcallAt(L, base + 1, static_cast<int>(sizeof...(A)), 0);
         lua_settop(L, base);
         return ok;
     }
@@ -195,7 +226,7 @@ public:
         lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
         (luabind::push(L, std::forward<A>(args)), ...);
         std::optional<R> r;
-        if (protectedCallAt(L, base + 1, static_cast<int>(sizeof...(A)), 1)) r = readValue<R>(L, -1);
+        if (detail::pcallAt(L, base + 1, static_cast<int>(sizeof...(A)), 1)) r = readValue<R>(L, -1);
         lua_settop(L, base);
         return r;
     }
@@ -213,7 +244,7 @@ public:
         pushTraceback(L);
         lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
         (luabind::push(L, std::forward<A>(args)), ...);
-        out.ok = protectedCallAt(L, base + 1, static_cast<int>(sizeof...(A)), LUA_MULTRET, &out.error);
+        out.ok = detail::pcallAt(L, base + 1, static_cast<int>(sizeof...(A)), LUA_MULTRET, &out.error);
         if (out.ok) collectResults(L, base + 1, out);
         lua_settop(L, base);
         return out;
@@ -287,5 +318,24 @@ std::optional<T> readValue(lua_State* L, int idx) {
         return out;
     }
 }
+
+namespace detail {
+// readValue when the value's type is already known (from lua_getfield): saves a lua_type call.
+template <class T>
+std::optional<T> readTyped(lua_State* L, int idx, int type) {
+    if constexpr ((std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>) {
+        if (type != LUA_TNUMBER) return std::nullopt;
+        int ok = 0;
+        const lua_Integer v = lua_tointegerx(L, idx, &ok);
+        if (!ok) return std::nullopt;
+        return static_cast<T>(v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (type != LUA_TNUMBER) return std::nullopt;
+        return static_cast<T>(lua_tonumber(L, idx));
+    } else {
+        return readValue<T>(L, idx);
+    }
+}
+}  // namespace detail
 
 }  // namespace luabind

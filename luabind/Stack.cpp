@@ -35,13 +35,12 @@ void setMetatable(lua_State* L, StateData* sd, const TypeInfo* t) {
     lua_setmetatable(L, -2);
 }
 
-// Looks the key up in the weak cache; leaves the cached userdata on the stack when it fits.
-bool fromCache(lua_State* L, StateData* sd, const void* key, const engine::Object* object, const TypeInfo* ptrType) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, sd->objectCache);
+// Looks the pointer up in the weak cache; leaves the cached box on the stack when it fits.
+bool fromCache(lua_State* L, StateData* sd, const void* key, const TypeInfo* ptrType) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, sd->pointerCache);
     if (lua_rawgetp(L, -1, key) == LUA_TUSERDATA) {
         auto* b = static_cast<UserBox*>(lua_touserdata(L, -1));
-        const bool fits = object ? (b->life && b->life->object == object) : (!b->life && !b->owned && b->type == ptrType && b->ptr == key);
-        if (fits) {
+        if (!b->life && !b->owned && b->type == ptrType && b->ptr == key) {
             lua_remove(L, -2);
             return true;
         }
@@ -52,13 +51,13 @@ bool fromCache(lua_State* L, StateData* sd, const void* key, const engine::Objec
 
 }  // namespace
 
+// The object cache is keyed by the life block, not the object's address: every box holds its
+// life block, so while a cached box exists no other object can have that key, and a hit needs
+// no check. (Lua clears weak values before running the finalizer that drops the block.)
 void pushObjectResult(lua_State* L, const engine::Object* object, const TypeInfo* staticType) {
     if (object && !object->destroyed()) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, stateData(L)->objectCache);
-        if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
-            auto* b = static_cast<UserBox*>(lua_touserdata(L, -1));
-            if (b->life && b->life->object == object) return;  // the cache table stays below
-        }
+        if (lua_rawgetp(L, -1, object->life().get()) == LUA_TUSERDATA) return;  // the cache table stays below
         lua_pop(L, 2);
     }
     pushObject(L, object, staticType);
@@ -70,15 +69,11 @@ void pushObject(lua_State* L, const engine::Object* object, const TypeInfo* stat
         return;
     }
     StateData* sd = stateData(L);
-    // Fast path: the object's userdata is in the cache.
+    const void* key = object->life().get();
     lua_rawgeti(L, LUA_REGISTRYINDEX, sd->objectCache);
-    if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
-        auto* b = static_cast<UserBox*>(lua_touserdata(L, -1));  // the cache holds only boxes
-        if (b->life && b->life->object == object) {
-            lua_copy(L, -1, -2);
-            lua_pop(L, 1);
-            return;
-        }
+    if (lua_rawgetp(L, -1, key) == LUA_TUSERDATA) {
+        lua_remove(L, -2);
+        return;
     }
     lua_pop(L, 1);
     const TypeInfo* type = exportedIn(sd, dynamicType(object));
@@ -90,7 +85,7 @@ void pushObject(lua_State* L, const engine::Object* object, const TypeInfo* stat
     b->life = object->life();
     setMetatable(L, sd, type);
     lua_pushvalue(L, -1);
-    lua_rawsetp(L, -3, object);
+    lua_rawsetp(L, -3, key);
     lua_remove(L, -2);
 }
 
@@ -114,7 +109,7 @@ void pushPointer(lua_State* L, void* ptr, const TypeInfo* type) {
         return;
     }
     StateData* sd = stateData(L);
-    if (fromCache(L, sd, ptr, nullptr, type)) return;
+    if (fromCache(L, sd, ptr, type)) return;
     auto* b = new (lua_newuserdatauv(L, sizeof(UserBox), 0)) UserBox();
     b->type = type;
     b->ptr = ptr;

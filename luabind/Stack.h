@@ -72,7 +72,7 @@ template <class T>
 inline constexpr bool isObjectType = std::is_base_of_v<engine::Object, T>;
 
 template <class T>
-T* checkInstance(lua_State* L, int idx, bool nilOk) {
+[[gnu::always_inline]] inline T* checkInstance(lua_State* L, int idx, bool nilOk) {
     if constexpr (isObjectType<T>) {
         return static_cast<T*>(checkObject(L, idx, &typeInfoOf<T>(), nilOk));
     } else {
@@ -115,13 +115,19 @@ struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
         // As in Lua's own libraries, a numeric string converts too.
         int ok = 0;
         const lua_Integer v = lua_tointegerx(L, idx, &ok);
-        if (!ok) argError(L, idx, lua_type(L, idx) == LUA_TNUMBER ? "integer (the number has a fraction)" : "integer");
+        if (!ok) [[unlikely]] notInteger(L, idx);
         if constexpr (sizeof(T) < sizeof(lua_Integer) || std::is_unsigned_v<T>) {
             if (v < static_cast<lua_Integer>(std::numeric_limits<T>::min()) ||
-                (sizeof(T) < sizeof(lua_Integer) && v > static_cast<lua_Integer>(std::numeric_limits<T>::max())))
-                argError(L, idx, "integer in " + std::to_string(std::numeric_limits<T>::min()) + ".." + std::to_string(std::numeric_limits<T>::max()));
+                (sizeof(T) < sizeof(lua_Integer) && v > static_cast<lua_Integer>(std::numeric_limits<T>::max()))) [[unlikely]]
+                outOfRange(L, idx);
         }
         return static_cast<T>(v);
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] static void notInteger(lua_State* L, int idx) {
+        argError(L, idx, lua_type(L, idx) == LUA_TNUMBER ? "integer (the number has a fraction)" : "integer");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] static void outOfRange(lua_State* L, int idx) {
+        argError(L, idx, "integer in " + std::to_string(std::numeric_limits<T>::min()) + ".." + std::to_string(std::numeric_limits<T>::max()));
     }
     static bool is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TNUMBER; }
 };

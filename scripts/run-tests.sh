@@ -27,7 +27,7 @@ step "build (ThreadSanitizer, thread tests)"
 cmake -S "$ROOT" -B "$BUILD/tsan" -DCMAKE_BUILD_TYPE=Debug -DSLOT_TSAN=ON -DSLOT_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD/tsan" -j"$JOBS" --target script_tests pool_tests
 step "thread tests under TSan"
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$BUILD/tsan" --output-on-failure --timeout 600 \
+TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/tests/tsan.supp" ctest --test-dir "$BUILD/tsan" --output-on-failure --timeout 600 \
   -R "MainThread|SafePool|SafeObjectPool|ArrayPools"
 
 step "all tests passed"

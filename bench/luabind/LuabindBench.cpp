@@ -27,6 +27,14 @@ struct Point {
     void setX(int v) { x = v; }
 };
 
+// The same methods on a class without properties: its __index is a plain method table, as in
+// the lean hand-written baseline.
+struct Counter {
+    int x = 0;
+    int getX() const { return x; }
+    void setX(int v) { x = v; }
+};
+
 int add(int a, int b) { return a + b; }
 
 // ---- hand-written baselines -----------------------------------------------------------------
@@ -104,6 +112,7 @@ struct Fixture {
     std::unique_ptr<luabind::LuaEnv> env;
     Point point;
     Point rawPoint;
+    Counter counter;
 
     Fixture() {
         world.makeCurrent();
@@ -115,6 +124,7 @@ struct Fixture {
             .method<&Point::getX>("GetX")
             .method<&Point::setX>("SetX")
             .field<&Point::x>("x");
+        ex->cls<Counter>("Counter").method<&Counter::getX>("GetX").method<&Counter::setX>("SetX");
         ex->function("GetObject", [] { return gObject; });
         env = std::make_unique<luabind::LuaEnv>();
         env->Install(ex);
@@ -160,10 +170,12 @@ struct Fixture {
         lua_pushcclosure(L, rawGetObject, 1);
         lua_setglobal(L, "RawGetObject");
         env->SetGlobal("P", &point);
+        env->SetGlobal("C", &counter);
         env->DoString(
             "function CallAdd() local f = Host.Add for i = 1, 1000 do f(i, 1) end end\n"
             "function CallRawAdd() local f = RawAdd for i = 1, 1000 do f(i, 1) end end\n"
             "function Members() local p = P for i = 1, 1000 do p:SetX(i) p:GetX() end end\n"
+            "function PlainMembers() local p = C for i = 1, 1000 do p:SetX(i) p:GetX() end end\n"
             "function RawMembers() local p = RP for i = 1, 1000 do p:SetX(i) p:GetX() end end\n"
             "function FastRawMembers() local p = RP2 for i = 1, 1000 do p:SetX(i) p:GetX() end end\n"
             "function Field() local p = P for i = 1, 1000 do p.x = i local y = p.x end end\n"
@@ -192,6 +204,7 @@ struct LuaLoop {
 LUA_CASE(FreeFunction, "CallAdd")
 LUA_CASE(FreeFunctionRaw, "CallRawAdd")
 LUA_CASE(TwoMembers, "Members")
+LUA_CASE(TwoMembersPlain, "PlainMembers")
 LUA_CASE(TwoMembersRaw, "RawMembers")
 LUA_CASE(TwoMembersRawFast, "FastRawMembers")
 LUA_CASE(MemberVariable, "Field")
@@ -252,10 +265,7 @@ struct CallLuaRaw {
     CallLuaRaw() {
         lua_getglobal(L, "Inc");
         ref = luaL_ref(L, LUA_REGISTRYINDEX);
-        lua_getglobal(L, "debug");
-        lua_getfield(L, -1, "traceback");
-        tb = luaL_ref(L, LUA_REGISTRYINDEX);
-        lua_pop(L, 1);
+        tb = luabind::stateData(L)->traceback;  // the very handler the binding uses
     }
     void run() {
         for (int i = 0; i < 1000; ++i) {
@@ -269,12 +279,12 @@ struct CallLuaRaw {
     ~CallLuaRaw() {
         benchmark::DoNotOptimize(sum);
         luaL_unref(L, LUA_REGISTRYINDEX, ref);
-        luaL_unref(L, LUA_REGISTRYINDEX, tb);
     }
 };
 
 template <class C>
 void timed(benchmark::State& state) {
+    lua_gc(fx().env->L(), LUA_GCCOLLECT);  // no collection debt carried over from the previous case
     C c;
     for (auto _ : state) c.run();
 }
@@ -283,6 +293,7 @@ void timed(benchmark::State& state) {
 // their own named after the case (bench/luabind/callgrind.sh reads them).
 template <class C>
 void counted(const char* name, int runs) {
+    lua_gc(fx().env->L(), LUA_GCCOLLECT);  // start each case from the same heap and stack state
     C c;
     c.run();
     c.run();
@@ -306,6 +317,7 @@ const Case kCases[] = {
     CASE("BM_FreeFunction", FreeFunction),
     CASE("BM_FreeFunction_Raw", FreeFunctionRaw),
     CASE("BM_TwoMembers", TwoMembers),
+    CASE("BM_TwoMembersPlain", TwoMembersPlain),
     CASE("BM_TwoMembers_Raw", TwoMembersRaw),
     CASE("BM_TwoMembers_RawFast", TwoMembersRawFast),
     CASE("BM_MemberVariable", MemberVariable),
@@ -323,6 +335,7 @@ const std::vector<bench::RatioReporter::Pair> kPairs = {
     {"BM_FreeFunction", "BM_FreeFunction_Raw"},
     {"BM_TwoMembers", "BM_TwoMembers_Raw"},
     {"BM_TwoMembers", "BM_TwoMembers_RawFast"},
+    {"BM_TwoMembersPlain", "BM_TwoMembers_RawFast"},
     {"BM_MemberVariable", "BM_MemberVariable_Raw"},
     {"BM_ReturnObject", "BM_ReturnObject_Raw"},
     {"BM_TableFields", "BM_TableFields_Raw"},

@@ -22,10 +22,11 @@ done >"$out/counts"
 
 awk -v runs="$runs" '
     FNR == NR { ir[$1] = $2 / runs; next }
+    $1 == "case" { order[++m] = $2 }
     $1 == "pair" { pairs[++n] = $2 " " $3 }
     END {
         printf "instructions per 1000 operations (callgrind, %d runs each):\n", runs
-        for (k in ir) printf "  %-24s %12.0f\n", k, ir[k]
+        for (i = 1; i <= m; ++i) printf "  %-24s %12.0f\n", order[i], ir[order[i]]
         printf "\ninstruction ratios (case / baseline):\n"
         for (i = 1; i <= n; ++i) {
             split(pairs[i], p, " ")

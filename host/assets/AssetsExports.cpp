@@ -12,18 +12,27 @@ std::shared_ptr<AssetBundleHotUpdateItem> own(const AssetBundleHotUpdateItem& it
     return std::make_shared<AssetBundleHotUpdateItem>(item);
 }
 
-// A bundle given from Lua is a reference; the manager keeps bundles by shared ownership, so
-// only a bundle it already holds (under any name) can be stored again.
+// A bundle given from Lua is a reference; the manager keeps bundles by shared ownership, which
+// the bundle itself can hand back (bundles are only ever made shared).
 bool saveFromScript(AssetBundleManager& m, const std::string& name, engine::AssetBundle* bundle) {
     if (!bundle) return m.SaveBundleToDic(name, nullptr);
-    for (const auto& [key, held] : m.mBundleDic)
-        if (held.get() == bundle) return m.SaveBundleToDic(name, held);
-    engine::Log::error("AssetBundleManager: SaveBundleToDic from a script needs a bundle the manager holds: " + name);
-    return false;
+    std::shared_ptr<engine::AssetBundle> owner = bundle->weak_from_this().lock();
+    if (!owner) {
+        engine::Log::error("AssetBundleManager: SaveBundleToDic from a script got a bundle that is no longer open: " + name);
+        return false;
+    }
+    return m.SaveBundleToDic(name, owner);
 }
 }  // namespace
 
 void ExportAssets(luabind::Exporter& ex) {
+    // Bundles as the manager hands them to scripts.
+    ex.cls<engine::AssetBundle>()
+        .base<engine::Object>()
+        .method("GetAllAssetNames", [](const engine::AssetBundle& b) { return b.GetAllAssetNames(); })
+        .method("Contains", [](const engine::AssetBundle& b, const std::string& path) { return b.Contains(path); })
+        .method("Unload", [](engine::AssetBundle& b, bool all) { b.Unload(all); });
+
     ex.cls<AssetBundleManager>()
         .staticProperty("Instance", [] { return AssetBundleManager::Instance(); })
         .constant("bundleRootDir", std::string(AssetBundleManager::bundleRootDir))

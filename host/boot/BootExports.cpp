@@ -1,6 +1,8 @@
 // The boot and environment classes as the scripts see them under `Host`.
 #include "host/boot/BootExports.h"
 
+#include <optional>
+
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/EngineHelper.h"
@@ -24,20 +26,28 @@ std::shared_ptr<R> copyOf(const R* record) {
     return record ? std::make_shared<R>(*record) : nullptr;
 }
 
+// Scripts get copies they own: a record replaced later (a new manifest) never leaves a script
+// holding freed memory.
+template <class R>
+std::optional<R> ownedCopy(const std::shared_ptr<R>& record) {
+    if (!record) return std::nullopt;
+    return *record;
+}
+
 void exportBootConfig(luabind::Exporter& ex) {
     using C = GameBootConfig;
     ex.cls<C>("GameBootConfig")
         .staticProperty("Instance", [] { return &C::Instance(); })
         .field<&C::LocalStreamingAssetsBundlePathRoot>("LocalStreamingAssetsBundlePathRoot")
         .field<&C::LocalStreamingAssetsBundleWebUrlRoot>("LocalStreamingAssetsBundleWebUrlRoot")
-        .property("mOldWebAssetBundleHotUpdateConfig", [](C& c) { return c.mOldWebAssetBundleHotUpdateConfig.get(); },
+        .property("mOldWebAssetBundleHotUpdateConfig", [](C& c) { return ownedCopy(c.mOldWebAssetBundleHotUpdateConfig); },
                   [](C& c, AssetBundleHotUpdateConfig* v) { c.mOldWebAssetBundleHotUpdateConfig = copyOf(v); })
-        .property("mResourcesAssetBundleHotUpdateConfig", [](C& c) { return c.mResourcesAssetBundleHotUpdateConfig.get(); },
+        .property("mResourcesAssetBundleHotUpdateConfig", [](C& c) { return ownedCopy(c.mResourcesAssetBundleHotUpdateConfig); },
                   [](C& c, AssetBundleHotUpdateConfig* v) { c.mResourcesAssetBundleHotUpdateConfig = copyOf(v); })
         .field<&C::CSharpVersionWebUrl>("CSharpVersionWebUrl")
         .field<&C::WebUrlRoot>("WebUrlRoot")
         .field<&C::ResUrlRoot>("ResUrlRoot")
-        .property("mCSharpVersionConfig", [](C& c) { return c.mCSharpVersionConfig.get(); },
+        .property("mCSharpVersionConfig", [](C& c) { return ownedCopy(c.mCSharpVersionConfig); },
                   [](C& c, CSharpVersionConfig* v) { c.mCSharpVersionConfig = copyOf(v); })
         .field<&C::mTestUserId>("mTestUserId")
         .field<&C::bOpenDebugTest>("bOpenDebugTest")

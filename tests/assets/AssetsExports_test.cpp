@@ -46,6 +46,19 @@ TEST_F(AssetsExportsTest, ScriptsFindBundlesAndAssets) {
     )");
 }
 
+TEST_F(AssetsExportsTest, ScriptsStoreABundleTheManagerDoesNotHoldYet) {
+    std::shared_ptr<engine::AssetBundle> loose = openBundle("loose", {{"assets/x.txt", "x"}});
+    env_->SetGlobal("loose", loose.get());
+    run(R"(
+        local m = Host.AssetBundleManager.Instance
+        assert(not m:ContainsBundle("loose"))
+        assert(m:SaveBundleToDic("loose", loose))
+        assert(m:ContainsBundle("loose") and m:LoadTextAsset("loose", "x.txt") == "x")
+    )");
+    loose.reset();
+    EXPECT_TRUE(manager_->ContainsBundle("loose")) << "the manager shares ownership";
+}
+
 TEST_F(AssetsExportsTest, ScriptsReadManifestsAndOpenBundlesFromEntries) {
     const std::string hash = writeBundle(dir_ / "packaged" / "tmp", {{"assets/resourceabs/initscene/a.txt", "a"}});
     std::filesystem::rename(dir_ / "packaged" / "tmp", dir_ / "packaged" / ("initscene_" + hash));
