@@ -60,6 +60,46 @@ TEST_F(ScriptEnvironmentTest, MainEnvironmentRunsLuaMainAndCallsInitWithItsTable
     EXPECT_TRUE(log_->contains("Lua.Missing Require 失败"));
 }
 
+// One script, using the exported classes by their scripting names, run in both environments.
+TEST_F(ScriptEnvironmentTest, TheSameScriptUsesTheExportsInBothEnvironments) {
+    bootAndUpdate();
+    LuaMainEnv::Init();
+    const char* script = R"(
+        local H = Host
+        assert(H.GameBootConfig.Instance.ResUrlRoot:sub(1, 7) == "file://")
+        assert(H.AssetBundleManager.Instance:ContainsBundle("Lua"))
+        assert(H.GlobalVariable.nFirstLoginFacebookAwardMoneyCount == 1000000)
+        local got = {}
+        local function on(o) got[#got + 1] = o end
+        local events = H.GlobalEventManager.Instance
+        events:AddListener("both", on)
+        events:AddListener("both", on)  -- the same function once
+        assert(events:orContainListenFunc("both", on))
+        events:Brocast("both", "payload")
+        events:RemoveListener("both", on)
+        assert(#got == 1 and got[1] == "payload")
+        local obj = H.SceneObject.CreateObject("bound-" .. tag)
+        local ticker = { frames = 0 }
+        function ticker:Update() self.frames = self.frames + 1 end
+        H.LuaBindUpdateComponent.Bind(obj, ticker)
+        _G["ticker_" .. tag] = ticker
+    )";
+    for (luabind::LuaEnv* env : {InitSceneLuaEnv::GetEnv(), LuaMainEnv::GetLuaClientEnv()}) {
+        ASSERT_NE(env, nullptr);
+        const std::string tag = env == InitSceneLuaEnv::GetEnv() ? "init" : "main";
+        SCOPED_TRACE(tag);
+        env->SetGlobal("tag", tag);
+        luabind::LuaResult r = env->DoString(script, "both_environments");
+        ASSERT_TRUE(r.ok) << r.error;
+    }
+    world_->runFrames(3);
+    for (auto [env, tag] : {std::pair{InitSceneLuaEnv::GetEnv(), "init"}, std::pair{LuaMainEnv::GetLuaClientEnv(), "main"}}) {
+        SCOPED_TRACE(tag);
+        luabind::LuaResult r = env->DoString(std::string("assert(ticker_") + tag + ".frames >= 2)", "check");
+        EXPECT_TRUE(r.ok) << r.error;
+    }
+}
+
 TEST_F(ScriptEnvironmentTest, ThemeScriptsComeFromTheBundleTheScriptsName) {
     bootAndUpdate();
     LuaMainEnv::Init();
