@@ -95,15 +95,16 @@ public:
         lua_pop(L, 2);
         return v;
     }
-    // Same, for a NUL-terminated key (one lookup fewer). The common case, a table without a
-    // metatable, stays inline so the result need not pass through memory.
+    // Same, for a NUL-terminated key (one lookup fewer). The common case, a key present in the
+    // table, stays inline so the result need not pass through memory.
     template <class T>
     [[gnu::always_inline]] std::optional<T> get(const char* key) const {
         lua_State* L = state();
         if (!L) return std::nullopt;
         lua_rawgeti(L, LUA_REGISTRYINDEX, core_->ref);
-        if (lua_getmetatable(L, -1)) [[unlikely]] return getWithMetatable<T>(L, key);
-        const int type = lua_getfield(L, -1, key);  // no metamethod can run: safe unprotected
+        lua_pushstring(L, key);
+        const int type = lua_rawget(L, -2);
+        if (type == LUA_TNIL && lua_getmetatable(L, -2)) [[unlikely]] return getWithMetatable<T>(L, key);
         std::optional<T> v = detail::readTyped<T>(L, -1, type);
         lua_pop(L, 2);
         return v;
@@ -176,18 +177,13 @@ public:
 
 private:
     bool pushField(lua_State* L, std::string_view key) const;  // pushes table, value; false if fails
-    // get() for a table (below its metatable on the stack) whose __index may run script code.
+    // get() of a key absent from a table with a metatable (the stack holds table, nil,
+    // metatable): its __index may supply the value, and may run script code.
     template <class T>
     [[gnu::noinline]] std::optional<T> getWithMetatable(lua_State* L, const char* key) const {
-        lua_pop(L, 1);
-        lua_pushstring(L, key);
-        int type = lua_rawget(L, -2);
-        if (type == LUA_TNIL) {
-            lua_pop(L, 2);  // absent here: __index may supply it, and may run script code
-            if (!pushField(L, key)) return std::nullopt;
-            type = lua_type(L, -1);
-        }
-        std::optional<T> v = detail::readTyped<T>(L, -1, type);
+        lua_pop(L, 3);
+        if (!pushField(L, key)) return std::nullopt;
+        std::optional<T> v = readValue<T>(L, -1);
         lua_pop(L, 2);
         return v;
     }

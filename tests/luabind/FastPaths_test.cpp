@@ -1,5 +1,5 @@
 // The shortcuts on the hot call paths keep their meaning: the userdata test, the object cache
-// keyed by life block, and the table field get/set through lua_getfield/lua_setfield.
+// keyed by life block, and table fields read and written by C-string key.
 #include "LuaTestEnv.h"
 
 #include "engine/SceneObject.h"
