@@ -19,9 +19,10 @@ std::unordered_map<const engine::ClassInfo*, TypeInfo*>& classMap() {
 }
 }  // namespace
 
-TypeInfo& newTypeInfo() {
+TypeInfo& newTypeInfo(const char* signature) {
     auto* t = new TypeInfo();  // lives for the process, like the type it names
     t->id = nextTypeId++;
+    t->signature = signature;
     return *t;
 }
 

@@ -42,6 +42,7 @@ struct TypeInfo {
     const engine::ClassInfo* classInfo = nullptr;
     const std::type_info* cppType = nullptr;
     bool exported = false;
+    const char* signature = nullptr;       // the compiler's name of typeInfoOf<T>, for error texts
 
     bool isA(const TypeInfo* other) const {
         for (const TypeInfo* t = this; t; t = t->base)
@@ -50,10 +51,10 @@ struct TypeInfo {
     }
 };
 
-TypeInfo& newTypeInfo();  // assigns the next id
+TypeInfo& newTypeInfo(const char* signature = nullptr);  // assigns the next id
 template <class T>
 [[gnu::always_inline]] inline TypeInfo& typeInfoOf() {
-    static TypeInfo& info = newTypeInfo();
+    static TypeInfo& info = newTypeInfo(__PRETTY_FUNCTION__);
     return info;
 }
 // The exported type for a registered engine class, or nullptr.

@@ -2,12 +2,25 @@
 #include "luabind/Stack.h"
 
 #include <new>
+#include <string_view>
 
 #include "engine/ClassRegistry.h"
 
 namespace luabind {
 
 namespace {
+
+// A class's Lua-facing name, or its C++ name when it is not exported, for error texts.
+std::string labelOf(const TypeInfo* t) {
+    if (!t->name.empty()) return t->name;
+    // "… typeInfoOf() [with T = ns::Hidden]"
+    std::string_view sig = t->signature ? t->signature : "";
+    const size_t at = sig.find("T = ");
+    if (at == std::string_view::npos) return "an unexported class";
+    sig.remove_prefix(at + 4);
+    sig = sig.substr(0, sig.find_first_of("];"));
+    return std::string(sig) + " (not exported)";
+}
 
 int metatableRef(StateData* sd, const TypeInfo* t) {
     for (; t; t = t->base)
@@ -93,14 +106,14 @@ engine::Object* checkObject(lua_State* L, int idx, const TypeInfo* want, bool ni
     UserBox* b = toBox(L, idx);
     if (!b) {
         if (nilOk && lua_isnoneornil(L, idx)) return nullptr;
-        argError(L, idx, want->name);
+        argError(L, idx, labelOf(want));
     }
-    if (!b->type || !b->type->isObject) argError(L, idx, want->name);
+    if (!b->type || !b->type->isObject) argError(L, idx, labelOf(want));
     engine::Object* o = b->life ? b->life->object : nullptr;
     if (!o) destroyedError(L, idx, b->type);
     if (b->type == want || b->type->isA(want)) return o;
     if (const TypeInfo* dyn = dynamicType(o); dyn && dyn->isA(want)) return o;
-    argError(L, idx, want->name);
+    argError(L, idx, labelOf(want));
 }
 
 void pushPointer(lua_State* L, void* ptr, const TypeInfo* type) {
@@ -136,11 +149,11 @@ void* checkPointer(lua_State* L, int idx, const TypeInfo* want, bool nilOk) {
     UserBox* b = toBox(L, idx);
     if (!b) {
         if (nilOk && lua_isnoneornil(L, idx)) return nullptr;
-        argError(L, idx, want->name);
+        argError(L, idx, labelOf(want));
     }
     if (b->type && b->type->isObject) {
         // An engine object asked for as a non-object base: not supported across that line.
-        argError(L, idx, want->name);
+        argError(L, idx, labelOf(want));
     }
     void* p = b->ptr;
     const TypeInfo* t = b->type;
@@ -152,7 +165,7 @@ void* checkPointer(lua_State* L, int idx, const TypeInfo* want, bool nilOk) {
         p = t->upcast(p);
         t = t->base;
     }
-    if (!t || !p) argError(L, idx, want->name);
+    if (!t || !p) argError(L, idx, labelOf(want));
     return p;
 }
 
@@ -171,7 +184,7 @@ void pushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, const Type
 
 std::shared_ptr<void> sharedOwner(lua_State* L, int idx, const TypeInfo* want) {
     UserBox* b = toBox(L, idx);
-    if (!b || !b->shared) argError(L, idx, "shared " + want->name);
+    if (!b || !b->shared) argError(L, idx, "shared " + labelOf(want));
     return b->shared;
 }
 

@@ -28,6 +28,9 @@ struct Square : Shape {
     static int twice(int v) { return v * 2; }
 };
 enum class Suit { Hearts = 1, Spades = 4 };
+
+// Never exported: errors about it name the C++ class.
+struct Hidden {};
 int hostRoutineSteps = 0;
 
 class Counter : public engine::Component {
@@ -70,6 +73,7 @@ std::shared_ptr<const luabind::Exporter> testExports() {
         e->enumeration<Suit>("Suit", {{"Hearts", Suit::Hearts}, {"Spades", Suit::Spades}}, "GameLua");
         e->cls<Counter>().method<&Counter::bump>("Bump");
         e->function("Throws", [](int) -> int { throw std::runtime_error("host failure"); });
+        e->function("TakesHidden", [](Hidden*) { return 0; });
         e->function("MakeShared", [] { return std::make_shared<Square>(); });
         e->function("Owners", [](std::shared_ptr<Shape> s) { return s ? static_cast<int>(s.use_count()) : 0; });
         e->function("Twice", [](std::function<int(int)> f) { return f ? f(f(1)) : -1; });
@@ -138,6 +142,7 @@ TEST_F(ExportTest, LuaToHostErrorsNameFunctionAndArgument) {
         {"Host.TextBeat.Inner.Square.Twice(1.5)", "expected integer (the number has a fraction), got number"},
         {"Host.TextBeat.Inner.Square.Twice(1 << 40)", "expected integer in -2147483648..2147483647"},
         {"Host.Throws(1)", "Host.Throws: host failure"},
+        {"Host.TakesHidden(s)", "argument 1: expected {anonymous}::Hidden (not exported), got"},
         {"Host.Owners(Host.TextBeat.Inner.Square())", "expected shared vd_System.Shape"},
         {"Host.TextBeat.Inner.Square.answer = 1", "read-only static property 'answer'"},
         {"Host.GlobalVariable.nFirstLoginFacebookAwardMoneyCount = 1", "read-only static property"},
