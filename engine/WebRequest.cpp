@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "engine/Texture.h"
+#include "engine/BackgroundSha256.h"
 #include "engine/WebRequestSystem.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ struct WebRequest::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::FILE* file = nullptr;
-    Sha256 hasher;
+    std::unique_ptr<BackgroundSha256> hasher;  // made for file downloads that want a digest
     std::string writeError;
     char errbuf[CURL_ERROR_SIZE] = {};
     ~Transfer() {
@@ -213,7 +214,10 @@ bool WebRequestAccess::body(WebRequest& r, const char* data, size_t n) {
         t.writeError = std::string("write error on '") + r.filePath_ + "': " + std::strerror(errno);
         return false;
     }
-    if (r.computeDigest_) t.hasher.update(data, n);
+    if (r.computeDigest_) {
+        if (!t.hasher) t.hasher = std::make_unique<BackgroundSha256>();
+        t.hasher->update(data, n);
+    }
     return true;
 }
 
@@ -299,7 +303,7 @@ void WebRequestAccess::complete(WebRequest& r, int code) {
             r.finish(false, "write error on '" + r.filePath_ + "': " + std::strerror(err ? err : errno));
             return;
         }
-        if (r.computeDigest_) r.fileDigest_ = t.hasher.finish();
+        if (r.computeDigest_) r.fileDigest_ = t.hasher ? t.hasher->finish() : Sha256::of({});
     }
     if (r.kind_ == WebRequestKind::Texture) {
         std::string error;
