@@ -1,5 +1,6 @@
 // slot-host: reads the settings, opens the engine facilities, loads the start scene (the boot
 // object with GameEngine and the main camera) and runs the frame loop headless.
+#include <algorithm>
 #include <unistd.h>
 
 #include <chrono>
@@ -127,8 +128,16 @@ int main(int argc, char** argv) {
             if (options->maxFps > 0) {
                 next += std::chrono::microseconds(1000000 / options->maxFps);
                 auto now = Clock::now();
-                if (next > now) std::this_thread::sleep_until(next);
-                else next = now;
+                if (next <= now) next = now;
+                // The rest of the frame goes to the network: transfers keep moving between frames
+                // instead of waiting for the next one.
+                while (now < next && platform.web().runningCount() > 0) {
+                    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+                    platform.web().WaitForActivity(static_cast<int>(std::max<int64_t>(ms, 1)));
+                    platform.web().Poll();
+                    now = Clock::now();
+                }
+                if (now < next) std::this_thread::sleep_until(next);
             }
         }
         progress.finish();
