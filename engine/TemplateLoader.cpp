@@ -186,13 +186,13 @@ void build(const TemplateNode& node, SceneObject& obj) {
     t->setLocalPosition(node.position);
     t->setLocalEulerAngles(node.eulerAngles);
     t->setLocalScale(node.scale);
-    for (const TemplateComponent& spec : node.components) {
-        Component* c = obj.addComponent(*spec.type);
+    for (const TemplateComponent& decl : node.components) {
+        Component* c = obj.addComponent(*decl.type);
         if (!c) continue;
-        c->setEnabled(spec.enabled);
-        for (const auto& [field, value] : spec.fields)
+        c->setEnabled(decl.enabled);
+        for (const auto& [field, value] : decl.fields)
             if (!field->set(*c, value))
-                Log::warning("template: " + spec.type->fullName() + "." + field->name + " of '" + obj.name() +
+                Log::warning("template: " + decl.type->fullName() + "." + field->name + " of '" + obj.name() +
                              "' refused its value");
     }
     for (const TemplateNode& childNode : node.children) {

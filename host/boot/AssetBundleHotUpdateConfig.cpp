@@ -2,9 +2,6 @@
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "host/boot/ManifestJson.h"
 
@@ -124,14 +121,5 @@ void writeAll(W& w, const AssetBundleHotUpdateConfig& c) {
 }  // namespace
 
 std::string AssetBundleHotUpdateConfig::ToJson(bool pretty) const {
-    rapidjson::StringBuffer buffer;
-    if (pretty) {
-        rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
-        w.SetIndent(' ', 4);
-        writeAll(w, *this);
-    } else {
-        rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-        writeAll(w, *this);
-    }
-    return buffer.GetString();
+    return manifest_json::writeJson(pretty, [this](auto& w) { writeAll(w, *this); });
 }

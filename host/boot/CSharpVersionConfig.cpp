@@ -1,9 +1,6 @@
 // The version file record: parse and write.
 #include "host/boot/CSharpVersionConfig.h"
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "host/boot/ManifestJson.h"
 
@@ -35,14 +32,5 @@ void writeAll(W& w, const CSharpVersionConfig& c) {
 }  // namespace
 
 std::string CSharpVersionConfig::ToJson(bool pretty) const {
-    rapidjson::StringBuffer buffer;
-    if (pretty) {
-        rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
-        w.SetIndent(' ', 4);
-        writeAll(w, *this);
-    } else {
-        rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-        writeAll(w, *this);
-    }
-    return buffer.GetString();
+    return manifest_json::writeJson(pretty, [this](auto& w) { writeAll(w, *this); });
 }

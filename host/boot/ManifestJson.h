@@ -2,6 +2,9 @@
 // checks with a path in every error, and the file-name rule for names taken from manifests.
 #pragma once
 #include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <string>
 #include <string_view>
@@ -29,5 +32,20 @@ bool isSafeFileName(std::string_view name);
 std::string toLower(std::string_view text);
 
 void setError(std::string* error, std::string message);
+
+// The text `body(writer)` writes, indented by 4 spaces when `pretty`.
+template <class Body>
+std::string writeJson(bool pretty, Body&& body) {
+    rapidjson::StringBuffer buffer;
+    if (pretty) {
+        rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
+        w.SetIndent(' ', 4);
+        body(w);
+    } else {
+        rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+        body(w);
+    }
+    return buffer.GetString();
+}
 
 }  // namespace manifest_json
