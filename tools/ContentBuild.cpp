@@ -245,35 +245,35 @@ BundleList readBundleList(const fs::path& file, const fs::path& contentRoot) {
     for (auto& b : doc["bundles"].GetArray()) {
         const std::string at = where + ": bundles[" + std::to_string(index++) + "]";
         if (!b.IsObject()) throw BuildError(at + ": expected an object");
-        BundleSpec spec;
+        BundleSpec bundle;
         for (auto& m : b.GetObject()) {
             const std::string key = m.name.GetString();
             auto& v = m.value;
             if (key == "name") {
                 if (!v.IsString() || !isBundleName(v.GetString()))
                     throw BuildError(at + ": \"name\" must be letters, digits, '_', '.' or '-'");
-                spec.name = lowerAscii(v.GetString());
+                bundle.name = lowerAscii(v.GetString());
             } else if (key == "map") {
                 if (!v.IsString() || (std::string(v.GetString()) != "init" && std::string(v.GetString()) != "theme"))
                     throw BuildError(at + ": \"map\" must be \"init\" or \"theme\"");
-                spec.map = v.GetString();
+                bundle.map = v.GetString();
             } else if (key == "packaged" || key == "bUpdate") {
                 if (!v.IsBool()) throw BuildError(at + ": \"" + key + "\" must be true or false");
-                (key == "packaged" ? spec.packaged : spec.bUpdate) = v.GetBool();
+                (key == "packaged" ? bundle.packaged : bundle.bUpdate) = v.GetBool();
             } else if (key == "sources") {
                 if (!v.IsArray()) throw BuildError(at + ": \"sources\" must be an array");
                 int si = 0;
                 for (auto& src : v.GetArray())
-                    spec.sources.push_back(parseSource(src, at + ".sources[" + std::to_string(si++) + "]"));
+                    bundle.sources.push_back(parseSource(src, at + ".sources[" + std::to_string(si++) + "]"));
             } else {
                 throw BuildError(at + ": unknown key \"" + key + "\"");
             }
         }
-        if (spec.name.empty()) throw BuildError(at + ": \"name\" is missing");
-        if (spec.sources.empty()) throw BuildError(at + " (" + spec.name + "): \"sources\" is missing or empty");
-        if (!seen.insert(spec.name).second)
-            throw BuildError(at + ": bundle \"" + spec.name + "\" is listed twice (names are compared in lower case)");
-        specs.push_back(std::move(spec));
+        if (bundle.name.empty()) throw BuildError(at + ": \"name\" is missing");
+        if (bundle.sources.empty()) throw BuildError(at + " (" + bundle.name + "): \"sources\" is missing or empty");
+        if (!seen.insert(bundle.name).second)
+            throw BuildError(at + ": bundle \"" + bundle.name + "\" is listed twice (names are compared in lower case)");
+        specs.push_back(std::move(bundle));
     }
     if (specs.empty()) throw BuildError(where + ": \"bundles\" is empty");
     list.bundles = std::move(specs);

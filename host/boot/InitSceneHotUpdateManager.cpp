@@ -132,15 +132,18 @@ engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
     reportProgress(1);
 }
 
+bool InitSceneHotUpdateManager::failed(const engine::WebRequest& request, const std::string& url) {
+    if (request.success()) return false;
+    fail(WebDownloadSizeHelper::NetErrorText(request.responseCode(), url, request.error()));
+    return true;
+}
+
 engine::Routine InitSceneHotUpdateManager::CheckCSharpVersionConfig(int32_t generation) {
     const std::string url = GameBootConfig::Instance().CSharpVersionWebUrl;
     auto request = engine::WebRequest::Get(url)->Send();
     co_await request;
     if (stale(generation)) co_return;
-    if (!request->success()) {
-        fail(WebDownloadSizeHelper::NetErrorText(request->responseCode(), url, request->error()));
-        co_return;
-    }
+    if (failed(*request, url)) co_return;
     engine::Log::info("CSharpVersionConfig: " + request->text());
     std::string error;
     auto config = CSharpVersionConfig::Parse(request->text(), &error);
@@ -177,10 +180,7 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
     auto request = engine::WebRequest::Get(url)->Send();
     co_await request;
     if (stale(generation)) co_return;
-    if (!request->success()) {
-        fail(WebDownloadSizeHelper::NetErrorText(request->responseCode(), url, request->error()));
-        co_return;
-    }
+    if (failed(*request, url)) co_return;
 
     // 3. Only a manifest that parses is stored (unchanged) and used.
     std::string error;

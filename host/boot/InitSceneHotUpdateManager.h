@@ -15,6 +15,7 @@ class AssetBundleHotUpdateItem;
 class CSharpVersionConfig;
 namespace engine {
 class CacheDownload;
+class WebRequest;
 }
 
 // What the init script hears, one slot per key of its "InitScene" table; an empty slot is a
@@ -63,6 +64,8 @@ private:
     // A retry started a newer generation: everything of the older one stops and stays quiet.
     bool stale(int32_t generation) const { return generation != nCheckUpdateCount; }
     void fail(const std::string& message);
+    // Reports a failed request through fail() with the network error text; true when it failed.
+    bool failed(const engine::WebRequest& request, const std::string& url);
     void reportSizes();
     void reportProgress(float progress);
 };
