@@ -168,7 +168,7 @@ struct Source {
     std::vector<std::string> files;
 };
 
-struct BundleSpec {
+struct BundleEntry {
     std::string name;  // lower case
     std::string map = "init";
     bool packaged = false;
@@ -207,7 +207,7 @@ Source parseSource(const rapidjson::Value& s, const std::string& sat) {
 }
 
 struct BundleList {
-    std::vector<BundleSpec> bundles;
+    std::vector<BundleEntry> bundles;
     std::vector<Source> resources;  // copied into the built-in resources folder
 };
 
@@ -239,13 +239,13 @@ BundleList readBundleList(const fs::path& file, const fs::path& contentRoot) {
     if (!resourcesListed && fs::is_directory(contentRoot / "Resources", ec))
         list.resources.push_back(Source{"Resources", "", {"**"}});
 
-    std::vector<BundleSpec> specs;
+    std::vector<BundleEntry> bundleList;
     std::set<std::string> seen;
     int index = 0;
     for (auto& b : doc["bundles"].GetArray()) {
         const std::string at = where + ": bundles[" + std::to_string(index++) + "]";
         if (!b.IsObject()) throw BuildError(at + ": expected an object");
-        BundleSpec bundle;
+        BundleEntry bundle;
         for (auto& m : b.GetObject()) {
             const std::string key = m.name.GetString();
             auto& v = m.value;
@@ -273,10 +273,10 @@ BundleList readBundleList(const fs::path& file, const fs::path& contentRoot) {
         if (bundle.sources.empty()) throw BuildError(at + " (" + bundle.name + "): \"sources\" is missing or empty");
         if (!seen.insert(bundle.name).second)
             throw BuildError(at + ": bundle \"" + bundle.name + "\" is listed twice (names are compared in lower case)");
-        specs.push_back(std::move(bundle));
+        bundleList.push_back(std::move(bundle));
     }
-    if (specs.empty()) throw BuildError(where + ": \"bundles\" is empty");
-    list.bundles = std::move(specs);
+    if (bundleList.empty()) throw BuildError(where + ": \"bundles\" is empty");
+    list.bundles = std::move(bundleList);
     return list;
 }
 
@@ -334,11 +334,11 @@ void forEachSelected(const std::vector<Source>& sources, const fs::path& content
     }
 }
 
-std::vector<Entry> collectEntries(const BundleSpec& spec, const fs::path& contentRoot, const BuildOptions& options) {
+std::vector<Entry> collectEntries(const BundleEntry& bundle, const fs::path& contentRoot, const BuildOptions& options) {
     std::vector<Entry> entries;
     std::set<std::string> names;
-    const std::string label = "bundle \"" + spec.name + "\"";
-    forEachSelected(spec.sources, contentRoot, label, options, [&](const fs::path& file, std::string asset) {
+    const std::string label = "bundle \"" + bundle.name + "\"";
+    forEachSelected(bundle.sources, contentRoot, label, options, [&](const fs::path& file, std::string asset) {
         Entry e;
         e.data = readFile(file);
         if (endsWith(asset, ".lua")) {
@@ -517,7 +517,7 @@ BuildResult RunContentBuild(const BuildOptions& options) {
     std::error_code ec;
     if (!fs::is_regular_file(listFile, ec)) throw BuildError("no bundle list: " + listFile.string() + " does not exist");
     const auto list = readBundleList(listFile, options.content);
-    const auto& specs = list.bundles;
+    const auto& bundleList = list.bundles;
 
     Rc4Helper::SetPackageIdentifier(options.packageId);
     fs::create_directories(options.out, ec);
@@ -527,15 +527,15 @@ BuildResult RunContentBuild(const BuildOptions& options) {
     TempFolder tmp(options.out);
 
     BuildResult result;
-    for (const auto& spec : specs) {
-        auto entries = collectEntries(spec, options.content, options);
-        auto zipPath = tmp.next(spec.name);
+    for (const auto& bundle : bundleList) {
+        auto entries = collectEntries(bundle, options.content, options);
+        auto zipPath = tmp.next(bundle.name);
         writeZip(zipPath, entries);
         BuiltBundle b;
-        b.bundleName = spec.name;
-        b.mapName = spec.map;
-        b.packaged = spec.packaged;
-        b.bUpdate = spec.bUpdate;
+        b.bundleName = bundle.name;
+        b.mapName = bundle.map;
+        b.packaged = bundle.packaged;
+        b.bUpdate = bundle.bUpdate;
         b.mHash = hash128OfFile(zipPath);
         b.fileName = b.bundleName + "_" + b.mHash;
         b.size = fs::file_size(zipPath);
