@@ -1,6 +1,6 @@
 // The download cache: one file per url+hash, named by a digest of both. Downloads go to a
-// temporary file beside the store, are checked against the hash (and, for bundles, opened),
-// and only then renamed into place.
+// temporary file beside the store, are checked against the hash, renamed into place and, for
+// bundles, opened from there (removed again when they do not open).
 #include "engine/DownloadCache.h"
 
 #include <unistd.h>
@@ -147,15 +147,13 @@ void CacheDownload::onRequestFinished(WebRequest& r) {
     if (!r.success()) return fail(r.error());
     const std::string got = Sha256::hex(r.fileDigest(), 16);
     if (got != hash_) return fail("downloaded content does not match hash " + hash_ + " (got " + got + ")");
-    if (openBundle_) {
-        std::string error;
-        if (!AssetBundle::LoadFromFile(tempPath_, &error)) return fail(error);
-    }
     std::error_code ec;
     fs::rename(tempPath_, path_, ec);
     if (ec) return fail("cannot store '" + path_ + "': " + ec.message());
     tempPath_.clear();
-    // The folder is not synced: a rename lost in a crash only turns a hit into a miss.
+    // The folder is not synced: a rename lost in a crash only turns a hit into a miss. A
+    // bundle that does not open is removed again here, and a stored one that stopped opening
+    // is dropped the next time it is fetched.
     if (openBundle_) {
         std::string error;
         bundle_ = AssetBundle::LoadFromFile(path_, &error);

@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "engine/Texture.h"
-#include "engine/BackgroundSha256.h"
+#include "engine/BackgroundFileWriter.h"
 #include "engine/WebRequestSystem.h"
 
 namespace engine {
@@ -25,12 +25,12 @@ namespace engine {
 struct WebRequest::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    std::FILE* file = nullptr;
-    std::unique_ptr<BackgroundSha256> hasher;  // made for file downloads that want a digest
+    std::unique_ptr<BackgroundFileWriter> file;  // file downloads: written and hashed off this thread
+    bool paused = false;                          // the file writer is behind; curl holds the data
     std::string writeError;
     char errbuf[CURL_ERROR_SIZE] = {};
     ~Transfer() {
-        if (file) std::fclose(file);
+        file.reset();
         if (headers) curl_slist_free_all(headers);
         if (easy) curl_easy_cleanup(easy);
     }
@@ -113,12 +113,9 @@ void WebRequest::Abort() {
 
 void WebRequest::finish(bool success, std::string error) {
     if (done_) return;
-    if (transfer_ && transfer_->file) {
-        std::fclose(transfer_->file);
-        transfer_->file = nullptr;
-    }
-    if (!success && kind_ == WebRequestKind::File && transfer_) std::remove(filePath_.c_str());
-    transfer_.reset();
+    const bool wroteFile = kind_ == WebRequestKind::File && transfer_ && transfer_->file;
+    transfer_.reset();  // joins the file writer's workers: nothing writes after this
+    if (!success && wroteFile) std::remove(filePath_.c_str());
     system_ = nullptr;
     done_ = true;
     success_ = success;
@@ -172,9 +169,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-    auto* r = static_cast<WebRequest*>(user);
-    const size_t n = size * count;
-    return WebRequestAccess::body(*r, data, n) ? n : 0;
+    return WebRequestAccess::body(*static_cast<WebRequest*>(user), data, size * count);
 }
 
 }  // namespace webrequest_detail
@@ -199,26 +194,50 @@ void WebRequestAccess::header(WebRequest& r, std::string_view line) {
     }
 }
 
-bool WebRequestAccess::body(WebRequest& r, const char* data, size_t n) {
-    r.downloaded_ += static_cast<int64_t>(n);
+size_t WebRequestAccess::body(WebRequest& r, const char* data, size_t n) {
     auto& t = *r.transfer_;
     if (r.kind_ != WebRequestKind::File) {
         if (static_cast<int64_t>(r.body_.size() + n) > r.maxBody_) {
             t.writeError = "response body larger than " + std::to_string(r.maxBody_) + " bytes";
-            return false;
+            return 0;
         }
+        r.downloaded_ += static_cast<int64_t>(n);
         r.body_.append(data, n);
-        return true;
+        return n;
     }
-    if (std::fwrite(data, 1, n, t.file) != n) {
-        t.writeError = std::string("write error on '") + r.filePath_ + "': " + std::strerror(errno);
-        return false;
+    if (r.system_ && t.file->queuedBytes() > r.system_->pauseAboveBytes()) {
+        t.paused = true;
+        ++r.writePauses_;
+        t.file->flush();  // what waits in the writer's last chunk drains too
+        return CURL_WRITEFUNC_PAUSE;
     }
-    if (r.computeDigest_) {
-        if (!t.hasher) t.hasher = std::make_unique<BackgroundSha256>();
-        t.hasher->update(data, n);
+    if (!t.file->write(data, n)) {
+        // The writer stopped at a failed write; its own text says why.
+        t.file->wait();
+        t.writeError = t.file->error();
+        return 0;
     }
+    r.downloaded_ += static_cast<int64_t>(n);
+    return n;
+}
+
+bool WebRequestAccess::resumeIfDrained(WebRequest& r) {
+    auto* t = r.transfer_.get();
+    if (!t || !t->paused || !r.system_ || t->file->queuedBytes() > r.system_->resumeBelowBytes()) return false;
+    t->paused = false;
+    curl_easy_pause(t->easy, CURLPAUSE_CONT);
     return true;
+}
+
+bool WebRequestAccess::readyToFinish(const WebRequest& r) {
+    return !r.transfer_ || !r.transfer_->file || r.transfer_->file->isDone();
+}
+
+void WebRequestAccess::finishFile(WebRequest& r) {
+    auto& f = *r.transfer_->file;
+    if (!f.ok()) return r.finish(false, f.error());
+    if (r.computeDigest_) r.fileDigest_ = f.digest();
+    r.finish(true, {});
 }
 
 bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::string* error) {
@@ -229,9 +248,13 @@ bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::str
         return false;
     }
     if (r.kind_ == WebRequestKind::File) {
-        t->file = std::fopen(r.filePath_.c_str(), "wb");
-        if (!t->file) {
-            *error = "cannot write '" + r.filePath_ + "': " + std::strerror(errno);
+        BackgroundFileWriter::Options o;
+        o.digest = r.computeDigest_;
+        o.syncOnClose = r.syncFile_;
+        o.onDone = system.wakeUpCallback();
+        t->file = std::make_unique<BackgroundFileWriter>(r.filePath_, std::move(o));
+        if (!t->file->isOpen()) {
+            *error = t->file->error();
             return false;
         }
     }
@@ -294,16 +317,11 @@ void WebRequestAccess::complete(WebRequest& r, int code) {
         return;
     }
     if (r.kind_ == WebRequestKind::File) {
-        bool ok = std::fflush(t.file) == 0;
-        if (ok && r.syncFile_) ok = ::fsync(fileno(t.file)) == 0;
-        const int err = errno;
-        ok = (std::fclose(t.file) == 0) && ok;
-        t.file = nullptr;
-        if (!ok) {
-            r.finish(false, "write error on '" + r.filePath_ + "': " + std::strerror(err ? err : errno));
-            return;
-        }
-        if (r.computeDigest_) r.fileDigest_ = t.hasher ? t.hasher->finish() : Sha256::of({});
+        // The rest is written and hashed by the workers; the system finishes the request
+        // once they are done (readyToFinish, finishFile), while other transfers go on.
+        t.file->close();
+        if (t.file->isDone()) finishFile(r);
+        return;
     }
     if (r.kind_ == WebRequestKind::Texture) {
         std::string error;

@@ -82,6 +82,8 @@ public:
     int64_t downloadedBytes() const { return downloaded_; }
     // Content-Length of the answer, or -1 when absent (or not yet known).
     int64_t contentLength() const { return contentLength_; }
+    // Times a file download waited for its writer to catch up with the network.
+    int writePauses() const { return writePauses_; }
     // Response headers of the final answer, case-insensitive lookup.
     std::optional<std::string> GetResponseHeader(std::string_view name) const;
     const std::vector<std::pair<std::string, std::string>>& responseHeaders() const { return headers_; }
@@ -115,6 +117,7 @@ private:
     Sha256::Digest fileDigest_{};
     int64_t downloaded_ = 0;
     int64_t contentLength_ = -1;
+    int writePauses_ = 0;
     std::vector<std::pair<std::string, std::string>> headers_;
     std::function<void(WebRequest&)> onFinished_;
     WebRequestSystem* system_ = nullptr;
@@ -135,7 +138,13 @@ struct WebRequestAccess {
     static void complete(WebRequest& r, int code);
     static void fail(WebRequest& r, std::string error);
     static void header(WebRequest& r, std::string_view line);
-    static bool body(WebRequest& r, const char* data, size_t n);
+    // The bytes taken: `n`, 0 to fail the transfer, or curl's pause value.
+    static size_t body(WebRequest& r, const char* data, size_t n);
+    // A paused file download goes on once its writer has caught up.
+    static bool resumeIfDrained(WebRequest& r);
+    // A file download curl has finished is complete when its writer is done.
+    static bool readyToFinish(const WebRequest& r);
+    static void finishFile(WebRequest& r);
 };
 
 }  // namespace engine

@@ -39,6 +39,7 @@ WebRequestSystem::WebRequestSystem(World* world) : world_(world) {
 
 WebRequestSystem::~WebRequestSystem() {
     while (!running_.empty()) abort(*running_.back());
+    while (!finishing_.empty()) abort(*finishing_.back());
     if (world_) world_->removeSystem(this);
     std::erase(liveSystems(), this);
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
@@ -60,12 +61,26 @@ void WebRequestSystem::start(const std::shared_ptr<WebRequest>& request) {
 }
 
 void WebRequestSystem::abort(WebRequest& request) {
-    auto it = std::find_if(running_.begin(), running_.end(), [&](auto& r) { return r.get() == &request; });
+    auto same = [&](auto& r) { return r.get() == &request; };
+    if (auto it = std::find_if(finishing_.begin(), finishing_.end(), same); it != finishing_.end()) {
+        auto keep = *it;
+        finishing_.erase(it);
+        WebRequestAccess::fail(request, "aborted");
+        return;
+    }
+    auto it = std::find_if(running_.begin(), running_.end(), same);
     if (it == running_.end()) return;
     auto keep = *it;  // alive through its own callback
     running_.erase(it);
     if (auto* easy = WebRequestAccess::easy(request)) curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
     WebRequestAccess::fail(request, "aborted");
+}
+
+std::function<void()> WebRequestSystem::wakeUpCallback() {
+    // The multi handle is replaced only while no request runs, and a request's workers are
+    // joined before it stops running, so the handle outlives every caller.
+    auto* m = static_cast<CURLM*>(multi_);
+    return [m] { curl_multi_wakeup(m); };
 }
 
 void WebRequestSystem::complete(void* easy, int code) {
@@ -76,10 +91,23 @@ void WebRequestSystem::complete(void* easy, int code) {
     auto request = *it;
     running_.erase(it);
     WebRequestAccess::complete(*request, code);
+    if (!request->isDone()) finishing_.push_back(std::move(request));
 }
 
 void WebRequestSystem::Poll() {
+    if (running_.empty() && finishing_.empty()) return;
+    // Downloads whose files are now written complete first, in the order curl finished them.
+    for (size_t i = 0; i < finishing_.size();) {
+        if (!WebRequestAccess::readyToFinish(*finishing_[i])) {
+            ++i;
+            continue;
+        }
+        auto request = finishing_[i];
+        finishing_.erase(finishing_.begin() + static_cast<std::ptrdiff_t>(i));
+        WebRequestAccess::finishFile(*request);
+    }
     if (running_.empty()) return;
+    for (size_t i = 0; i < running_.size(); ++i) WebRequestAccess::resumeIfDrained(*running_[i]);
     auto* m = static_cast<CURLM*>(multi_);
     int still = 0;
     curl_multi_poll(m, nullptr, 0, 0, nullptr);
@@ -90,14 +118,14 @@ void WebRequestSystem::Poll() {
 }
 
 bool WebRequestSystem::CloseIdleConnections() {
-    if (!running_.empty()) return false;
+    if (!running_.empty() || !finishing_.empty()) return false;
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
     multi_ = newMulti();
     return true;
 }
 
 void WebRequestSystem::WaitForActivity(int timeoutMs) {
-    if (running_.empty()) return;
+    if (running_.empty() && finishing_.empty()) return;
     curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, timeoutMs, nullptr);
 }
 

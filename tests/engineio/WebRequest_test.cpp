@@ -201,6 +201,22 @@ TEST_F(WebRequestTest, FileDownloadShowsProgressAndLeavesNoFileOnFailure) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("cut.bin")));
 }
 
+TEST_F(WebRequestTest, FileDownloadWaitsForASlowWriterAndLosesNothing) {
+    // Limits of nothing queued: every piece after the first waits until the writer is done.
+    web.SetWriteQueueLimits(0, 0);
+    std::string body(3 << 20, '\0');
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 131 + (i >> 12));
+    server.serve("/paced.bin", body);
+    TempDir dir;
+    auto r = WebRequest::DownloadToFile(server.url("/paced.bin"), dir.file("paced.bin"))->Send();
+    ASSERT_TRUE(runUntil([&] { return r->isDone(); }, 100000));
+    EXPECT_TRUE(r->success()) << r->error();
+    EXPECT_GT(r->writePauses(), 0);
+    EXPECT_EQ(r->downloadedBytes(), int64_t(body.size()));
+    EXPECT_EQ(TempDir::read(dir.file("paced.bin")), body);
+    EXPECT_EQ(r->fileDigest(), engine::Sha256::of(body));
+}
+
 TEST_F(WebRequestTest, SequentialRequestsReuseOneConnection) {
     server.serve("/a", "1");
     for (int i = 0; i < 6; ++i) {
