@@ -3,6 +3,7 @@
 // bundles, opened from there (removed again when they do not open).
 #include "engine/DownloadCache.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,8 +60,8 @@ std::string DownloadCache::StoredPath(std::string_view url, std::string_view has
 
 bool DownloadCache::IsCached(std::string_view url, std::string_view hash) const {
     const std::string p = StoredPath(url, hash);
-    std::error_code ec;
-    return !p.empty() && fs::is_regular_file(p, ec) && fs::file_size(p, ec) > 0 && !ec;
+    struct stat st {};
+    return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
 std::string DownloadCache::CachedPath(std::string_view url, std::string_view hash) const {
@@ -75,8 +76,30 @@ bool DownloadCache::Remove(std::string_view url, std::string_view hash) {
 
 std::shared_ptr<CacheDownload> DownloadCache::Fetch(std::string url, std::string hash, bool openBundle,
                                                     WebRequestSystem* system) {
+    auto op = prepare(std::move(url), std::move(hash), openBundle);
+    if (!op->done_) op->begin(system);
+    return op;
+}
+
+std::shared_ptr<CacheDownload> DownloadCache::FetchAfter(const std::shared_ptr<CacheDownload>& before,
+                                                         std::string url, std::string hash, bool openBundle,
+                                                         WebRequestSystem* system) {
+    auto op = prepare(std::move(url), std::move(hash), openBundle);
+    if (op->done_) return op;
+    if (before && before->request_ && !before->transferred_) {
+        op->queued_ = true;
+        op->system_ = system;
+        before->followers_.push_back(op);
+    } else {
+        op->begin(system);
+    }
+    return op;
+}
+
+std::shared_ptr<CacheDownload> DownloadCache::prepare(std::string url, std::string hash, bool openBundle) {
     auto op = std::shared_ptr<CacheDownload>(new CacheDownload());
     op->folder_ = folder_;
+    op->syncWrites_ = syncWrites_;
     op->url_ = std::move(url);
     op->hash_ = normalHash(hash);
     op->openBundle_ = openBundle;
@@ -102,19 +125,39 @@ std::shared_ptr<CacheDownload> DownloadCache::Fetch(std::string url, std::string
     }
     op->tempPath_ = op->path_.substr(0, op->path_.size() - 7) + "." + std::to_string(::getpid()) + "-" +
                     std::to_string(tempCounter.fetch_add(1)) + tempEnding;
-    op->request_ = WebRequest::DownloadToFile(op->url_, op->tempPath_);
-    op->request_->SetSyncFileOnFinish(syncWrites_);
-    std::weak_ptr<CacheDownload> weak = op;
-    const std::string temp = op->tempPath_;
-    op->request_->SetOnFinished([weak, temp](WebRequest& r) {
-        if (auto self = weak.lock()) self->onRequestFinished(r);
-        else removeQuietly(temp);
-    });
-    op->request_->Send(system);
     return op;
 }
 
 // ---- CacheDownload ----
+
+void CacheDownload::begin(WebRequestSystem* system) {
+    queued_ = false;
+    request_ = WebRequest::DownloadToFile(url_, tempPath_);
+    request_->SetSyncFileOnFinish(syncWrites_);
+    std::weak_ptr<CacheDownload> weak = weak_from_this();
+    const std::string temp = tempPath_;
+    request_->SetOnFinished([weak, temp](WebRequest& r) {
+        if (auto self = weak.lock()) self->onRequestFinished(r);
+        else removeQuietly(temp);
+    });
+    // Received whole (the file is still being written and checked): the next may go.
+    request_->SetOnTransferred([weak](WebRequest& r) {
+        if (auto self = weak.lock(); self && (!r.isDone() || r.success())) self->startFollowers();
+    });
+    request_->Send(system);
+}
+
+void CacheDownload::Start() {
+    if (queued_ && !done_) begin(system_);
+}
+
+void CacheDownload::startFollowers() {
+    transferred_ = true;
+    auto followers = std::move(followers_);
+    followers_.clear();
+    for (auto& weak : followers)
+        if (auto f = weak.lock()) f->Start();
+}
 
 CacheDownload::~CacheDownload() {
     if (request_ && !request_->isDone()) request_->Abort();
@@ -129,7 +172,12 @@ float CacheDownload::progress() const {
 int64_t CacheDownload::downloadedBytes() const { return request_ ? request_->downloadedBytes() : finalBytes_; }
 
 void CacheDownload::Abort() {
-    if (request_ && !request_->isDone()) request_->Abort();
+    if (queued_) {
+        queued_ = false;
+        fail("aborted");
+    } else if (request_ && !request_->isDone()) {
+        request_->Abort();
+    }
 }
 
 void CacheDownload::fail(std::string error) {
@@ -145,6 +193,7 @@ void CacheDownload::onRequestFinished(WebRequest& r) {
     finalBytes_ = r.downloadedBytes();
     request_.reset();
     if (!r.success()) return fail(r.error());
+    startFollowers();
     const std::string got = Sha256::hex(r.fileDigest(), 16);
     if (got != hash_) return fail("downloaded content does not match hash " + hash_ + " (got " + got + ")");
     std::error_code ec;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Routine.h"
 
@@ -44,6 +45,13 @@ public:
     // hands the opened bundle back.
     std::shared_ptr<CacheDownload> Fetch(std::string url, std::string hash, bool openBundle = true,
                                          WebRequestSystem* system = nullptr);
+    // Like Fetch, but a download waits until `before` has received all its bytes (its file may
+    // still be being written and checked), so one bundle's transfer follows the last without a
+    // gap and without sharing the line. Started at once when `before` is done or transfers
+    // nothing; `Start()` starts it early. Served from the cache at once as Fetch is.
+    std::shared_ptr<CacheDownload> FetchAfter(const std::shared_ptr<CacheDownload>& before, std::string url,
+                                              std::string hash, bool openBundle = true,
+                                              WebRequestSystem* system = nullptr);
 
     // The cache the app set up at boot (owned by the app); none until set.
     static DownloadCache* Default();
@@ -51,12 +59,13 @@ public:
 
 private:
     friend class CacheDownload;
+    std::shared_ptr<CacheDownload> prepare(std::string url, std::string hash, bool openBundle);
     std::string folder_;
     bool syncWrites_ = false;
 };
 
 // One Fetch. Done on the frame its request finished (at once when served from the cache).
-class CacheDownload : public AsyncOperation {
+class CacheDownload : public AsyncOperation, public std::enable_shared_from_this<CacheDownload> {
 public:
     bool isDone() const override { return done_; }
     float progress() const override;
@@ -74,6 +83,10 @@ public:
     // The opened bundle (openBundle and successful), else none.
     std::shared_ptr<AssetBundle> bundle() const { return bundle_; }
     void Abort();
+    // A download of FetchAfter still waiting for the one before it.
+    bool isQueued() const { return queued_; }
+    // Starts a queued download now.
+    void Start();
 
     ~CacheDownload() override;
 
@@ -82,12 +95,18 @@ private:
     CacheDownload() = default;
     void onRequestFinished(WebRequest& request);
     void fail(std::string error);
+    void begin(WebRequestSystem* system);
+    void startFollowers();
 
     std::string folder_;
     std::string url_, hash_;
     std::string path_, tempPath_;
     bool openBundle_ = true;
+    bool syncWrites_ = false;
     bool done_ = false, success_ = false, fromCache_ = false;
+    bool queued_ = false, transferred_ = false;
+    WebRequestSystem* system_ = nullptr;                  // for a queued download
+    std::vector<std::weak_ptr<CacheDownload>> followers_;  // queued behind this one
     long responseCode_ = 0;
     std::string error_;
     int64_t finalBytes_ = 0;

@@ -135,6 +135,8 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
+    // The same value again changes nothing, so the next Save has nothing to commit for it.
+    if (auto it = values_.find(key); it != values_.end() && it->second == value) return;
     values_.insert_or_assign(std::string(key), std::string(value));
     pending_.insert_or_assign(std::string(key), std::string(value));
 }

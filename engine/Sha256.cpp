@@ -8,13 +8,24 @@
 
 namespace engine {
 
+namespace {
+// Fetched once: an implicit fetch on every init is most of the cost of hashing a short key.
+const EVP_MD* sha256Method() {
+    static const EVP_MD* md = [] {
+        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        return fetched ? fetched : EVP_sha256();
+    }();
+    return md;
+}
+}  // namespace
+
 struct Sha256::Impl {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     ~Impl() { EVP_MD_CTX_free(ctx); }
 };
 
 Sha256::Sha256() : impl_(std::make_unique<Impl>()) {
-    if (!impl_->ctx || EVP_DigestInit_ex(impl_->ctx, EVP_sha256(), nullptr) != 1)
+    if (!impl_->ctx || EVP_DigestInit_ex(impl_->ctx, sha256Method(), nullptr) != 1)
         throw std::runtime_error("sha256: OpenSSL digest unavailable");
 }
 
@@ -28,7 +39,7 @@ Sha256::Digest Sha256::finish() {
     Digest d{};
     unsigned int len = 0;
     EVP_DigestFinal_ex(impl_->ctx, d.data(), &len);
-    EVP_DigestInit_ex(impl_->ctx, EVP_sha256(), nullptr);
+    EVP_DigestInit_ex(impl_->ctx, sha256Method(), nullptr);
     return d;
 }
 

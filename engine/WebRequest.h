@@ -90,6 +90,10 @@ public:
 
     // Called once on the frame loop's thread when the request finishes.
     void SetOnFinished(std::function<void(WebRequest&)> callback) { onFinished_ = std::move(callback); }
+    // Called once when the network side of the transfer has ended (not for aborted requests):
+    // for a file download usually before its file is written and hashed (isDone() still
+    // false), else with the finished request.
+    void SetOnTransferred(std::function<void(WebRequest&)> callback) { onTransferred_ = std::move(callback); }
 
 private:
     friend class WebRequestSystem;
@@ -120,6 +124,7 @@ private:
     int writePauses_ = 0;
     std::vector<std::pair<std::string, std::string>> headers_;
     std::function<void(WebRequest&)> onFinished_;
+    std::function<void(WebRequest&)> onTransferred_;
     WebRequestSystem* system_ = nullptr;
     struct Transfer;  // the curl side, alive while running
     std::unique_ptr<Transfer> transfer_;

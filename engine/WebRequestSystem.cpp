@@ -91,7 +91,8 @@ void WebRequestSystem::complete(void* easy, int code) {
     auto request = *it;
     running_.erase(it);
     WebRequestAccess::complete(*request, code);
-    if (!request->isDone()) finishing_.push_back(std::move(request));
+    if (!request->isDone()) finishing_.push_back(request);
+    if (auto cb = std::move(request->onTransferred_)) cb(*request);
 }
 
 void WebRequestSystem::Poll() {

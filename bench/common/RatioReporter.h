@@ -1,5 +1,7 @@
 // A console reporter that also prints, after the run, each benchmark's time as a ratio of a
-// baseline measured in the same run. Pairs are given as (case, baseline) name prefixes.
+// baseline measured in the same run. Pairs are given as (case, baseline) name prefixes. A
+// benchmark run with repetitions counts with its median, so one disturbed repetition on a
+// shared machine does not move the ratio.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -18,15 +20,20 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const auto& r : runs) {
+            if (r.error_occurred) continue;
+            if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
+                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times_[r.run_name.str()] = r.GetAdjustedRealTime();
+        }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nratios (case / baseline, same run):\n");
         for (const auto& [name, base] : pairs_) {
-            auto a = times_.find(name), b = times_.find(base);
+            auto a = find(name), b = find(base);
             if (a == times_.end() || b == times_.end() || b->second <= 0) {
                 std::printf("  %-50s  missing\n", name.c_str());
                 continue;
@@ -38,6 +45,11 @@ public:
     }
 
 private:
+    std::map<std::string, double>::const_iterator find(const std::string& prefix) const {
+        auto it = times_.lower_bound(prefix);
+        return it != times_.end() && it->first.compare(0, prefix.size(), prefix) == 0 ? it : times_.end();
+    }
+
     std::vector<Pair> pairs_;
     double target_;
     std::map<std::string, double> times_;

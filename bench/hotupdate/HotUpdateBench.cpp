@@ -1,11 +1,14 @@
 // The hot update of 50 bundles of 2 MB from a local HTTP server, against the curl command
 // fetching the same 50 files over one connection; and a boot with everything cached against
-// the first. Ratios are printed after the run.
+// the first. Each runs in repetitions shuffled among the others (so a slow spell of the
+// machine hits all of them alike); ratios of the medians are printed after the run.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -128,7 +131,11 @@ void BM_HotUpdate50x2MB(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * int64_t(kBundles) * int64_t(kBundleBytes));
 }
-BENCHMARK(BM_HotUpdate50x2MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+constexpr int kRepetitions = 9;
+#define SLOT_BENCH_ROUNDS(b)                                                                  \
+    BENCHMARK(b)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions( \
+        kRepetitions)->ReportAggregatesOnly(true)
+SLOT_BENCH_ROUNDS(BM_HotUpdate50x2MB);
 
 // curl fetching the 50 files in one invocation (one reused connection); `toFiles` stores them
 // like the cache does, otherwise the bodies go to /dev/null.
@@ -166,23 +173,32 @@ void curlFetch(benchmark::State& state, bool toFiles) {
 
 void BM_CurlOneConnection50x2MB(benchmark::State& state) { curlFetch(state, false); }
 void BM_CurlOneConnectionToFiles50x2MB(benchmark::State& state) { curlFetch(state, true); }
-BENCHMARK(BM_CurlOneConnectionToFiles50x2MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CurlOneConnection50x2MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+SLOT_BENCH_ROUNDS(BM_CurlOneConnectionToFiles50x2MB);
+SLOT_BENCH_ROUNDS(BM_CurlOneConnection50x2MB);
 
 void BM_SecondBootAllCached(benchmark::State& state) {
     const std::string persist = setup().tmp.file("persist-cached");
-    fs::remove_all(persist);
-    runUpdate(persist);  // the first boot fills the cache
+    static bool filled = false;
+    if (!filled) {
+        fs::remove_all(persist);
+        runUpdate(persist);  // a first boot fills the cache, once for all repetitions
+        filled = true;
+    }
     for (auto _ : state) state.SetIterationTime(runUpdate(persist));
 }
-BENCHMARK(BM_SecondBootAllCached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+SLOT_BENCH_ROUNDS(BM_SecondBootAllCached);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) { return std::strstr(a, "random_interleaving"); }))
+        args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
     // Targets: the update within 1.2x of curl; the cached boot within 5% (0.05x) of the first.
-    return bench::runWithRatios(argc, argv,
-                                {{"BM_HotUpdate50x2MB/iterations:3/manual_time", "BM_CurlOneConnection50x2MB/iterations:3/manual_time"},
-                                 {"BM_HotUpdate50x2MB/iterations:3/manual_time", "BM_CurlOneConnectionToFiles50x2MB/iterations:3/manual_time"},
-                                 {"BM_SecondBootAllCached/iterations:3/manual_time", "BM_HotUpdate50x2MB/iterations:3/manual_time"}});
+    return bench::runWithRatios(count, args.data(),
+                                {{"BM_HotUpdate50x2MB/", "BM_CurlOneConnection50x2MB/"},
+                                 {"BM_HotUpdate50x2MB/", "BM_CurlOneConnectionToFiles50x2MB/"},
+                                 {"BM_SecondBootAllCached/", "BM_HotUpdate50x2MB/"}});
 }

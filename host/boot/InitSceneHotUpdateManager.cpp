@@ -94,6 +94,7 @@ void InitSceneHotUpdateManager::reportProgress(float progress) {
 engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
     // 1.
     const int32_t generation = ++nCheckUpdateCount;
+    dropNextDownload();
     if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->InitSceneReStart();
     bHaveError = false;
     fProgress = 0;
@@ -209,10 +210,19 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
     InitRequestDownloadInfo(std::move(urls), nCheckUpdateCount);
 
     // 6.
-    for (const auto& item : entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
         if (bHaveError || stale(generation)) break;
-        co_await DownLoadSingleBundle(item, generation);
+        std::shared_ptr<AssetBundleHotUpdateItem> next;  // a named local: the compiler mishandles temporaries here
+        if (i + 1 < entries.size()) next = entries[i + 1];
+        co_await DownLoadSingleBundle(entries[i], generation, next);
     }
+    if (!stale(generation)) dropNextDownload();
+}
+
+void InitSceneHotUpdateManager::dropNextDownload() {
+    if (mNextDownload) mNextDownload->Abort();
+    mNextDownload.reset();
+    mNextEntry.reset();
 }
 
 void InitSceneHotUpdateManager::InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation) {
@@ -236,22 +246,40 @@ float InitSceneHotUpdateManager::GetCurrentLoadBundleProgress(const engine::Cach
 }
 
 engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<AssetBundleHotUpdateItem> entry,
-                                                                int32_t generation) {
+                                                                int32_t generation,
+                                                                std::shared_ptr<AssetBundleHotUpdateItem> next) {
     // 1, 2.
     const std::string url = entry->GetUrl();
-    const bool cached = entry->IsVersionCached();
     engine::DownloadCache* cache = engine::DownloadCache::Default();
     if (!cache) {
         fail(WebDownloadSizeHelper::NetErrorText(0, url, "no download cache is open"));
         co_return;
     }
-    auto request = cache->Fetch(url, entry->mHash, true);
+    std::shared_ptr<engine::CacheDownload> request;
+    bool cached = false;
+    if (mNextDownload && mNextEntry == entry) {
+        // Fetched behind the previous bundle; it was not cached when that began.
+        request = std::move(mNextDownload);
+        mNextEntry.reset();
+        request->Start();
+    } else {
+        dropNextDownload();
+        cached = entry->IsVersionCached();
+        request = cache->Fetch(url, entry->mHash, true);
+    }
+    // The next bundle to download starts the moment this one's bytes are in, so its transfer
+    // overlaps this one's check, storing and hand-over; everything it reports waits for its
+    // own turn.
+    if (next && !cached && !next->IsVersionCached()) {
+        mNextEntry = next;
+        mNextDownload = cache->FetchAfter(request, next->GetUrl(), next->mHash, true);
+    }
     const int64_t start = nDownloadedSize;
 
     // 3.
     while (!request->isDone()) {
         if (stale(generation)) {
-            request->Abort();
+            request->Abort();  // the newer generation dropped what was fetched behind it
             co_return;
         }
         if (!cached) {
@@ -283,7 +311,8 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
             bundles->SaveBundleToDic(entry->bundleName, request->bundle());
         }
     } else {
-        // 5.
+        // 5. The walk stops here; the bundle behind this one is not wanted any more.
+        dropNextDownload();
         fail(WebDownloadSizeHelper::NetErrorText(request->responseCode(), url, request->error()));
     }
     // 6. The request goes with this frame.

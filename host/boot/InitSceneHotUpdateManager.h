@@ -49,14 +49,19 @@ public:
     // The whole update, one generation; call again to retry.
     engine::Routine CheckUpdate();
 
-    void onDestroyed() override { RemoveLuaEvent(); }
+    void onDestroyed() override {
+        dropNextDownload();
+        RemoveLuaEvent();
+    }
 
 private:
     engine::Routine CheckCSharpVersionConfig(int32_t generation);
     bool CheckVersionNeedUpdate(const CSharpVersionConfig& mWebConfig);
     engine::Routine CheckHotUpdateConfig(int32_t generation);
     void InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation);
-    engine::Routine DownLoadSingleBundle(std::shared_ptr<AssetBundleHotUpdateItem> entry, int32_t generation);
+    engine::Routine DownLoadSingleBundle(std::shared_ptr<AssetBundleHotUpdateItem> entry, int32_t generation,
+                                         std::shared_ptr<AssetBundleHotUpdateItem> next = nullptr);
+    void dropNextDownload();
     float GetCurrentLoadBundleProgress(const engine::CacheDownload& request) const;
     void LoadCSharpVersionFinishInit();
     void RemoveLuaEvent();
@@ -67,5 +72,8 @@ private:
     // Reports a failed request through fail() with the network error text; true when it failed.
     bool failed(const engine::WebRequest& request, const std::string& url);
     void reportSizes();
+    // The bundle after the one in its turn, fetched right behind it (see DownLoadSingleBundle).
+    std::shared_ptr<engine::CacheDownload> mNextDownload;
+    std::shared_ptr<AssetBundleHotUpdateItem> mNextEntry;
     void reportProgress(float progress);
 };

@@ -10,6 +10,7 @@
 #include "engine/DownloadCache.h"
 #include "engine/Preferences.h"
 #include "engine/Sha256.h"
+#include "engine/WebRequestSystem.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
@@ -171,6 +172,25 @@ TEST_F(HotUpdateTest, ARetryDropsTheOlderGenerationAndSkipsWhatFinished) {
     EXPECT_EQ(m->nCheckUpdateCount, 3);
     EXPECT_EQ(m->nSumDownloadUpdateCount, 1);  // lua finished before the failure: not fetched again
     EXPECT_TRUE(cache->IsCached(commonItem->GetWebUrl(), commonItem->mHash));
+}
+
+TEST_F(HotUpdateTest, AFailedBundleStopsTheOneFetchedBehindIt) {
+    boot();
+    auto* m = makeManager();
+    // "lua" comes first; "common" is fetched right behind it and must not outlive its failure
+    // as a running transfer, a half-written file or a second report.
+    writeFile(releaseFile("lua"), "not the bundle the manifest describes");
+    runUpdate(m);
+    runUntil([] { return false; }, 30);
+    auto errors = std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("error ", 0) == 0; });
+    EXPECT_EQ(errors, 1) << testing::PrintToString(events);
+    EXPECT_EQ(m->nDownloadUpdateCount, 0);
+    // "common" may have been received and checked already (then it is kept in the cache, as a
+    // good download is); either way it is not handed over, and nothing else is reported.
+    EXPECT_FALSE(AssetBundleManager::Instance()->ContainsBundle("common"));
+    EXPECT_EQ(engine::WebRequestSystem::Current()->runningCount(), 0u);
+    for (const auto& f : fs::directory_iterator(engine::DownloadCache::Default()->folder()))
+        EXPECT_NE(f.path().extension(), ".part") << f.path();
 }
 
 TEST_F(HotUpdateTest, InitReadsOnlyTheFunctionsTheScriptDefines) {

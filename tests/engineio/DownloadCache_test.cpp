@@ -162,6 +162,58 @@ TEST_F(DownloadCacheTest, AbandonedDownloadLeavesNothing) {
     release.set_value();
 }
 
+TEST_F(DownloadCacheTest, FetchAfterStartsWhenTheOneBeforeIsReceived) {
+    const size_t half = serveHalfThenWait("/slow");
+    server.serve("/next", bundle);
+    auto first = cache.Fetch(server.url("/slow"), hash);
+    auto second = cache.FetchAfter(first, server.url("/next"), hash);
+    ASSERT_TRUE(runUntil([&] { return first->downloadedBytes() == int64_t(half); }));
+    EXPECT_TRUE(second->isQueued());
+    EXPECT_FALSE(second->isDone());
+    EXPECT_EQ(server.hits("/next"), 0);
+    release.set_value();
+    ASSERT_TRUE(runUntil([&] { return first->isDone() && second->isDone(); }));
+    EXPECT_TRUE(first->success()) << first->error();
+    EXPECT_TRUE(second->success()) << second->error();
+    EXPECT_TRUE(second->bundle());
+    EXPECT_EQ(server.hits("/next"), 1);
+
+    // Behind something cached (nothing to transfer) it starts at once; a cached one itself is
+    // done at once.
+    auto cached = cache.Fetch(server.url("/next"), hash);
+    EXPECT_TRUE(cached->servedFromCache());
+    server.serve("/third", bundle);
+    auto third = cache.FetchAfter(cached, server.url("/third"), hash);
+    EXPECT_FALSE(third->isQueued());
+    ASSERT_TRUE(runUntil([&] { return third->isDone(); }));
+    EXPECT_TRUE(third->success()) << third->error();
+    EXPECT_TRUE(cache.FetchAfter(third, server.url("/third"), hash)->servedFromCache());
+}
+
+TEST_F(DownloadCacheTest, FetchAfterAFailureWaitsForItsOwnerToStartOrDropIt) {
+    server.serve("/next", bundle);
+    server.serve("/other", bundle);
+    auto failing = cache.Fetch(server.url("/missing"), hash);
+    auto behind = cache.FetchAfter(failing, server.url("/next"), hash);
+    auto dropped = cache.FetchAfter(failing, server.url("/other"), hash);
+    ASSERT_TRUE(runUntil([&] { return failing->isDone(); }));
+    EXPECT_FALSE(failing->success());
+    for (int i = 0; i < 5; ++i) world.runFrame();
+    EXPECT_TRUE(behind->isQueued());
+    EXPECT_EQ(server.hits("/next"), 0);
+
+    dropped->Abort();
+    EXPECT_TRUE(dropped->isDone());
+    EXPECT_FALSE(dropped->success());
+    EXPECT_EQ(dropped->error(), "aborted");
+
+    behind->Start();
+    ASSERT_TRUE(runUntil([&] { return behind->isDone(); }));
+    EXPECT_TRUE(behind->success()) << behind->error();
+    EXPECT_EQ(server.hits("/other"), 0);
+    EXPECT_EQ(files().size(), 1u);  // only the one stored, nothing left half-written
+}
+
 TEST_F(DownloadCacheTest, FullDiskGivesAnErrorAndLeavesNoPartialFile) {
     server.serve("/12/lua_" + hash, bundle);
     // A file-size limit below the bundle makes writes fail the way a full disk does.

@@ -34,6 +34,15 @@ TEST(Preferences, ValuesSurviveSaveAndReopen) {
         EXPECT_TRUE(reader.HasKey(awkwardKey));
         EXPECT_FALSE(reader.HasKey("gone"));
         EXPECT_FALSE(p.hasUnsavedChanges());
+
+        // Storing the stored value again leaves nothing to commit; a change undone before
+        // saving still saves the value last set.
+        p.SetString("HotUpdateConfig.json.db", manifest);
+        EXPECT_FALSE(p.hasUnsavedChanges());
+        p.SetString("TestUserId", "device-2");
+        p.SetString("TestUserId", "device-1");
+        EXPECT_TRUE(p.hasUnsavedChanges());
+        ASSERT_TRUE(p.Save());
     }
     Preferences reopened(path);
     EXPECT_EQ(reopened.GetString("TestUserId"), "device-1");
