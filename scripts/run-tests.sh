@@ -28,6 +28,6 @@ cmake -S "$ROOT" -B "$BUILD/tsan" -DCMAKE_BUILD_TYPE=Debug -DSLOT_TSAN=ON -DSLOT
 cmake --build "$BUILD/tsan" -j"$JOBS" --target script_tests pool_tests engineio_tests
 step "thread tests under TSan"
 TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/tests/tsan.supp" ctest --test-dir "$BUILD/tsan" --output-on-failure --timeout 600 \
-  -R "MainThread|SafePool|SafeObjectPool|ArrayPools|BackgroundFileWriter|DownloadCache|AssetBundle"
+  -R "MainThread|SafePool|SafeObjectPool|ArrayPools|BackgroundFileWriter|WebRequest|DownloadCache|AssetBundle"
 
 step "all tests passed"
