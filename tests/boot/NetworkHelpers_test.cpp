@@ -1,10 +1,13 @@
 // The small helpers the scripts get: certificate check, bundle-exists check, size query.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/WebRequest.h"
 #include "host/boot/AppSettings.h"
+#include "host/boot/HostPlatform.h"
 #include "host/boot/EngineHelper.h"
 #include "host/boot/WebDownloadSizeHelper.h"
 #include "host/boot/WebRequestCertificateHandler.h"
@@ -95,4 +98,21 @@ TEST_F(NetworkHelpersTest, SizeQuerySumsContentLengthAndStopsAtTheFirstProblem) 
     }
     EXPECT_TRUE(log_->containsSubstring("www Load Error:404 | " + server.url("/missing")));
     EXPECT_TRUE(log_->containsSubstring("has no \"Content-Length\" | HEAD " + server.url("/chunked")));
+}
+
+TEST_F(NetworkHelpersTest, FileUrlsReachFoldersOfAnyName) {
+    boot();
+    const char* folders[] = {"plain", "with space", "hash#1", "per%20cent", "what?x=1", "semi;colon", "中文"};
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        const std::string dir = data(std::string("odd/") + folder);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/v.json") << folder;
+        const std::string url = HostPlatform::FileUrl(dir) + "/v.json";
+        EXPECT_EQ(url.find_first_of(" #?%;", 8), url.find('%', 8)) << url;  // only escapes remain
+        auto r = engine::WebRequest::Get(url)->Send();
+        ASSERT_TRUE(runUntil([&] { return r->isDone(); }));
+        EXPECT_TRUE(r->success()) << r->error();
+        EXPECT_EQ(r->text(), folder);
+    }
 }
