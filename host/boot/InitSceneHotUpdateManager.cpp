@@ -94,7 +94,7 @@ void InitSceneHotUpdateManager::reportProgress(float progress) {
 engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
     // 1.
     const int32_t generation = ++nCheckUpdateCount;
-    dropNextDownload();
+    dropQueuedDownloads();
     if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->InitSceneReStart();
     bHaveError = false;
     fProgress = 0;
@@ -208,21 +208,39 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
 
     // 5. The size query runs beside the downloads.
     InitRequestDownloadInfo(std::move(urls), nCheckUpdateCount);
+    queueDownloads(entries);
 
     // 6.
     for (size_t i = 0; i < entries.size(); ++i) {
         if (bHaveError || stale(generation)) break;
-        std::shared_ptr<AssetBundleHotUpdateItem> next;  // a named local: the compiler mishandles temporaries here
-        if (i + 1 < entries.size()) next = entries[i + 1];
-        co_await DownLoadSingleBundle(entries[i], generation, next);
+        co_await DownLoadSingleBundle(entries[i], generation);
     }
-    if (!stale(generation)) dropNextDownload();
+    if (!stale(generation)) dropQueuedDownloads();
 }
 
-void InitSceneHotUpdateManager::dropNextDownload() {
-    if (mNextDownload) mNextDownload->Abort();
-    mNextDownload.reset();
-    mNextEntry.reset();
+// The bundles are still taken one at a time, in order, with every report in their own turn;
+// only their transfers run ahead: each starts on the same connection the moment the one before
+// it has received its last byte, while that one is written, checked and opened. So the
+// transfers follow each other without gaps whatever the frame rate, and a bundle whose turn
+// comes finds its download done or under way.
+void InitSceneHotUpdateManager::queueDownloads(const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>& entries) {
+    dropQueuedDownloads();
+    engine::DownloadCache* cache = engine::DownloadCache::Default();
+    if (!cache) return;  // each turn reports it
+    std::shared_ptr<engine::CacheDownload> previous;
+    for (const auto& item : entries) {
+        if (item->IsVersionCached()) continue;
+        auto op = previous ? cache->FetchAfter(previous, item->GetUrl(), item->mHash, true)
+                           : cache->Fetch(item->GetUrl(), item->mHash, true);
+        mQueuedDownloads[item.get()] = op;
+        previous = std::move(op);
+    }
+}
+
+void InitSceneHotUpdateManager::dropQueuedDownloads() {
+    auto queued = std::move(mQueuedDownloads);
+    mQueuedDownloads.clear();
+    for (auto& [item, op] : queued) op->Abort();
 }
 
 void InitSceneHotUpdateManager::InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation) {
@@ -246,8 +264,7 @@ float InitSceneHotUpdateManager::GetCurrentLoadBundleProgress(const engine::Cach
 }
 
 engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<AssetBundleHotUpdateItem> entry,
-                                                                int32_t generation,
-                                                                std::shared_ptr<AssetBundleHotUpdateItem> next) {
+                                                                int32_t generation) {
     // 1, 2.
     const std::string url = entry->GetUrl();
     engine::DownloadCache* cache = engine::DownloadCache::Default();
@@ -257,29 +274,22 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
     }
     std::shared_ptr<engine::CacheDownload> request;
     bool cached = false;
-    if (mNextDownload && mNextEntry == entry) {
-        // Fetched behind the previous bundle; it was not cached when that began.
-        request = std::move(mNextDownload);
-        mNextEntry.reset();
-        request->Start();
+    if (auto queued = mQueuedDownloads.find(entry.get()); queued != mQueuedDownloads.end()) {
+        // Queued before the walk, when it was not cached: it counts as a download even if it
+        // has finished by now.
+        request = std::move(queued->second);
+        mQueuedDownloads.erase(queued);
+        request->Start();  // normally under way already
     } else {
-        dropNextDownload();
         cached = entry->IsVersionCached();
         request = cache->Fetch(url, entry->mHash, true);
-    }
-    // The next bundle to download starts the moment this one's bytes are in, so its transfer
-    // overlaps this one's check, storing and hand-over; everything it reports waits for its
-    // own turn.
-    if (next && !cached && !next->IsVersionCached()) {
-        mNextEntry = next;
-        mNextDownload = cache->FetchAfter(request, next->GetUrl(), next->mHash, true);
     }
     const int64_t start = nDownloadedSize;
 
     // 3.
     while (!request->isDone()) {
         if (stale(generation)) {
-            request->Abort();  // the newer generation dropped what was fetched behind it
+            request->Abort();  // the newer generation has already dropped what was queued
             co_return;
         }
         if (!cached) {
@@ -311,8 +321,8 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
             bundles->SaveBundleToDic(entry->bundleName, request->bundle());
         }
     } else {
-        // 5. The walk stops here; the bundle behind this one is not wanted any more.
-        dropNextDownload();
+        // 5. The walk stops here; the downloads queued behind this one are not wanted any more.
+        dropQueuedDownloads();
         fail(WebDownloadSizeHelper::NetErrorText(request->responseCode(), url, request->error()));
     }
     // 6. The request goes with this frame.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ public:
     engine::Routine CheckUpdate();
 
     void onDestroyed() override {
-        dropNextDownload();
+        dropQueuedDownloads();
         RemoveLuaEvent();
     }
 
@@ -59,9 +60,9 @@ private:
     bool CheckVersionNeedUpdate(const CSharpVersionConfig& mWebConfig);
     engine::Routine CheckHotUpdateConfig(int32_t generation);
     void InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation);
-    engine::Routine DownLoadSingleBundle(std::shared_ptr<AssetBundleHotUpdateItem> entry, int32_t generation,
-                                         std::shared_ptr<AssetBundleHotUpdateItem> next = nullptr);
-    void dropNextDownload();
+    engine::Routine DownLoadSingleBundle(std::shared_ptr<AssetBundleHotUpdateItem> entry, int32_t generation);
+    void queueDownloads(const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>& entries);
+    void dropQueuedDownloads();
     float GetCurrentLoadBundleProgress(const engine::CacheDownload& request) const;
     void LoadCSharpVersionFinishInit();
     void RemoveLuaEvent();
@@ -72,8 +73,8 @@ private:
     // Reports a failed request through fail() with the network error text; true when it failed.
     bool failed(const engine::WebRequest& request, const std::string& url);
     void reportSizes();
-    // The bundle after the one in its turn, fetched right behind it (see DownLoadSingleBundle).
-    std::shared_ptr<engine::CacheDownload> mNextDownload;
-    std::shared_ptr<AssetBundleHotUpdateItem> mNextEntry;
+    // The walk's downloads, queued one behind the other before the walk (see queueDownloads);
+    // each is taken out in its bundle's turn.
+    std::unordered_map<const AssetBundleHotUpdateItem*, std::shared_ptr<engine::CacheDownload>> mQueuedDownloads;
     void reportProgress(float progress);
 };

@@ -1,6 +1,8 @@
 // The size query of the hot update.
 #include "host/boot/WebDownloadSizeHelper.h"
 
+#include <deque>
+
 #include <charconv>
 
 #include "engine/Log.h"
@@ -36,9 +38,20 @@ engine::Routine WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator(std::v
                                                                           FinishFunc finishFunc) {
     int64_t total = 0;
     bool error = false;
+    // The questions are asked a few at a time (as many as the connections kept per host), so the
+    // answers do not wait a frame each; they are still taken in list order, and the first
+    // problem in that order ends the query as before.
+    constexpr size_t kInFlight = 8;
+    std::deque<std::shared_ptr<engine::WebRequest>> asked;
+    size_t next = 0;
+    auto askMore = [&] {
+        while (next < urlList.size() && asked.size() < kInFlight) asked.push_back(engine::WebRequest::Head(urlList[next++])->Send());
+    };
     for (const std::string& url : urlList) {
-        auto request = engine::WebRequest::Head(url)->Send();
-        co_await request;
+        askMore();
+        auto request = asked.front();
+        asked.pop_front();
+        if (!request->isDone()) co_await request;
         if (!request->success()) {
             engine::Log::error(NetErrorText(request->responseCode(), url, request->error()));
             error = true;
@@ -56,5 +69,6 @@ engine::Routine WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator(std::v
         }
         if (length >= 0) total += length;
     }
+    for (auto& r : asked) r->Abort();  // asked beyond the first problem
     if (finishFunc) finishFunc(error, total);
 }
