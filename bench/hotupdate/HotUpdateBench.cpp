@@ -17,6 +17,7 @@
 
 #include "bench/common/RatioReporter.h"
 #include "engine/Log.h"
+#include "engine/WebRequestSystem.h"
 #include "engine/World.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
@@ -88,8 +89,10 @@ Setup& setup() {
 }
 
 // One app run: settings for the Android platform against the local server, a fresh world,
-// the boot configuration, then the update until it finishes. Returns its seconds.
-double runUpdate(const std::string& persist) {
+// the boot configuration, then the update until it finishes. Returns its seconds. With
+// `framesPerSecond` the frames are paced as slot-host paces them (the rest of each frame spent
+// waiting for network activity); without, frames run back to back.
+double runUpdate(const std::string& persist, int framesPerSecond = 0) {
     Setup& s = setup();
     AppSettings& settings = AppSettings::Instance();
     settings.resetDefaults(s.data);
@@ -116,7 +119,18 @@ double runUpdate(const std::string& persist) {
 
     const auto start = std::chrono::steady_clock::now();
     m->startRoutine(m->CheckUpdate());
-    for (int frames = 0; !done && frames < 10000000; ++frames) world.runFrame();
+    const auto frameTime = std::chrono::nanoseconds(framesPerSecond > 0 ? 1000000000 / framesPerSecond : 0);
+    auto nextFrame = start;
+    for (int frames = 0; !done && frames < 10000000; ++frames) {
+        world.runFrame();
+        if (framesPerSecond <= 0) continue;
+        nextFrame += frameTime;
+        for (auto now = std::chrono::steady_clock::now(); now < nextFrame; now = std::chrono::steady_clock::now()) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - now).count();
+            HostPlatform::Instance().web().WaitForActivity(static_cast<int>(std::max<int64_t>(ms, 1)));
+            HostPlatform::Instance().web().Poll();
+        }
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!done) throw std::runtime_error("the update did not finish");
     HostPlatform::Instance().Close();
@@ -131,6 +145,17 @@ void BM_HotUpdate50x2MB(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * int64_t(kBundles) * int64_t(kBundleBytes));
 }
+// The same at slot-host's 30 frames per second: what a player waits. No baseline; it shows
+// whether the update is held back by the frame rate.
+void BM_HotUpdate50x2MBAt30Fps(benchmark::State& state) {
+    const std::string persist = setup().tmp.file("persist-paced");
+    for (auto _ : state) {
+        fs::remove_all(persist);
+        state.SetIterationTime(runUpdate(persist, 30));
+    }
+}
+BENCHMARK(BM_HotUpdate50x2MBAt30Fps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
 constexpr int kRepetitions = 9;
 #define SLOT_BENCH_ROUNDS(b)                                                                  \
     BENCHMARK(b)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions( \

@@ -193,7 +193,7 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
 
     // 4. The bundles to download, in the manifest's order. Entries are held here, so a later
     // manifest replacing this one does not pull them away mid-walk.
-    std::vector<std::shared_ptr<AssetBundleHotUpdateItem>> entries;
+    std::vector<std::shared_ptr<AssetBundleHotUpdateItem>> entries, downloads;
     std::vector<std::string> urls;
     nSumDownloadUpdateCount = 0;
     nDownloadUpdateCount = 0;
@@ -203,12 +203,13 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
         if (!item->IsVersionCached()) {
             ++nSumDownloadUpdateCount;
             urls.push_back(item->GetUrl());
+            downloads.push_back(item);
         }
     }
 
     // 5. The size query runs beside the downloads.
     InitRequestDownloadInfo(std::move(urls), nCheckUpdateCount);
-    queueDownloads(entries);
+    queueDownloads(downloads);
 
     // 6.
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -223,13 +224,12 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
 // it has received its last byte, while that one is written, checked and opened. So the
 // transfers follow each other without gaps whatever the frame rate, and a bundle whose turn
 // comes finds its download done or under way.
-void InitSceneHotUpdateManager::queueDownloads(const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>& entries) {
+void InitSceneHotUpdateManager::queueDownloads(const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>& downloads) {
     dropQueuedDownloads();
     engine::DownloadCache* cache = engine::DownloadCache::Default();
     if (!cache) return;  // each turn reports it
     std::shared_ptr<engine::CacheDownload> previous;
-    for (const auto& item : entries) {
-        if (item->IsVersionCached()) continue;
+    for (const auto& item : downloads) {
         auto op = previous ? cache->FetchAfter(previous, item->GetUrl(), item->mHash, true)
                            : cache->Fetch(item->GetUrl(), item->mHash, true);
         mQueuedDownloads[item.get()] = op;

@@ -61,7 +61,7 @@ private:
     engine::Routine CheckHotUpdateConfig(int32_t generation);
     void InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation);
     engine::Routine DownLoadSingleBundle(std::shared_ptr<AssetBundleHotUpdateItem> entry, int32_t generation);
-    void queueDownloads(const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>& entries);
+    void queueDownloads(const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>& downloads);
     void dropQueuedDownloads();
     float GetCurrentLoadBundleProgress(const engine::CacheDownload& request) const;
     void LoadCSharpVersionFinishInit();

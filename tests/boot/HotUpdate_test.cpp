@@ -177,7 +177,7 @@ TEST_F(HotUpdateTest, ARetryDropsTheOlderGenerationAndSkipsWhatFinished) {
 TEST_F(HotUpdateTest, AFailedBundleStopsTheOneFetchedBehindIt) {
     boot();
     auto* m = makeManager();
-    // "lua" comes first; "common" is fetched right behind it and must not outlive its failure
+    // "lua" comes first; "common" is queued right behind it and must not outlive its failure
     // as a running transfer, a half-written file or a second report.
     writeFile(releaseFile("lua"), "not the bundle the manifest describes");
     runUpdate(m);
