@@ -11,7 +11,7 @@
 namespace engine {
 
 namespace {
-constexpr size_t kKeepSpare = 16;  // chunks kept for reuse, 1 MiB
+constexpr size_t kKeepSpare = 8;  // chunks kept for reuse, 2 MiB
 }
 
 BackgroundFileWriter::BackgroundFileWriter(std::string path, Options options)

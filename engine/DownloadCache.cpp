@@ -86,7 +86,9 @@ std::shared_ptr<CacheDownload> DownloadCache::FetchAfter(const std::shared_ptr<C
                                                          WebRequestSystem* system) {
     auto op = prepare(std::move(url), std::move(hash), openBundle);
     if (op->done_) return op;
-    if (before && before->request_ && !before->transferred_) {
+    // Behind one still queued or transferring; one that is done, failed or served from the
+    // cache has nothing left to wait for.
+    if (before && !before->done_ && !before->transferred_ && (before->queued_ || before->request_)) {
         op->queued_ = true;
         op->system_ = system;
         before->followers_.push_back(op);
@@ -130,8 +132,7 @@ std::shared_ptr<CacheDownload> DownloadCache::prepare(std::string url, std::stri
 
 // ---- CacheDownload ----
 
-void CacheDownload::begin(WebRequestSystem* system) {
-    queued_ = false;
+void CacheDownload::makeRequest() {
     request_ = WebRequest::DownloadToFile(url_, tempPath_);
     request_->SetSyncFileOnFinish(syncWrites_);
     std::weak_ptr<CacheDownload> weak = weak_from_this();
@@ -144,7 +145,21 @@ void CacheDownload::begin(WebRequestSystem* system) {
     request_->SetOnTransferred([weak](WebRequest& r) {
         if (auto self = weak.lock(); self && (!r.isDone() || r.success())) self->startFollowers();
     });
+}
+
+void CacheDownload::begin(WebRequestSystem* system) {
+    queued_ = false;
+    if (!request_) makeRequest();
     request_->Send(system);
+    // The one behind gets its file and writer now, so it starts without that delay.
+    for (auto& weak : followers_)
+        if (auto f = weak.lock()) f->prepareAhead();
+}
+
+void CacheDownload::prepareAhead() {
+    if (!queued_ || done_ || request_) return;
+    makeRequest();
+    request_->Prepare(system_);
 }
 
 void CacheDownload::Start() {
@@ -174,7 +189,8 @@ int64_t CacheDownload::downloadedBytes() const { return request_ ? request_->dow
 void CacheDownload::Abort() {
     if (queued_) {
         queued_ = false;
-        fail("aborted");
+        if (request_) request_->Abort();  // prepared ahead: its file goes too
+        if (!done_) fail("aborted");
     } else if (request_ && !request_->isDone()) {
         request_->Abort();
     }

@@ -47,8 +47,9 @@ public:
                                          WebRequestSystem* system = nullptr);
     // Like Fetch, but a download waits until `before` has received all its bytes (its file may
     // still be being written and checked), so one bundle's transfer follows the last without a
-    // gap and without sharing the line. Started at once when `before` is done or transfers
-    // nothing; `Start()` starts it early. Served from the cache at once as Fetch is.
+    // gap and without sharing the line; chains of any length wait in order. Started at once
+    // when `before` is done or transfers nothing; behind one that fails it waits for its
+    // owner's `Start()` or `Abort()`. Served from the cache at once as Fetch is.
     std::shared_ptr<CacheDownload> FetchAfter(const std::shared_ptr<CacheDownload>& before, std::string url,
                                               std::string hash, bool openBundle = true,
                                               WebRequestSystem* system = nullptr);
@@ -95,7 +96,9 @@ private:
     CacheDownload() = default;
     void onRequestFinished(WebRequest& request);
     void fail(std::string error);
+    void makeRequest();
     void begin(WebRequestSystem* system);
+    void prepareAhead();
     void startFollowers();
 
     std::string folder_;

@@ -94,7 +94,7 @@ std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) 
 
 std::shared_ptr<WebRequest> WebRequest::Send(WebRequestSystem* system) {
     auto self = shared_from_this();
-    if (sent_) return self;
+    if (sent_ || done_) return self;  // done: failed when prepared
     sent_ = true;
     if (!system) system = WebRequestSystem::Current();
     if (!system) {
@@ -103,6 +103,19 @@ std::shared_ptr<WebRequest> WebRequest::Send(WebRequestSystem* system) {
     }
     system->start(self);
     return self;
+}
+
+bool WebRequest::Prepare(WebRequestSystem* system) {
+    if (done_) return false;
+    if (sent_ || transfer_) return true;
+    if (!system) system = WebRequestSystem::Current();
+    if (!system) return true;  // Send reports it
+    std::string error;
+    if (!WebRequestAccess::prepare(*this, *system, &error)) {
+        finish(false, std::move(error));
+        return false;
+    }
+    return true;
 }
 
 void WebRequest::Abort() {

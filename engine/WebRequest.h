@@ -48,6 +48,9 @@ public:
     // Starts the request on `system` (default: WebRequestSystem::Current()). Without a
     // system the request finishes at once as failed. Returns this request.
     std::shared_ptr<WebRequest> Send(WebRequestSystem* system = nullptr);
+    // Does the work of starting (the curl handle, and for a file download its file and
+    // writer) ahead of Send, so Send itself is quick. False (and done, failed) when that fails.
+    bool Prepare(WebRequestSystem* system = nullptr);
     // Stops a running request; it finishes as failed with the error "aborted".
     void Abort();
 

@@ -47,7 +47,7 @@ WebRequestSystem::~WebRequestSystem() {
 
 void WebRequestSystem::start(const std::shared_ptr<WebRequest>& request) {
     std::string error;
-    if (!WebRequestAccess::prepare(*request, *this, &error)) {
+    if (!WebRequestAccess::easy(*request) && !WebRequestAccess::prepare(*request, *this, &error)) {
         WebRequestAccess::fail(*request, std::move(error));
         return;
     }
@@ -58,6 +58,7 @@ void WebRequestSystem::start(const std::shared_ptr<WebRequest>& request) {
     }
     WebRequestAccess::attach(*request, this);
     running_.push_back(request);
+    ++started_;
 }
 
 void WebRequestSystem::abort(WebRequest& request) {
@@ -110,12 +111,17 @@ void WebRequestSystem::Poll() {
     if (running_.empty()) return;
     for (size_t i = 0; i < running_.size(); ++i) WebRequestAccess::resumeIfDrained(*running_[i]);
     auto* m = static_cast<CURLM*>(multi_);
-    int still = 0;
-    curl_multi_poll(m, nullptr, 0, 0, nullptr);
-    curl_multi_perform(m, &still);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m, &left))
-        if (msg->msg == CURLMSG_DONE) complete(msg->easy_handle, msg->data.result);
+    // Requests started by a completion (the next download of a queue) are driven at once, so
+    // their first bytes go out now rather than on the next poll.
+    for (int round = 0; round < 4; ++round) {
+        const uint64_t startedBefore = started_;
+        int still = 0;
+        curl_multi_perform(m, &still);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(m, &left))
+            if (msg->msg == CURLMSG_DONE) complete(msg->easy_handle, msg->data.result);
+        if (started_ == startedBefore) break;
+    }
 }
 
 bool WebRequestSystem::CloseIdleConnections() {

@@ -3,6 +3,7 @@
 // connections to a host are kept alive and reused across requests.
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +76,7 @@ private:
     size_t resumeBelowBytes_ = size_t(4) << 20;
     std::vector<std::shared_ptr<WebRequest>> running_;
     std::vector<std::shared_ptr<WebRequest>> finishing_;  // curl is done, the file writer is not
+    uint64_t started_ = 0;                                  // requests handed to curl so far
 };
 
 }  // namespace engine

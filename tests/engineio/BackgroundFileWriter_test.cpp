@@ -23,12 +23,13 @@ std::string randomBytes(size_t n) {
 
 TEST(BackgroundFileWriter, WritesAndHashesAnySplit) {
     TempDir dir;
-    const std::string data = randomBytes(3 * 64 * 1024 + 123);
+    constexpr size_t chunk = 256 * 1024;  // the writer's chunk: pieces cross and meet its ends
+    const std::string data = randomBytes(3 * chunk + 123);
     struct Case {
         size_t piece;
         bool digest;
     };
-    const Case cases[] = {{1, true}, {1000, true}, {64 * 1024, true}, {64 * 1024 + 1, true}, {data.size(), true},
+    const Case cases[] = {{1, true}, {1000, true}, {chunk, true}, {chunk + 1, true}, {data.size(), true},
                           {4096, false}, {data.size() + 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "piece " << c.piece << (c.digest ? "" : " no digest"));

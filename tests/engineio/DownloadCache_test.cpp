@@ -165,29 +165,55 @@ TEST_F(DownloadCacheTest, AbandonedDownloadLeavesNothing) {
 TEST_F(DownloadCacheTest, FetchAfterStartsWhenTheOneBeforeIsReceived) {
     const size_t half = serveHalfThenWait("/slow");
     server.serve("/next", bundle);
+    server.serve("/after-next", bundle);
     auto first = cache.Fetch(server.url("/slow"), hash);
     auto second = cache.FetchAfter(first, server.url("/next"), hash);
+    auto third = cache.FetchAfter(second, server.url("/after-next"), hash);  // behind a queued one
     ASSERT_TRUE(runUntil([&] { return first->downloadedBytes() == int64_t(half); }));
-    EXPECT_TRUE(second->isQueued());
+    EXPECT_TRUE(second->isQueued() && third->isQueued());
     EXPECT_FALSE(second->isDone());
-    EXPECT_EQ(server.hits("/next"), 0);
+    EXPECT_EQ(server.hits("/next") + server.hits("/after-next"), 0);
     release.set_value();
-    ASSERT_TRUE(runUntil([&] { return first->isDone() && second->isDone(); }));
+    ASSERT_TRUE(runUntil([&] { return first->isDone() && second->isDone() && third->isDone(); }));
     EXPECT_TRUE(first->success()) << first->error();
     EXPECT_TRUE(second->success()) << second->error();
+    EXPECT_TRUE(third->success()) << third->error();
     EXPECT_TRUE(second->bundle());
     EXPECT_EQ(server.hits("/next"), 1);
+    EXPECT_EQ(server.hits("/after-next"), 1);
 
     // Behind something cached (nothing to transfer) it starts at once; a cached one itself is
     // done at once.
     auto cached = cache.Fetch(server.url("/next"), hash);
     EXPECT_TRUE(cached->servedFromCache());
     server.serve("/third", bundle);
-    auto third = cache.FetchAfter(cached, server.url("/third"), hash);
-    EXPECT_FALSE(third->isQueued());
-    ASSERT_TRUE(runUntil([&] { return third->isDone(); }));
-    EXPECT_TRUE(third->success()) << third->error();
-    EXPECT_TRUE(cache.FetchAfter(third, server.url("/third"), hash)->servedFromCache());
+    auto fourth = cache.FetchAfter(cached, server.url("/third"), hash);
+    EXPECT_FALSE(fourth->isQueued());
+    ASSERT_TRUE(runUntil([&] { return fourth->isDone(); }));
+    EXPECT_TRUE(fourth->success()) << fourth->error();
+    EXPECT_TRUE(cache.FetchAfter(fourth, server.url("/third"), hash)->servedFromCache());
+}
+
+TEST_F(DownloadCacheTest, ADownloadPreparedBehindARunningOneLeavesNothingWhenDropped) {
+    server.serve("/next", bundle);
+    const size_t half = serveHalfThenWait("/slow");
+    server.serve("/after", bundle);
+    auto first = cache.Fetch(server.url("/next"), hash);
+    auto second = cache.FetchAfter(first, server.url("/slow"), hash);
+    auto third = cache.FetchAfter(second, server.url("/after"), hash);
+    // While the second transfers, the third already has its file (prepared, not sent).
+    ASSERT_TRUE(runUntil([&] { return second->downloadedBytes() == int64_t(half); }));
+    EXPECT_TRUE(first->success()) << first->error();
+    EXPECT_TRUE(third->isQueued());
+    EXPECT_EQ(files().size(), 3u);  // the first stored, the second and third as temporary files
+    third->Abort();
+    EXPECT_TRUE(third->isDone());
+    EXPECT_EQ(third->error(), "aborted");
+    release.set_value();
+    ASSERT_TRUE(runUntil([&] { return second->isDone(); }));
+    EXPECT_TRUE(second->success()) << second->error();
+    EXPECT_EQ(server.hits("/after"), 0);
+    EXPECT_EQ(files().size(), 2u);  // both stored, nothing of the third left
 }
 
 TEST_F(DownloadCacheTest, FetchAfterAFailureWaitsForItsOwnerToStartOrDropIt) {
