@@ -189,10 +189,11 @@ int64_t CacheDownload::downloadedBytes() const { return request_ ? request_->dow
 void CacheDownload::Abort() {
     if (queued_) {
         queued_ = false;
-        if (request_) request_->Abort();  // prepared ahead: its file goes too
+        // Prepared ahead: its file goes too. Held here, so it outlives its own finishing.
+        if (auto request = request_) request->Abort();
         if (!done_) fail("aborted");
-    } else if (request_ && !request_->isDone()) {
-        request_->Abort();
+    } else if (auto request = request_; request && !request->isDone()) {
+        request->Abort();
     }
 }
 
@@ -207,7 +208,7 @@ void CacheDownload::fail(std::string error) {
 void CacheDownload::onRequestFinished(WebRequest& r) {
     responseCode_ = r.responseCode();
     finalBytes_ = r.downloadedBytes();
-    request_.reset();
+    const auto keep = std::move(request_);  // `r` may be its last owner
     if (!r.success()) return fail(r.error());
     startFollowers();
     const std::string got = Sha256::hex(r.fileDigest(), 16);
