@@ -101,19 +101,29 @@ void BackgroundFileWriter::release() {
     }
 }
 
-void BackgroundFileWriter::runWriter() {
+template <class Use>
+bool BackgroundFileWriter::consume(size_t& cursor, Use&& use) {
     for (;;) {
         const std::vector<char>* chunk = nullptr;
         {
             std::unique_lock lock(mutex_);
-            work_.wait(lock, [this] { return cancelled_ || closed_ || written_ < pushed_; });
-            if (cancelled_) return;
-            if (written_ == pushed_) break;  // closed and all written
-            chunk = &queue_[written_ - base_];
+            work_.wait(lock, [&] { return cancelled_ || closed_ || cursor < pushed_; });
+            if (cancelled_) return false;
+            if (cursor == pushed_) return true;  // closed and all passed
+            chunk = &queue_[cursor - base_];
         }
+        use(*chunk);
+        std::lock_guard lock(mutex_);
+        ++cursor;
+        release();
+    }
+}
+
+void BackgroundFileWriter::runWriter() {
+    const bool closed = consume(written_, [this](const std::vector<char>& chunk) {
         if (!failed_.load(std::memory_order_relaxed)) {
-            const char* p = chunk->data();
-            size_t left = chunk->size();
+            const char* p = chunk.data();
+            size_t left = chunk.size();
             while (left) {
                 const ssize_t n = ::write(fd_, p, left);
                 if (n < 0 && errno == EINTR) continue;
@@ -126,11 +136,9 @@ void BackgroundFileWriter::runWriter() {
                 left -= static_cast<size_t>(n);
             }
         }
-        queued_.fetch_sub(chunk->size(), std::memory_order_relaxed);
-        std::lock_guard lock(mutex_);
-        ++written_;
-        release();
-    }
+        queued_.fetch_sub(chunk.size(), std::memory_order_relaxed);
+    });
+    if (!closed) return;
     if (!failed_.load(std::memory_order_relaxed) && options_.syncOnClose && ::fsync(fd_) != 0)
         error_ = "write error on '" + path_ + "': " + std::strerror(errno);
     if (::close(fd_) != 0 && error_.empty()) error_ = "write error on '" + path_ + "': " + std::strerror(errno);
@@ -140,21 +148,11 @@ void BackgroundFileWriter::runWriter() {
 }
 
 void BackgroundFileWriter::runHasher() {
-    for (;;) {
-        const std::vector<char>* chunk = nullptr;
-        {
-            std::unique_lock lock(mutex_);
-            work_.wait(lock, [this] { return cancelled_ || closed_ || hashed_ < pushed_; });
-            if (cancelled_) return;
-            if (hashed_ == pushed_) break;
-            chunk = &queue_[hashed_ - base_];
-        }
-        // After a failed write the digest no longer matters; the chunks still have to be passed.
-        if (!failed_.load(std::memory_order_relaxed)) hash_.update(chunk->data(), chunk->size());
-        std::lock_guard lock(mutex_);
-        ++hashed_;
-        release();
-    }
+    // After a failed write the digest no longer matters; the chunks still have to be passed.
+    const bool closed = consume(hashed_, [this](const std::vector<char>& chunk) {
+        if (!failed_.load(std::memory_order_relaxed)) hash_.update(chunk.data(), chunk.size());
+    });
+    if (!closed) return;
     digest_ = hash_.finish();
     workerFinished();
 }

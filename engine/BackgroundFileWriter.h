@@ -60,6 +60,10 @@ public:
 private:
     static constexpr size_t kChunk = 256 * 1024;
     void pushFilling();
+    // Hands each chunk to `use` in order as it comes, moving `cursor` past it; true once closed
+    // and all passed, false when cancelled.
+    template <class Use>
+    bool consume(size_t& cursor, Use&& use);
     void runWriter();
     void runHasher();
     void release();  // drops chunks both workers are past; lock held

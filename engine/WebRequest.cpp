@@ -136,6 +136,24 @@ void WebRequest::finish(bool success, std::string error) {
     if (auto cb = std::move(onFinished_)) cb(*this);
 }
 
+std::string percentEncode(std::string_view text, std::string_view alsoKeep) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved || alsoKeep.find(static_cast<char>(c)) != std::string_view::npos) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
 bool validateCertificate(std::span<const uint8_t> certificate, const std::string& extraCaFile, std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);

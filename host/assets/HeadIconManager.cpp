@@ -20,21 +20,7 @@ bool isBlank(std::string_view s) {
 }
 
 // A user id becomes one path segment, whatever it holds.
-std::string encodeSegment(std::string_view s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
-}
+std::string encodeSegment(std::string_view s) { return engine::percentEncode(s); }
 
 void report(const HeadIconManager::FinishEvent& finish, engine::Texture* texture) {
     if (finish) finish(texture);

@@ -1,8 +1,6 @@
 // Opening and closing of the app's engine facilities.
 #include "host/boot/HostPlatform.h"
 
-#include <cctype>
-
 #include <filesystem>
 #include <stdexcept>
 
@@ -10,6 +8,7 @@
 #include "engine/DownloadCache.h"
 #include "engine/LogConsole.h"
 #include "engine/Preferences.h"
+#include "engine/WebRequest.h"
 #include "engine/WebRequestSystem.h"
 #include "host/boot/AppSettings.h"
 #include "host/script/Rc4Helper.h"
@@ -74,19 +73,8 @@ engine::WebRequestSystem& HostPlatform::web() {
 }
 
 std::string HostPlatform::FileUrl(const std::string& path) {
-    // Bytes other than unreserved ones and "/" are percent-escaped, so a folder named with a
-    // space, "#", "?" or "%" is still read from where it is.
-    static const char* digits = "0123456789ABCDEF";
-    std::string url = "file:///";
-    for (size_t i = (!path.empty() && path[0] == '/') ? 1 : 0; i < path.size(); ++i) {
-        const auto c = static_cast<unsigned char>(path[i]);
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            url.push_back(static_cast<char>(c));
-        } else {
-            url.push_back('%');
-            url.push_back(digits[c >> 4]);
-            url.push_back(digits[c & 15]);
-        }
-    }
-    return url;
+    // Escaped, so a folder named with a space, "#", "?" or "%" is still read from where it is.
+    std::string_view p = path;
+    if (!p.empty() && p.front() == '/') p.remove_prefix(1);
+    return "file:///" + engine::percentEncode(p, "/");
 }
