@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/Camera.h"
 #include "engine/DownloadCache.h"
@@ -21,13 +20,6 @@
 #include "tests/boot/BootFixture.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The lines of the capture starting with each prefix, in this order.
 void expectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& prefixes) {
@@ -114,7 +106,7 @@ class InitSceneSourceTest : public BootFixture, public testing::WithParamInterfa
 TEST_P(InitSceneSourceTest, PicksCacheOrPackagedCopy) {
     const StoredCase& c = GetParam();
     if (c.stored) {
-        std::string manifest = readFile(data("AAALocalWebTest/Android/12/AssetBundleHotUpdateConfig.json"));
+        std::string manifest = testsupport::TempDir::read(data("AAALocalWebTest/Android/12/AssetBundleHotUpdateConfig.json"));
         engine::Preferences::Default()->SetString("HotUpdateConfig.json.db", c.stored(manifest));
         engine::Preferences::Default()->Save();
     }

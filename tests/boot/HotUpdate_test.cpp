@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/DownloadCache.h"
 #include "engine/Preferences.h"
@@ -25,13 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -68,7 +60,7 @@ TEST_F(HotUpdateTest, FirstUpdateDownloadsTheUncachedBundlesAndTheSecondNothing)
     EXPECT_GT(midProgress(events), 0u);
 
     // The manifest is stored exactly as received, and every bundle of the map is open.
-    const std::string manifest = readFile(data("AAALocalWebTest/Android/12/AssetBundleHotUpdateConfig.json"));
+    const std::string manifest = testsupport::TempDir::read(data("AAALocalWebTest/Android/12/AssetBundleHotUpdateConfig.json"));
     EXPECT_EQ(engine::Preferences::Default()->GetString("HotUpdateConfig.json.db"), manifest);
     ASSERT_NE(AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig, nullptr);
     auto* bundles = AssetBundleManager::Instance();
@@ -151,7 +143,7 @@ TEST_F(HotUpdateTest, ARetryDropsTheOlderGenerationAndSkipsWhatFinished) {
     auto* m = makeManager();
     // A corrupt bundle on the server: its hash does not match, so it is a failed download.
     const std::string common = releaseFile("common");
-    const std::string good = readFile(common);
+    const std::string good = testsupport::TempDir::read(common);
     writeFile(common, "not the bundle the manifest describes");
     runUpdate(m);
     ASSERT_TRUE(hasPrefix(events, "error www Load Error:")) << testing::PrintToString(events);
@@ -246,7 +238,7 @@ TEST_F(HotUpdateTest, ADownloadThatIsNotAnArchiveFailsAndIsNotCached) {
     const std::string junk = "this is not a zip archive";
     const std::string hash = engine::Sha256::hash128Hex(junk);
     const std::string manifestPath = data("AAALocalWebTest/Android/12/AssetBundleHotUpdateConfig.json");
-    auto manifest = AssetBundleHotUpdateConfig::Parse(readFile(manifestPath));
+    auto manifest = AssetBundleHotUpdateConfig::Parse(testsupport::TempDir::read(manifestPath));
     ASSERT_NE(manifest, nullptr);
     auto item = std::make_shared<AssetBundleHotUpdateItem>();
     item->bundleName = "junk";

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/WebRequest.h"
 #include "host/boot/AppSettings.h"
@@ -16,18 +15,9 @@
 #include "tests/support/LocalServer.h"
 #include "tests/support/TestCerts.h"
 
-namespace {
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-}  // namespace
-
 TEST(WebRequestCertificateHandlerTest, AcceptsOnlyWhatStandardValidationAccepts) {
     const auto& certs = testsupport::TestCerts::get();
-    const std::string server = readFile(certs.serverCert);
+    const std::string server = testsupport::TempDir::read(certs.serverCert);
     struct Case {
         const char* what;
         std::string data;
