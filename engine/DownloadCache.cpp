@@ -210,7 +210,6 @@ void CacheDownload::onRequestFinished(WebRequest& r) {
     finalBytes_ = r.downloadedBytes();
     const auto keep = std::move(request_);  // `r` may be its last owner
     if (!r.success()) return fail(r.error());
-    startFollowers();
     const std::string got = Sha256::hex(r.fileDigest(), 16);
     if (got != hash_) return fail("downloaded content does not match hash " + hash_ + " (got " + got + ")");
     std::error_code ec;

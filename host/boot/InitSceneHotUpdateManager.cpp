@@ -212,9 +212,9 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
     queueDownloads(downloads);
 
     // 6.
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (const auto& item : entries) {
         if (bHaveError || stale(generation)) break;
-        co_await DownLoadSingleBundle(entries[i], generation);
+        co_await DownLoadSingleBundle(item, generation);
     }
     if (!stale(generation)) dropQueuedDownloads();
 }
