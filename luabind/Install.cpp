@@ -23,6 +23,35 @@ const char kClassKey = 0;  // class table -> its TypeInfo (light userdata key)
 
 const char* upvalueName(lua_State* L, int i) { return lua_tostring(L, lua_upvalueindex(i)); }
 
+// The property record under the key (argument 2) in the table of upvalue `table`, or none;
+// the stack is as before.
+[[gnu::always_inline]] inline const PropAccess* findProp(lua_State* L, int table) {
+    lua_pushvalue(L, 2);
+    const PropAccess* p = lua_rawget(L, lua_upvalueindex(table)) == LUA_TLIGHTUSERDATA
+                              ? static_cast<const PropAccess*>(lua_touserdata(L, -1))
+                              : nullptr;
+    lua_pop(L, 1);
+    return p;
+}
+
+// Whether the key (argument 2) is in the table of upvalue `table`; the stack is as before.
+[[gnu::always_inline]] inline bool hasKey(lua_State* L, int table) {
+    lua_pushvalue(L, 2);
+    const bool found = lua_rawget(L, lua_upvalueindex(table)) != LUA_TNIL;
+    lua_pop(L, 1);
+    return found;
+}
+
+[[gnu::always_inline]] inline int getProp(lua_State* L, const PropAccess* p) {
+    stateData(L)->currentProp = p;
+    return p->get(L, p->getData);
+}
+
+[[gnu::always_inline]] inline int setProp(lua_State* L, const PropAccess* p) {
+    stateData(L)->currentProp = p;
+    return p->set(L, p->setData);
+}
+
 // The part of indexWithProps past the method lookup, out of line so methods resolve fast.
 [[gnu::noinline]] int indexProperty(lua_State* L) {
     lua_copy(L, 2, -1);  // the key over the nil
@@ -30,8 +59,7 @@ const char* upvalueName(lua_State* L, int i) { return lua_tostring(L, lua_upvalu
         auto* p = static_cast<const PropAccess*>(lua_touserdata(L, -1));
         lua_pop(L, 1);
         if (!p->get) memberError(L, upvalueName(L, 3), "has a write-only property", 2);
-        stateData(L)->currentProp = p;
-        return p->get(L, p->getData);
+        return getProp(L, p);
     }
     memberError(L, upvalueName(L, 3), "has no member", 2);
 }
@@ -48,28 +76,16 @@ int missingMember(lua_State* L) { memberError(L, upvalueName(L, 1), "has no memb
 
 // __newindex: upvalues setters, getters, class name.
 int newIndex(lua_State* L) {
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
-        auto* p = static_cast<const PropAccess*>(lua_touserdata(L, -1));
-        lua_pop(L, 1);
-        stateData(L)->currentProp = p;
-        return p->set(L, p->setData);
-    }
-    lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) memberError(L, upvalueName(L, 3), "has a read-only property", 2);
+    if (const PropAccess* p = findProp(L, 1)) return setProp(L, p);
+    if (hasKey(L, 2)) memberError(L, upvalueName(L, 3), "has a read-only property", 2);
     memberError(L, upvalueName(L, 3), "has no property", 2);
 }
 
 // Class tables: __index for static properties (upvalues getters, class name).
 int staticIndex(lua_State* L) {
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
-        auto* p = static_cast<const PropAccess*>(lua_touserdata(L, -1));
-        lua_pop(L, 1);
+    if (const PropAccess* p = findProp(L, 1)) {
         if (!p->get) memberError(L, upvalueName(L, 2), "has a write-only static property", 2);
-        stateData(L)->currentProp = p;
-        return p->get(L, p->getData);
+        return getProp(L, p);
     }
     memberError(L, upvalueName(L, 2), "has no static member", 2);
 }
@@ -77,17 +93,8 @@ int staticIndex(lua_State* L) {
 // Class tables: __newindex (upvalues setters, getters, class name); unknown keys are stored,
 // so scripts may extend class tables.
 int staticNewIndex(lua_State* L) {
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
-        auto* p = static_cast<const PropAccess*>(lua_touserdata(L, -1));
-        lua_pop(L, 1);
-        stateData(L)->currentProp = p;
-        return p->set(L, p->setData);
-    }
-    lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) memberError(L, upvalueName(L, 3), "has a read-only static property", 2);
-    lua_pop(L, 1);
+    if (const PropAccess* p = findProp(L, 1)) return setProp(L, p);
+    if (hasKey(L, 2)) memberError(L, upvalueName(L, 3), "has a read-only static property", 2);
     lua_rawset(L, 1);
     return 0;
 }
