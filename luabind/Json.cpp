@@ -258,23 +258,18 @@ int decode(lua_State* L) {
     return 1;
 }
 
-int markArray(lua_State* L) {
+// Gives the table argument (a new one when none) the marker metatable and returns it.
+int markTable(lua_State* L, const char* markerKey, const char* kind) {
     if (lua_isnoneornil(L, 1)) lua_newtable(L);
     luaL_checktype(L, 1, LUA_TTABLE);
     lua_settop(L, 1);
-    pushMarker(L, &kArrayMeta, "array");
+    pushMarker(L, markerKey, kind);
     lua_setmetatable(L, 1);
     return 1;
 }
 
-int markObject(lua_State* L) {
-    if (lua_isnoneornil(L, 1)) lua_newtable(L);
-    luaL_checktype(L, 1, LUA_TTABLE);
-    lua_settop(L, 1);
-    pushMarker(L, &kObjectMeta, "object");
-    lua_setmetatable(L, 1);
-    return 1;
-}
+int markArray(lua_State* L) { return markTable(L, &kArrayMeta, "array"); }
+int markObject(lua_State* L) { return markTable(L, &kObjectMeta, "object"); }
 
 }  // namespace
 
