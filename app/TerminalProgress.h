@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 struct UpdateCounters {
     float progress = 0;

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace luabind {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <typeindex>
 
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 #include "luabind/LuaRef.h"
 
 namespace luabind {

@@ -3,7 +3,7 @@
 
 #include <unordered_map>
 
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 #include "luabind/Bind.h"
 
 namespace luabind {

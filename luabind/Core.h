@@ -10,7 +10,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "luabind/Lua.h"
 
 namespace engine {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 #include "luabind/Bind.h"
 
 namespace luabind {

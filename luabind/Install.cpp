@@ -5,7 +5,7 @@
 #include <map>
 #include <new>
 
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 namespace luabind {
 

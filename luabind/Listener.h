@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "engine/Listener.h"
+#include "engine/core/Listener.h"
 #include "luabind/Convert.h"
 #include "luabind/LuaRef.h"
 

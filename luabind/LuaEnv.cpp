@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "luabind/Install.h"
 #include "luabind/Vectors.h"
 

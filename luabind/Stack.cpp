@@ -4,7 +4,7 @@
 #include <new>
 #include <string_view>
 
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 namespace luabind {
 

@@ -18,8 +18,8 @@
 
 #include <any>
 
-#include "engine/Object.h"
-#include "engine/Value.h"
+#include "engine/core/Object.h"
+#include "engine/core/Value.h"
 #include "luabind/Core.h"
 
 namespace luabind {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "bench/common/RatioReporter.h"
-#include "engine/AssetBundle.h"
-#include "engine/LogConsole.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/io/AssetBundle.h"
+#include "engine/core/LogConsole.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/GameConfig.h"
 #include "tests/support/TempDir.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench/common/RatioReporter.h"
-#include "engine/Component.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/core/World.h"
 #include "host/script/MainThreadEventManager.h"
 
 // Counting replacement allocator.

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <random>
 
-#include "engine/DownloadCache.h"
-#include "engine/Sha256.h"
-#include "engine/WebRequest.h"
-#include "engine/WebRequestSystem.h"
+#include "engine/io/DownloadCache.h"
+#include "engine/io/Sha256.h"
+#include "engine/io/WebRequest.h"
+#include "engine/io/WebRequestSystem.h"
 
 namespace benchsupport {
 

@@ -8,9 +8,9 @@
 
 #include "bench/common/RatioReporter.h"
 #include "bench/engineio/DownloadScenario.h"
-#include "engine/AssetBundle.h"
-#include "engine/LogConsole.h"
-#include "engine/TextAsset.h"
+#include "engine/io/AssetBundle.h"
+#include "engine/core/LogConsole.h"
+#include "engine/io/TextAsset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipWriter.h"
 

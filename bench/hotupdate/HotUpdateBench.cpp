@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "bench/common/RatioReporter.h"
-#include "engine/Log.h"
-#include "engine/WebRequestSystem.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/io/WebRequestSystem.h"
+#include "engine/core/World.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"

@@ -15,8 +15,8 @@
 #endif
 
 #include "bench/common/RatioReporter.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/core/World.h"
 #include "luabind/Luabind.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "host/script/LuaBindUpdateComponent.h"
 #include "host/script/ScriptBoundExports.h"
 #include "luabind/Luabind.h"

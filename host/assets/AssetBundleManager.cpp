@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "engine/DownloadCache.h"
-#include "engine/Log.h"
-#include "engine/TextAsset.h"
+#include "engine/io/DownloadCache.h"
+#include "engine/core/Log.h"
+#include "engine/io/TextAsset.h"
 #include "host/boot/GameConfig.h"
 #include "host/boot/ManifestJson.h"
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/AssetBundle.h"
-#include "engine/ClassRegistry.h"
-#include "engine/Routine.h"
+#include "engine/io/AssetBundle.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Routine.h"
 #include "host/boot/AssetBundleHotUpdateItem.h"
 #include "host/script/SingleTonComponent.h"
 

@@ -1,7 +1,7 @@
 // Lua exports of AssetBundleManager and HeadIconManager.
 #include "host/assets/AssetsExports.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/assets/HeadIconManager.h"
 #include "luabind/Luabind.h"

@@ -1,8 +1,8 @@
 // The head icon cache: built-in avatars, cached downloads and the profile picture address.
 #include "host/assets/HeadIconManager.h"
 
-#include "engine/Log.h"
-#include "engine/WebRequest.h"
+#include "engine/core/Log.h"
+#include "engine/io/WebRequest.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/AppSettings.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Routine.h"
-#include "engine/Texture.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Routine.h"
+#include "engine/render/Texture.h"
 #include "host/script/SingleTonComponent.h"
 
 class HeadIconManager : public SingleTonComponent<HeadIconManager> {

@@ -1,9 +1,9 @@
 // Accepting, storing and reading back bundle manifests.
 #include "host/boot/AssetBundleConfig.h"
 
-#include "engine/BuiltinResources.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/io/BuiltinResources.h"
+#include "engine/core/Log.h"
+#include "engine/io/Preferences.h"
 
 std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleConfig::AcceptDownloadedManifest(std::string_view text,
                                                                                         std::string* error,

@@ -3,7 +3,7 @@
 
 #include <rapidjson/document.h>
 
-#include "engine/DownloadCache.h"
+#include "engine/io/DownloadCache.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/ManifestJson.h"
 #include "host/boot/StreamingAssetsBundlePathDir.h"

@@ -1,7 +1,7 @@
 // The bundle-exists check.
 #include "host/boot/EngineHelper.h"
 
-#include "engine/AssetBundle.h"
+#include "engine/io/AssetBundle.h"
 #include "host/script/GlobalComponent.h"
 
 namespace {

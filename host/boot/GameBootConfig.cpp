@@ -1,7 +1,7 @@
 // Filling of the boot configuration: manifests, packaged paths, platform URLs, test-user id.
 #include "host/boot/GameBootConfig.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"

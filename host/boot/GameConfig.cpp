@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/GameBootConfig.h"

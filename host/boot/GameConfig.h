@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 #include "host/script/SingleTonComponent.h"
 
 enum class enumReturnRateTYPE : int32_t {

@@ -1,10 +1,10 @@
 // The boot component's start-up order and the init routine.
 #include "host/boot/GameEngine.h"
 
-#include "engine/BuiltinResources.h"
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/io/BuiltinResources.h"
+#include "engine/scene/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "host/ads/AppsFlyerSDKInterface.h"
 #include "host/ads/GoogleAdsSDK_AdsInterface.h"
 #include "host/boot/GameBootConfig.h"

@@ -2,8 +2,8 @@
 // settings, starts the service wrappers, the notifications manager and the main camera, and
 // starts the init routine.
 #pragma once
-#include "engine/ClassRegistry.h"
-#include "engine/Routine.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Routine.h"
 #include "host/script/SingleTonComponent.h"
 
 class GameEngine : public SingleTonComponent<GameEngine> {

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "engine/BuiltinResources.h"
-#include "engine/DownloadCache.h"
-#include "engine/LogConsole.h"
-#include "engine/Preferences.h"
-#include "engine/WebRequest.h"
-#include "engine/WebRequestSystem.h"
+#include "engine/io/BuiltinResources.h"
+#include "engine/io/DownloadCache.h"
+#include "engine/core/LogConsole.h"
+#include "engine/io/Preferences.h"
+#include "engine/io/WebRequest.h"
+#include "engine/io/WebRequestSystem.h"
 #include "host/boot/AppSettings.h"
 #include "host/script/Rc4Helper.h"
 

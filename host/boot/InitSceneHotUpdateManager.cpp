@@ -1,11 +1,11 @@
 // The three steps of the hot update and their reports to the init script.
 #include "host/boot/InitSceneHotUpdateManager.h"
 
-#include "engine/AssetBundle.h"
-#include "engine/BuiltinResources.h"
-#include "engine/DownloadCache.h"
-#include "engine/Log.h"
-#include "engine/WebRequest.h"
+#include "engine/io/AssetBundle.h"
+#include "engine/io/BuiltinResources.h"
+#include "engine/io/DownloadCache.h"
+#include "engine/core/Log.h"
+#include "engine/io/WebRequest.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 
 class AssetBundleHotUpdateItem;
 class CSharpVersionConfig;

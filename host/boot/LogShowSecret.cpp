@@ -1,12 +1,12 @@
 // The log console switch, run once the version file is accepted.
 #include "host/boot/LogShowSecret.h"
 
-#include "engine/BuiltinResources.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/io/BuiltinResources.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/GameConfig.h"
-#include "engine/LogConsole.h"
+#include "engine/core/LogConsole.h"
 #include "host/boot/AppSettings.h"
 
 const engine::ClassInfo& LogShowSecret::staticClass() {

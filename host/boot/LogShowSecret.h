@@ -1,8 +1,8 @@
 // The on-screen log console switch: made once the version file is accepted, shown (with the
 // engine's logging on) for test users only; for everybody else logging goes off.
 #pragma once
-#include "engine/ClassRegistry.h"
-#include "engine/SceneObject.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/scene/SceneObject.h"
 #include "host/script/SingleTonComponent.h"
 
 class LogShowSecret : public SingleTonComponent<LogShowSecret> {

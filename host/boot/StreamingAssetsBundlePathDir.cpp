@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "host/boot/AssetBundleHotUpdateItem.h"
 #include "host/boot/ManifestJson.h"
 

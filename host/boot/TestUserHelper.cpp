@@ -1,9 +1,9 @@
 // The test-user id, created from the device identifier on first use and saved at once.
 #include "host/boot/TestUserHelper.h"
 
-#include "engine/Preferences.h"
+#include "engine/io/Preferences.h"
 #include "host/boot/AppSettings.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 bool isBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }

@@ -5,8 +5,8 @@
 
 #include <charconv>
 
-#include "engine/Log.h"
-#include "engine/WebRequest.h"
+#include "engine/core/Log.h"
+#include "engine/io/WebRequest.h"
 #include "host/boot/HotUpdateRules.h"
 #include "host/script/GlobalComponent.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 
 class WebDownloadSizeHelper {
 public:

@@ -8,7 +8,7 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "host/boot/AppSettings.h"
 
 bool WebRequestCertificateHandler::ValidateCertificate(const std::string& certificateData) {

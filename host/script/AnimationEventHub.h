@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
 #include "luabind/LuaRef.h"
 
 class AnimationEventHub : public engine::Component {

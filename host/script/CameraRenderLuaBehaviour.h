@@ -3,9 +3,9 @@
 #pragma once
 #include <functional>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
-#include "engine/RenderTexture.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/render/RenderTexture.h"
 #include "luabind/LuaRef.h"
 
 namespace GameLua {

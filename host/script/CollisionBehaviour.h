@@ -1,6 +1,6 @@
 // Forwards physical contacts with their contact information to the bound table.
 #pragma once
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
 #include "host/script/LuaBindComponentGenericsBase.h"
 
 namespace GameLua {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/Listener.h"
+#include "engine/core/Listener.h"
 
 class DelegateUtility {
 public:

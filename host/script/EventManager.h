@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Listener.h"
-#include "engine/Log.h"
+#include "engine/core/Listener.h"
+#include "engine/core/Log.h"
 #include "host/script/DelegateUtility.h"
 
 using EventObject = std::any;

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/EventTrigger.h"
-#include "engine/SceneObject.h"
+#include "engine/input/EventTrigger.h"
+#include "engine/scene/SceneObject.h"
 
 class EventTriggerListener : public engine::EventTrigger {
     SLOT_CLASS(EventTriggerListener)

@@ -1,6 +1,6 @@
 // A singleton component with no state: static helpers start their routines on it.
 #pragma once
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 #include "host/script/SingleTonComponent.h"
 
 class GlobalComponent : public SingleTonComponent<GlobalComponent> {

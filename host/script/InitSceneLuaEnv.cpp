@@ -1,8 +1,8 @@
 // The init environment: its loader, the init-scene bundle choice and its periodic clean-up.
 #include "host/script/InitSceneLuaEnv.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"

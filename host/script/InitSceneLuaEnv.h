@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Routine.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Routine.h"
 #include "host/script/SingleTonComponent.h"
 
 namespace luabind {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "luabind/Core.h"
 
 const engine::ClassInfo& LuaBindComponentBase::staticClass() {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
-#include "engine/SceneObject.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/scene/SceneObject.h"
 #include "host/script/LuaCallFrame.h"
 #include "luabind/LuaRef.h"
 

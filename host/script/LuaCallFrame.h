@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "luabind/Core.h"
 
 struct LuaCallFrameHandler {

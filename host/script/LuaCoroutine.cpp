@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
 
 const engine::ClassInfo& LuaCoroutine::staticClass() {
     static const engine::ClassInfo& c = engine::ClassBuilder<LuaCoroutine>("LuaCoroutine").done();

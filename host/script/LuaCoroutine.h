@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
-#include "engine/Listener.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Listener.h"
 #include "host/script/YieldInstruction.h"
 
 class LuaCoroutine : public engine::Component {

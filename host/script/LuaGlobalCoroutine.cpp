@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 const engine::ClassInfo& LuaGlobalCoroutine::staticClass() {
     static const engine::ClassInfo& c = engine::ClassBuilder<LuaGlobalCoroutine>("LuaGlobalCoroutine").done();

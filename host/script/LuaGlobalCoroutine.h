@@ -6,10 +6,10 @@
 #include <map>
 #include <vector>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
-#include "engine/Listener.h"
-#include "engine/SceneObject.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Listener.h"
+#include "engine/scene/SceneObject.h"
 #include "host/script/YieldInstruction.h"
 
 class LuaGlobalCoroutine : public engine::Component {

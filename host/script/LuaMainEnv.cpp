@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Log.h"
-#include "engine/TextAsset.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/io/TextAsset.h"
+#include "engine/core/World.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/GameConfig.h"
 #include "host/script/LuaEnvFactory.h"

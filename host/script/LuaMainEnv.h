@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 #include "host/script/SingleTonComponent.h"
 
 namespace luabind {

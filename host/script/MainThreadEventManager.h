@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
 #include "host/script/EventManager.h"
 
 class MainThreadEventManager : public engine::Component {

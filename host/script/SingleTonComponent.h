@@ -4,10 +4,10 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/core/World.h"
 
 namespace singleton_detail {
 // The boot object (the one holding the "GameEngine" component), or nullptr.

@@ -1,6 +1,6 @@
 // Forwards trigger-volume events with the other collider to the bound table.
 #pragma once
-#include "engine/Collider.h"
+#include "engine/physics/Collider.h"
 #include "host/script/LuaBindComponentGenericsBase.h"
 
 namespace GameLua {

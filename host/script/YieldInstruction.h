@@ -3,8 +3,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 struct YieldInstruction {
     enum class Kind { NextFrame, Seconds, Operation, Object, Routine };

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void DebugUtility::LogWithColor(std::string_view message) {
     std::string line;

@@ -1,8 +1,8 @@
 // Deep child search over the transform hierarchy.
 #include "host/util/SceneObjectExtention.h"
 
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 engine::Transform* SceneObjectExtention::FindDeepChild(engine::Transform* aParent, std::string_view aName) {
     if (!aParent || aParent->destroyed()) return nullptr;

@@ -6,10 +6,10 @@
 #include <deque>
 #include <unordered_map>
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/core/World.h"
 
 namespace vd_System {
 

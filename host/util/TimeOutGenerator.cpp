@@ -1,7 +1,7 @@
 // Interval timer over the running world's game time.
 #include "host/util/TimeOutGenerator.h"
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 TimeOutGenerator::TimeOutGenerator(float fInternalTime) : fInternalTime(fInternalTime), nLastTime(now()) {}
 

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 #include "host/script/DbParser.h"
 #include "host/util/DebugUtility.h"
 #include "host/util/JsonHelper.h"

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <functional>
 
-#include "engine/TextAsset.h"
-#include "engine/Texture.h"
+#include "engine/io/TextAsset.h"
+#include "engine/render/Texture.h"
 #include "tests/assets/AssetsFixture.h"
 
 namespace assets_test {

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/AssetBundle.h"
-#include "engine/DownloadCache.h"
-#include "engine/Log.h"
-#include "engine/Sha256.h"
-#include "engine/WebRequestSystem.h"
-#include "engine/World.h"
+#include "engine/io/AssetBundle.h"
+#include "engine/io/DownloadCache.h"
+#include "engine/core/Log.h"
+#include "engine/io/Sha256.h"
+#include "engine/io/WebRequestSystem.h"
+#include "engine/core/World.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/GameConfig.h"

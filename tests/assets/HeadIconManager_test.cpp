@@ -1,6 +1,6 @@
 // Head icons against a local server: the profile picture address, the cache, built-in
 // avatars from the "global" bundle, blank names and failed downloads.
-#include "engine/Texture.h"
+#include "engine/render/Texture.h"
 #include "host/assets/HeadIconManager.h"
 #include "tests/assets/AssetsFixture.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/Camera.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/SceneObject.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/GameBootConfig.h"

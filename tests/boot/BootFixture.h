@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "tests/support/TempDir.h"
 
 class InitSceneHotUpdateManager;

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Camera.h"
-#include "engine/DownloadCache.h"
-#include "engine/Preferences.h"
+#include "engine/scene/Camera.h"
+#include "engine/io/DownloadCache.h"
+#include "engine/io/Preferences.h"
 #include "host/ads/AppsFlyerSDKInterface.h"
 #include "host/ads/GoogleAdsSDK_AdsInterface.h"
 #include "host/boot/AppSettings.h"

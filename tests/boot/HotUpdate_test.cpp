@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/DownloadCache.h"
-#include "engine/Preferences.h"
-#include "engine/Sha256.h"
-#include "engine/WebRequestSystem.h"
+#include "engine/io/DownloadCache.h"
+#include "engine/io/Preferences.h"
+#include "engine/io/Sha256.h"
+#include "engine/io/WebRequestSystem.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/WebRequest.h"
+#include "engine/io/WebRequest.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/HostPlatform.h"
 #include "host/boot/EngineHelper.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/AssetBundle.h"
+#include "engine/io/AssetBundle.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/GameConfig.h"
 #include "host/boot/InitSceneHotUpdateManager.h"

@@ -1,10 +1,10 @@
 // Cameras: the main camera by tag, and screen↔world conversion for both projections.
 #include <gtest/gtest.h>
 
-#include "engine/Camera.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/core/World.h"
 
 using namespace engine;
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/core/World.h"
 
 using namespace engine;
 

@@ -3,10 +3,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/ClassRegistry.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/core/World.h"
 
 using namespace engine;
 

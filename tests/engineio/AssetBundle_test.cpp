@@ -2,12 +2,12 @@
 // unloading, errors, and the asynchronous open.
 #include <gtest/gtest.h>
 
-#include "engine/AssetBundle.h"
-#include "engine/SceneObject.h"
-#include "engine/TemplateLoader.h"
-#include "engine/TextAsset.h"
-#include "engine/Texture.h"
-#include "engine/Transform.h"
+#include "engine/io/AssetBundle.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TemplateLoader.h"
+#include "engine/io/TextAsset.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Transform.h"
 #include "tests/engineio/IoFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipWriter.h"

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <random>
 
-#include "engine/BackgroundFileWriter.h"
+#include "engine/io/BackgroundFileWriter.h"
 #include "tests/support/TempDir.h"
 
 using engine::BackgroundFileWriter;

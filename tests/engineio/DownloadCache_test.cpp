@@ -6,10 +6,10 @@
 
 #include <future>
 
-#include "engine/AssetBundle.h"
-#include "engine/DownloadCache.h"
-#include "engine/Sha256.h"
-#include "engine/TextAsset.h"
+#include "engine/io/AssetBundle.h"
+#include "engine/io/DownloadCache.h"
+#include "engine/io/Sha256.h"
+#include "engine/io/TextAsset.h"
 #include "tests/engineio/IoFixture.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/TempDir.h"

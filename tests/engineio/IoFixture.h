@@ -5,11 +5,11 @@
 
 #include <functional>
 
-#include "engine/Log.h"
-#include "engine/LogConsole.h"
-#include "engine/WebRequest.h"
-#include "engine/WebRequestSystem.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/LogConsole.h"
+#include "engine/io/WebRequest.h"
+#include "engine/io/WebRequestSystem.h"
+#include "engine/core/World.h"
 
 namespace engineio_test {
 

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/core/Log.h"
+#include "engine/io/Preferences.h"
 #include "tests/support/TempDir.h"
 
 using engine::Preferences;

@@ -1,9 +1,9 @@
 // Built-in resources by name and the log console.
 #include <gtest/gtest.h>
 
-#include "engine/BuiltinResources.h"
-#include "engine/LogConsole.h"
-#include "engine/SceneObject.h"
+#include "engine/io/BuiltinResources.h"
+#include "engine/core/LogConsole.h"
+#include "engine/scene/SceneObject.h"
 #include "tests/engineio/IoFixture.h"
 #include "tests/support/TempDir.h"
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <future>
 
-#include "engine/Component.h"
-#include "engine/SceneObject.h"
-#include "engine/Texture.h"
+#include "engine/core/Component.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/render/Texture.h"
 #include "tests/engineio/IoFixture.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/TempDir.h"

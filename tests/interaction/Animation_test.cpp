@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
-#include "engine/AnimationPlayer.h"
-#include "engine/World.h"
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/core/World.h"
 
 using namespace engine;
 

@@ -1,8 +1,8 @@
 // Event-trigger dispatch: every entry of the type, in order; nothing while disabled.
 #include <gtest/gtest.h>
 
-#include "engine/EventTrigger.h"
-#include "engine/World.h"
+#include "engine/input/EventTrigger.h"
+#include "engine/core/World.h"
 
 using namespace engine;
 

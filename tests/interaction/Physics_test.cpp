@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Transform.h"
+#include "engine/core/World.h"
 
 using namespace engine;
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
-#include "engine/Camera.h"
-#include "engine/PointerInput.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/Camera.h"
+#include "engine/input/PointerInput.h"
+#include "engine/scene/Transform.h"
+#include "engine/core/World.h"
 
 using namespace engine;
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Collider.h"
-#include "engine/Component.h"
-#include "engine/Physics.h"
-#include "engine/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/core/Component.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/SceneObject.h"
 
 struct Recorder : engine::Component {
     std::vector<std::string>* log = nullptr;

@@ -2,9 +2,9 @@
 // and their destruction, and errors from Lua-to-host calls.
 #include "LuaTestEnv.h"
 
-#include "engine/ClassRegistry.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 using namespace luabind_test;
 

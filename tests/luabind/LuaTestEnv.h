@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "host/HostExports.h"
 #include "luabind/Luabind.h"
 

@@ -2,9 +2,9 @@
 // built-in copy that cannot be parsed is treated as absent and logged.
 #include <gtest/gtest.h>
 
-#include "engine/BuiltinResources.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/io/BuiltinResources.h"
+#include "engine/core/Log.h"
+#include "engine/io/Preferences.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "tests/support/TempDir.h"
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <thread>
 
-#include "engine/ClassRegistry.h"
-#include "engine/World.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/World.h"
 #include "host/util/ArrayGCPool.h"
 #include "host/util/ObjectPool.h"
 #include "host/util/SafeArrayGCPool.h"

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "host/script/EventManager.h"
 #include "host/script/GlobalEventManager.h"
 #include "host/script/MainThreadEventManager.h"

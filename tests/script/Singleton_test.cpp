@@ -1,8 +1,8 @@
 // Singleton bases: find, create under the boot object or at the root, clear on destroy.
 #include <gtest/gtest.h>
 
-#include "engine/ClassRegistry.h"
-#include "engine/World.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/World.h"
 #include "host/script/GlobalComponent.h"
 #include "host/script/GlobalVariable.h"
 #include "host/script/Singleton.h"

@@ -2,7 +2,7 @@
 // AnimationEventHub table; a missing table or function means no call and no error.
 #include "ScriptFixture.h"
 
-#include "engine/AnimationPlayer.h"
+#include "engine/anim/AnimationPlayer.h"
 #include "host/script/AnimationEventHub.h"
 #include "host/script/LuaMainEnv.h"
 

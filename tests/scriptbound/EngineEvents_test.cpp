@@ -2,10 +2,10 @@
 // GameLua components.
 #include "ScriptFixture.h"
 
-#include "engine/Camera.h"
-#include "engine/Collider.h"
-#include "engine/PointerInput.h"
-#include "engine/Transform.h"
+#include "engine/scene/Camera.h"
+#include "engine/physics/Collider.h"
+#include "engine/input/PointerInput.h"
+#include "engine/scene/Transform.h"
 #include "host/script/CameraRenderLuaBehaviour.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/core/World.h"
 #include "host/script/ScriptBoundExports.h"
 #include "luabind/Luabind.h"
 

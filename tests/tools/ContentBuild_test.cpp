@@ -11,8 +11,8 @@
 #include <regex>
 #include <set>
 
-#include "engine/AssetBundle.h"
-#include "engine/TextAsset.h"
+#include "engine/io/AssetBundle.h"
+#include "engine/io/TextAsset.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/AssetBundleHotUpdateItem.h"
 #include "host/boot/CSharpVersionConfig.h"

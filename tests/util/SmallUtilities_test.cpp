@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/core/World.h"
 #include "host/util/DebugUtility.h"
 #include "host/util/JsonHelper.h"
 #include "host/util/SceneObjectExtention.h"

@@ -1,8 +1,8 @@
 // The utilities and DbParser as the scripts reach them through Host.*.
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "host/script/Rc4Helper.h"
 #include "host/util/UtilExports.h"
 #include "luabind/Luabind.h"

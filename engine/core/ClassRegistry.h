@@ -1,0 +1,177 @@
+// One description per class: its name, base, factory and fields. The binding layer exports
+// classes from it, the template loader sets fields through it, and the scene-object copy
+// copies component state through it, so a field is declared exactly once.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Value.h"
+
+namespace engine {
+
+class Component;
+
+struct FieldInfo {
+    std::string name;
+    ValueType type = ValueType::Nil;
+    std::function<Value(const Object&)> get;
+    std::function<bool(Object&, const Value&)> set;  // false when the value does not fit
+    bool copied = true;                              // copied with its scene object
+};
+
+class ClassInfo {
+public:
+    std::string name;       // e.g. "RichTextBeat"
+    std::string nameSpace;  // e.g. "TextBeat"; empty for the global namespace
+    const ClassInfo* base = nullptr;
+    bool isComponent = false;
+    uint32_t hookMask = 0;  // which lifecycle hooks a component of this class overrides
+    std::function<std::unique_ptr<Component>()> createComponent;
+    std::vector<FieldInfo> fields;
+    // Free slot for the binding layer (e.g. cached metatable keys).
+    mutable void* bindingData = nullptr;
+
+    std::string fullName() const { return nameSpace.empty() ? name : nameSpace + "." + name; }
+    const FieldInfo* findField(std::string_view fieldName) const;  // searches bases too
+    bool isA(const ClassInfo* other) const;
+};
+
+class ClassRegistry {
+public:
+    static ClassRegistry& global();
+
+    ClassInfo& add(std::unique_ptr<ClassInfo> info);
+    const ClassInfo* find(std::string_view fullName) const;
+    const std::vector<const ClassInfo*>& all() const { return order_; }
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<ClassInfo>> byName_;
+    std::vector<const ClassInfo*> order_;
+};
+
+// Maps a C++ field type to its Value type.
+template <class M>
+struct FieldTraits;
+template <> struct FieldTraits<bool> { static constexpr ValueType type = ValueType::Bool; };
+template <> struct FieldTraits<int32_t> { static constexpr ValueType type = ValueType::Int; };
+template <> struct FieldTraits<int64_t> { static constexpr ValueType type = ValueType::Int; };
+template <> struct FieldTraits<uint32_t> { static constexpr ValueType type = ValueType::Int; };
+template <> struct FieldTraits<float> { static constexpr ValueType type = ValueType::Float; };
+template <> struct FieldTraits<double> { static constexpr ValueType type = ValueType::Float; };
+template <> struct FieldTraits<std::string> { static constexpr ValueType type = ValueType::String; };
+template <> struct FieldTraits<glm::vec2> { static constexpr ValueType type = ValueType::Vec2; };
+template <> struct FieldTraits<glm::vec3> { static constexpr ValueType type = ValueType::Vec3; };
+template <> struct FieldTraits<glm::vec4> { static constexpr ValueType type = ValueType::Vec4; };
+template <> struct FieldTraits<glm::quat> { static constexpr ValueType type = ValueType::Quat; };
+template <class T> struct FieldTraits<Ref<T>> { static constexpr ValueType type = ValueType::Object; };
+
+template <class M>
+Value toValue(const M& m) {
+    if constexpr (std::is_same_v<M, bool>) return Value(m);
+    else if constexpr (std::is_enum_v<M>) return Value(static_cast<int64_t>(m));
+    else if constexpr (std::is_integral_v<M>) return Value(static_cast<int64_t>(m));
+    else if constexpr (std::is_floating_point_v<M>) return Value(static_cast<double>(m));
+    else if constexpr (requires { m.get(); m.lifeBlock(); }) return Value(Ref<Object>(m.get()));
+    else return Value(m);
+}
+
+template <class M>
+bool fromValue(const Value& v, M& out) {
+    if constexpr (std::is_same_v<M, bool>) return valueToBool(v, out);
+    else if constexpr (std::is_enum_v<M>) {
+        int64_t i; if (!valueToInt(v, i)) return false; out = static_cast<M>(i); return true;
+    } else if constexpr (std::is_integral_v<M>) {
+        int64_t i; if (!valueToInt(v, i)) return false; out = static_cast<M>(i); return true;
+    } else if constexpr (std::is_floating_point_v<M>) {
+        double d; if (!valueToDouble(v, d)) return false; out = static_cast<M>(d); return true;
+    } else if constexpr (requires { out.get(); out.lifeBlock(); }) {
+        if (std::holds_alternative<std::monostate>(v)) { out.reset(); return true; }
+        auto* r = std::get_if<Ref<Object>>(&v);
+        if (!r) return false;
+        using Target = std::remove_pointer_t<decltype(out.get())>;
+        auto* t = dynamic_cast<Target*>(r->get());
+        if (r->get() && !t) return false;
+        out.reset(t);
+        return true;
+    } else {
+        auto* p = std::get_if<M>(&v);
+        if (!p) return false;
+        out = *p;
+        return true;
+    }
+}
+
+// Builds a FieldInfo from a member pointer.
+template <class C, class M>
+FieldInfo makeField(std::string name, M C::*member, bool copied = true) {
+    FieldInfo f;
+    f.name = std::move(name);
+    if constexpr (std::is_enum_v<M>) f.type = ValueType::Int;
+    else f.type = FieldTraits<M>::type;
+    f.get = [member](const Object& o) { return toValue(static_cast<const C&>(o).*member); };
+    f.set = [member](Object& o, const Value& v) { return fromValue(v, static_cast<C&>(o).*member); };
+    f.copied = copied;
+    return f;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+// Fluent declaration of a class, used once per class in its source file:
+//   const ClassInfo& Foo::staticClass() {
+//       static const ClassInfo& c = ClassBuilder<Foo>("Foo").base<Component>()
+//           .field("mValue", &Foo::mValue).done();
+//       return c;
+//   }
+template <class T>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(std::string name, std::string nameSpace = {}) : info_(std::make_unique<ClassInfo>()) {
+        info_->name = std::move(name);
+        info_->nameSpace = std::move(nameSpace);
+        if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            info_->isComponent = true;
+            info_->hookMask = hookMaskOf<T>();
+            info_->createComponent = [] { return std::unique_ptr<Component>(new T()); };
+        } else if constexpr (std::is_base_of_v<Component, T>) {
+            info_->isComponent = true;
+        }
+    }
+    template <class B>
+    ClassBuilder& base() {
+        if constexpr (requires { B::staticClass(); }) info_->base = &B::staticClass();
+        return *this;
+    }
+    ClassBuilder& base(const ClassInfo* b) {
+        info_->base = b;
+        return *this;
+    }
+    template <class M>
+    ClassBuilder& field(std::string name, M T::*member, bool copied = true) {
+        info_->fields.push_back(makeField<T, M>(std::move(name), member, copied));
+        return *this;
+    }
+    ClassInfo& info() { return *info_; }
+    const ClassInfo& done() { return ClassRegistry::global().add(std::move(info_)); }
+
+private:
+    std::unique_ptr<ClassInfo> info_;
+};
+
+}  // namespace engine
+
+// Declares the registry hooks inside a class body; define staticClass() in the source file.
+#define SLOT_CLASS(T)                                                                     \
+public:                                                                                   \
+    static const ::engine::ClassInfo& staticClass();                                      \
+    const ::engine::ClassInfo* classInfo() const override { return &staticClass(); }      \
+    const char* typeName() const override { return staticClass().name.c_str(); }          \
+                                                                                          \
+private:

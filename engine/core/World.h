@@ -1,0 +1,213 @@
+// The world: loaded scenes, the frame's phases, time, the screen and the end-of-frame destroy
+// queue. One frame runs in the order written in Component.h.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Camera;
+class Component;
+
+// Engine-side services that take part in the frame (physics, input, web requests, drawing).
+class System {
+public:
+    virtual ~System() = default;
+    virtual void beginFrame() {}          // after time advanced (polling of outside work)
+    virtual void physicsStep() {}         // after the physics-step hooks, once per step
+    virtual void pointerEvents() {}
+    virtual void applyAnimation() {}      // animated values
+    virtual void draw(Camera& /*camera*/) {}  // renderers, per camera
+    virtual void endFrame() {}
+};
+
+struct Screen {
+    int width = 1080;
+    int height = 1920;
+    float dpi = 160;
+};
+
+class World {
+public:
+    explicit World(std::unique_ptr<Clock> clock = std::make_unique<FixedStepClock>());
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the app (or a test) is running; host singletons reach the scene through it.
+    static World* current();
+    void makeCurrent();
+
+    // Scenes. The first scene is created with the world; loading one in single mode unloads
+    // every other scene except the objects kept across loads.
+    Scene& activeScene() { return *scenes_.front(); }
+    Scene& createScene(std::string name);
+    void loadScene(std::string name, bool additive = false);
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    Scene& keptScene() { return *kept_; }
+
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    // A deep copy: the object, its children and its components with their registered field
+    // values; references into the copied tree point into the copy.
+    SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr,
+                             bool worldPositionStays = true);
+
+    // Hierarchy order: scenes in load order (objects kept across loads last), roots in order,
+    // each object before its children.
+    template <class F>
+    void visitObjects(F&& f, bool includeInactive = true);
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false);
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false);
+    SceneObject* findObject(std::string_view pathOrName);
+    SceneObject* findWithTag(std::string_view tag);
+    Camera* mainCamera();
+
+    // Time.
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Clock& clock() { return *clock_; }
+    Screen& screen() { return screen_; }
+
+    // Enabled cameras in the order they were enabled; drawing walks them.
+    void registerCamera(Camera* camera);
+    void unregisterCamera(Camera* camera);
+
+    void addSystem(System* system);
+    void removeSystem(System* system);
+    // A system the world owns, made and added on first use (physics, pointer input, animation).
+    template <class S>
+    S& ownedSystem();
+
+    // Runs one whole frame. inFrame() is true while it runs.
+    void runFrame();
+    void runFrames(int count) {
+        for (int i = 0; i < count; ++i) runFrame();
+    }
+    bool inFrame() const { return inFrame_; }
+    // True while the world's destructor tears the scenes down (systems then report no events).
+    bool shuttingDown() const { return shuttingDown_; }
+
+    // App events, delivered to active and enabled components that override the hook.
+    void sendAppFocus(bool hasFocus);
+    void sendAppPause(bool paused);
+
+    // Runs every queued destroy now (also done at the end of each frame).
+    void flushDestroys();
+
+    // Internal bookkeeping used by objects and components.
+    void queueDestroy(Object* object);
+    void registerComponent(Component* c);
+    void unregisterComponent(Component* c);
+    void queueFirstFrame(Component* c);
+    void addRoutine(const RoutineHandle& r);
+    void resumeRoutine(RoutineState& r);
+    void adoptRoot(std::unique_ptr<SceneObject> object, Scene* scene, int index = -1);
+    std::unique_ptr<SceneObject> releaseRoot(SceneObject* object);
+    Scene* sceneOf(const SceneObject* root) const;
+    // Keeps destroyed objects' memory until the end of the frame, so code that destroyed
+    // something it is still running inside never touches freed memory.
+    void bury(std::unique_ptr<SceneObject> object);
+    void bury(std::unique_ptr<Component> component);
+
+private:
+    struct PhaseList {
+        int slot = 0;  // which index of Component::phaseIndex_ this list uses
+        std::vector<Component*> items;
+        size_t holes = 0;
+        void add(Component* c);
+        void remove(Component* c);
+        void compact();
+    };
+    void runFirstFrames();
+    void runRoutines();
+    template <class F>
+    void runPhase(PhaseList& list, F&& call);
+    void compactAll();
+
+    std::unique_ptr<Clock> clock_;
+    Time time_;
+    Screen screen_;
+    double physicsAccumulator_ = 0;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> kept_;
+    PhaseList update_, physics_, late_, beforeDraw_, cameraImage_, focus_, pause_, animated_;
+    std::vector<Ref<Component>> firstFrame_;
+    std::vector<RoutineHandle> routines_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<System*> systems_;     // removal during a frame leaves a hole
+    std::vector<std::unique_ptr<System>> ownedSystems_;
+    std::vector<Camera*> cameras_;     // likewise
+    bool systemHoles_ = false, cameraHoles_ = false;
+    template <class F>
+    void forSystems(F&& f);
+    std::vector<std::unique_ptr<SceneObject>> buriedObjects_;
+    std::vector<std::unique_ptr<Component>> buriedComponents_;
+    bool inFrame_ = false;
+    bool shuttingDown_ = false;
+};
+
+template <class F>
+void World::forSystems(F&& f) {
+    // Systems added during the walk join the next one.
+    const size_t n = systems_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (System* s = systems_[i]) f(*s);
+}
+
+template <class S>
+S& World::ownedSystem() {
+    for (auto& s : ownedSystems_)
+        if (auto* found = dynamic_cast<S*>(s.get())) return *found;
+    auto made = std::make_unique<S>(*this);
+    S& ref = *made;
+    ownedSystems_.push_back(std::move(made));
+    addSystem(&ref);
+    return ref;
+}
+
+template <class F>
+void World::visitObjects(F&& f, bool includeInactive) {
+    std::vector<SceneObject*> roots;
+    for (auto& s : scenes_) roots.insert(roots.end(), s->rootView_.begin(), s->rootView_.end());
+    roots.insert(roots.end(), kept_->rootView_.begin(), kept_->rootView_.end());
+    for (auto* r : roots)
+        if (isAlive(r)) r->visit(f, includeInactive);
+}
+
+template <class T>
+T* World::findObjectOfType(bool includeInactive) {
+    T* found = nullptr;
+    visitObjects(
+        [&](SceneObject& o) {
+            if (found) return;
+            for (auto* t : o.getComponents<T>())
+                if (includeInactive || t->isActiveAndEnabled()) { found = t; return; }
+        },
+        includeInactive);
+    return found;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    visitObjects(
+        [&](SceneObject& o) {
+            for (auto* t : o.getComponents<T>())
+                if (includeInactive || t->isActiveAndEnabled()) out.push_back(t);
+        },
+        includeInactive);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,264 @@
+// Bundles over libzip: the archive stays open while the bundle is loaded and entries are read
+// on demand; loaded assets are kept per path and type so a second load returns the same object.
+#include "engine/io/AssetBundle.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/scene/TemplateLoader.h"
+#include "engine/io/TextAsset.h"
+#include "engine/render/Texture.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+std::atomic<size_t> openBundles{0};
+
+int64_t currentFrame() {
+    World* w = World::current();
+    return w ? w->time().frameCount : -1;
+}
+// Assets of bundles unloaded without destroying them; dropped by ReleaseUnusedAssets once
+// nothing else holds them.
+std::vector<std::shared_ptr<Object>>& orphans() {
+    static std::vector<std::shared_ptr<Object>> v;
+    return v;
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool endsWith(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+std::string zipErrorText(int code) {
+    if (code == ZIP_ER_NOZIP) return "not an archive";
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    std::string text = zip_error_strerror(&e);
+    zip_error_fini(&e);
+    return text;
+}
+
+constexpr zip_uint64_t maxEntrySize = zip_uint64_t(1) << 30;
+}  // namespace
+
+const ClassInfo& AssetBundle::staticClass() {
+    static const ClassInfo& c = ClassBuilder<AssetBundle>("AssetBundle").done();
+    return c;
+}
+
+AssetBundle::~AssetBundle() {
+    if (archive_) {
+        zip_discard(archive_);
+        --openBundles;
+    }
+}
+
+size_t AssetBundle::openCount() { return openBundles.load(); }
+
+std::shared_ptr<AssetBundle> AssetBundle::fromArchive(zip* archive, std::string path,
+                                                     std::unique_ptr<std::string> keepBytes) {
+    auto b = std::shared_ptr<AssetBundle>(new AssetBundle());
+    b->archive_ = archive;
+    ++openBundles;
+    b->path_ = std::move(path);
+    b->memory_ = std::move(keepBytes);
+    b->setName(std::filesystem::path(b->path_).filename().string());
+    const zip_int64_t n = zip_get_num_entries(archive, 0);
+    b->names_.reserve(static_cast<size_t>(std::max<zip_int64_t>(n, 0)));
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!raw || !*raw || endsWith(raw, "/")) continue;  // folders are not assets
+        std::string name = lower(raw);
+        if (b->index_.try_emplace(name, Entry{i, {}}).second) b->names_.push_back(std::move(name));
+    }
+    return b;
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* error) {
+    int code = 0;
+    zip* z = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    if (!z) {
+        if (error) *error = "AssetBundle: cannot open '" + path + "': " + zipErrorText(code);
+        return nullptr;
+    }
+    return fromArchive(z, path, nullptr);
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std::string name, std::string* error) {
+    // The archive reads from the bytes in place, so they move to their final home first.
+    auto holder = std::make_unique<std::string>(std::move(bytes));
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(holder->data(), holder->size(), 0, &err);
+    zip* z = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
+    if (!z) {
+        if (error) *error = "AssetBundle: cannot open '" + name + "': " + zipErrorText(zip_error_code_zip(&err));
+        if (src) zip_source_free(src);
+        zip_error_fini(&err);
+        return nullptr;
+    }
+    zip_error_fini(&err);
+    return fromArchive(z, std::move(name), std::move(holder));
+}
+
+std::shared_ptr<AssetBundleOpenOperation> AssetBundle::LoadFromFileAsync(std::string path) {
+    return std::make_shared<AssetBundleOpenOperation>(std::move(path));
+}
+
+const AssetBundle::Entry* AssetBundle::find(std::string_view assetPath) const {
+    const bool isLower = std::none_of(assetPath.begin(), assetPath.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    auto it = isLower ? index_.find(assetPath) : index_.find(lower(assetPath));
+    return it == index_.end() ? nullptr : &it->second;
+}
+
+bool AssetBundle::Contains(std::string_view assetPath) const { return find(assetPath) != nullptr; }
+
+const ClassInfo& AssetBundle::DefaultTypeOf(std::string_view assetPath) {
+    auto iendsWith = [&](std::string_view end) {
+        if (assetPath.size() < end.size()) return false;
+        auto tail = assetPath.substr(assetPath.size() - end.size());
+        return std::equal(tail.begin(), tail.end(), end.begin(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    };
+    if (iendsWith(".template.json")) return Template::staticClass();
+    if (iendsWith(".png")) return Texture::staticClass();
+    return TextAsset::staticClass();
+}
+
+std::optional<std::string> AssetBundle::ReadBytes(std::string_view assetPath) const {
+    if (!archive_) return std::nullopt;
+    const Entry* e = find(assetPath);
+    if (!e) return std::nullopt;
+    const auto i = static_cast<zip_uint64_t>(e->zipIndex);
+    const std::string shown = lower(assetPath);
+    zip_stat_t st;
+    if (zip_stat_index(archive_, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > maxEntrySize) {
+        Log::error("AssetBundle: entry '" + shown + "' of '" + name() + "' cannot be read");
+        return std::nullopt;
+    }
+    zip_file_t* f = zip_fopen_index(archive_, i, 0);
+    if (!f) {
+        Log::error("AssetBundle: entry '" + shown + "' of '" + name() + "': " + zip_strerror(archive_));
+        return std::nullopt;
+    }
+    std::string out(static_cast<size_t>(st.size), '\0');
+    zip_int64_t got = out.empty() ? 0 : zip_fread(f, out.data(), out.size());
+    zip_fclose(f);
+    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
+        Log::error("AssetBundle: entry '" + shown + "' of '" + name() + "' is damaged");
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view assetPath, const ClassInfo* type) {
+    if (!archive_) return nullptr;
+    Entry* e = find(assetPath);
+    if (!e) return nullptr;
+    // Asking for a base of the natural type (say, any object) gives the natural type.
+    const ClassInfo& natural = DefaultTypeOf(assetPath);
+    if (!type || natural.isA(type)) type = &natural;
+    for (auto it = e->loaded.begin(); it != e->loaded.end(); ++it)
+        if (it->first == type) {
+            if (!it->second->destroyed()) return it->second;
+            e->loaded.erase(it);
+            break;
+        }
+    auto bytes = ReadBytes(assetPath);
+    if (!bytes) return nullptr;
+    const std::string key = lower(assetPath);
+    std::shared_ptr<Object> asset;
+    std::string error;
+    if (type == &TextAsset::staticClass()) {
+        asset = std::make_shared<TextAsset>(key, std::move(*bytes));
+    } else if (type == &Texture::staticClass()) {
+        auto tex = Texture::FromPng(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), &error);
+        if (tex) tex->setName(key);
+        asset = tex;
+    } else if (type == &Template::staticClass()) {
+        asset = TemplateLoader::Parse(*bytes, key, &error);
+    } else {
+        error = "no loader for type '" + type->fullName() + "'";
+    }
+    if (!asset) {
+        Log::error("AssetBundle: '" + key + "' of '" + name() + "' does not load as " + type->fullName() + ": " + error);
+        return nullptr;
+    }
+    e->loaded.emplace_back(type, asset);
+    return asset;
+}
+
+void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+    for (auto& [path, entry] : index_) {
+        for (auto& [type, asset] : entry.loaded) {
+            if (unloadAllLoadedObjects) Object::destroyImmediate(asset.get());
+            else orphans().push_back(asset);
+        }
+        entry.loaded.clear();
+    }
+    if (archive_) {
+        zip_discard(archive_);
+        archive_ = nullptr;
+        --openBundles;
+    }
+    memory_.reset();
+}
+
+void AssetBundle::ReleaseUnusedAssets() {
+    std::erase_if(orphans(), [](const std::shared_ptr<Object>& o) { return o.use_count() == 1 || o->destroyed(); });
+}
+
+// ---- asynchronous open ----
+
+AssetBundleOpenOperation::AssetBundleOpenOperation(std::string path) : path_(std::move(path)) {
+    startFrame_ = currentFrame();
+    pending_ = std::async(std::launch::async, [p = path_]() -> std::pair<zip*, std::string> {
+        int code = 0;
+        zip* z = zip_open(p.c_str(), ZIP_RDONLY, &code);
+        if (!z) return {nullptr, "AssetBundle: cannot open '" + p + "': " + zipErrorText(code)};
+        return {z, {}};
+    });
+}
+
+AssetBundleOpenOperation::~AssetBundleOpenOperation() {
+    if (!collected_ && pending_.valid()) {
+        auto [z, err] = pending_.get();
+        if (z) zip_discard(z);
+    }
+}
+
+void AssetBundleOpenOperation::collect() const {
+    auto [z, err] = pending_.get();
+    collected_ = true;
+    if (z) bundle_ = AssetBundle::fromArchive(z, path_, nullptr);
+    else error_ = std::move(err);
+}
+
+bool AssetBundleOpenOperation::waitForWorker(double seconds) const {
+    if (collected_) return true;
+    return pending_.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready;
+}
+
+bool AssetBundleOpenOperation::isDone() const {
+    if (collected_) return true;
+    // Never done in the frame it started in, so waiting on it always spans a frame.
+    if (startFrame_ >= 0 && currentFrame() == startFrame_) return false;
+    if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    collect();
+    return true;
+}
+
+}  // namespace engine

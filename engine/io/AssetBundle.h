@@ -1,0 +1,118 @@
+// Asset bundles: zip archives whose entries are assets under their project paths in lower
+// case, in the bundle's own order. The type of an asset comes from its path's ending:
+// .template.json → Template, .png → Texture, anything else (.txt, .json, .lua.txt …) → TextAsset.
+#pragma once
+#include <cstdint>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+struct zip;
+
+namespace engine {
+
+class AssetBundleOpenOperation;
+
+// Always made through its shared factories, so a plain reference can recover the shared owner.
+class AssetBundle : public Object, public std::enable_shared_from_this<AssetBundle> {
+    SLOT_CLASS(AssetBundle)
+public:
+    ~AssetBundle() override;
+
+    // Opens the archive at `path`; none and `error` set on failure (a file that is not a zip
+    // gives "… not an archive"). The bundle's name is the file name.
+    static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<AssetBundle> LoadFromMemory(std::string bytes, std::string name,
+                                                       std::string* error = nullptr);
+    // Opens on a worker thread (file read and archive directory); completes on a later frame.
+    static std::shared_ptr<AssetBundleOpenOperation> LoadFromFileAsync(std::string path);
+
+    const std::string& path() const { return path_; }
+    // Asset paths, lower case, in the archive's order.
+    const std::vector<std::string>& GetAllAssetNames() const { return names_; }
+    // Whether an asset has exactly this path (compared in lower case).
+    bool Contains(std::string_view assetPath) const;
+
+    // Loads the asset at `assetPath` (compared in lower case) as `type` (TextAsset, Texture,
+    // Template; none, or a base of the type its ending gives: that type). A second load returns
+    // the same object.
+    // None when the bundle holds no such asset, it does not decode as that type, or the
+    // bundle was unloaded.
+    std::shared_ptr<Object> LoadAsset(std::string_view assetPath, const ClassInfo* type = nullptr);
+    template <class T>
+    std::shared_ptr<T> LoadAsset(std::string_view assetPath) {
+        return std::dynamic_pointer_cast<T>(LoadAsset(assetPath, &T::staticClass()));
+    }
+    // Raw bytes of an entry, or none.
+    std::optional<std::string> ReadBytes(std::string_view assetPath) const;
+    // The class an asset path loads as by default.
+    static const ClassInfo& DefaultTypeOf(std::string_view assetPath);
+
+    // Closes the archive. With `unloadAllLoadedObjects` every asset loaded from it is destroyed
+    // (references read none); otherwise they live on with whoever holds them.
+    void Unload(bool unloadAllLoadedObjects);
+    bool unloaded() const { return archive_ == nullptr; }
+
+    // Drops assets of unloaded bundles that nothing else holds.
+    static void ReleaseUnusedAssets();
+    // Bundles opened and not yet unloaded in this process (diagnostics).
+    static size_t openCount();
+
+private:
+    AssetBundle() = default;
+    static std::shared_ptr<AssetBundle> fromArchive(zip* archive, std::string path,
+                                                    std::unique_ptr<std::string> keepBytes);
+    friend class AssetBundleOpenOperation;
+
+    zip* archive_ = nullptr;
+    std::string path_;
+    std::unique_ptr<std::string> memory_;  // backing bytes of an archive opened from memory
+    std::vector<std::string> names_;
+    struct Entry {
+        int64_t zipIndex = 0;
+        std::vector<std::pair<const ClassInfo*, std::shared_ptr<Object>>> loaded;  // one per type asked
+    };
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // Lower-case path → entry; looked up by string_view so lower-case keys cost no copy.
+    std::unordered_map<std::string, Entry, PathHash, std::equal_to<>> index_;
+    const Entry* find(std::string_view assetPath) const;
+    Entry* find(std::string_view assetPath) { return const_cast<Entry*>(std::as_const(*this).find(assetPath)); }
+};
+
+// The asynchronous open. isDone() turns true on a frame after the one it started in, once the
+// worker finished; bundle() is then the opened bundle or none with error() set.
+class AssetBundleOpenOperation : public AsyncOperation {
+public:
+    explicit AssetBundleOpenOperation(std::string path);
+    ~AssetBundleOpenOperation() override;
+    bool isDone() const override;
+    const std::string& path() const { return path_; }
+    std::shared_ptr<AssetBundle> bundle() const { return isDone() ? bundle_ : nullptr; }
+    const std::string& error() const { return error_; }
+    // Blocks until the worker finished (up to `seconds`); isDone() still waits for a later frame.
+    bool waitForWorker(double seconds) const;
+
+private:
+    void collect() const;
+    std::string path_;
+    int64_t startFrame_ = 0;
+    mutable std::future<std::pair<zip*, std::string>> pending_;
+    mutable bool collected_ = false;
+    mutable std::shared_ptr<AssetBundle> bundle_;
+    mutable std::string error_;
+};
+
+}  // namespace engine

@@ -1,0 +1,234 @@
+// The download cache: one file per url+hash, named by a digest of both. Downloads go to a
+// temporary file beside the store, are checked against the hash, renamed into place and, for
+// bundles, opened from there (removed again when they do not open).
+#include "engine/io/DownloadCache.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/io/AssetBundle.h"
+#include "engine/core/Log.h"
+#include "engine/io/Sha256.h"
+#include "engine/io/WebRequest.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+DownloadCache* defaultCache = nullptr;
+std::atomic<uint64_t> tempCounter{0};
+constexpr const char* tempEnding = ".part";
+
+std::string normalHash(std::string_view hash) {
+    std::string h(hash);
+    for (char& c : h)
+        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    return isHash128Hex(h) ? h : std::string();
+}
+
+void removeQuietly(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+}  // namespace
+
+DownloadCache* DownloadCache::Default() { return defaultCache; }
+void DownloadCache::SetDefault(DownloadCache* cache) { defaultCache = cache; }
+
+DownloadCache::DownloadCache(std::string folder) : folder_(std::move(folder)) {
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec) Log::error("DownloadCache: cannot create '" + folder_ + "': " + ec.message());
+    // Leftovers of downloads that a crash interrupted.
+    for (auto it = fs::directory_iterator(folder_, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == tempEnding) removeQuietly(it->path().string());
+}
+
+std::string DownloadCache::StoredPath(std::string_view url, std::string_view hash) const {
+    const std::string h = normalHash(hash);
+    if (h.empty()) return {};
+    std::string key(url);
+    key += '\n';
+    key += h;
+    return folder_ + "/" + Sha256::hex(Sha256::of(key)) + ".bundle";
+}
+
+bool DownloadCache::IsCached(std::string_view url, std::string_view hash) const {
+    const std::string p = StoredPath(url, hash);
+    struct stat st {};
+    return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+std::string DownloadCache::CachedPath(std::string_view url, std::string_view hash) const {
+    return IsCached(url, hash) ? StoredPath(url, hash) : std::string();
+}
+
+bool DownloadCache::Remove(std::string_view url, std::string_view hash) {
+    const std::string p = StoredPath(url, hash);
+    std::error_code ec;
+    return !p.empty() && fs::remove(p, ec);
+}
+
+std::shared_ptr<CacheDownload> DownloadCache::Fetch(std::string url, std::string hash, bool openBundle,
+                                                    WebRequestSystem* system) {
+    auto op = prepare(std::move(url), std::move(hash), openBundle);
+    if (!op->done_) op->begin(system);
+    return op;
+}
+
+std::shared_ptr<CacheDownload> DownloadCache::FetchAfter(const std::shared_ptr<CacheDownload>& before,
+                                                         std::string url, std::string hash, bool openBundle,
+                                                         WebRequestSystem* system) {
+    auto op = prepare(std::move(url), std::move(hash), openBundle);
+    if (op->done_) return op;
+    // Behind one still queued or transferring; one that is done, failed or served from the
+    // cache has nothing left to wait for.
+    if (before && !before->done_ && !before->transferred_ && (before->queued_ || before->request_)) {
+        op->queued_ = true;
+        op->system_ = system;
+        before->followers_.push_back(op);
+    } else {
+        op->begin(system);
+    }
+    return op;
+}
+
+std::shared_ptr<CacheDownload> DownloadCache::prepare(std::string url, std::string hash, bool openBundle) {
+    auto op = std::shared_ptr<CacheDownload>(new CacheDownload());
+    op->folder_ = folder_;
+    op->syncWrites_ = syncWrites_;
+    op->url_ = std::move(url);
+    op->hash_ = normalHash(hash);
+    op->openBundle_ = openBundle;
+    if (op->hash_.empty()) {
+        op->hash_ = std::move(hash);
+        op->fail("malformed hash '" + op->hash_ + "' (want 32 hex digits)");
+        return op;
+    }
+    op->path_ = StoredPath(op->url_, op->hash_);
+    if (IsCached(op->url_, op->hash_)) {
+        if (!openBundle) {
+            op->fromCache_ = op->success_ = op->done_ = true;
+            return op;
+        }
+        std::string error;
+        if ((op->bundle_ = AssetBundle::LoadFromFile(op->path_, &error))) {
+            op->fromCache_ = op->success_ = op->done_ = true;
+            return op;
+        }
+        // A stored file that no longer opens is dropped and fetched again.
+        Log::warning("DownloadCache: dropped damaged entry for '" + op->url_ + "' (" + error + ")");
+        removeQuietly(op->path_);
+    }
+    op->tempPath_ = op->path_.substr(0, op->path_.size() - 7) + "." + std::to_string(::getpid()) + "-" +
+                    std::to_string(tempCounter.fetch_add(1)) + tempEnding;
+    return op;
+}
+
+// ---- CacheDownload ----
+
+void CacheDownload::makeRequest() {
+    request_ = WebRequest::DownloadToFile(url_, tempPath_);
+    request_->SetSyncFileOnFinish(syncWrites_);
+    std::weak_ptr<CacheDownload> weak = weak_from_this();
+    const std::string temp = tempPath_;
+    request_->SetOnFinished([weak, temp](WebRequest& r) {
+        if (auto self = weak.lock()) self->onRequestFinished(r);
+        else removeQuietly(temp);
+    });
+    // Received whole (the file is still being written and checked): the next may go.
+    request_->SetOnTransferred([weak](WebRequest& r) {
+        if (auto self = weak.lock(); self && (!r.isDone() || r.success())) self->startFollowers();
+    });
+}
+
+void CacheDownload::begin(WebRequestSystem* system) {
+    queued_ = false;
+    if (!request_) makeRequest();
+    request_->Send(system);
+    // The one behind gets its file and writer now, so it starts without that delay.
+    for (auto& weak : followers_)
+        if (auto f = weak.lock()) f->prepareAhead();
+}
+
+void CacheDownload::prepareAhead() {
+    if (!queued_ || done_ || request_) return;
+    makeRequest();
+    request_->Prepare(system_);
+}
+
+void CacheDownload::Start() {
+    if (queued_ && !done_) begin(system_);
+}
+
+void CacheDownload::startFollowers() {
+    transferred_ = true;
+    auto followers = std::move(followers_);
+    followers_.clear();
+    for (auto& weak : followers)
+        if (auto f = weak.lock()) f->Start();
+}
+
+CacheDownload::~CacheDownload() {
+    if (request_ && !request_->isDone()) request_->Abort();
+    if (!tempPath_.empty()) removeQuietly(tempPath_);
+}
+
+float CacheDownload::progress() const {
+    if (done_) return 1.0f;
+    return request_ ? request_->progress() : 0.0f;
+}
+
+int64_t CacheDownload::downloadedBytes() const { return request_ ? request_->downloadedBytes() : finalBytes_; }
+
+void CacheDownload::Abort() {
+    if (queued_) {
+        queued_ = false;
+        // Prepared ahead: its file goes too. Held here, so it outlives its own finishing.
+        if (auto request = request_) request->Abort();
+        if (!done_) fail("aborted");
+    } else if (auto request = request_; request && !request->isDone()) {
+        request->Abort();
+    }
+}
+
+void CacheDownload::fail(std::string error) {
+    if (!tempPath_.empty()) removeQuietly(tempPath_);
+    tempPath_.clear();
+    error_ = std::move(error);
+    success_ = false;
+    done_ = true;
+}
+
+void CacheDownload::onRequestFinished(WebRequest& r) {
+    responseCode_ = r.responseCode();
+    finalBytes_ = r.downloadedBytes();
+    const auto keep = std::move(request_);  // `r` may be its last owner
+    if (!r.success()) return fail(r.error());
+    const std::string got = Sha256::hex(r.fileDigest(), 16);
+    if (got != hash_) return fail("downloaded content does not match hash " + hash_ + " (got " + got + ")");
+    std::error_code ec;
+    fs::rename(tempPath_, path_, ec);
+    if (ec) return fail("cannot store '" + path_ + "': " + ec.message());
+    tempPath_.clear();
+    // The folder is not synced: a rename lost in a crash only turns a hit into a miss. A
+    // bundle that does not open is removed again here, and a stored one that stopped opening
+    // is dropped the next time it is fetched.
+    if (openBundle_) {
+        std::string error;
+        bundle_ = AssetBundle::LoadFromFile(path_, &error);
+        if (!bundle_) {
+            removeQuietly(path_);
+            return fail(error);
+        }
+    }
+    success_ = true;
+    done_ = true;
+}
+
+}  // namespace engine

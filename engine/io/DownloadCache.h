@@ -1,0 +1,120 @@
+// The download cache: files (bundles) fetched by URL and stored under a 128-bit hash. A file
+// counts as cached only once it was received whole, its SHA-256's first 128 bits matched the
+// hash, and it was renamed into place; stored names are digests, never names from outside.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class AssetBundle;
+class WebRequest;
+class WebRequestSystem;
+
+class CacheDownload;
+
+class DownloadCache {
+public:
+    // Creates `folder` if needed and removes temporary files a crash may have left there.
+    explicit DownloadCache(std::string folder);
+
+    const std::string& folder() const { return folder_; }
+
+    // Sync each stored file to disk before it is renamed into place (off by default: it costs
+    // a disk flush per file, and a stored file cut short by a crash is caught when opened —
+    // the archive no longer opens, the entry is dropped and fetched again).
+    void SetSyncWrites(bool on) { syncWrites_ = on; }
+
+    // `hash`: 32 hex digits (upper case accepted). A malformed hash is never cached, nor is an
+    // empty stored file.
+    bool IsCached(std::string_view url, std::string_view hash) const;
+    // The stored file for url+hash, or empty when not cached.
+    std::string CachedPath(std::string_view url, std::string_view hash) const;
+    // The file name url+hash would be stored under (a digest; exists or not).
+    std::string StoredPath(std::string_view url, std::string_view hash) const;
+    bool Remove(std::string_view url, std::string_view hash);
+
+    // Serves url+hash from the cache, or downloads it through `system` (default: the current
+    // WebRequestSystem), verifies it and stores it. With `openBundle` the file must also open
+    // as an AssetBundle (else the download fails and nothing is stored) and the operation
+    // hands the opened bundle back.
+    std::shared_ptr<CacheDownload> Fetch(std::string url, std::string hash, bool openBundle = true,
+                                         WebRequestSystem* system = nullptr);
+    // Like Fetch, but a download waits until `before` has received all its bytes (its file may
+    // still be being written and checked), so one bundle's transfer follows the last without a
+    // gap and without sharing the line; chains of any length wait in order. Started at once
+    // when `before` is done or transfers nothing; behind one that fails it waits for its
+    // owner's `Start()` or `Abort()`. Served from the cache at once as Fetch is.
+    std::shared_ptr<CacheDownload> FetchAfter(const std::shared_ptr<CacheDownload>& before, std::string url,
+                                              std::string hash, bool openBundle = true,
+                                              WebRequestSystem* system = nullptr);
+
+    // The cache the app set up at boot (owned by the app); none until set.
+    static DownloadCache* Default();
+    static void SetDefault(DownloadCache* cache);
+
+private:
+    friend class CacheDownload;
+    std::shared_ptr<CacheDownload> prepare(std::string url, std::string hash, bool openBundle);
+    std::string folder_;
+    bool syncWrites_ = false;
+};
+
+// One Fetch. Done on the frame its request finished (at once when served from the cache).
+class CacheDownload : public AsyncOperation, public std::enable_shared_from_this<CacheDownload> {
+public:
+    bool isDone() const override { return done_; }
+    float progress() const override;
+
+    const std::string& url() const { return url_; }
+    const std::string& hash() const { return hash_; }
+    bool success() const { return done_ && success_; }
+    bool servedFromCache() const { return fromCache_; }
+    long responseCode() const { return responseCode_; }
+    const std::string& error() const { return error_; }
+    // Bytes received so far by the download (0 when served from the cache).
+    int64_t downloadedBytes() const;
+    // The stored file (when successful).
+    const std::string& path() const { return path_; }
+    // The opened bundle (openBundle and successful), else none.
+    std::shared_ptr<AssetBundle> bundle() const { return bundle_; }
+    void Abort();
+    // A download of FetchAfter still waiting for the one before it.
+    bool isQueued() const { return queued_; }
+    // Starts a queued download now.
+    void Start();
+
+    ~CacheDownload() override;
+
+private:
+    friend class DownloadCache;
+    CacheDownload() = default;
+    void onRequestFinished(WebRequest& request);
+    void fail(std::string error);
+    void makeRequest();
+    void begin(WebRequestSystem* system);
+    void prepareAhead();
+    void startFollowers();
+
+    std::string folder_;
+    std::string url_, hash_;
+    std::string path_, tempPath_;
+    bool openBundle_ = true;
+    bool syncWrites_ = false;
+    bool done_ = false, success_ = false, fromCache_ = false;
+    bool queued_ = false, transferred_ = false;
+    WebRequestSystem* system_ = nullptr;                  // for a queued download
+    std::vector<std::weak_ptr<CacheDownload>> followers_;  // queued behind this one
+    long responseCode_ = 0;
+    std::string error_;
+    int64_t finalBytes_ = 0;
+    std::shared_ptr<WebRequest> request_;
+    std::shared_ptr<AssetBundle> bundle_;
+};
+
+}  // namespace engine

@@ -1,0 +1,373 @@
+// A web request's own state and the libcurl callbacks that fill it. The multi handle that
+// drives it lives in WebRequestSystem.cpp.
+#include "engine/io/WebRequest.h"
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/render/Texture.h"
+#include "engine/io/BackgroundFileWriter.h"
+#include "engine/io/WebRequestSystem.h"
+
+namespace engine {
+
+struct WebRequest::Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::unique_ptr<BackgroundFileWriter> file;  // file downloads: written and hashed off this thread
+    bool paused = false;                          // the file writer is behind; curl holds the data
+    std::string writeError;
+    char errbuf[CURL_ERROR_SIZE] = {};
+    ~Transfer() {
+        file.reset();
+        if (headers) curl_slist_free_all(headers);
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+namespace {
+
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+WebRequest::WebRequest(WebRequestKind kind, std::string url) : kind_(kind), url_(std::move(url)) {}
+
+WebRequest::~WebRequest() = default;
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::shared_ptr<WebRequest>(new WebRequest(WebRequestKind::Get, std::move(url)));
+}
+std::shared_ptr<WebRequest> WebRequest::Head(std::string url) {
+    return std::shared_ptr<WebRequest>(new WebRequest(WebRequestKind::Head, std::move(url)));
+}
+std::shared_ptr<WebRequest> WebRequest::GetTexture(std::string url) {
+    return std::shared_ptr<WebRequest>(new WebRequest(WebRequestKind::Texture, std::move(url)));
+}
+std::shared_ptr<WebRequest> WebRequest::DownloadToFile(std::string url, std::string path) {
+    auto r = std::shared_ptr<WebRequest>(new WebRequest(WebRequestKind::File, std::move(url)));
+    r->filePath_ = std::move(path);
+    return r;
+}
+
+void WebRequest::SetRequestHeader(std::string name, std::string value) {
+    // A header line with a line break would smuggle a second header or request.
+    auto clean = [](std::string& s) { std::erase_if(s, [](char c) { return c == '\r' || c == '\n'; }); };
+    clean(name);
+    clean(value);
+    requestHeaders_.push_back(name + ": " + value);
+}
+
+float WebRequest::progress() const {
+    if (done_) return 1.0f;
+    if (contentLength_ <= 0) return 0.0f;
+    return std::min(1.0f, static_cast<float>(static_cast<double>(downloaded_) / static_cast<double>(contentLength_)));
+}
+
+std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) const {
+    for (const auto& [k, v] : headers_)
+        if (iequals(k, name)) return v;
+    return std::nullopt;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Send(WebRequestSystem* system) {
+    auto self = shared_from_this();
+    if (sent_ || done_) return self;  // done: failed when prepared
+    sent_ = true;
+    if (!system) system = WebRequestSystem::Current();
+    if (!system) {
+        finish(false, "no web request system is running");
+        return self;
+    }
+    system->start(self);
+    return self;
+}
+
+bool WebRequest::Prepare(WebRequestSystem* system) {
+    if (done_) return false;
+    if (sent_ || transfer_) return true;
+    if (!system) system = WebRequestSystem::Current();
+    if (!system) return true;  // Send reports it
+    std::string error;
+    if (!WebRequestAccess::prepare(*this, *system, &error)) {
+        finish(false, std::move(error));
+        return false;
+    }
+    return true;
+}
+
+void WebRequest::Abort() {
+    if (done_) return;
+    if (system_ && transfer_) system_->abort(*this);
+    else finish(false, "aborted");
+}
+
+void WebRequest::finish(bool success, std::string error) {
+    if (done_) return;
+    const bool wroteFile = kind_ == WebRequestKind::File && transfer_ && transfer_->file;
+    transfer_.reset();  // joins the file writer's workers: nothing writes after this
+    if (!success && wroteFile) std::remove(filePath_.c_str());
+    system_ = nullptr;
+    done_ = true;
+    success_ = success;
+    error_ = std::move(error);
+    if (auto cb = std::move(onFinished_)) cb(*this);
+}
+
+std::string percentEncode(std::string_view text, std::string_view alsoKeep) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved || alsoKeep.find(static_cast<char>(c)) != std::string_view::npos) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+bool validateCertificate(std::span<const uint8_t> certificate, const std::string& extraCaFile, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    X509* cert = nullptr;
+    if (BIO* bio = BIO_new_mem_buf(certificate.data(), static_cast<int>(certificate.size()))) {
+        cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+        BIO_free(bio);
+    }
+    if (!cert) {
+        const unsigned char* p = certificate.data();
+        cert = d2i_X509(nullptr, &p, static_cast<long>(certificate.size()));
+    }
+    ERR_clear_error();
+    if (!cert) return fail("not a certificate");
+    X509_STORE* store = X509_STORE_new();
+    X509_STORE_set_default_paths(store);
+    if (!extraCaFile.empty()) X509_STORE_load_locations(store, extraCaFile.c_str(), nullptr);
+    X509_STORE_CTX* ctx = X509_STORE_CTX_new();
+    bool ok = ctx && X509_STORE_CTX_init(ctx, store, cert, nullptr) == 1;
+    if (ok) {
+        X509_STORE_CTX_set_purpose(ctx, X509_PURPOSE_SSL_SERVER);
+        ok = X509_verify_cert(ctx) == 1;
+        if (!ok && error) *error = X509_verify_cert_error_string(X509_STORE_CTX_get_error(ctx));
+    }
+    X509_STORE_CTX_free(ctx);
+    X509_STORE_free(store);
+    X509_free(cert);
+    ERR_clear_error();
+    return ok;
+}
+
+// ---- curl side, used by WebRequestSystem ----
+
+namespace webrequest_detail {
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* r = static_cast<WebRequest*>(user);
+    const size_t n = size * count;
+    std::string_view line = trim(std::string_view(data, n));
+    WebRequestAccess::header(*r, line);
+    return n;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    return WebRequestAccess::body(*static_cast<WebRequest*>(user), data, size * count);
+}
+
+}  // namespace webrequest_detail
+
+void WebRequestAccess::header(WebRequest& r, std::string_view line) {
+    if (line.empty()) return;
+    if (line.substr(0, 5) == "HTTP/") {
+        // A new answer (redirect, 100 Continue): only the final one's headers count.
+        r.headers_.clear();
+        r.statusLine_ = std::string(line);
+        r.contentLength_ = -1;
+        return;
+    }
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    std::string_view key = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
+    r.headers_.emplace_back(std::string(key), std::string(value));
+    if (iequals(key, "Content-Length")) {
+        int64_t len = -1;
+        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), len);
+        r.contentLength_ = (ec == std::errc() && p == value.data() + value.size() && len >= 0) ? len : -1;
+    }
+}
+
+size_t WebRequestAccess::body(WebRequest& r, const char* data, size_t n) {
+    auto& t = *r.transfer_;
+    if (r.kind_ != WebRequestKind::File) {
+        if (static_cast<int64_t>(r.body_.size() + n) > r.maxBody_) {
+            t.writeError = "response body larger than " + std::to_string(r.maxBody_) + " bytes";
+            return 0;
+        }
+        r.downloaded_ += static_cast<int64_t>(n);
+        r.body_.append(data, n);
+        return n;
+    }
+    if (r.system_ && t.file->queuedBytes() > r.system_->pauseAboveBytes()) {
+        t.paused = true;
+        ++r.writePauses_;
+        t.file->flush();  // what waits in the writer's last chunk drains too
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    if (!t.file->write(data, n)) {
+        // The writer stopped at a failed write; its own text says why.
+        t.file->wait();
+        t.writeError = t.file->error();
+        return 0;
+    }
+    r.downloaded_ += static_cast<int64_t>(n);
+    return n;
+}
+
+bool WebRequestAccess::resumeIfDrained(WebRequest& r) {
+    auto* t = r.transfer_.get();
+    if (!t || !t->paused || !r.system_ || t->file->queuedBytes() > r.system_->resumeBelowBytes()) return false;
+    t->paused = false;
+    curl_easy_pause(t->easy, CURLPAUSE_CONT);
+    return true;
+}
+
+bool WebRequestAccess::readyToFinish(const WebRequest& r) {
+    return !r.transfer_ || !r.transfer_->file || r.transfer_->file->isDone();
+}
+
+void WebRequestAccess::finishFile(WebRequest& r) {
+    auto& f = *r.transfer_->file;
+    if (!f.ok()) return r.finish(false, f.error());
+    if (r.computeDigest_) r.fileDigest_ = f.digest();
+    r.finish(true, {});
+}
+
+bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::string* error) {
+    auto t = std::make_unique<WebRequest::Transfer>();
+    t->easy = curl_easy_init();
+    if (!t->easy) {
+        *error = "out of memory";
+        return false;
+    }
+    if (r.kind_ == WebRequestKind::File) {
+        BackgroundFileWriter::Options o;
+        o.digest = r.computeDigest_;
+        o.syncOnClose = r.syncFile_;
+        o.onDone = system.wakeUpCallback();
+        t->file = std::make_unique<BackgroundFileWriter>(r.filePath_, std::move(o));
+        if (!t->file->isOpen()) {
+            *error = t->file->error();
+            return false;
+        }
+    }
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, r.url_.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &webrequest_detail::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &webrequest_detail::onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
+    if (r.kind_ == WebRequestKind::Head) curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    if (system.stallTimeout() > 0) {
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, system.stallTimeout());
+    }
+    // Extra trust for a local CA: CAINFO names it, the system store stays in CAPATH. Peer and
+    // host checks are never switched off.
+    const std::string& ca = !r.caFile_.empty() ? r.caFile_ : system.caFile();
+    if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
+    for (const auto& h : r.requestHeaders_) t->headers = curl_slist_append(t->headers, h.c_str());
+    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    r.transfer_ = std::move(t);
+    return true;
+}
+
+void* WebRequestAccess::easy(WebRequest& r) { return r.transfer_ ? r.transfer_->easy : nullptr; }
+
+void WebRequestAccess::complete(WebRequest& r, int code) {
+    auto& t = *r.transfer_;
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    r.responseCode_ = status;
+    r.transportCode_ = code;
+    if (r.contentLength_ < 0 && r.headers_.empty()) {
+        curl_off_t len = -1;
+        if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK && len >= 0)
+            r.contentLength_ = len;
+    }
+    const bool isFileUrl = r.url_.size() >= 7 && iequals(std::string_view(r.url_).substr(0, 7), "file://");
+    if (code != CURLE_OK) {
+        std::string text;
+        if (code == CURLE_WRITE_ERROR && !t.writeError.empty()) text = t.writeError;
+        else {
+            text = curl_easy_strerror(static_cast<CURLcode>(code));
+            if (t.errbuf[0] && text != t.errbuf) text += std::string(" (") + t.errbuf + ")";
+        }
+        r.finish(false, std::move(text));
+        return;
+    }
+    if (!isFileUrl && (status < 200 || status > 299)) {
+        r.finish(false, r.statusLine_.empty() ? "HTTP error " + std::to_string(status) : r.statusLine_);
+        return;
+    }
+    if (r.kind_ == WebRequestKind::File) {
+        // The rest is written and hashed by the workers; the system finishes the request
+        // once they are done (readyToFinish, finishFile), while other transfers go on.
+        t.file->close();
+        if (t.file->isDone()) finishFile(r);
+        return;
+    }
+    if (r.kind_ == WebRequestKind::Texture) {
+        std::string error;
+        r.texture_ = Texture::FromPng(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(r.body_.data()), r.body_.size()), &error);
+        if (!r.texture_) {
+            r.finish(false, error);
+            return;
+        }
+    }
+    r.finish(true, {});
+}
+
+void WebRequestAccess::fail(WebRequest& r, std::string error) { r.finish(false, std::move(error)); }
+
+void WebRequestAccess::attach(WebRequest& r, WebRequestSystem* system) { r.system_ = system; }
+
+}  // namespace engine

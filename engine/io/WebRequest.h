@@ -1,0 +1,162 @@
+// One web request (GET of text or bytes, HEAD, texture download, download to a file) over
+// http://, https:// or file://. Requests run on the frame loop's WebRequestSystem; a request is
+// an AsyncOperation, so a routine can `co_await request` after Send().
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "engine/io/Sha256.h"
+
+namespace engine {
+
+class Texture;
+class WebRequestSystem;
+struct WebRequestAccess;
+
+enum class WebRequestKind { Get, Head, Texture, File };
+
+class WebRequest : public AsyncOperation, public std::enable_shared_from_this<WebRequest> {
+public:
+    static std::shared_ptr<WebRequest> Get(std::string url);
+    static std::shared_ptr<WebRequest> Head(std::string url);
+    static std::shared_ptr<WebRequest> GetTexture(std::string url);  // body decoded as PNG
+    // The body goes to `path` as it arrives; on failure the file is removed.
+    static std::shared_ptr<WebRequest> DownloadToFile(std::string url, std::string path);
+
+    ~WebRequest() override;
+
+    // Options, before Send.
+    void SetRequestHeader(std::string name, std::string value);
+    // An extra CA bundle trusted besides the system's (tests); empty: the system default
+    // named by WebRequestSystem::SetCaFile.
+    void SetCaFile(std::string path) { caFile_ = std::move(path); }
+    // Flush the downloaded file to disk before finishing (DownloadToFile).
+    void SetSyncFileOnFinish(bool on) { syncFile_ = on; }
+    // Largest body kept in memory (Get, Texture); a longer answer fails. Default 256 MiB.
+    void SetMaxBodyBytes(int64_t bytes) { maxBody_ = bytes; }
+    // Compute fileDigest() while writing (DownloadToFile; on by default).
+    void SetComputeDigest(bool on) { computeDigest_ = on; }
+
+    // Starts the request on `system` (default: WebRequestSystem::Current()). Without a
+    // system the request finishes at once as failed. Returns this request.
+    std::shared_ptr<WebRequest> Send(WebRequestSystem* system = nullptr);
+    // Does the work of starting (the curl handle, and for a file download its file and
+    // writer) ahead of Send, so Send itself is quick. False (and done, failed) when that fails.
+    bool Prepare(WebRequestSystem* system = nullptr);
+    // Stops a running request; it finishes as failed with the error "aborted".
+    void Abort();
+
+    // AsyncOperation
+    bool isDone() const override { return done_; }
+    // Body bytes received / Content-Length (0 while unknown), 1 once done.
+    float progress() const override;
+
+    const std::string& url() const { return url_; }
+    WebRequestKind kind() const { return kind_; }
+    bool sent() const { return sent_; }
+    // Done with no transport error, a 2xx status (file://: the file was read) and, for
+    // textures, a decoded image.
+    bool success() const { return done_ && success_; }
+    // HTTP status (0 for file:// and when no answer arrived).
+    long responseCode() const { return responseCode_; }
+    // The transport error code (CURLcode; 0 when the transfer itself worked).
+    int transportCode() const { return transportCode_; }
+    // Empty on success; else what went wrong ("HTTP/1.1 404 Not Found", a transport error…).
+    const std::string& error() const { return error_; }
+
+    // Received body (Get, Texture).
+    const std::string& text() const { return body_; }
+    const std::string& data() const { return body_; }
+    std::shared_ptr<Texture> texture() const { return texture_; }
+    // DownloadToFile: where the body went, and the SHA-256 of the bytes written (all zero
+    // when SetComputeDigest(false)).
+    const std::string& filePath() const { return filePath_; }
+    const Sha256::Digest& fileDigest() const { return fileDigest_; }
+
+    // Body bytes received so far (also while running).
+    int64_t downloadedBytes() const { return downloaded_; }
+    // Content-Length of the answer, or -1 when absent (or not yet known).
+    int64_t contentLength() const { return contentLength_; }
+    // Times a file download waited for its writer to catch up with the network.
+    int writePauses() const { return writePauses_; }
+    // Response headers of the final answer, case-insensitive lookup.
+    std::optional<std::string> GetResponseHeader(std::string_view name) const;
+    const std::vector<std::pair<std::string, std::string>>& responseHeaders() const { return headers_; }
+
+    // Called once on the frame loop's thread when the request finishes.
+    void SetOnFinished(std::function<void(WebRequest&)> callback) { onFinished_ = std::move(callback); }
+    // Called once when the network side of the transfer has ended (not for aborted requests):
+    // for a file download usually before its file is written and hashed (isDone() still
+    // false), else with the finished request.
+    void SetOnTransferred(std::function<void(WebRequest&)> callback) { onTransferred_ = std::move(callback); }
+
+private:
+    friend class WebRequestSystem;
+    friend struct WebRequestAccess;
+    WebRequest(WebRequestKind kind, std::string url);
+    void finish(bool success, std::string error);
+
+    WebRequestKind kind_;
+    std::string url_;
+    std::string filePath_;
+    std::string caFile_;
+    std::vector<std::string> requestHeaders_;
+    bool syncFile_ = false;
+    bool computeDigest_ = true;
+    int64_t maxBody_ = int64_t(256) << 20;
+    bool sent_ = false;
+    bool done_ = false;
+    bool success_ = false;
+    long responseCode_ = 0;
+    int transportCode_ = 0;
+    std::string error_;
+    std::string body_;
+    std::string statusLine_;
+    std::shared_ptr<Texture> texture_;
+    Sha256::Digest fileDigest_{};
+    int64_t downloaded_ = 0;
+    int64_t contentLength_ = -1;
+    int writePauses_ = 0;
+    std::vector<std::pair<std::string, std::string>> headers_;
+    std::function<void(WebRequest&)> onFinished_;
+    std::function<void(WebRequest&)> onTransferred_;
+    WebRequestSystem* system_ = nullptr;
+    struct Transfer;  // the curl side, alive while running
+    std::unique_ptr<Transfer> transfer_;
+};
+
+// Whether a certificate (DER or PEM bytes) passes the standard validation against the system
+// trust store (plus `extraCaFile` when given): signature chain, dates, server purpose.
+// Percent-escapes every byte of `text` but the unreserved ones (letters, digits, "-._~") and
+// those in `alsoKeep` (say "/" for a path), so it can stand in a URL as it is.
+std::string percentEncode(std::string_view text, std::string_view alsoKeep = {});
+
+bool validateCertificate(std::span<const uint8_t> certificate, const std::string& extraCaFile = {},
+                         std::string* error = nullptr);
+
+// The transfer side of a request, used only by WebRequestSystem.
+struct WebRequestAccess {
+    static bool prepare(WebRequest& r, WebRequestSystem& system, std::string* error);
+    static void* easy(WebRequest& r);
+    static void attach(WebRequest& r, WebRequestSystem* system);
+    static void complete(WebRequest& r, int code);
+    static void fail(WebRequest& r, std::string error);
+    static void header(WebRequest& r, std::string_view line);
+    // The bytes taken: `n`, 0 to fail the transfer, or curl's pause value.
+    static size_t body(WebRequest& r, const char* data, size_t n);
+    // A paused file download goes on once its writer has caught up.
+    static bool resumeIfDrained(WebRequest& r);
+    // A file download curl has finished is complete when its writer is done.
+    static bool readyToFinish(const WebRequest& r);
+    static void finishFile(WebRequest& r);
+};
+
+}  // namespace engine

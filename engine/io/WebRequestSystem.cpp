@@ -1,0 +1,148 @@
+// The multi handle behind every web request, driven from the frame loop without a thread.
+#include "engine/io/WebRequestSystem.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "engine/io/WebRequest.h"
+
+namespace engine {
+
+namespace {
+// Live systems, newest last; the newest is current even when they end out of order.
+std::vector<WebRequestSystem*>& liveSystems() {
+    static std::vector<WebRequestSystem*> v;
+    return v;
+}
+}  // namespace
+
+WebRequestSystem* WebRequestSystem::Current() { return liveSystems().empty() ? nullptr : liveSystems().back(); }
+
+namespace {
+CURLM* newMulti() {
+    CURLM* m = curl_multi_init();
+    curl_multi_setopt(m, CURLMOPT_MAXCONNECTS, 16L);
+    curl_multi_setopt(m, CURLMOPT_MAX_HOST_CONNECTIONS, 8L);
+    return m;
+}
+}  // namespace
+
+WebRequestSystem::WebRequestSystem(World* world) : world_(world) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = newMulti();
+    if (world_) world_->addSystem(this);
+    liveSystems().push_back(this);
+}
+
+WebRequestSystem::~WebRequestSystem() {
+    while (!running_.empty()) abort(*running_.back());
+    while (!finishing_.empty()) abort(*finishing_.back());
+    if (world_) world_->removeSystem(this);
+    std::erase(liveSystems(), this);
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void WebRequestSystem::start(const std::shared_ptr<WebRequest>& request) {
+    std::string error;
+    if (!WebRequestAccess::easy(*request) && !WebRequestAccess::prepare(*request, *this, &error)) {
+        WebRequestAccess::fail(*request, std::move(error));
+        return;
+    }
+    auto* easy = static_cast<CURL*>(WebRequestAccess::easy(*request));
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        WebRequestAccess::fail(*request, "cannot start the request");
+        return;
+    }
+    WebRequestAccess::attach(*request, this);
+    running_.push_back(request);
+    ++started_;
+}
+
+void WebRequestSystem::abort(WebRequest& request) {
+    auto same = [&](auto& r) { return r.get() == &request; };
+    if (auto it = std::find_if(finishing_.begin(), finishing_.end(), same); it != finishing_.end()) {
+        auto keep = *it;
+        finishing_.erase(it);
+        WebRequestAccess::fail(request, "aborted");
+        return;
+    }
+    auto it = std::find_if(running_.begin(), running_.end(), same);
+    if (it == running_.end()) return;
+    auto keep = *it;  // alive through its own callback
+    running_.erase(it);
+    if (auto* easy = WebRequestAccess::easy(request)) curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+    WebRequestAccess::fail(request, "aborted");
+}
+
+std::function<void()> WebRequestSystem::wakeUpCallback() {
+    // The multi handle is replaced only while no request runs, and a request's workers are
+    // joined before it stops running, so the handle outlives every caller.
+    auto* m = static_cast<CURLM*>(multi_);
+    return [m] { curl_multi_wakeup(m); };
+}
+
+void WebRequestSystem::complete(void* easy, int code) {
+    auto it = std::find_if(running_.begin(), running_.end(),
+                           [&](auto& r) { return WebRequestAccess::easy(*r) == easy; });
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
+    if (it == running_.end()) return;
+    auto request = *it;
+    running_.erase(it);
+    WebRequestAccess::complete(*request, code);
+    if (!request->isDone()) finishing_.push_back(request);
+    if (auto cb = std::move(request->onTransferred_)) cb(*request);
+}
+
+void WebRequestSystem::Poll() {
+    if (running_.empty() && finishing_.empty()) return;
+    // Downloads whose files are now written complete first, in the order curl finished them.
+    for (size_t i = 0; i < finishing_.size();) {
+        if (!WebRequestAccess::readyToFinish(*finishing_[i])) {
+            ++i;
+            continue;
+        }
+        auto request = finishing_[i];
+        finishing_.erase(finishing_.begin() + static_cast<std::ptrdiff_t>(i));
+        WebRequestAccess::finishFile(*request);
+    }
+    if (running_.empty()) return;
+    for (size_t i = 0; i < running_.size(); ++i) WebRequestAccess::resumeIfDrained(*running_[i]);
+    auto* m = static_cast<CURLM*>(multi_);
+    // Requests started by a completion (the next download of a queue) are driven at once, so
+    // their first bytes go out now rather than on the next poll.
+    for (int round = 0; round < 4; ++round) {
+        const uint64_t startedBefore = started_;
+        int still = 0;
+        curl_multi_perform(m, &still);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(m, &left))
+            if (msg->msg == CURLMSG_DONE) complete(msg->easy_handle, msg->data.result);
+        if (started_ == startedBefore) break;
+    }
+}
+
+bool WebRequestSystem::CloseIdleConnections() {
+    if (!running_.empty() || !finishing_.empty()) return false;
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    multi_ = newMulti();
+    return true;
+}
+
+void WebRequestSystem::WaitForActivity(int timeoutMs) {
+    if (running_.empty() && finishing_.empty()) return;
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, timeoutMs, nullptr);
+}
+
+bool WebRequestSystem::PollUntilDone(const WebRequest& request, int maxPolls, int waitMs) {
+    for (int i = 0; i < maxPolls && !request.isDone(); ++i) {
+        Poll();
+        if (request.isDone()) break;
+        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, waitMs, nullptr);
+    }
+    return request.isDone();
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+// PNG decoding and encoding through libpng's simplified image API.
+#include "engine/render/Texture.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace engine {
+
+const ClassInfo& Texture::staticClass() {
+    static const ClassInfo& c = ClassBuilder<Texture>("Texture").done();
+    return c;
+}
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
+    : width_(width), height_(height), pixels_(std::move(rgba)) {}
+
+std::shared_ptr<Texture> Texture::FromPng(std::span<const uint8_t> bytes, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        if (error) *error = std::string("texture: not a PNG image (") + image.message + ")";
+        png_image_free(&image);
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    // Guards the size computation against absurd headers.
+    if (image.width == 0 || image.height == 0 || image.width > 8192 || image.height > 8192) {
+        if (error) *error = "texture: PNG size out of range";
+        png_image_free(&image);
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        if (error) *error = std::string("texture: damaged PNG image (") + image.message + ")";
+        png_image_free(&image);
+        return nullptr;
+    }
+    return std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height),
+                                     std::move(pixels));
+}
+
+std::vector<uint8_t> Texture::EncodePng(int width, int height, std::span<const uint8_t> rgba) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    if (rgba.size() < size_t(width) * size_t(height) * 4) return {};
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return {};
+    std::vector<uint8_t> out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
+    out.resize(size);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// A CPU-side RGBA8 image: downloaded pictures and bundle textures. Rows run top to bottom.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Texture : public Object {
+    SLOT_CLASS(Texture)
+public:
+    Texture() = default;
+    Texture(int width, int height, std::vector<uint8_t> rgba);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }  // width*height*4 bytes
+
+    // Decodes a PNG file's bytes; none and `error` set when they are not a valid PNG.
+    static std::shared_ptr<Texture> FromPng(std::span<const uint8_t> bytes, std::string* error = nullptr);
+    // Encodes RGBA8 pixels as PNG (content build, tests).
+    static std::vector<uint8_t> EncodePng(int width, int height, std::span<const uint8_t> rgba);
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine

@@ -1,0 +1,203 @@
+// The scene hierarchy: parenting, activation, lookup by path, components and destruction.
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+SceneObject::SceneObject(World& world, std::string name) : world_(&world) {
+    setName(std::move(name));
+    auto t = std::make_unique<Transform>();
+    transform_ = t.get();
+    t->owner_ = this;
+    components_.push_back(std::move(t));
+    componentView_.push_back(transform_);
+}
+
+SceneObject::~SceneObject() = default;
+
+SceneObject* SceneObject::create(World& world, std::string name, SceneObject* parent) {
+    return world.createObject(std::move(name), parent);
+}
+
+Scene* SceneObject::scene() const {
+    const SceneObject* root = this;
+    while (root->parent_) root = root->parent_;
+    return root->scene_;
+}
+
+void SceneObject::rebuildChildView() {
+    childView_.clear();
+    for (auto& c : children_) childView_.push_back(c.get());
+}
+
+void SceneObject::rebuildComponentView() {
+    componentView_.clear();
+    for (auto& c : components_) componentView_.push_back(c.get());
+}
+
+Component* SceneObject::attach(std::unique_ptr<Component> component, uint32_t hookMask) {
+    if (destroyed()) {
+        Log::error("engine: cannot add a component to the destroyed object '" + name() + "'");
+        return nullptr;
+    }
+    Component* raw = component.get();
+    raw->owner_ = this;
+    raw->hookMask_ = hookMask;
+    components_.push_back(std::move(component));
+    componentView_.push_back(raw);
+    raw->refreshActive();
+    return raw;
+}
+
+Component* SceneObject::addComponent(const ClassInfo& info) {
+    if (!info.isComponent || !info.createComponent) {
+        Log::error("engine: '" + info.fullName() + "' is not a component type that can be added");
+        return nullptr;
+    }
+    return attach(info.createComponent(), info.hookMask);
+}
+
+void SceneObject::removeComponentInternal(Component* component) {
+    auto it = std::find_if(components_.begin(), components_.end(),
+                           [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
+    if (it == components_.end()) return;
+    world_->bury(std::move(*it));
+    components_.erase(it);
+    rebuildComponentView();
+}
+
+void SceneObject::setActive(bool active) {
+    if (activeSelf_ == active || destroyed()) return;
+    activeSelf_ = active;
+    propagateActive();
+}
+
+void SceneObject::propagateActive() {
+    bool want = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (want == activeInHierarchy_) return;
+    activeInHierarchy_ = want;
+    auto comps = componentView_;
+    for (auto* c : comps)
+        if (!c->destroyed()) c->refreshActive();
+    auto kids = childView_;
+    for (auto* k : kids)
+        if (!k->destroyed()) k->propagateActive();
+}
+
+int SceneObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->childView_ : (scene_ ? scene_->rootView_ : childView_);
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void SceneObject::setSiblingIndex(int index) {
+    auto& owners = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find_if(owners.begin(), owners.end(), [&](auto& p) { return p.get() == this; });
+    if (it == owners.end()) return;
+    auto self = std::move(*it);
+    owners.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(owners.size()));
+    owners.insert(owners.begin() + index, std::move(self));
+    if (parent_) parent_->rebuildChildView();
+    else scene_->rebuildView();
+}
+
+std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [&](auto& p) { return p.get() == child; });
+    if (it == children_.end()) return nullptr;
+    auto owned = std::move(*it);
+    children_.erase(it);
+    rebuildChildView();
+    return owned;
+}
+
+void SceneObject::setParent(SceneObject* newParent, bool worldPositionStays) {
+    if (newParent == parent_ || newParent == this) return;
+    for (auto* p = newParent; p; p = p->parent_)
+        if (p == this) {
+            Log::warning("engine: cannot parent '" + name() + "' under its own descendant '" + newParent->name() + "'");
+            return;
+        }
+    glm::vec3 worldPos = transform_->position();
+    glm::quat worldRot = transform_->rotation();
+    glm::vec3 worldScale = transform_->lossyScale();
+    Scene* homeScene = scene();
+
+    std::unique_ptr<SceneObject> self = parent_ ? parent_->detachChild(this) : world_->releaseRoot(this);
+    if (!self) return;
+    parent_ = newParent;
+    if (newParent) {
+        scene_ = nullptr;
+        newParent->children_.push_back(std::move(self));
+        newParent->rebuildChildView();
+    } else {
+        world_->adoptRoot(std::move(self), homeScene ? homeScene : &world_->activeScene());
+    }
+    if (worldPositionStays) {
+        Transform* pt = newParent ? newParent->transform() : nullptr;
+        glm::vec3 ps = pt ? pt->lossyScale() : glm::vec3(1.0f);
+        glm::vec3 s = worldScale;
+        for (int i = 0; i < 3; ++i) s[i] = ps[i] != 0 ? worldScale[i] / ps[i] : worldScale[i];
+        transform_->setLocalScale(s);
+        transform_->setRotation(worldRot);
+        transform_->setPosition(worldPos);
+    } else {
+        transform_->markDirty();
+    }
+    propagateActive();
+    auto comps = componentView_;
+    for (auto* c : comps)
+        if (c->isActiveAndEnabled()) c->onParentChanged();
+}
+
+SceneObject* SceneObject::find(std::string_view path) const {
+    const SceneObject* at = this;
+    while (!path.empty() && at) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const SceneObject* next = nullptr;
+        if (part == "..") next = at->parent_;
+        else
+            for (auto* c : at->childView_)
+                if (!c->destroyed() && c->name() == part) { next = c; break; }
+        at = next;
+    }
+    return at == this ? nullptr : const_cast<SceneObject*>(at);
+}
+
+void SceneObject::dontDestroyOnLoad() {
+    if (parent_) {
+        Log::warning("engine: dontDestroyOnLoad only works for root objects; '" + name() + "' has a parent");
+        return;
+    }
+    if (scene_ == &world_->keptScene()) return;
+    auto self = world_->releaseRoot(this);
+    if (self) world_->adoptRoot(std::move(self), &world_->keptScene());
+}
+
+void SceneObject::runDestroyTree() {
+    if (destroyed()) return;
+    auto kids = childView_;
+    for (auto* k : kids) k->runDestroyTree();
+    auto comps = componentView_;
+    for (auto* c : comps)
+        if (c != transform_) c->runDestroy();
+    transform_->runDestroy();
+    markDestroyed();
+}
+
+void SceneObject::onDestroyRequested(bool /*immediate*/) {
+    runDestroyTree();
+    std::unique_ptr<SceneObject> self = parent_ ? parent_->detachChild(this) : world_->releaseRoot(this);
+    if (self) world_->bury(std::move(self));
+}
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+// Scene objects: named nodes of the scene hierarchy that carry a transform and components.
+// A scene object owns its children and its components.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class ClassInfo;
+class Scene;
+class Transform;
+class World;
+
+class SceneObject : public Object {
+public:
+    // Use World::createObject or SceneObject::create.
+    explicit SceneObject(World& world, std::string name);
+    ~SceneObject() override;
+
+    // A new object at the root of the world's active scene, or under `parent`.
+    static SceneObject* create(World& world, std::string name, SceneObject* parent = nullptr);
+
+    const char* typeName() const override { return "SceneObject"; }
+    World& world() const { return *world_; }
+    Scene* scene() const;
+    Transform* transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+
+    SceneObject* parent() const { return parent_; }
+    const std::vector<SceneObject*>& children() const { return childView_; }
+    // Moves this object under `parent` (none: to the root of its scene). With
+    // worldPositionStays the world placement is kept as closely as the new parent allows.
+    void setParent(SceneObject* parent, bool worldPositionStays = true);
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    // Looks up a descendant by a relative path of names, "a/b/c".
+    SceneObject* find(std::string_view path) const;
+    // Keeps this root object alive across scene loads.
+    void dontDestroyOnLoad();
+
+    // Components, in the order added (the transform first).
+    const std::vector<Component*>& components() const { return componentView_; }
+    template <class T, class... Args>
+    T* addComponent(Args&&... args);
+    Component* addComponent(const ClassInfo& info);
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+
+    // Visits this object and its descendants in hierarchy order (pre-order, children in order).
+    template <class F>
+    void visit(F&& f, bool includeInactive = true);
+
+    // Called by World: the scene that holds this root object.
+    void setSceneInternal(Scene* scene) { scene_ = scene; }
+
+protected:
+    void onDestroyRequested(bool immediate) override;
+
+private:
+    friend class World;
+    friend class Component;
+    Component* attach(std::unique_ptr<Component> component, uint32_t hookMask);
+    void removeComponentInternal(Component* component);
+    void propagateActive();
+    void runDestroyTree();
+    std::unique_ptr<SceneObject> detachChild(SceneObject* child);
+    void rebuildChildView();
+    void rebuildComponentView();
+
+    World* world_;
+    Scene* scene_ = nullptr;  // only roots keep this current; children ask their root
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<SceneObject*> childView_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Component*> componentView_;
+    Transform* transform_ = nullptr;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+};
+
+template <class T, class... Args>
+T* SceneObject::addComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    attach(std::move(c), hookMaskOf<T>());
+    return raw;
+}
+
+template <class T>
+T* SceneObject::getComponent() const {
+    for (auto* c : componentView_)
+        if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::getComponents() const {
+    std::vector<T*> out;
+    for (auto* c : componentView_)
+        if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed()) out.push_back(t);
+    return out;
+}
+
+template <class F>
+void SceneObject::visit(F&& f, bool includeInactive) {
+    if (!includeInactive && !activeInHierarchy_) return;
+    f(*this);
+    auto snapshot = childView_;
+    for (auto* c : snapshot) c->visit(f, includeInactive);
+}
+
+template <class T>
+T* SceneObject::getComponentInChildren(bool includeInactive) const {
+    T* found = nullptr;
+    const_cast<SceneObject*>(this)->visit(
+        [&](SceneObject& o) {
+            if (!found && (includeInactive || o.activeInHierarchy())) found = o.getComponent<T>();
+        },
+        true);
+    return found;
+}
+
+template <class T>
+std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    const_cast<SceneObject*>(this)->visit(
+        [&](SceneObject& o) {
+            if (includeInactive || o.activeInHierarchy())
+                for (auto* t : o.getComponents<T>()) out.push_back(t);
+        },
+        true);
+    return out;
+}
+
+template <class T>
+T* SceneObject::getComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (auto* t = o->getComponent<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace engine

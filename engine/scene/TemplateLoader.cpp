@@ -1,0 +1,236 @@
+// Template JSON → TemplateNode tree (types and fields resolved through the class registry),
+// and TemplateNode → scene objects.
+#include "engine/scene/TemplateLoader.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+const ClassInfo& Template::staticClass() {
+    static const ClassInfo& c = ClassBuilder<Template>("Template").done();
+    return c;
+}
+
+Template::Template(TemplateNode root) : root_(std::move(root)) { setName(root_.name); }
+
+SceneObject* Template::Instantiate(World& world, SceneObject* parent) const {
+    return TemplateLoader::Instantiate(root_, world, parent);
+}
+
+namespace {
+
+using Json = rapidjson::Value;
+
+struct Parser {
+    std::string source;
+    std::string error;
+
+    bool fail(const std::string& where, const std::string& what) {
+        error = "template '" + source + "': " + where + ": " + what;
+        return false;
+    }
+
+    static bool vecFrom(const Json& j, int n, float* out) {
+        if (j.IsArray()) {
+            if (static_cast<int>(j.Size()) != n) return false;
+            for (int i = 0; i < n; ++i) {
+                if (!j[i].IsNumber()) return false;
+                out[i] = static_cast<float>(j[i].GetDouble());
+            }
+            return true;
+        }
+        if (j.IsObject()) {
+            static const char* keys[] = {"x", "y", "z", "w"};
+            for (int i = 0; i < n; ++i) {
+                auto m = j.FindMember(keys[i]);
+                if (m == j.MemberEnd() || !m->value.IsNumber()) return false;
+                out[i] = static_cast<float>(m->value.GetDouble());
+            }
+            return true;
+        }
+        return false;
+    }
+
+    // JSON → Value of the field's declared type; false when it does not fit.
+    static bool toFieldValue(const Json& j, ValueType type, Value& out) {
+        float v[4];
+        switch (type) {
+            case ValueType::Bool:
+                if (!j.IsBool()) return false;
+                out = j.GetBool();
+                return true;
+            case ValueType::Int:
+                if (j.IsInt64()) out = j.GetInt64();
+                else if (j.IsUint64()) return false;
+                else if (j.IsBool()) out = int64_t(j.GetBool());
+                else return false;
+                return true;
+            case ValueType::Float:
+                if (!j.IsNumber()) return false;
+                out = j.GetDouble();
+                return true;
+            case ValueType::String:
+                if (!j.IsString()) return false;
+                out = std::string(j.GetString(), j.GetStringLength());
+                return true;
+            case ValueType::Vec2:
+                if (!vecFrom(j, 2, v)) return false;
+                out = glm::vec2(v[0], v[1]);
+                return true;
+            case ValueType::Vec3:
+                if (!vecFrom(j, 3, v)) return false;
+                out = glm::vec3(v[0], v[1], v[2]);
+                return true;
+            case ValueType::Vec4:
+                if (!vecFrom(j, 4, v)) return false;
+                out = glm::vec4(v[0], v[1], v[2], v[3]);
+                return true;
+            case ValueType::Quat:
+                if (vecFrom(j, 4, v)) out = glm::quat(v[3], v[0], v[1], v[2]);  // written x, y, z, w
+                else if (vecFrom(j, 3, v)) out = glm::quat(glm::radians(glm::vec3(v[0], v[1], v[2])));
+                else return false;
+                return true;
+            case ValueType::Object:
+                // References cannot be written in a template; only "none" is.
+                if (!j.IsNull()) return false;
+                out = std::monostate{};
+                return true;
+            case ValueType::Nil: return false;
+        }
+        return false;
+    }
+
+    bool component(const Json& j, const std::string& where, TemplateComponent& out) {
+        if (!j.IsObject()) return fail(where, "a component must be an object");
+        auto t = j.FindMember("type");
+        if (t == j.MemberEnd() || !t->value.IsString()) return fail(where, "a component needs a \"type\" string");
+        const std::string typeName = t->value.GetString();
+        out.type = ClassRegistry::global().find(typeName);
+        if (!out.type) return fail(where, "unknown component type '" + typeName + "'");
+        if (!out.type->isComponent || !out.type->createComponent)
+            return fail(where, "'" + typeName + "' is not a component type that can be added");
+        if (auto e = j.FindMember("enabled"); e != j.MemberEnd()) {
+            if (!e->value.IsBool()) return fail(where, "\"enabled\" must be true or false");
+            out.enabled = e->value.GetBool();
+        }
+        auto f = j.FindMember("fields");
+        if (f == j.MemberEnd()) return true;
+        if (!f->value.IsObject()) return fail(where, "\"fields\" must be an object");
+        for (auto& m : f->value.GetObject()) {
+            const std::string fieldName(m.name.GetString(), m.name.GetStringLength());
+            const FieldInfo* field = out.type->findField(fieldName);
+            if (!field) return fail(where, typeName + " has no field '" + fieldName + "'");
+            Value v;
+            if (!toFieldValue(m.value, field->type, v))
+                return fail(where, "value of " + typeName + "." + fieldName + " does not fit a " +
+                                       valueTypeName(field->type));
+            out.fields.emplace_back(field, std::move(v));
+        }
+        return true;
+    }
+
+    bool node(const Json& j, const std::string& where, TemplateNode& out, int depth) {
+        if (depth > 64) return fail(where, "nested too deeply");
+        if (!j.IsObject()) return fail(where, "a scene object must be a JSON object");
+        for (auto& m : j.GetObject()) {
+            const std::string key(m.name.GetString(), m.name.GetStringLength());
+            const Json& v = m.value;
+            float f[3];
+            if (key == "name") {
+                if (!v.IsString()) return fail(where, "\"name\" must be a string");
+                out.name.assign(v.GetString(), v.GetStringLength());
+            } else if (key == "active") {
+                if (!v.IsBool()) return fail(where, "\"active\" must be true or false");
+                out.active = v.GetBool();
+            } else if (key == "tag") {
+                if (!v.IsString()) return fail(where, "\"tag\" must be a string");
+                out.tag.assign(v.GetString(), v.GetStringLength());
+            } else if (key == "layer") {
+                if (!v.IsInt()) return fail(where, "\"layer\" must be an integer");
+                out.layer = v.GetInt();
+            } else if (key == "position" || key == "rotation" || key == "scale") {
+                if (!vecFrom(v, 3, f)) return fail(where, "\"" + key + "\" must be three numbers");
+                glm::vec3& target = key == "position" ? out.position : key == "rotation" ? out.eulerAngles : out.scale;
+                target = glm::vec3(f[0], f[1], f[2]);
+            } else if (key == "components") {
+                if (!v.IsArray()) return fail(where, "\"components\" must be an array");
+                for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
+                    TemplateComponent c;
+                    if (!component(v[i], where + ".components[" + std::to_string(i) + "]", c)) return false;
+                    out.components.push_back(std::move(c));
+                }
+            } else if (key == "children") {
+                if (!v.IsArray()) return fail(where, "\"children\" must be an array");
+                for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
+                    TemplateNode child;
+                    if (!node(v[i], where + ".children[" + std::to_string(i) + "]", child, depth + 1)) return false;
+                    out.children.push_back(std::move(child));
+                }
+            }
+            // Other keys are notes for authors and tools.
+        }
+        return true;
+    }
+};
+
+void build(const TemplateNode& node, SceneObject& obj) {
+    obj.setTag(node.tag);
+    obj.setLayer(node.layer);
+    Transform* t = obj.transform();
+    t->setLocalPosition(node.position);
+    t->setLocalEulerAngles(node.eulerAngles);
+    t->setLocalScale(node.scale);
+    for (const TemplateComponent& decl : node.components) {
+        Component* c = obj.addComponent(*decl.type);
+        if (!c) continue;
+        c->setEnabled(decl.enabled);
+        for (const auto& [field, value] : decl.fields)
+            if (!field->set(*c, value))
+                Log::warning("template: " + decl.type->fullName() + "." + field->name + " of '" + obj.name() +
+                             "' refused its value");
+    }
+    for (const TemplateNode& childNode : node.children) {
+        SceneObject* child = obj.world().createObject(childNode.name, &obj);
+        child->setActive(childNode.active);
+        build(childNode, *child);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Template> TemplateLoader::Parse(std::string_view json, std::string_view sourceName,
+                                                std::string* error) {
+    rapidjson::Document doc;
+    doc.Parse(json.data(), json.size());
+    Parser p{std::string(sourceName), {}};
+    if (doc.HasParseError()) {
+        if (error)
+            *error = "template '" + p.source + "': not valid JSON (" + rapidjson::GetParseError_En(doc.GetParseError()) +
+                     " at offset " + std::to_string(doc.GetErrorOffset()) + ")";
+        return nullptr;
+    }
+    TemplateNode root;
+    if (!p.node(doc, "root", root, 0)) {
+        if (error) *error = p.error;
+        return nullptr;
+    }
+    auto t = std::make_shared<Template>(std::move(root));
+    if (t->name().empty()) t->setName(p.source);
+    return t;
+}
+
+SceneObject* TemplateLoader::Instantiate(const TemplateNode& node, World& world, SceneObject* parent) {
+    SceneObject* root = world.createObject(node.name, parent);
+    root->setActive(false);  // hooks run once the whole tree has its fields
+    build(node, *root);
+    root->setActive(node.active);
+    return root;
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+// Template objects: a JSON scene-object tree parsed once and instantiated any number of times.
+//   {"name": "Console", "active": true, "tag": "Untagged", "layer": 0,
+//    "position": [0,0,0], "rotation": [0,0,0] (euler degrees), "scale": [1,1,1],
+//    "components": [{"type": "LogConsole", "enabled": true, "fields": {"mMaxLines": 200}}],
+//    "children": [ ...same shape... ]}
+// Component types and their fields are looked up in engine::ClassRegistry when the text is
+// parsed, so a misspelt type or field is an error at load, not a silent gap at instantiate.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Object.h"
+#include "engine/core/Value.h"
+
+namespace engine {
+
+class SceneObject;
+class World;
+
+struct TemplateComponent {
+    const ClassInfo* type = nullptr;
+    bool enabled = true;
+    std::vector<std::pair<const FieldInfo*, Value>> fields;  // in the order written
+};
+
+struct TemplateNode {
+    std::string name;
+    bool active = true;
+    std::string tag = "Untagged";
+    int layer = 0;
+    glm::vec3 position{0.0f};
+    glm::vec3 eulerAngles{0.0f};  // degrees
+    glm::vec3 scale{1.0f};
+    std::vector<TemplateComponent> components;
+    std::vector<TemplateNode> children;
+};
+
+// A loaded template object. Instantiate builds the tree inactive, sets every field, then
+// activates it, so created/enabled hooks see finished objects.
+class Template : public Object {
+    SLOT_CLASS(Template)
+public:
+    Template() = default;
+    explicit Template(TemplateNode root);
+
+    const TemplateNode& root() const { return root_; }
+    // A new scene object tree at the root of the world's active scene, or under `parent`.
+    SceneObject* Instantiate(World& world, SceneObject* parent = nullptr) const;
+
+private:
+    TemplateNode root_;
+};
+
+class TemplateLoader {
+public:
+    // Parses template JSON; none and `error` set (naming `sourceName`) on bad input.
+    static std::shared_ptr<Template> Parse(std::string_view json, std::string_view sourceName,
+                                           std::string* error = nullptr);
+    static SceneObject* Instantiate(const TemplateNode& node, World& world, SceneObject* parent = nullptr);
+};
+
+}  // namespace engine
