@@ -40,6 +40,116 @@ TEST_F(WebRequestTest, GetReturnsTextCodeAndHeaders) {
     EXPECT_TRUE(r->error().empty());
 }
 
+// Echoes what arrived: method, body, content type and one request header, in answer headers.
+void serveEcho(LocalServer& server) {
+    server.handle("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_header("X-Method", req.method);
+        res.set_header("X-Token", req.get_header_value("X-Token"));
+        res.set_header("X-Content-Type", req.get_header_value("Content-Type"));
+        res.set_header("X-Body-Length", std::to_string(req.body.size()));
+        res.set_content("got:" + req.body, "text/plain");
+    });
+}
+
+TEST_F(WebRequestTest, EveryMethodSendsHeadersAndBodyAndReadsTheAnswer) {
+    serveEcho(server);
+    const std::string json = R"({"TitleId":"T1","Body":[1,2,3]})";
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<WebRequest>(std::string)> make;
+        const char* method;
+        std::string sentBody;
+        const char* contentType;  // as the server saw it
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"GET", [](std::string u) { return WebRequest::Get(u); }, "GET", "", "", "got:"},
+        {"HEAD", [](std::string u) { return WebRequest::Head(u); }, "HEAD", "", "", ""},
+        {"POST json", [&](std::string u) { return WebRequest::Post(u, json, "application/json"); }, "POST", json,
+         "application/json", nullptr},
+        {"POST empty", [](std::string u) { return WebRequest::Post(u, ""); }, "POST", "",
+         "application/octet-stream", "got:"},
+        {"PUT", [](std::string u) { return WebRequest::Put(u, "put-bytes"); }, "PUT", "put-bytes",
+         "application/octet-stream", "got:put-bytes"},
+        {"DELETE", [](std::string u) { return WebRequest::Delete(u); }, "DELETE", "", "", "got:"},
+        {"DELETE with body", [](std::string u) {
+             auto r = WebRequest::Delete(u);
+             r->SetBody("which", "text/plain");
+             return r;
+         }, "DELETE", "which", "text/plain", "got:which"},
+        {"header type wins", [&](std::string u) {
+             auto r = WebRequest::Create(engine::WebMethod::Post, u);
+             r->SetBody(json, "text/plain");
+             r->SetRequestHeader("content-type", "application/json; charset=utf-8");
+             return r;
+         }, "POST", json, "application/json; charset=utf-8", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = c.make(server.url("/echo"));
+        EXPECT_EQ(engine::webMethodName(r->method()), std::string(c.method));
+        EXPECT_TRUE(r->SetRequestHeader("X-Token", "secret-123"));
+        r->Send();
+        ASSERT_TRUE(finish(r));
+        ASSERT_TRUE(r->success()) << r->error();
+        EXPECT_EQ(r->GetResponseHeader("x-method"), c.method);
+        EXPECT_EQ(r->GetResponseHeader("X-Token"), "secret-123");
+        EXPECT_EQ(r->GetResponseHeader("X-Content-Type").value_or(""), c.contentType);
+        EXPECT_EQ(r->GetResponseHeader("X-Body-Length"), std::to_string(c.sentBody.size()));
+        EXPECT_EQ(r->text(), c.answer ? std::string(c.answer) : "got:" + c.sentBody);
+    }
+}
+
+TEST_F(WebRequestTest, PostAnswerGoesToAFile) {
+    serveEcho(server);
+    TempDir dir;
+    const std::string body(300000, 'p');  // past curl's threshold for waiting on "100 Continue"
+    auto r = WebRequest::Post(server.url("/echo"), body);
+    r->SetDownloadPath(dir.file("answer.txt"));
+    r->Send();
+    ASSERT_TRUE(finish(r));
+    ASSERT_TRUE(r->success()) << r->error();
+    EXPECT_EQ(r->answer(), engine::WebAnswer::File);
+    EXPECT_TRUE(r->text().empty());
+    EXPECT_EQ(TempDir::read(dir.file("answer.txt")), "got:" + body);
+    EXPECT_EQ(r->fileDigest(), engine::Sha256::of("got:" + body));
+}
+
+TEST_F(WebRequestTest, HeadersThatWouldSplitTheRequestAreRefused) {
+    serveEcho(server);
+    struct Case {
+        const char* what;
+        std::string name, value;
+    };
+    const Case cases[] = {
+        {"CR LF in value", "X-Token", "a\r\nX-Injected: 1"},
+        {"bare LF in value", "X-Token", "a\nb"},
+        {"bare CR in value", "X-Token", "a\rb"},
+        {"NUL in value", "X-Token", std::string("a\0b", 3)},
+        {"line break in name", "X-A\r\nX-B", "v"},
+        {"colon in name", "X-A: b", "v"},
+        {"empty name", "", "v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = WebRequest::Get(server.url("/echo"));
+        EXPECT_FALSE(r->SetRequestHeader(c.name, c.value));
+        r->Send();
+        // Failed at once, nothing sent.
+        EXPECT_TRUE(r->isDone());
+        EXPECT_FALSE(r->success());
+        EXPECT_NE(r->error().find("request header"), std::string::npos) << r->error();
+    }
+    EXPECT_EQ(server.hits("/echo"), 0);
+    // An empty value is a header like any other.
+    auto empty = WebRequest::Get(server.url("/echo"));
+    EXPECT_TRUE(empty->SetRequestHeader("X-Token", ""));
+    empty->Send();
+    ASSERT_TRUE(finish(empty));
+    EXPECT_TRUE(empty->success()) << empty->error();
+    EXPECT_EQ(empty->GetResponseHeader("X-Token"), "");
+}
+
 TEST_F(WebRequestTest, HeadReportsContentLengthOnlyWhenSent) {
     const std::string body(12345, 'b');
     server.serve("/with", body);
