@@ -78,34 +78,34 @@ WebRequest::WebRequest(WebMethod method, std::string url) : method_(method), url
 
 WebRequest::~WebRequest() = default;
 
-std::shared_ptr<WebRequest> WebRequest::Create(WebMethod method, std::string url) {
+std::shared_ptr<WebRequest> WebRequest::create(WebMethod method, std::string url) {
     return std::shared_ptr<WebRequest>(new WebRequest(method, std::move(url)));
 }
-std::shared_ptr<WebRequest> WebRequest::Get(std::string url) { return Create(WebMethod::Get, std::move(url)); }
-std::shared_ptr<WebRequest> WebRequest::Head(std::string url) { return Create(WebMethod::Head, std::move(url)); }
-std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
-    auto r = Create(WebMethod::Post, std::move(url));
-    r->SetBody(std::move(body), std::move(contentType));
+std::shared_ptr<WebRequest> WebRequest::get(std::string url) { return create(WebMethod::Get, std::move(url)); }
+std::shared_ptr<WebRequest> WebRequest::head(std::string url) { return create(WebMethod::Head, std::move(url)); }
+std::shared_ptr<WebRequest> WebRequest::post(std::string url, std::string body, std::string contentType) {
+    auto r = create(WebMethod::Post, std::move(url));
+    r->setBody(std::move(body), std::move(contentType));
     return r;
 }
-std::shared_ptr<WebRequest> WebRequest::Put(std::string url, std::string body, std::string contentType) {
-    auto r = Create(WebMethod::Put, std::move(url));
-    r->SetBody(std::move(body), std::move(contentType));
+std::shared_ptr<WebRequest> WebRequest::put(std::string url, std::string body, std::string contentType) {
+    auto r = create(WebMethod::Put, std::move(url));
+    r->setBody(std::move(body), std::move(contentType));
     return r;
 }
-std::shared_ptr<WebRequest> WebRequest::Delete(std::string url) { return Create(WebMethod::Delete, std::move(url)); }
-std::shared_ptr<WebRequest> WebRequest::GetTexture(std::string url) {
-    auto r = Create(WebMethod::Get, std::move(url));
-    r->SetDecodeTexture();
+std::shared_ptr<WebRequest> WebRequest::del(std::string url) { return create(WebMethod::Delete, std::move(url)); }
+std::shared_ptr<WebRequest> WebRequest::getTexture(std::string url) {
+    auto r = create(WebMethod::Get, std::move(url));
+    r->setDecodeTexture();
     return r;
 }
-std::shared_ptr<WebRequest> WebRequest::DownloadToFile(std::string url, std::string path) {
-    auto r = Create(WebMethod::Get, std::move(url));
-    r->SetDownloadPath(std::move(path));
+std::shared_ptr<WebRequest> WebRequest::downloadToFile(std::string url, std::string path) {
+    auto r = create(WebMethod::Get, std::move(url));
+    r->setDownloadPath(std::move(path));
     return r;
 }
 
-bool WebRequest::SetRequestHeader(std::string name, std::string value) {
+bool WebRequest::setRequestHeader(std::string name, std::string value) {
     std::string why;
     if (!isHeaderToken(name)) why = "request header name '" + name + "' is not a token";
     else if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
@@ -120,18 +120,18 @@ bool WebRequest::SetRequestHeader(std::string name, std::string value) {
     return true;
 }
 
-void WebRequest::SetBody(std::string body, std::string contentType) {
+void WebRequest::setBody(std::string body, std::string contentType) {
     requestBody_ = std::move(body);
     bodyContentType_ = std::move(contentType);
     hasBody_ = true;
 }
 
-void WebRequest::SetDownloadPath(std::string path) {
+void WebRequest::setDownloadPath(std::string path) {
     filePath_ = std::move(path);
     answer_ = WebAnswer::File;
 }
 
-void WebRequest::SetDecodeTexture() { answer_ = WebAnswer::Texture; }
+void WebRequest::setDecodeTexture() { answer_ = WebAnswer::Texture; }
 
 float WebRequest::progress() const {
     if (done_) return 1.0f;
@@ -139,13 +139,13 @@ float WebRequest::progress() const {
     return std::min(1.0f, static_cast<float>(static_cast<double>(downloaded_) / static_cast<double>(contentLength_)));
 }
 
-std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) const {
+std::optional<std::string> WebRequest::responseHeader(std::string_view name) const {
     for (const auto& [k, v] : headers_)
         if (iequals(k, name)) return v;
     return std::nullopt;
 }
 
-std::shared_ptr<WebRequest> WebRequest::Send(WebRequestSystem* system) {
+std::shared_ptr<WebRequest> WebRequest::send(WebRequestSystem* system) {
     auto self = shared_from_this();
     if (sent_ || done_) return self;  // done: failed when prepared
     sent_ = true;
@@ -153,7 +153,7 @@ std::shared_ptr<WebRequest> WebRequest::Send(WebRequestSystem* system) {
         finish(false, refused_);
         return self;
     }
-    if (!system) system = WebRequestSystem::Current();
+    if (!system) system = WebRequestSystem::current();
     if (!system) {
         finish(false, "no web request system is running");
         return self;
@@ -162,14 +162,14 @@ std::shared_ptr<WebRequest> WebRequest::Send(WebRequestSystem* system) {
     return self;
 }
 
-bool WebRequest::Prepare(WebRequestSystem* system) {
+bool WebRequest::prepare(WebRequestSystem* system) {
     if (done_) return false;
     if (sent_ || transfer_) return true;
     if (!refused_.empty()) {
         finish(false, refused_);
         return false;
     }
-    if (!system) system = WebRequestSystem::Current();
+    if (!system) system = WebRequestSystem::current();
     if (!system) return true;  // Send reports it
     std::string error;
     if (!WebRequestAccess::prepare(*this, *system, &error)) {
@@ -179,7 +179,7 @@ bool WebRequest::Prepare(WebRequestSystem* system) {
     return true;
 }
 
-void WebRequest::Abort() {
+void WebRequest::abort() {
     if (done_) return;
     if (system_ && transfer_) system_->abort(*this);
     else finish(false, "aborted");
