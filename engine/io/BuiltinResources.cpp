@@ -152,8 +152,9 @@ std::shared_ptr<Object> BuiltinResources::LoadAsset(std::string_view name, const
         return nullptr;
     }
     std::lock_guard lock(s.mutex);
-    auto [it, added] = s.assets.insert_or_assign(key, asset);
-    return it->second;
+    auto [it, added] = s.assets.try_emplace(key, asset);
+    if (!added && it->second->destroyed()) it->second = asset;
+    return it->second;  // a load that finished first on another thread wins
 }
 
 std::shared_ptr<Template> BuiltinResources::LoadTemplate(std::string_view name) {
