@@ -24,7 +24,7 @@ int64_t currentFrame() {
     World* w = World::current();
     return w ? w->time().frameCount : -1;
 }
-// Assets of bundles unloaded without destroying them; dropped by ReleaseUnusedAssets once
+// Assets of bundles unloaded without destroying them; dropped by releaseUnusedAssets once
 // nothing else holds them.
 std::vector<std::shared_ptr<Object>>& orphans() {
     static std::vector<std::shared_ptr<Object>> v;

@@ -20,7 +20,6 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-DownloadCache* theDefault = nullptr;
 std::atomic<uint64_t> tempCounter{0};
 constexpr const char* tempEnding = ".part";
 
@@ -36,9 +35,6 @@ void removeQuietly(const std::string& path) {
     fs::remove(path, ec);
 }
 }  // namespace
-
-DownloadCache* DownloadCache::defaultCache() { return theDefault; }
-void DownloadCache::setDefaultCache(DownloadCache* cache) { theDefault = cache; }
 
 DownloadCache::DownloadCache(std::string folder) : folder_(std::move(folder)) {
     std::error_code ec;

@@ -54,10 +54,6 @@ public:
                                               std::string hash, bool openBundle = true,
                                               WebRequestSystem* system = nullptr);
 
-    // The cache the app set up at boot (owned by the app); none until set.
-    static DownloadCache* defaultCache();
-    static void setDefaultCache(DownloadCache* cache);
-
 private:
     friend class CacheDownload;
     std::shared_ptr<CacheDownload> prepare(std::string url, std::string hash, bool openBundle);

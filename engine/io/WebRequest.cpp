@@ -153,7 +153,7 @@ std::shared_ptr<WebRequest> WebRequest::send(WebRequestSystem* system) {
         finish(false, refused_);
         return self;
     }
-    if (!system) system = WebRequestSystem::current();
+    if (!system) system = WebRequestSystem::of();
     if (!system) {
         finish(false, "no web request system is running");
         return self;
@@ -169,7 +169,7 @@ bool WebRequest::prepare(WebRequestSystem* system) {
         finish(false, refused_);
         return false;
     }
-    if (!system) system = WebRequestSystem::current();
+    if (!system) system = WebRequestSystem::of();
     if (!system) return true;  // Send reports it
     std::string error;
     if (!WebRequestAccess::prepare(*this, *system, &error)) {

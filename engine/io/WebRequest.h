@@ -67,7 +67,7 @@ public:
     // Compute fileDigest() while writing (file answers; on by default).
     void setComputeDigest(bool on) { computeDigest_ = on; }
 
-    // Starts the request on `system` (default: WebRequestSystem::current()). Without a
+    // Starts the request on `system` (default: the current world's WebRequestSystem). Without a
     // system the request finishes at once as failed. Returns this request.
     std::shared_ptr<WebRequest> send(WebRequestSystem* system = nullptr);
     // Does the work of starting (the curl handle, and for a file download its file and

@@ -10,15 +10,9 @@
 
 namespace engine {
 
-namespace {
-// Live systems, newest last; the newest is current even when they end out of order.
-std::vector<WebRequestSystem*>& liveSystems() {
-    static std::vector<WebRequestSystem*> v;
-    return v;
+WebRequestSystem* WebRequestSystem::of(const World* world) {
+    return world ? world->findSystem<WebRequestSystem>() : nullptr;
 }
-}  // namespace
-
-WebRequestSystem* WebRequestSystem::current() { return liveSystems().empty() ? nullptr : liveSystems().back(); }
 
 namespace {
 CURLM* newMulti() {
@@ -34,14 +28,12 @@ WebRequestSystem::WebRequestSystem(World* world) : world_(world) {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = newMulti();
     if (world_) world_->addSystem(this);
-    liveSystems().push_back(this);
 }
 
 WebRequestSystem::~WebRequestSystem() {
     while (!running_.empty()) abort(*running_.back());
     while (!finishing_.empty()) abort(*finishing_.back());
     if (world_) world_->removeSystem(this);
-    std::erase(liveSystems(), this);
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 

@@ -24,7 +24,8 @@ public:
     WebRequestSystem(const WebRequestSystem&) = delete;
     WebRequestSystem& operator=(const WebRequestSystem&) = delete;
 
-    static WebRequestSystem* current();
+    // The system joined to `world` (default: the current world), or none.
+    static WebRequestSystem* of(const World* world = World::current());
 
     // A CA bundle trusted in addition to the system store, for every request that names
     // none itself (a setting, for tests with a local CA). Certificate checks stay on.

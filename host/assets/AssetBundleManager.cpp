@@ -8,6 +8,7 @@
 #include "engine/io/TextAsset.h"
 #include "host/boot/GameConfig.h"
 #include "host/boot/ManifestJson.h"
+#include "host/boot/HostPlatform.h"
 
 const engine::ClassInfo& AssetBundleManager::staticClass() {
     static const engine::ClassInfo& c = engine::ClassBuilder<AssetBundleManager>("AssetBundleManager")
@@ -95,7 +96,7 @@ engine::Routine AssetBundleManager::AsyncLoadWebBundle(std::shared_ptr<AssetBund
     if (!useAssetBundle() || !mItem) co_return;
     engine::Ref<AssetBundleManager> self(this);
     const std::string url = mItem->GetUrl();
-    engine::DownloadCache* cache = engine::DownloadCache::defaultCache();
+    engine::DownloadCache* cache = HostPlatform::Instance().downloadCacheInUse();
     if (!cache) {
         engine::Log::error("www Load Error:0 | " + url + " | no download cache");
         co_return;

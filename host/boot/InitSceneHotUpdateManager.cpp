@@ -18,6 +18,7 @@
 #include "host/boot/WebDownloadSizeHelper.h"
 #include "host/script/InitSceneLuaEnv.h"
 #include "luabind/Luabind.h"
+#include "host/boot/HostPlatform.h"
 
 struct InitSceneHotUpdateManager::LuaHandles {
     luabind::LuaTable mLuaTable;
@@ -226,7 +227,7 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
 // comes finds its download done or under way.
 void InitSceneHotUpdateManager::queueDownloads(const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>& downloads) {
     dropQueuedDownloads();
-    engine::DownloadCache* cache = engine::DownloadCache::defaultCache();
+    engine::DownloadCache* cache = HostPlatform::Instance().downloadCacheInUse();
     if (!cache) return;  // each turn reports it
     std::shared_ptr<engine::CacheDownload> previous;
     for (const auto& item : downloads) {
@@ -267,7 +268,7 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
                                                                 int32_t generation) {
     // 1, 2.
     const std::string url = entry->GetUrl();
-    engine::DownloadCache* cache = engine::DownloadCache::defaultCache();
+    engine::DownloadCache* cache = HostPlatform::Instance().downloadCacheInUse();
     if (!cache) {
         fail(WebDownloadSizeHelper::NetErrorText(0, url, "no download cache is open"));
         co_return;
