@@ -127,7 +127,10 @@ const std::string* AssetBundleManager::memoRealPath(const std::string& bundle, c
                                                     const std::string& lowered) {
     auto& memo = realPathMemo_[bundle];
     auto it = memo.find(lowered);
-    if (it == memo.end()) it = memo.emplace(lowered, FindRealAssetPath(b.getAllAssetNames(), lowered).value_or("")).first;
+    if (it == memo.end()) {
+        const std::string* found = b.findPathContaining(lowered);
+        it = memo.emplace(lowered, found ? *found : std::string()).first;
+    }
     return it->second.empty() ? nullptr : &it->second;
 }
 
@@ -135,7 +138,7 @@ bool AssetBundleManager::ContainsAsset(std::string_view bundleName, std::string_
     if (!useAssetBundle()) return false;
     auto bundle = GetBundle(bundleName);
     if (!bundle) return false;
-    return FindRealAssetPath(bundle->getAllAssetNames(), assetPath).has_value();
+    return bundle->findPathContaining(assetPath) != nullptr;
 }
 
 std::shared_ptr<engine::Object> AssetBundleManager::LoadAsset(std::string_view bundleName, std::string_view assetPath,
