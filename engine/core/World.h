@@ -88,6 +88,13 @@ public:
     // A system the world owns, made and added on first use (physics, pointer input, animation).
     template <class S>
     S& ownedSystem();
+    // The first system of type S joined to this world (owned or not), or none.
+    template <class S>
+    S* findSystem() const {
+        for (System* s : systems_)
+            if (auto* found = dynamic_cast<S*>(s)) return found;
+        return nullptr;
+    }
 
     // Runs one whole frame. inFrame() is true while it runs.
     void runFrame();

@@ -124,6 +124,13 @@ const AssetBundle::Entry* AssetBundle::find(std::string_view assetPath) const {
 
 bool AssetBundle::contains(std::string_view assetPath) const { return find(assetPath) != nullptr; }
 
+const std::string* AssetBundle::findPathContaining(std::string_view fragment) const {
+    if (!fragments_) fragments_ = std::make_unique<FragmentIndex>(names_);
+    const bool isLower = std::none_of(fragment.begin(), fragment.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const auto at = isLower ? fragments_->firstContaining(fragment) : fragments_->firstContaining(lower(fragment));
+    return at ? &names_[*at] : nullptr;
+}
+
 const ClassInfo& AssetBundle::defaultTypeOf(std::string_view assetPath) { return AssetTypes::typeOfPath(assetPath); }
 
 std::optional<std::string> AssetBundle::readBytes(std::string_view assetPath) const {

@@ -16,6 +16,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/io/FragmentIndex.h"
 
 struct zip;
 
@@ -42,6 +43,9 @@ public:
     const std::vector<std::string>& getAllAssetNames() const { return names_; }
     // Whether an asset has exactly this path (compared in lower case).
     bool contains(std::string_view assetPath) const;
+    // The first asset path, in bundle order, that contains `fragment` (compared in lower
+    // case), or none. Answered from an index built on the first call.
+    const std::string* findPathContaining(std::string_view fragment) const;
 
     // Loads the asset at `assetPath` (compared in lower case) as `type` (TextAsset, Texture,
     // Template; none, or a base of the type its ending gives: that type). A second load returns
@@ -81,6 +85,7 @@ private:
     std::string path_;
     std::unique_ptr<std::string> memory_;  // backing bytes of an archive opened from memory
     std::vector<std::string> names_;
+    mutable std::unique_ptr<FragmentIndex> fragments_;  // over names_, made when first asked
     struct Entry {
         int64_t zipIndex = 0;
         bool loading = false;  // a reference back to an asset still loading is a cycle

@@ -1,4 +1,4 @@
-// The worker-thread file writer and SHA-256 of downloads.
+// The pooled file writer and SHA-256 of downloads.
 #include "engine/io/BackgroundFileWriter.h"
 
 #include <fcntl.h>
@@ -7,15 +7,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+
+#include "engine/io/FileWritePool.h"
 
 namespace engine {
 
 namespace {
-constexpr size_t kKeepSpare = 8;  // chunks kept for reuse, 2 MiB
-}
+constexpr size_t kKeepSpare = 4;  // chunks kept for reuse, 1 MiB
+constexpr size_t kNoWake = std::numeric_limits<size_t>::max();
+}  // namespace
 
-BackgroundFileWriter::BackgroundFileWriter(std::string path, Options options)
-    : path_(std::move(path)), options_(std::move(options)) {
+BackgroundFileWriter::BackgroundFileWriter(FileWritePool& pool, std::string path, Options options)
+    : pool_(pool), path_(std::move(path)), options_(std::move(options)), wakeBelow_(kNoWake) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) {
         error_ = "cannot write '" + path_ + "': " + std::strerror(errno);
@@ -24,19 +28,13 @@ BackgroundFileWriter::BackgroundFileWriter(std::string path, Options options)
     }
     opened_ = true;
     filling_.reserve(kChunk);
-    workersLeft_ = options_.digest ? 2 : 1;
-    writer_ = std::thread([this] { runWriter(); });
-    if (options_.digest) hasher_ = std::thread([this] { runHasher(); });
 }
 
 BackgroundFileWriter::~BackgroundFileWriter() {
-    {
-        std::lock_guard lock(mutex_);
-        cancelled_ = true;
-    }
-    work_.notify_all();
-    if (writer_.joinable()) writer_.join();
-    if (hasher_.joinable()) hasher_.join();
+    std::unique_lock lock(mutex_);
+    cancelled_ = true;
+    idle_.wait(lock, [this] { return !scheduled_; });
+    lock.unlock();
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -58,113 +56,119 @@ void BackgroundFileWriter::pushFilling() {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(filling_));
-        ++pushed_;
         if (!spare_.empty()) {
             filling_ = std::move(spare_.back());
             spare_.pop_back();
         } else {
             filling_ = std::vector<char>();
         }
+        scheduleLocked();
     }
-    work_.notify_all();
     filling_.clear();
     filling_.reserve(kChunk);
+}
+
+void BackgroundFileWriter::scheduleLocked() {
+    if (scheduled_ || cancelled_) return;
+    scheduled_ = true;
+    pool_.post([this] { drain(); });
 }
 
 void BackgroundFileWriter::flush() {
     if (opened_ && !ownerClosed_ && !filling_.empty()) pushFilling();
 }
 
+void BackgroundFileWriter::wakeWhenBelow(size_t bytes) {
+    wakeBelow_.store(bytes, std::memory_order_relaxed);
+    std::lock_guard lock(mutex_);
+    scheduleLocked();  // a drain checks the level even when nothing is queued
+}
+
 void BackgroundFileWriter::close() {
     if (!opened_ || ownerClosed_) return;
     if (!filling_.empty()) pushFilling();
     ownerClosed_ = true;
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-    }
-    work_.notify_all();
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    scheduleLocked();
 }
 
 void BackgroundFileWriter::wait() {
     close();
     std::unique_lock lock(mutex_);
-    doneSignal_.wait(lock, [this] { return done_.load(std::memory_order_acquire); });
+    idle_.wait(lock, [this] { return done_.load(std::memory_order_acquire); });
 }
 
-void BackgroundFileWriter::release() {
-    const size_t past = options_.digest ? std::min(written_, hashed_) : written_;
-    while (base_ < past) {
-        if (spare_.size() < kKeepSpare) spare_.push_back(std::move(queue_.front()));
-        queue_.pop_front();
-        ++base_;
-    }
+void BackgroundFileWriter::maybeWake() {
+    size_t below = wakeBelow_.load(std::memory_order_relaxed);
+    if (below == kNoWake || queued_.load(std::memory_order_relaxed) > below) return;
+    if (wakeBelow_.compare_exchange_strong(below, kNoWake) && options_.onWake) options_.onWake();
 }
 
-template <class Use>
-bool BackgroundFileWriter::consume(size_t& cursor, Use&& use) {
+void BackgroundFileWriter::drain() {
     for (;;) {
-        const std::vector<char>* chunk = nullptr;
+        std::vector<char> chunk;
+        bool finish = false;
         {
-            std::unique_lock lock(mutex_);
-            work_.wait(lock, [&] { return cancelled_ || closed_ || cursor < pushed_; });
-            if (cancelled_) return false;
-            if (cursor == pushed_) return true;  // closed and all passed
-            chunk = &queue_[cursor - base_];
-        }
-        use(*chunk);
-        std::lock_guard lock(mutex_);
-        ++cursor;
-        release();
-    }
-}
-
-void BackgroundFileWriter::runWriter() {
-    const bool closed = consume(written_, [this](const std::vector<char>& chunk) {
-        if (!failed_.load(std::memory_order_relaxed)) {
-            const char* p = chunk.data();
-            size_t left = chunk.size();
-            while (left) {
-                const ssize_t n = ::write(fd_, p, left);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) {
-                    error_ = "write error on '" + path_ + "': " + std::strerror(n < 0 ? errno : ENOSPC);
-                    failed_.store(true, std::memory_order_relaxed);
-                    break;
-                }
-                p += n;
-                left -= static_cast<size_t>(n);
+            std::lock_guard lock(mutex_);
+            if (!cancelled_ && !queue_.empty()) {
+                chunk = std::move(queue_.front());
+                queue_.pop_front();
+            } else if (!cancelled_ && closed_ && !done_.load(std::memory_order_relaxed)) {
+                finish = true;
+            } else {
+                if (!cancelled_) maybeWake();
+                scheduled_ = false;
+                idle_.notify_all();
+                return;
             }
         }
+        if (finish) {
+            finishFile();
+            continue;  // the next pass sees done and leaves
+        }
+        writeChunk(chunk);
         queued_.fetch_sub(chunk.size(), std::memory_order_relaxed);
-    });
-    if (!closed) return;
+        maybeWake();
+        std::lock_guard lock(mutex_);
+        if (spare_.size() < kKeepSpare) spare_.push_back(std::move(chunk));
+    }
+}
+
+void BackgroundFileWriter::writeChunk(const std::vector<char>& chunk) {
+    // After a failed write the rest is only passed over.
+    if (failed_.load(std::memory_order_relaxed)) return;
+    const char* p = chunk.data();
+    size_t left = chunk.size();
+    while (left) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = "write error on '" + path_ + "': " + std::strerror(n < 0 ? errno : ENOSPC);
+            failed_.store(true, std::memory_order_relaxed);
+            return;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    // Hashed right after writing, while the chunk is still in the cache.
+    if (options_.digest) hash_.update(chunk.data(), chunk.size());
+}
+
+void BackgroundFileWriter::finishFile() {
     if (!failed_.load(std::memory_order_relaxed) && options_.syncOnClose && ::fsync(fd_) != 0)
         error_ = "write error on '" + path_ + "': " + std::strerror(errno);
     if (::close(fd_) != 0 && error_.empty()) error_ = "write error on '" + path_ + "': " + std::strerror(errno);
     fd_ = -1;
     if (!error_.empty()) failed_.store(true, std::memory_order_relaxed);
-    workerFinished();
-}
-
-void BackgroundFileWriter::runHasher() {
-    // After a failed write the digest no longer matters; the chunks still have to be passed.
-    const bool closed = consume(hashed_, [this](const std::vector<char>& chunk) {
-        if (!failed_.load(std::memory_order_relaxed)) hash_.update(chunk.data(), chunk.size());
-    });
-    if (!closed) return;
-    digest_ = hash_.finish();
-    workerFinished();
-}
-
-void BackgroundFileWriter::workerFinished() {
+    if (options_.digest) digest_ = hash_.finish();
     {
         std::lock_guard lock(mutex_);
-        if (--workersLeft_ > 0) return;
         done_.store(true, std::memory_order_release);
     }
-    doneSignal_.notify_all();
-    if (options_.onDone) options_.onDone();
+    idle_.notify_all();
+    // Still scheduled, so the owner's destructor waits until this returns.
+    if (options_.onWake) options_.onWake();
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
-// A file written, and optionally hashed with SHA-256, by two worker threads, so a download's
-// disk writes and digest keep pace with the network instead of adding to the frame thread's
-// time. The frame thread copies each piece it is given into a chunk and goes on; the writer
-// and the hasher read the same chunks. Nothing here touches an engine object: the owner asks
-// `isDone()` from its own thread, and may be woken by the callback given to the constructor.
+// A file written, and optionally hashed with SHA-256, on the threads of a FileWritePool, so a
+// download's disk writes and digest keep pace with the network instead of adding to the frame
+// thread's time. The frame thread copies each piece it is given into a chunk and goes on; one
+// pool thread at a time writes and then hashes the chunks in order. Nothing here touches an
+// engine object: the owner asks `isDone()` from its own thread and may be woken by `onWake`.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -11,26 +11,29 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/io/Sha256.h"
 
 namespace engine {
 
+class FileWritePool;
+
 class BackgroundFileWriter {
 public:
     struct Options {
         bool digest = true;        // compute the SHA-256 of everything written
         bool syncOnClose = false;  // fsync before the file counts as written
-        // Called on a worker thread once everything is written (or has failed): wake the owner.
-        std::function<void()> onDone;
+        // Called on a pool thread once everything is written (or has failed), and when the
+        // queue fell to the level asked for with wakeWhenBelow: wake the owner.
+        std::function<void()> onWake;
     };
 
     // Creates or truncates `path`. When it cannot, `isOpen()` is false, `error()` says why and
-    // the writer is already done.
-    BackgroundFileWriter(std::string path, Options options);
-    // Stops the workers without waiting for what is queued; the file is closed, not removed.
+    // the writer is already done. `pool` outlives the writer.
+    BackgroundFileWriter(FileWritePool& pool, std::string path, Options options);
+    // Drops what is queued and waits only for a chunk being written; the file is closed, not
+    // removed.
     ~BackgroundFileWriter();
     BackgroundFileWriter(const BackgroundFileWriter&) = delete;
     BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
@@ -42,8 +45,10 @@ public:
     bool write(const void* data, size_t size);
     // Bytes handed to `write` and not yet written; for back-pressure.
     size_t queuedBytes() const { return queued_.load(std::memory_order_relaxed); }
-    // Hands a partly filled chunk to the workers now (before waiting for the queue to drain).
+    // Hands a partly filled chunk to the pool now (before waiting for the queue to drain).
     void flush();
+    // Calls onWake once when no more than `bytes` are queued (at once on the pool if already so).
+    void wakeWhenBelow(size_t bytes);
     // No more writes. Does not wait.
     void close();
 
@@ -60,15 +65,13 @@ public:
 private:
     static constexpr size_t kChunk = 256 * 1024;
     void pushFilling();
-    // Hands each chunk to `use` in order as it comes, moving `cursor` past it; true once closed
-    // and all passed, false when cancelled.
-    template <class Use>
-    bool consume(size_t& cursor, Use&& use);
-    void runWriter();
-    void runHasher();
-    void release();  // drops chunks both workers are past; lock held
-    void workerFinished();
+    void scheduleLocked();  // mutex_ held
+    void drain();           // on a pool thread
+    void writeChunk(const std::vector<char>& chunk);
+    void finishFile();
+    void maybeWake();
 
+    FileWritePool& pool_;
     std::string path_;
     Options options_;
     int fd_ = -1;
@@ -77,25 +80,19 @@ private:
     std::vector<char> filling_;
 
     std::mutex mutex_;
-    std::condition_variable work_;
-    std::condition_variable doneSignal_;
-    std::deque<std::vector<char>> queue_;  // elements keep their address while workers read them
+    std::condition_variable idle_;
+    std::deque<std::vector<char>> queue_;
     std::vector<std::vector<char>> spare_;
-    size_t base_ = 0;     // index of queue_.front() among all chunks pushed
-    size_t pushed_ = 0;   // chunks pushed so far
-    size_t written_ = 0;  // chunks the writer is past
-    size_t hashed_ = 0;   // chunks the hasher is past
+    bool scheduled_ = false;  // a drain is posted or running
     bool closed_ = false;
     bool cancelled_ = false;
-    int workersLeft_ = 0;
     std::atomic<bool> failed_{false};
     std::atomic<size_t> queued_{0};
+    std::atomic<size_t> wakeBelow_;
     std::atomic<bool> done_{false};
-    std::string error_;  // written by the writer before done_, read after
+    std::string error_;  // written on the pool before done_, read after
     Sha256 hash_;
     Sha256::Digest digest_{};
-    std::thread writer_;
-    std::thread hasher_;
 };
 
 }  // namespace engine

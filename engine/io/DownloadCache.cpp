@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -20,7 +22,6 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-DownloadCache* theDefault = nullptr;
 std::atomic<uint64_t> tempCounter{0};
 constexpr const char* tempEnding = ".part";
 
@@ -31,14 +32,18 @@ std::string normalHash(std::string_view hash) {
     return isHash128Hex(h) ? h : std::string();
 }
 
+bool startsWithFileScheme(std::string_view url) {
+    constexpr std::string_view scheme = "file:";
+    return url.size() >= scheme.size() && std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
 void removeQuietly(const std::string& path) {
     std::error_code ec;
     fs::remove(path, ec);
 }
 }  // namespace
-
-DownloadCache* DownloadCache::defaultCache() { return theDefault; }
-void DownloadCache::setDefaultCache(DownloadCache* cache) { theDefault = cache; }
 
 DownloadCache::DownloadCache(std::string folder) : folder_(std::move(folder)) {
     std::error_code ec;
@@ -81,23 +86,6 @@ std::shared_ptr<CacheDownload> DownloadCache::fetch(std::string url, std::string
     return op;
 }
 
-std::shared_ptr<CacheDownload> DownloadCache::fetchAfter(const std::shared_ptr<CacheDownload>& before,
-                                                         std::string url, std::string hash, bool openBundle,
-                                                         WebRequestSystem* system) {
-    auto op = prepare(std::move(url), std::move(hash), openBundle);
-    if (op->done_) return op;
-    // Behind one still queued or transferring; one that is done, failed or served from the
-    // cache has nothing left to wait for.
-    if (before && !before->done_ && !before->transferred_ && (before->queued_ || before->request_)) {
-        op->queued_ = true;
-        op->system_ = system;
-        before->followers_.push_back(op);
-    } else {
-        op->begin(system);
-    }
-    return op;
-}
-
 std::shared_ptr<CacheDownload> DownloadCache::prepare(std::string url, std::string hash, bool openBundle) {
     auto op = std::shared_ptr<CacheDownload>(new CacheDownload());
     op->folder_ = folder_;
@@ -132,46 +120,18 @@ std::shared_ptr<CacheDownload> DownloadCache::prepare(std::string url, std::stri
 
 // ---- CacheDownload ----
 
-void CacheDownload::makeRequest() {
+void CacheDownload::begin(WebRequestSystem* system) {
     request_ = WebRequest::downloadToFile(url_, tempPath_);
     request_->setSyncFileOnFinish(syncWrites_);
+    // Serial downloads share one connection; a file:// read has none and never waits behind them.
+    request_->setSerial(!startsWithFileScheme(url_));
     std::weak_ptr<CacheDownload> weak = weak_from_this();
     const std::string temp = tempPath_;
     request_->setOnFinished([weak, temp](WebRequest& r) {
         if (auto self = weak.lock()) self->onRequestFinished(r);
         else removeQuietly(temp);
     });
-    // Received whole (the file is still being written and checked): the next may go.
-    request_->setOnTransferred([weak](WebRequest& r) {
-        if (auto self = weak.lock(); self && (!r.isDone() || r.success())) self->startFollowers();
-    });
-}
-
-void CacheDownload::begin(WebRequestSystem* system) {
-    queued_ = false;
-    if (!request_) makeRequest();
     request_->send(system);
-    // The one behind gets its file and writer now, so it starts without that delay.
-    for (auto& weak : followers_)
-        if (auto f = weak.lock()) f->prepareAhead();
-}
-
-void CacheDownload::prepareAhead() {
-    if (!queued_ || done_ || request_) return;
-    makeRequest();
-    request_->prepare(system_);
-}
-
-void CacheDownload::start() {
-    if (queued_ && !done_) begin(system_);
-}
-
-void CacheDownload::startFollowers() {
-    transferred_ = true;
-    auto followers = std::move(followers_);
-    followers_.clear();
-    for (auto& weak : followers)
-        if (auto f = weak.lock()) f->start();
 }
 
 CacheDownload::~CacheDownload() {
@@ -187,14 +147,8 @@ float CacheDownload::progress() const {
 int64_t CacheDownload::downloadedBytes() const { return request_ ? request_->downloadedBytes() : finalBytes_; }
 
 void CacheDownload::abort() {
-    if (queued_) {
-        queued_ = false;
-        // Prepared ahead: its file goes too. Held here, so it outlives its own finishing.
-        if (auto request = request_) request->abort();
-        if (!done_) fail("aborted");
-    } else if (auto request = request_; request && !request->isDone()) {
-        request->abort();
-    }
+    // Held here, so it outlives its own finishing.
+    if (auto request = request_; request && !request->isDone()) request->abort();
 }
 
 void CacheDownload::fail(std::string error) {

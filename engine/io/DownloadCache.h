@@ -40,23 +40,13 @@ public:
     bool remove(std::string_view url, std::string_view hash);
 
     // Serves url+hash from the cache, or downloads it through `system` (default: the current
-    // WebRequestSystem), verifies it and stores it. With `openBundle` the file must also open
-    // as an AssetBundle (else the download fails and nothing is stored) and the operation
-    // hands the opened bundle back.
+    // world's WebRequestSystem), verifies it and stores it. With `openBundle` the file must
+    // also open as an AssetBundle (else the download fails and nothing is stored) and the
+    // operation hands the opened bundle back. Downloads are serial requests: fetched one after
+    // another in the order asked, back to back on one connection, so a walk queues all of its
+    // downloads up front; each is written and checked while the next one transfers.
     std::shared_ptr<CacheDownload> fetch(std::string url, std::string hash, bool openBundle = true,
                                          WebRequestSystem* system = nullptr);
-    // Like Fetch, but a download waits until `before` has received all its bytes (its file may
-    // still be being written and checked), so one bundle's transfer follows the last without a
-    // gap and without sharing the line; chains of any length wait in order. Started at once
-    // when `before` is done or transfers nothing; behind one that fails it waits for its
-    // owner's `Start()` or `abort()`. Served from the cache at once as Fetch is.
-    std::shared_ptr<CacheDownload> fetchAfter(const std::shared_ptr<CacheDownload>& before, std::string url,
-                                              std::string hash, bool openBundle = true,
-                                              WebRequestSystem* system = nullptr);
-
-    // The cache the app set up at boot (owned by the app); none until set.
-    static DownloadCache* defaultCache();
-    static void setDefaultCache(DownloadCache* cache);
 
 private:
     friend class CacheDownload;
@@ -77,17 +67,14 @@ public:
     bool servedFromCache() const { return fromCache_; }
     long responseCode() const { return responseCode_; }
     const std::string& error() const { return error_; }
-    // Bytes received so far by the download (0 when served from the cache).
+    // Bytes received so far by the download (0 when served from the cache or still waiting).
     int64_t downloadedBytes() const;
     // The stored file (when successful).
     const std::string& path() const { return path_; }
     // The opened bundle (openBundle and successful), else none.
     std::shared_ptr<AssetBundle> bundle() const { return bundle_; }
+    // Stops the download (or its wait for its turn); it finishes as failed, "aborted".
     void abort();
-    // A download of FetchAfter still waiting for the one before it.
-    bool isQueued() const { return queued_; }
-    // Starts a queued download now.
-    void start();
 
     ~CacheDownload() override;
 
@@ -96,10 +83,7 @@ private:
     CacheDownload() = default;
     void onRequestFinished(WebRequest& request);
     void fail(std::string error);
-    void makeRequest();
     void begin(WebRequestSystem* system);
-    void prepareAhead();
-    void startFollowers();
 
     std::string folder_;
     std::string url_, hash_;
@@ -107,9 +91,6 @@ private:
     bool openBundle_ = true;
     bool syncWrites_ = false;
     bool done_ = false, success_ = false, fromCache_ = false;
-    bool queued_ = false, transferred_ = false;
-    WebRequestSystem* system_ = nullptr;                  // for a queued download
-    std::vector<std::weak_ptr<CacheDownload>> followers_;  // queued behind this one
     long responseCode_ = 0;
     std::string error_;
     int64_t finalBytes_ = 0;

@@ -147,13 +147,13 @@ std::optional<std::string> WebRequest::responseHeader(std::string_view name) con
 
 std::shared_ptr<WebRequest> WebRequest::send(WebRequestSystem* system) {
     auto self = shared_from_this();
-    if (sent_ || done_) return self;  // done: failed when prepared
+    if (sent_ || done_) return self;
     sent_ = true;
     if (!refused_.empty()) {
         finish(false, refused_);
         return self;
     }
-    if (!system) system = WebRequestSystem::current();
+    if (!system) system = WebRequestSystem::of();
     if (!system) {
         finish(false, "no web request system is running");
         return self;
@@ -162,26 +162,9 @@ std::shared_ptr<WebRequest> WebRequest::send(WebRequestSystem* system) {
     return self;
 }
 
-bool WebRequest::prepare(WebRequestSystem* system) {
-    if (done_) return false;
-    if (sent_ || transfer_) return true;
-    if (!refused_.empty()) {
-        finish(false, refused_);
-        return false;
-    }
-    if (!system) system = WebRequestSystem::current();
-    if (!system) return true;  // Send reports it
-    std::string error;
-    if (!WebRequestAccess::prepare(*this, *system, &error)) {
-        finish(false, std::move(error));
-        return false;
-    }
-    return true;
-}
-
 void WebRequest::abort() {
     if (done_) return;
-    if (system_ && transfer_) system_->abort(*this);
+    if (system_) system_->abort(*this);
     else finish(false, "aborted");
 }
 
@@ -301,6 +284,7 @@ size_t WebRequestAccess::body(WebRequest& r, const char* data, size_t n) {
         t.paused = true;
         ++r.writePauses_;
         t.file->flush();  // what waits in the writer's last chunk drains too
+        t.file->wakeWhenBelow(r.system_->resumeBelowBytes());
         return CURL_WRITEFUNC_PAUSE;
     }
     if (!t.file->write(data, n)) {
@@ -343,8 +327,8 @@ bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::str
         BackgroundFileWriter::Options o;
         o.digest = r.computeDigest_;
         o.syncOnClose = r.syncFile_;
-        o.onDone = system.wakeUpCallback();
-        t->file = std::make_unique<BackgroundFileWriter>(r.filePath_, std::move(o));
+        o.onWake = system.wakeUpCallback();
+        t->file = std::make_unique<BackgroundFileWriter>(system.writePool(), r.filePath_, std::move(o));
         if (!t->file->isOpen()) {
             *error = t->file->error();
             return false;

@@ -66,13 +66,15 @@ public:
     void setMaxBodyBytes(int64_t bytes) { maxBody_ = bytes; }
     // Compute fileDigest() while writing (file answers; on by default).
     void setComputeDigest(bool on) { computeDigest_ = on; }
+    // Transfers one at a time with the other serial requests of its system, in the order sent,
+    // so that a queue of downloads follows back to back on one kept-alive connection while
+    // other requests run beside it. A serial request opens its file only when its turn comes.
+    void setSerial(bool on) { serial_ = on; }
+    bool serial() const { return serial_; }
 
-    // Starts the request on `system` (default: WebRequestSystem::current()). Without a
+    // Starts the request on `system` (default: the current world's WebRequestSystem). Without a
     // system the request finishes at once as failed. Returns this request.
     std::shared_ptr<WebRequest> send(WebRequestSystem* system = nullptr);
-    // Does the work of starting (the curl handle, and for a file download its file and
-    // writer) ahead of Send, so Send itself is quick. False (and done, failed) when that fails.
-    bool prepare(WebRequestSystem* system = nullptr);
     // Stops a running request; it finishes as failed with the error "aborted".
     void abort();
 
@@ -117,10 +119,6 @@ public:
 
     // Called once on the frame loop's thread when the request finishes.
     void setOnFinished(std::function<void(WebRequest&)> callback) { onFinished_ = std::move(callback); }
-    // Called once when the network side of the transfer has ended (not for aborted requests):
-    // for a file download usually before its file is written and hashed (isDone() still
-    // false), else with the finished request.
-    void setOnTransferred(std::function<void(WebRequest&)> callback) { onTransferred_ = std::move(callback); }
 
 private:
     friend class WebRequestSystem;
@@ -141,6 +139,7 @@ private:
     std::string refused_;  // why a request header was refused
     bool syncFile_ = false;
     bool computeDigest_ = true;
+    bool serial_ = false;
     int64_t maxBody_ = int64_t(256) << 20;
     bool sent_ = false;
     bool done_ = false;
@@ -157,7 +156,6 @@ private:
     int writePauses_ = 0;
     std::vector<std::pair<std::string, std::string>> headers_;
     std::function<void(WebRequest&)> onFinished_;
-    std::function<void(WebRequest&)> onTransferred_;
     WebRequestSystem* system_ = nullptr;
     struct Transfer;  // the curl side, alive while running
     std::unique_ptr<Transfer> transfer_;

@@ -10,15 +10,9 @@
 
 namespace engine {
 
-namespace {
-// Live systems, newest last; the newest is current even when they end out of order.
-std::vector<WebRequestSystem*>& liveSystems() {
-    static std::vector<WebRequestSystem*> v;
-    return v;
+WebRequestSystem* WebRequestSystem::of(const World* world) {
+    return world ? world->findSystem<WebRequestSystem>() : nullptr;
 }
-}  // namespace
-
-WebRequestSystem* WebRequestSystem::current() { return liveSystems().empty() ? nullptr : liveSystems().back(); }
 
 namespace {
 CURLM* newMulti() {
@@ -34,35 +28,64 @@ WebRequestSystem::WebRequestSystem(World* world) : world_(world) {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = newMulti();
     if (world_) world_->addSystem(this);
-    liveSystems().push_back(this);
 }
 
 WebRequestSystem::~WebRequestSystem() {
+    while (!waiting_.empty()) abort(*waiting_.back());
     while (!running_.empty()) abort(*running_.back());
     while (!finishing_.empty()) abort(*finishing_.back());
     if (world_) world_->removeSystem(this);
-    std::erase(liveSystems(), this);
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
+FileWritePool& WebRequestSystem::writePool() {
+    if (!pool_) pool_ = std::make_unique<FileWritePool>(2);
+    return *pool_;
+}
+
 void WebRequestSystem::start(const std::shared_ptr<WebRequest>& request) {
-    std::string error;
-    if (!WebRequestAccess::easy(*request) && !WebRequestAccess::prepare(*request, *this, &error)) {
-        WebRequestAccess::fail(*request, std::move(error));
+    if (request->serial() && (serialRunning_ || !waiting_.empty())) {
+        WebRequestAccess::attach(*request, this);
+        waiting_.push_back(request);
         return;
+    }
+    if (launch(request) && request->serial()) serialRunning_ = request.get();
+}
+
+bool WebRequestSystem::launch(const std::shared_ptr<WebRequest>& request) {
+    std::string error;
+    if (!WebRequestAccess::prepare(*request, *this, &error)) {
+        WebRequestAccess::fail(*request, std::move(error));
+        return false;
     }
     auto* easy = static_cast<CURL*>(WebRequestAccess::easy(*request));
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
         WebRequestAccess::fail(*request, "cannot start the request");
-        return;
+        return false;
     }
     WebRequestAccess::attach(*request, this);
     running_.push_back(request);
     ++started_;
+    return true;
+}
+
+void WebRequestSystem::startNextSerial() {
+    serialRunning_ = nullptr;
+    while (!serialRunning_ && !waiting_.empty()) {
+        auto next = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (launch(next)) serialRunning_ = next.get();
+    }
 }
 
 void WebRequestSystem::abort(WebRequest& request) {
     auto same = [&](auto& r) { return r.get() == &request; };
+    if (auto it = std::find_if(waiting_.begin(), waiting_.end(), same); it != waiting_.end()) {
+        auto keep = *it;
+        waiting_.erase(it);
+        WebRequestAccess::fail(request, "aborted");
+        return;
+    }
     if (auto it = std::find_if(finishing_.begin(), finishing_.end(), same); it != finishing_.end()) {
         auto keep = *it;
         finishing_.erase(it);
@@ -74,6 +97,7 @@ void WebRequestSystem::abort(WebRequest& request) {
     auto keep = *it;  // alive through its own callback
     running_.erase(it);
     if (auto* easy = WebRequestAccess::easy(request)) curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+    if (serialRunning_ == &request) startNextSerial();
     WebRequestAccess::fail(request, "aborted");
 }
 
@@ -91,13 +115,14 @@ void WebRequestSystem::complete(void* easy, int code) {
     if (it == running_.end()) return;
     auto request = *it;
     running_.erase(it);
+    // The next serial transfer takes the connection this one just left.
+    if (serialRunning_ == request.get()) startNextSerial();
     WebRequestAccess::complete(*request, code);
     if (!request->isDone()) finishing_.push_back(request);
-    if (auto cb = std::move(request->onTransferred_)) cb(*request);
 }
 
 void WebRequestSystem::poll() {
-    if (running_.empty() && finishing_.empty()) return;
+    if (running_.empty() && finishing_.empty()) return;  // waiting ones wait for a running one
     // Downloads whose files are now written complete first, in the order curl finished them.
     for (size_t i = 0; i < finishing_.size();) {
         if (!WebRequestAccess::readyToFinish(*finishing_[i])) {
@@ -125,7 +150,7 @@ void WebRequestSystem::poll() {
 }
 
 bool WebRequestSystem::closeIdleConnections() {
-    if (!running_.empty() || !finishing_.empty()) return false;
+    if (runningCount() > 0) return false;
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
     multi_ = newMulti();
     return true;

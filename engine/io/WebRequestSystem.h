@@ -4,12 +4,14 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/io/FileWritePool.h"
 
 namespace engine {
 
@@ -24,7 +26,8 @@ public:
     WebRequestSystem(const WebRequestSystem&) = delete;
     WebRequestSystem& operator=(const WebRequestSystem&) = delete;
 
-    static WebRequestSystem* current();
+    // The system joined to `world` (default: the current world), or none.
+    static WebRequestSystem* of(const World* world = World::current());
 
     // A CA bundle trusted in addition to the system store, for every request that names
     // none itself (a setting, for tests with a local CA). Certificate checks stay on.
@@ -57,18 +60,26 @@ public:
     // Closes the kept-alive connections (only while no request runs; false otherwise), e.g.
     // before a server the app talked to goes away.
     bool closeIdleConnections();
-    // Requests not yet done: transferring, or transferred with their file still being written.
-    size_t runningCount() const { return running_.size() + finishing_.size(); }
-    // Thread-safe: makes a waiting WaitForActivity return (a worker calls it when it is done).
+    // Requests not yet done: waiting for their serial turn, transferring, or transferred with
+    // their file still being written.
+    size_t runningCount() const { return waiting_.size() + running_.size() + finishing_.size(); }
+    // Serial requests sent and not yet given to the network.
+    size_t waitingCount() const { return waiting_.size(); }
+    // Thread-safe: makes a waiting waitForActivity return (the file writers call it).
     std::function<void()> wakeUpCallback();
+    // The threads that write and hash file downloads, started with the first one.
+    FileWritePool& writePool();
 
 private:
     friend class WebRequest;
     void start(const std::shared_ptr<WebRequest>& request);
     void abort(WebRequest& request);
     void complete(void* easy, int code);
+    bool launch(const std::shared_ptr<WebRequest>& request);
+    void startNextSerial();
 
     World* world_ = nullptr;
+    std::unique_ptr<FileWritePool> pool_;  // outlives every request's writer (declared first)
     void* multi_ = nullptr;  // CURLM*
     std::string caFile_;
     long stallSeconds_ = 60;
@@ -76,7 +87,9 @@ private:
     size_t resumeBelowBytes_ = size_t(4) << 20;
     std::vector<std::shared_ptr<WebRequest>> running_;
     std::vector<std::shared_ptr<WebRequest>> finishing_;  // curl is done, the file writer is not
-    uint64_t started_ = 0;                                  // requests handed to curl so far
+    std::deque<std::shared_ptr<WebRequest>> waiting_;    // serial requests behind the current one
+    const WebRequest* serialRunning_ = nullptr;           // the serial request in curl, if any
+    uint64_t started_ = 0;                                // requests handed to curl so far
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "host/boot/GameConfig.h"
 #include "host/boot/ManifestJson.h"
 #include "luabind/Luabind.h"
+#include "host/boot/HostPlatform.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ engine::Routine AssetBundleManager::AsyncLoadWebBundle(std::shared_ptr<AssetBund
     if (!useAssetBundle() || !mItem) co_return;
     engine::Ref<AssetBundleManager> self(this);
     const std::string url = mItem->GetUrl();
-    engine::DownloadCache* cache = engine::DownloadCache::defaultCache();
+    engine::DownloadCache* cache = HostPlatform::Instance().downloadCacheInUse();
     if (!cache) {
         engine::Log::error("www Load Error:0 | " + url + " | no download cache");
         co_return;
@@ -166,7 +167,10 @@ const std::string* AssetBundleManager::memoRealPath(const std::string& bundle, c
                                                     const std::string& lowered) {
     auto& memo = realPathMemo_[bundle];
     auto it = memo.find(lowered);
-    if (it == memo.end()) it = memo.emplace(lowered, FindRealAssetPath(b.getAllAssetNames(), lowered).value_or("")).first;
+    if (it == memo.end()) {
+        const std::string* found = b.findPathContaining(lowered);
+        it = memo.emplace(lowered, found ? *found : std::string()).first;
+    }
     return it->second.empty() ? nullptr : &it->second;
 }
 
@@ -174,7 +178,7 @@ bool AssetBundleManager::ContainsAsset(std::string_view bundleName, std::string_
     if (!useAssetBundle()) return false;
     auto bundle = GetBundle(bundleName);
     if (!bundle) return false;
-    return FindRealAssetPath(bundle->getAllAssetNames(), assetPath).has_value();
+    return bundle->findPathContaining(assetPath) != nullptr;
 }
 
 std::shared_ptr<engine::Object> AssetBundleManager::LoadAsset(std::string_view bundleName, std::string_view assetPath,

@@ -8,6 +8,7 @@
 #include "host/boot/ManifestJson.h"
 #include "host/boot/StreamingAssetsBundlePathDir.h"
 #include "luabind/Declare.h"
+#include "host/boot/HostPlatform.h"
 
 bool BundleHash128::isZero() const {
     for (uint8_t b : bytes)
@@ -118,7 +119,7 @@ std::string AssetBundleHotUpdateItem::GetUrl() const {
 
 bool AssetBundleHotUpdateItem::IsVersionCached() const {
     if (StreamingAssetsBundlePathDir::orExistFile(bundleNameWithHash)) return true;
-    const engine::DownloadCache* cache = engine::DownloadCache::defaultCache();
+    const engine::DownloadCache* cache = HostPlatform::Instance().downloadCacheInUse();
     return cache && cache->isCached(GetWebUrl(), mHash);
 }
 

@@ -42,7 +42,7 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
     }
     engine::Preferences::SetDefault(preferences_.get());
     cache_ = std::make_unique<engine::DownloadCache>(s.persistentDataFolder + "/DownloadCache");
-    engine::DownloadCache::setDefaultCache(cache_.get());
+    cacheInUse_ = cache_.get();
     web_ = std::make_unique<engine::WebRequestSystem>(&world);
     web_->setCaFile(s.caFile);
     return true;
@@ -50,7 +50,7 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
 
 void HostPlatform::Close() {
     web_.reset();
-    if (engine::DownloadCache::defaultCache() == cache_.get()) engine::DownloadCache::setDefaultCache(nullptr);
+    cacheInUse_ = nullptr;
     cache_.reset();
     if (preferences_) preferences_->Save();
     if (engine::Preferences::Default() == preferences_.get()) engine::Preferences::SetDefault(nullptr);

@@ -27,6 +27,12 @@ public:
 
     engine::Preferences& preferences();
     engine::DownloadCache& downloadCache();
+    // The download cache in use: the one Open made, or one lent with lendDownloadCache; none
+    // before either.
+    engine::DownloadCache* downloadCacheInUse() const { return cacheInUse_; }
+    // Uses `cache` (owned by the caller) until Close or the next Open, for code that runs the
+    // bundle walk without opening the whole platform (tests, benchmarks).
+    void lendDownloadCache(engine::DownloadCache* cache) { cacheInUse_ = cache; }
     engine::WebRequestSystem& web();
 
     // "file:///" + an absolute path (its own leading "/" dropped, so there are three).
@@ -36,4 +42,5 @@ private:
     std::unique_ptr<engine::Preferences> preferences_;
     std::unique_ptr<engine::WebRequestSystem> web_;
     std::unique_ptr<engine::DownloadCache> cache_;
+    engine::DownloadCache* cacheInUse_ = nullptr;
 };

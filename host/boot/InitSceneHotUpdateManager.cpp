@@ -19,6 +19,7 @@
 #include "host/script/InitSceneLuaEnv.h"
 #include "luabind/Luabind.h"
 #include "luabind/Declare.h"
+#include "host/boot/HostPlatform.h"
 
 struct InitSceneHotUpdateManager::LuaHandles {
     luabind::LuaTable mLuaTable;
@@ -221,21 +222,14 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
 }
 
 // The bundles are still taken one at a time, in order, with every report in their own turn;
-// only their transfers run ahead: each starts on the same connection the moment the one before
-// it has received its last byte, while that one is written, checked and opened. So the
-// transfers follow each other without gaps whatever the frame rate, and a bundle whose turn
-// comes finds its download done or under way.
+// only their transfers run ahead: all are queued at once, and the cache fetches them back to
+// back on one connection while the one before is written, checked and opened. So a bundle
+// whose turn comes finds its download done or under way, whatever the frame rate.
 void InitSceneHotUpdateManager::queueDownloads(const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>& downloads) {
     dropQueuedDownloads();
-    engine::DownloadCache* cache = engine::DownloadCache::defaultCache();
+    engine::DownloadCache* cache = HostPlatform::Instance().downloadCacheInUse();
     if (!cache) return;  // each turn reports it
-    std::shared_ptr<engine::CacheDownload> previous;
-    for (const auto& item : downloads) {
-        auto op = previous ? cache->fetchAfter(previous, item->GetUrl(), item->mHash, true)
-                           : cache->fetch(item->GetUrl(), item->mHash, true);
-        mQueuedDownloads[item.get()] = op;
-        previous = std::move(op);
-    }
+    for (const auto& item : downloads) mQueuedDownloads[item.get()] = cache->fetch(item->GetUrl(), item->mHash, true);
 }
 
 void InitSceneHotUpdateManager::dropQueuedDownloads() {
@@ -268,7 +262,7 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
                                                                 int32_t generation) {
     // 1, 2.
     const std::string url = entry->GetUrl();
-    engine::DownloadCache* cache = engine::DownloadCache::defaultCache();
+    engine::DownloadCache* cache = HostPlatform::Instance().downloadCacheInUse();
     if (!cache) {
         fail(WebDownloadSizeHelper::NetErrorText(0, url, "no download cache is open"));
         co_return;
@@ -280,7 +274,6 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
         // has finished by now.
         request = std::move(queued->second);
         mQueuedDownloads.erase(queued);
-        request->start();  // normally under way already
     } else {
         cached = entry->IsVersionCached();
         request = cache->fetch(url, entry->mHash, true);

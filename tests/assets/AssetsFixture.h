@@ -16,6 +16,7 @@
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/GameConfig.h"
+#include "host/boot/HostPlatform.h"
 #include "host/boot/StreamingAssetsBundlePathDir.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/TempDir.h"
@@ -37,7 +38,7 @@ protected:
         dir_ = temp_.path();
         std::filesystem::create_directories(dir_ / "packaged");
         cache_ = std::make_unique<engine::DownloadCache>((dir_ / "cache").string());
-        engine::DownloadCache::setDefaultCache(cache_.get());
+        HostPlatform::Instance().lendDownloadCache(cache_.get());
         savedPackaged_ = StreamingAssetsBundlePathDir::mBundleNameList;
         StreamingAssetsBundlePathDir::mBundleNameList.clear();
         GameConfig::Instance()->orUseAssetBundle = true;
@@ -45,7 +46,7 @@ protected:
         manager_ = AssetBundleManager::Instance();
     }
     void TearDown() override {
-        engine::DownloadCache::setDefaultCache(nullptr);
+        HostPlatform::Instance().lendDownloadCache(nullptr);
         StreamingAssetsBundlePathDir::mBundleNameList = savedPackaged_;
         GameBootConfig::Instance().Reset();
         for (auto* root : std::vector<engine::SceneObject*>(world_.activeScene().roots()))

@@ -20,6 +20,7 @@
 #include "host/script/InitSceneLuaEnv.h"
 #include "luabind/Luabind.h"
 #include "tests/boot/BootFixture.h"
+#include "host/boot/HostPlatform.h"
 
 namespace fs = std::filesystem;
 
@@ -147,7 +148,7 @@ TEST_F(HotUpdateTest, ARetryDropsTheOlderGenerationAndSkipsWhatFinished) {
     writeFile(common, "not the bundle the manifest describes");
     runUpdate(m);
     ASSERT_TRUE(hasPrefix(events, "error www Load Error:")) << testing::PrintToString(events);
-    auto* cache = engine::DownloadCache::defaultCache();
+    auto* cache = HostPlatform::Instance().downloadCacheInUse();
     auto manifest = AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig;
     auto commonItem = manifest->mInitSceneWebItemDic.Find("common");
     EXPECT_FALSE(cache->isCached(commonItem->GetWebUrl(), commonItem->mHash));
@@ -180,8 +181,8 @@ TEST_F(HotUpdateTest, AFailedBundleStopsTheOneFetchedBehindIt) {
     // "common" may have been received and checked already (then it is kept in the cache, as a
     // good download is); either way it is not handed over, and nothing else is reported.
     EXPECT_FALSE(AssetBundleManager::Instance()->ContainsBundle("common"));
-    EXPECT_EQ(engine::WebRequestSystem::current()->runningCount(), 0u);
-    for (const auto& f : fs::directory_iterator(engine::DownloadCache::defaultCache()->folder()))
+    EXPECT_EQ(HostPlatform::Instance().web().runningCount(), 0u);
+    for (const auto& f : fs::directory_iterator(HostPlatform::Instance().downloadCacheInUse()->folder()))
         EXPECT_NE(f.path().extension(), ".part") << f.path();
 }
 
@@ -252,6 +253,6 @@ TEST_F(HotUpdateTest, ADownloadThatIsNotAnArchiveFailsAndIsNotCached) {
     runUpdate(m);
     EXPECT_TRUE(hasPrefix(events, "error www Load Error:")) << testing::PrintToString(events);
     EXPECT_EQ(count(events, "finish"), 0u);
-    EXPECT_FALSE(engine::DownloadCache::defaultCache()->isCached(item->GetWebUrl(), hash));
+    EXPECT_FALSE(HostPlatform::Instance().downloadCacheInUse()->isCached(item->GetWebUrl(), hash));
     EXPECT_FALSE(AssetBundleManager::Instance()->ContainsBundle("junk"));
 }

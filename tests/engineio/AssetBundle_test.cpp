@@ -2,7 +2,10 @@
 // unloading, errors, and the asynchronous open.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/io/AssetBundle.h"
+#include "engine/io/FragmentIndex.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateLoader.h"
 #include "engine/io/TextAsset.h"
@@ -257,6 +260,59 @@ TEST_F(AssetBundleTest, OpensFromMemory) {
     auto b = AssetBundle::loadFromMemory(TempDir::read(path), "mem");
     ASSERT_TRUE(b);
     EXPECT_EQ(b->loadAsset<engine::TextAsset>("assets/resourceabs/config.json")->text(), "{\"a\":1}");
+}
+
+// The index must give exactly what walking the names in order gives, for any fragment: names
+// from a tiny alphabet overlap everywhere, so every run has long postings and many near misses.
+TEST(FragmentIndex, AgreesWithAScanInOrderOnRandomNamesAndFragments) {
+    std::mt19937 rng(20261223);
+    const std::string alphabet = "ab/._1";
+    auto randomText = [&](size_t minLen, size_t maxLen) {
+        std::string t(std::uniform_int_distribution<size_t>(minLen, maxLen)(rng), ' ');
+        for (char& c : t) c = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)];
+        return t;
+    };
+    for (int table = 0; table < 20; ++table) {
+        std::vector<std::string> names;
+        const size_t count = std::uniform_int_distribution<size_t>(0, 400)(rng);
+        for (size_t i = 0; i < count; ++i) names.push_back(randomText(0, 24));
+        const engine::FragmentIndex index(names);
+        for (int q = 0; q < 400; ++q) {
+            std::string fragment;
+            if (q % 2 == 0 && !names.empty()) {  // a piece of a name: present, maybe earlier too
+                const std::string& n = names[std::uniform_int_distribution<size_t>(0, names.size() - 1)(rng)];
+                const size_t from = std::uniform_int_distribution<size_t>(0, n.size())(rng);
+                fragment = n.substr(from, std::uniform_int_distribution<size_t>(0, 12)(rng));
+            } else {
+                fragment = randomText(0, 10);  // often absent
+            }
+            std::optional<size_t> expected;
+            for (size_t i = 0; i < names.size() && !expected; ++i)
+                if (names[i].find(fragment) != std::string::npos) expected = i;
+            ASSERT_EQ(index.firstContaining(fragment), expected)
+                << "table " << table << ", fragment '" << fragment << "' of " << names.size() << " names";
+        }
+    }
+}
+
+TEST_F(AssetBundleTest, FindsTheFirstPathContainingAFragmentInAnyCase) {
+    auto b = AssetBundle::loadFromMemory(testsupport::makeZip({{"assets/ui/button.png", "1"},
+                                                               {"assets/theme/ui/button.png", "2"},
+                                                               {"assets/theme/icon.png", "3"}}),
+                                         "mem");
+    ASSERT_TRUE(b);
+    struct Case {
+        const char* fragment;
+        const char* found;  // null: none
+    };
+    for (const Case& c : {Case{"UI/Button.png", "assets/ui/button.png"}, Case{"theme/ui", "assets/theme/ui/button.png"},
+                          Case{"icon", "assets/theme/icon.png"}, Case{"png", "assets/ui/button.png"},
+                          Case{"buttons", nullptr}}) {
+        SCOPED_TRACE(c.fragment);
+        const std::string* found = b->findPathContaining(c.fragment);
+        EXPECT_EQ(found ? std::optional<std::string>(*found) : std::nullopt,
+                  c.found ? std::optional<std::string>(c.found) : std::nullopt);
+    }
 }
 
 }  // namespace

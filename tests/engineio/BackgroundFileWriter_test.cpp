@@ -1,4 +1,4 @@
-// The worker-thread file writer: what it writes and hashes matches the input however it is
+// The pooled file writer: what it writes and hashes matches the input however it is
 // split, failures are reported with their cause, and dropping it mid-way neither hangs nor
 // writes on.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/io/BackgroundFileWriter.h"
+#include "engine/io/FileWritePool.h"
 #include "tests/support/TempDir.h"
 
 using engine::BackgroundFileWriter;
@@ -22,6 +23,7 @@ std::string randomBytes(size_t n) {
 }
 
 TEST(BackgroundFileWriter, WritesAndHashesAnySplit) {
+    engine::FileWritePool pool;
     TempDir dir;
     constexpr size_t chunk = 256 * 1024;  // the writer's chunk: pieces cross and meet its ends
     const std::string data = randomBytes(3 * chunk + 123);
@@ -36,10 +38,10 @@ TEST(BackgroundFileWriter, WritesAndHashesAnySplit) {
         std::atomic<int> woken{0};
         BackgroundFileWriter::Options o;
         o.digest = c.digest;
-        o.onDone = [&] { ++woken; };
+        o.onWake = [&] { ++woken; };
         const std::string path = dir.file("out.bin");
         {
-            BackgroundFileWriter w(path, o);
+            BackgroundFileWriter w(pool, path, o);
             ASSERT_TRUE(w.isOpen());
             for (size_t at = 0; at < data.size(); at += c.piece)
                 ASSERT_TRUE(w.write(data.data() + at, std::min(c.piece, data.size() - at)));
@@ -51,7 +53,7 @@ TEST(BackgroundFileWriter, WritesAndHashesAnySplit) {
         }
         EXPECT_EQ(woken.load(), 1);  // after done is published, so a woken owner sees it
     }
-    BackgroundFileWriter empty(dir.file("empty.bin"), {});
+    BackgroundFileWriter empty(pool, dir.file("empty.bin"), {});
     empty.close();
     empty.wait();
     EXPECT_TRUE(empty.ok());
@@ -60,7 +62,8 @@ TEST(BackgroundFileWriter, WritesAndHashesAnySplit) {
 }
 
 TEST(BackgroundFileWriter, FailuresSayWhy) {
-    BackgroundFileWriter missing("/nonexistent-folder/x.bin", {});
+    engine::FileWritePool pool;
+    BackgroundFileWriter missing(pool, "/nonexistent-folder/x.bin", {});
     EXPECT_FALSE(missing.isOpen());
     EXPECT_TRUE(missing.isDone());
     EXPECT_FALSE(missing.ok());
@@ -68,7 +71,7 @@ TEST(BackgroundFileWriter, FailuresSayWhy) {
     EXPECT_FALSE(missing.write("x", 1));
 
     // A device that is always full fails the first write; later writes are refused.
-    BackgroundFileWriter full("/dev/full", {});
+    BackgroundFileWriter full(pool, "/dev/full", {});
     ASSERT_TRUE(full.isOpen());
     const std::string data = randomBytes(256 * 1024);
     full.write(data.data(), data.size());
@@ -79,17 +82,40 @@ TEST(BackgroundFileWriter, FailuresSayWhy) {
 }
 
 TEST(BackgroundFileWriter, DroppedMidWayStopsWithoutWaiting) {
+    engine::FileWritePool pool;
     TempDir dir;
     const std::string data = randomBytes(4 << 20);
     std::atomic<int> woken{0};
     BackgroundFileWriter::Options o;
-    o.onDone = [&] { ++woken; };
+    o.onWake = [&] { ++woken; };
     {
-        BackgroundFileWriter w(dir.file("dropped.bin"), o);
+        BackgroundFileWriter w(pool, dir.file("dropped.bin"), o);
         w.write(data.data(), data.size());
     }  // never closed: the destructor cancels and joins
     EXPECT_EQ(woken.load(), 0);
     EXPECT_LE(TempDir::read(dir.file("dropped.bin")).size(), data.size());
+}
+
+TEST(BackgroundFileWriter, ManyWritersOnTwoThreadsEachWriteTheirOwnFileAndWakeTheirOwner) {
+    engine::FileWritePool pool(2);
+    TempDir dir;
+    const std::string data = randomBytes(1 << 20);
+    std::vector<std::unique_ptr<BackgroundFileWriter>> writers;
+    std::atomic<int> woken{0};
+    for (int i = 0; i < 24; ++i) {
+        BackgroundFileWriter::Options o;
+        o.onWake = [&] { ++woken; };
+        writers.push_back(std::make_unique<BackgroundFileWriter>(pool, dir.file("w" + std::to_string(i)), o));
+        writers.back()->write(data.data() + i, data.size() - size_t(i));
+        writers.back()->wakeWhenBelow(0);
+    }
+    for (auto& w : writers) w->wait();
+    for (size_t i = 0; i < writers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(writers[i]->ok()) << writers[i]->error();
+        EXPECT_EQ(writers[i]->digest(), engine::Sha256::of(std::string_view(data).substr(i)));
+    }
+    EXPECT_EQ(woken.load(), 2 * 24);  // once drained, once done
 }
 
 }  // namespace

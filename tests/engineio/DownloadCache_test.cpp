@@ -162,82 +162,57 @@ TEST_F(DownloadCacheTest, AbandonedDownloadLeavesNothing) {
     release.set_value();
 }
 
-TEST_F(DownloadCacheTest, FetchAfterStartsWhenTheOneBeforeIsReceived) {
+TEST_F(DownloadCacheTest, DownloadsTransferOneAfterAnotherInOrderOnOneConnection) {
     const size_t half = serveHalfThenWait("/slow");
-    server.serve("/next", bundle);
-    server.serve("/after-next", bundle);
+    for (const char* p : {"/next", "/dropped", "/after-next"}) server.serve(p, bundle);
+    server.resetCounters();
     auto first = cache.fetch(server.url("/slow"), hash);
-    auto second = cache.fetchAfter(first, server.url("/next"), hash);
-    auto third = cache.fetchAfter(second, server.url("/after-next"), hash);  // behind a queued one
+    auto second = cache.fetch(server.url("/next"), hash);
+    auto dropped = cache.fetch(server.url("/dropped"), hash);
+    auto third = cache.fetch(server.url("/after-next"), hash);
     ASSERT_TRUE(runUntil([&] { return first->downloadedBytes() == int64_t(half); }));
-    EXPECT_TRUE(second->isQueued() && third->isQueued());
-    EXPECT_FALSE(second->isDone());
+    // Waiting for their turn: nothing asked of the server, no file opened.
     EXPECT_EQ(server.hits("/next") + server.hits("/after-next"), 0);
-    release.set_value();
-    ASSERT_TRUE(runUntil([&] { return first->isDone() && second->isDone() && third->isDone(); }));
-    EXPECT_TRUE(first->success()) << first->error();
-    EXPECT_TRUE(second->success()) << second->error();
-    EXPECT_TRUE(third->success()) << third->error();
-    EXPECT_TRUE(second->bundle());
-    EXPECT_EQ(server.hits("/next"), 1);
-    EXPECT_EQ(server.hits("/after-next"), 1);
-
-    // Behind something cached (nothing to transfer) it starts at once; a cached one itself is
-    // done at once.
-    auto cached = cache.fetch(server.url("/next"), hash);
-    EXPECT_TRUE(cached->servedFromCache());
-    server.serve("/third", bundle);
-    auto fourth = cache.fetchAfter(cached, server.url("/third"), hash);
-    EXPECT_FALSE(fourth->isQueued());
-    ASSERT_TRUE(runUntil([&] { return fourth->isDone(); }));
-    EXPECT_TRUE(fourth->success()) << fourth->error();
-    EXPECT_TRUE(cache.fetchAfter(fourth, server.url("/third"), hash)->servedFromCache());
-}
-
-TEST_F(DownloadCacheTest, ADownloadPreparedBehindARunningOneLeavesNothingWhenDropped) {
-    server.serve("/next", bundle);
-    const size_t half = serveHalfThenWait("/slow");
-    server.serve("/after", bundle);
-    auto first = cache.fetch(server.url("/next"), hash);
-    auto second = cache.fetchAfter(first, server.url("/slow"), hash);
-    auto third = cache.fetchAfter(second, server.url("/after"), hash);
-    // While the second transfers, the third already has its file (prepared, not sent).
-    ASSERT_TRUE(runUntil([&] { return second->downloadedBytes() == int64_t(half); }));
-    EXPECT_TRUE(first->success()) << first->error();
-    EXPECT_TRUE(third->isQueued());
-    EXPECT_EQ(files().size(), 3u);  // the first stored, the second and third as temporary files
-    third->abort();
-    EXPECT_TRUE(third->isDone());
-    EXPECT_EQ(third->error(), "aborted");
-    release.set_value();
-    ASSERT_TRUE(runUntil([&] { return second->isDone(); }));
-    EXPECT_TRUE(second->success()) << second->error();
-    EXPECT_EQ(server.hits("/after"), 0);
-    EXPECT_EQ(files().size(), 2u);  // both stored, nothing of the third left
-}
-
-TEST_F(DownloadCacheTest, FetchAfterAFailureWaitsForItsOwnerToStartOrDropIt) {
-    server.serve("/next", bundle);
-    server.serve("/other", bundle);
-    auto failing = cache.fetch(server.url("/missing"), hash);
-    auto behind = cache.fetchAfter(failing, server.url("/next"), hash);
-    auto dropped = cache.fetchAfter(failing, server.url("/other"), hash);
-    ASSERT_TRUE(runUntil([&] { return failing->isDone(); }));
-    EXPECT_FALSE(failing->success());
-    for (int i = 0; i < 5; ++i) world.runFrame();
-    EXPECT_TRUE(behind->isQueued());
-    EXPECT_EQ(server.hits("/next"), 0);
-
+    EXPECT_EQ(web.waitingCount(), 3u);
+    EXPECT_EQ(files().size(), 1u);
     dropped->abort();
     EXPECT_TRUE(dropped->isDone());
-    EXPECT_FALSE(dropped->success());
     EXPECT_EQ(dropped->error(), "aborted");
+    release.set_value();
+    ASSERT_TRUE(runUntil([&] { return first->isDone() && second->isDone() && third->isDone(); }));
+    for (const auto& op : {first, second, third}) {
+        SCOPED_TRACE(op->url());
+        EXPECT_TRUE(op->success()) << op->error();
+        EXPECT_TRUE(op->bundle());
+    }
+    EXPECT_EQ(server.hits("/next"), 1);
+    EXPECT_EQ(server.hits("/after-next"), 1);
+    EXPECT_EQ(server.hits("/dropped"), 0);
+    EXPECT_EQ(server.connections(), 1u);
+    EXPECT_EQ(files().size(), 3u);  // the three stored, nothing of the dropped one
+    // A cached one is done at once, whatever waits.
+    EXPECT_TRUE(cache.fetch(server.url("/next"), hash)->servedFromCache());
+}
 
-    behind->start();
+TEST_F(DownloadCacheTest, AFailedOrDroppedDownloadDoesNotHoldUpTheOnesBehind) {
+    server.serve("/next", bundle);
+    server.serve("/never", bundle);
+    const size_t half = serveHalfThenWait("/slow");
+    auto failing = cache.fetch(server.url("/missing"), hash);
+    auto slow = cache.fetch(server.url("/slow"), hash);
+    auto never = cache.fetch(server.url("/never"), hash);
+    auto behind = cache.fetch(server.url("/next"), hash);
+    ASSERT_TRUE(runUntil([&] { return slow->downloadedBytes() == int64_t(half); }));
+    EXPECT_FALSE(failing->success());
+    EXPECT_NE(failing->error().find("404"), std::string::npos) << failing->error();
+    never.reset();  // dropped while waiting for its turn
+    slow.reset();   // its owner gave up mid-way: the next one goes
     ASSERT_TRUE(runUntil([&] { return behind->isDone(); }));
     EXPECT_TRUE(behind->success()) << behind->error();
-    EXPECT_EQ(server.hits("/other"), 0);
-    EXPECT_EQ(files().size(), 1u);  // only the one stored, nothing left half-written
+    EXPECT_EQ(server.hits("/never"), 0);
+    EXPECT_EQ(files().size(), 1u);  // the one stored, nothing half-written
+    EXPECT_EQ(web.runningCount(), 0u);
+    release.set_value();
 }
 
 TEST_F(DownloadCacheTest, FullDiskGivesAnErrorAndLeavesNoPartialFile) {
