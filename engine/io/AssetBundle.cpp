@@ -23,7 +23,7 @@ int64_t currentFrame() {
     World* w = World::current();
     return w ? w->time().frameCount : -1;
 }
-// Assets of bundles unloaded without destroying them; dropped by ReleaseUnusedAssets once
+// Assets of bundles unloaded without destroying them; dropped by releaseUnusedAssets once
 // nothing else holds them.
 std::vector<std::shared_ptr<Object>>& orphans() {
     static std::vector<std::shared_ptr<Object>> v;
@@ -85,7 +85,7 @@ std::shared_ptr<AssetBundle> AssetBundle::fromArchive(zip* archive, std::string 
     return b;
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* error) {
+std::shared_ptr<AssetBundle> AssetBundle::loadFromFile(const std::string& path, std::string* error) {
     int code = 0;
     zip* z = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!z) {
@@ -95,7 +95,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
     return fromArchive(z, path, nullptr);
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std::string name, std::string* error) {
+std::shared_ptr<AssetBundle> AssetBundle::loadFromMemory(std::string bytes, std::string name, std::string* error) {
     // The archive reads from the bytes in place, so they move to their final home first.
     auto holder = std::make_unique<std::string>(std::move(bytes));
     zip_error_t err;
@@ -112,7 +112,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std:
     return fromArchive(z, std::move(name), std::move(holder));
 }
 
-std::shared_ptr<AssetBundleOpenOperation> AssetBundle::LoadFromFileAsync(std::string path) {
+std::shared_ptr<AssetBundleOpenOperation> AssetBundle::loadFromFileAsync(std::string path) {
     return std::make_shared<AssetBundleOpenOperation>(std::move(path));
 }
 
@@ -122,11 +122,11 @@ const AssetBundle::Entry* AssetBundle::find(std::string_view assetPath) const {
     return it == index_.end() ? nullptr : &it->second;
 }
 
-bool AssetBundle::Contains(std::string_view assetPath) const { return find(assetPath) != nullptr; }
+bool AssetBundle::contains(std::string_view assetPath) const { return find(assetPath) != nullptr; }
 
-const ClassInfo& AssetBundle::DefaultTypeOf(std::string_view assetPath) { return AssetTypes::TypeOfPath(assetPath); }
+const ClassInfo& AssetBundle::defaultTypeOf(std::string_view assetPath) { return AssetTypes::typeOfPath(assetPath); }
 
-std::optional<std::string> AssetBundle::ReadBytes(std::string_view assetPath) const {
+std::optional<std::string> AssetBundle::readBytes(std::string_view assetPath) const {
     if (!archive_) return std::nullopt;
     const Entry* e = find(assetPath);
     if (!e) return std::nullopt;
@@ -152,7 +152,7 @@ std::optional<std::string> AssetBundle::ReadBytes(std::string_view assetPath) co
     return out;
 }
 
-std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view assetPath, const ClassInfo* type) {
+std::shared_ptr<Object> AssetBundle::loadAsset(std::string_view assetPath, const ClassInfo* type) {
     std::string error;
     auto asset = load(assetPath, type, &error);
     if (!asset && !error.empty()) Log::error("AssetBundle: " + error);
@@ -165,16 +165,16 @@ struct BundleResolver final : AssetResolver {
     AssetBundle* bundle;
     explicit BundleResolver(AssetBundle* b) : bundle(b) {}
     std::shared_ptr<Object> resolveAsset(std::string_view path, const ClassInfo* kind, std::string* error) override {
-        return bundle->ResolveAsset(path, kind, error);
+        return bundle->resolveAsset(path, kind, error);
     }
 };
 }  // namespace
 
-std::shared_ptr<Object> AssetBundle::ResolveAsset(std::string_view assetPath, const ClassInfo* type,
+std::shared_ptr<Object> AssetBundle::resolveAsset(std::string_view assetPath, const ClassInfo* type,
                                                   std::string* error) {
     if (archive_ && find(assetPath)) return load(assetPath, type, error);
     std::string builtinError;
-    if (auto asset = BuiltinResources::LoadAsset(assetPath, type, &builtinError)) return asset;
+    if (auto asset = BuiltinResources::loadAsset(assetPath, type, &builtinError)) return asset;
     if (error)
         *error = !builtinError.empty() ? builtinError
                                        : "'" + std::string(assetPath) + "' is neither in bundle '" + name() +
@@ -187,7 +187,7 @@ std::shared_ptr<Object> AssetBundle::load(std::string_view assetPath, const Clas
     Entry* e = find(assetPath);
     if (!e) return nullptr;
     // Asking for a base of the natural type (say, any object) gives the natural type.
-    const ClassInfo& natural = DefaultTypeOf(assetPath);
+    const ClassInfo& natural = defaultTypeOf(assetPath);
     if (!type || natural.isA(type)) type = &natural;
     for (auto it = e->loaded.begin(); it != e->loaded.end(); ++it)
         if (it->first == type) {
@@ -200,14 +200,14 @@ std::shared_ptr<Object> AssetBundle::load(std::string_view assetPath, const Clas
         if (error) *error = "'" + key + "' of '" + name() + "' refers back to itself through its references";
         return nullptr;
     }
-    auto bytes = ReadBytes(assetPath);
+    auto bytes = readBytes(assetPath);
     if (!bytes) return nullptr;
     BundleResolver resolver(this);
     AssetSource source{key, std::move(*bytes), &resolver};
     std::string reason;
     // Nested loads of referenced entries never add or remove entries, so `e` stays valid.
     e->loading = true;
-    std::shared_ptr<Object> asset = AssetTypes::Load(*type, source, &reason);
+    std::shared_ptr<Object> asset = AssetTypes::load(*type, source, &reason);
     e->loading = false;
     if (!asset) {
         if (error) *error = "'" + key + "' of '" + name() + "' does not load as " + type->fullName() + ": " + reason;
@@ -217,7 +217,7 @@ std::shared_ptr<Object> AssetBundle::load(std::string_view assetPath, const Clas
     return asset;
 }
 
-void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+void AssetBundle::unload(bool unloadAllLoadedObjects) {
     for (auto& [path, entry] : index_) {
         for (auto& [type, asset] : entry.loaded) {
             if (unloadAllLoadedObjects) Object::destroyImmediate(asset.get());
@@ -233,7 +233,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     memory_.reset();
 }
 
-void AssetBundle::ReleaseUnusedAssets() {
+void AssetBundle::releaseUnusedAssets() {
     std::erase_if(orphans(), [](const std::shared_ptr<Object>& o) { return o.use_count() == 1 || o->destroyed(); });
 }
 

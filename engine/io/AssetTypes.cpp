@@ -68,13 +68,13 @@ bool iendsWith(std::string_view s, std::string_view end) {
 
 }  // namespace
 
-void AssetTypes::Register(const ClassInfo& type, std::vector<std::string> endings, AssetLoader loader) {
+void AssetTypes::add(const ClassInfo& type, std::vector<std::string> endings, AssetLoader loader) {
     Table& t = table();
     std::lock_guard lock(t.mutex);
     t.put(type, std::move(endings), std::move(loader));
 }
 
-const ClassInfo& AssetTypes::TypeOfPath(std::string_view path) {
+const ClassInfo& AssetTypes::typeOfPath(std::string_view path) {
     Table& t = table();
     std::lock_guard lock(t.mutex);
     const ClassInfo* best = &TextAsset::staticClass();
@@ -88,21 +88,21 @@ const ClassInfo& AssetTypes::TypeOfPath(std::string_view path) {
     return *best;
 }
 
-std::vector<std::string> AssetTypes::EndingsOf(const ClassInfo& type) {
+std::vector<std::string> AssetTypes::endingsOf(const ClassInfo& type) {
     Table& t = table();
     std::lock_guard lock(t.mutex);
     TypeEntry* e = t.find(type);
     return e ? e->endings : std::vector<std::string>{};
 }
 
-bool AssetTypes::HasLoader(const ClassInfo& type) {
+bool AssetTypes::hasLoader(const ClassInfo& type) {
     Table& t = table();
     std::lock_guard lock(t.mutex);
     TypeEntry* e = t.find(type);
     return e && e->loader;
 }
 
-std::shared_ptr<Object> AssetTypes::Load(const ClassInfo& type, AssetSource& source, std::string* error) {
+std::shared_ptr<Object> AssetTypes::load(const ClassInfo& type, AssetSource& source, std::string* error) {
     AssetLoader loader;
     {
         Table& t = table();

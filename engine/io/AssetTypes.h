@@ -26,20 +26,20 @@ class AssetTypes {
 public:
     // Registers (or replaces) the loader of `type`. `endings` (lower case, e.g. ".sprite.json")
     // make paths with that ending load as `type` by default; the longest matching ending wins.
-    static void Register(const ClassInfo& type, std::vector<std::string> endings, AssetLoader loader);
+    static void add(const ClassInfo& type, std::vector<std::string> endings, AssetLoader loader);
     // The class a path loads as by default; TextAsset when no registered ending matches.
-    static const ClassInfo& TypeOfPath(std::string_view path);
-    static std::vector<std::string> EndingsOf(const ClassInfo& type);
-    static bool HasLoader(const ClassInfo& type);
+    static const ClassInfo& typeOfPath(std::string_view path);
+    static std::vector<std::string> endingsOf(const ClassInfo& type);
+    static bool hasLoader(const ClassInfo& type);
     // Runs the loader of `type`; none and `error` set when there is none or it fails, or when
     // what it made is not a `type`.
-    static std::shared_ptr<Object> Load(const ClassInfo& type, AssetSource& source, std::string* error);
+    static std::shared_ptr<Object> load(const ClassInfo& type, AssetSource& source, std::string* error);
 };
 
 // Registers an asset type from a static object in the type's own source file.
 struct AssetTypeRegistration {
     AssetTypeRegistration(const ClassInfo& type, std::vector<std::string> endings, AssetLoader loader) {
-        AssetTypes::Register(type, std::move(endings), std::move(loader));
+        AssetTypes::add(type, std::move(endings), std::move(loader));
     }
 };
 

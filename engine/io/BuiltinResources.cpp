@@ -43,16 +43,16 @@ std::optional<std::string> readFile(const std::string& path) {
 }
 }  // namespace
 
-void BuiltinResources::SetFolder(std::string folder) {
+void BuiltinResources::setFolder(std::string folder) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.folder = std::move(folder);
     s.assets.clear();
 }
 
-const std::string& BuiltinResources::Folder() { return state().folder; }
+const std::string& BuiltinResources::folder() { return state().folder; }
 
-std::string BuiltinResources::PathOf(std::string_view name, bool asTemplate) {
+std::string BuiltinResources::pathOf(std::string_view name, bool asTemplate) {
     const std::string folder = [] {
         std::lock_guard lock(state().mutex);
         return state().folder;
@@ -72,14 +72,14 @@ std::string BuiltinResources::PathOf(std::string_view name, bool asTemplate) {
     return asTemplate ? tryEndings(templateEndings) : tryEndings(textEndings);
 }
 
-bool BuiltinResources::Exists(std::string_view name) { return !PathOf(name).empty() || !PathOf(name, true).empty(); }
+bool BuiltinResources::exists(std::string_view name) { return !pathOf(name).empty() || !pathOf(name, true).empty(); }
 
-std::optional<std::string> BuiltinResources::LoadText(std::string_view name) {
+std::optional<std::string> BuiltinResources::loadText(std::string_view name) {
     if (!safeName(name)) {
         Log::error("BuiltinResources: refused resource name '" + std::string(name) + "'");
         return std::nullopt;
     }
-    const std::string path = PathOf(name);
+    const std::string path = pathOf(name);
     auto text = path.empty() ? std::nullopt : readFile(path);
     if (!text) Log::warning("BuiltinResources: no text resource '" + std::string(name) + "'");
     return text;
@@ -90,7 +90,7 @@ namespace {
 struct BuiltinResolver final : AssetResolver {
     std::shared_ptr<Object> resolveAsset(std::string_view path, const ClassInfo* kind, std::string* error) override {
         std::string reason;
-        auto asset = BuiltinResources::LoadAsset(path, kind, &reason);
+        auto asset = BuiltinResources::loadAsset(path, kind, &reason);
         if (!asset && error) *error = reason.empty() ? "'" + std::string(path) + "' is not a built-in resource" : reason;
         return asset;
     }
@@ -100,34 +100,34 @@ struct BuiltinResolver final : AssetResolver {
 thread_local std::vector<std::string> loadingNow;
 }  // namespace
 
-std::string BuiltinResources::PathFor(std::string_view name, const ClassInfo& type) {
-    if (&type == &Template::staticClass()) return PathOf(name, true);
-    if (&type == &TextAsset::staticClass()) return PathOf(name);
-    const std::string folder = Folder();
-    if (folder.empty() || !safeName(name)) return {};
+std::string BuiltinResources::pathFor(std::string_view name, const ClassInfo& type) {
+    if (&type == &Template::staticClass()) return pathOf(name, true);
+    if (&type == &TextAsset::staticClass()) return pathOf(name);
+    const std::string dir = BuiltinResources::folder();
+    if (dir.empty() || !safeName(name)) return {};
     std::error_code ec;
-    std::vector<std::string> endings = AssetTypes::EndingsOf(type);
+    std::vector<std::string> endings = AssetTypes::endingsOf(type);
     endings.emplace_back();
     for (const std::string& e : endings) {
-        std::string p = folder + "/" + std::string(name) + e;
+        std::string p = dir + "/" + std::string(name) + e;
         if (std::filesystem::is_regular_file(p, ec)) return p;
     }
     return {};
 }
 
-std::shared_ptr<Object> BuiltinResources::LoadAsset(std::string_view name, const ClassInfo* type, std::string* error) {
+std::shared_ptr<Object> BuiltinResources::loadAsset(std::string_view name, const ClassInfo* type, std::string* error) {
     if (!safeName(name)) {
         if (error) *error = "refused resource name '" + std::string(name) + "'";
         return nullptr;
     }
-    if (!type) type = !PathOf(name, true).empty() ? &Template::staticClass() : &AssetTypes::TypeOfPath(name);
+    if (!type) type = !pathOf(name, true).empty() ? &Template::staticClass() : &AssetTypes::typeOfPath(name);
     const std::string key = type->fullName() + "|" + std::string(name);
     auto& s = state();
     {
         std::lock_guard lock(s.mutex);
         if (auto it = s.assets.find(key); it != s.assets.end() && !it->second->destroyed()) return it->second;
     }
-    const std::string path = PathFor(name, *type);
+    const std::string path = pathFor(name, *type);
     if (path.empty()) return nullptr;
     if (std::find(loadingNow.begin(), loadingNow.end(), key) != loadingNow.end()) {
         if (error) *error = "built-in resource '" + std::string(name) + "' refers back to itself through its references";
@@ -142,7 +142,7 @@ std::shared_ptr<Object> BuiltinResources::LoadAsset(std::string_view name, const
     AssetSource source{std::string(name), std::move(*bytes), &resolver};
     std::string reason;
     loadingNow.push_back(key);
-    auto asset = AssetTypes::Load(*type, source, &reason);
+    auto asset = AssetTypes::load(*type, source, &reason);
     loadingNow.pop_back();
     if (!asset) {
         if (error) *error = type == &Template::staticClass()
@@ -157,13 +157,13 @@ std::shared_ptr<Object> BuiltinResources::LoadAsset(std::string_view name, const
     return it->second;  // a load that finished first on another thread wins
 }
 
-std::shared_ptr<Template> BuiltinResources::LoadTemplate(std::string_view name) {
+std::shared_ptr<Template> BuiltinResources::loadTemplate(std::string_view name) {
     if (!safeName(name)) {
         Log::error("BuiltinResources: refused template name '" + std::string(name) + "'");
         return nullptr;
     }
     std::string error;
-    auto t = std::dynamic_pointer_cast<Template>(LoadAsset(name, &Template::staticClass(), &error));
+    auto t = std::dynamic_pointer_cast<Template>(loadAsset(name, &Template::staticClass(), &error));
     if (!t) {
         if (error.empty()) Log::warning("BuiltinResources: no template '" + std::string(name) + "'");
         else Log::error("BuiltinResources: " + error);
@@ -171,7 +171,7 @@ std::shared_ptr<Template> BuiltinResources::LoadTemplate(std::string_view name) 
     return t;
 }
 
-void BuiltinResources::ClearCache() {
+void BuiltinResources::clearCache() {
     std::lock_guard lock(state().mutex);
     state().assets.clear();
 }

@@ -85,7 +85,7 @@ struct InBundle final : AssetResolver {
     AssetBundle* bundle;
     explicit InBundle(AssetBundle* b) : bundle(b) {}
     std::shared_ptr<Object> resolveAsset(std::string_view path, const ClassInfo* kind, std::string* error) override {
-        return bundle->ResolveAsset(path, kind, error);
+        return bundle->resolveAsset(path, kind, error);
     }
 };
 
@@ -96,7 +96,7 @@ protected:
     ValuesTest() {
         world.makeCurrent();
         Swatch::staticClass();
-        BuiltinResources::SetFolder(builtins.path());
+        BuiltinResources::setFolder(builtins.path());
         builtins.write("Shared/Logo.png", pngBytes(10));
         builtins.write("Banner.template.json", swatchTemplate("Banner", R"("mTexture": "Shared/Logo")"));
         builtins.write("Loop.template.json", swatchTemplate("Loop", R"("mTemplate": "Loop")"));
@@ -111,12 +111,12 @@ protected:
                                          swatchTemplate("UsesBuiltin", R"("mTexture": "Shared/Logo", "mTemplate": "Banner")")},
                                     });
         std::string error;
-        bundle = AssetBundle::LoadFromFile(path, &error);
+        bundle = AssetBundle::loadFromFile(path, &error);
         EXPECT_TRUE(bundle) << error;
     }
     ~ValuesTest() override {
-        if (bundle) bundle->Unload(true);
-        BuiltinResources::SetFolder({});
+        if (bundle) bundle->unload(true);
+        BuiltinResources::setFolder({});
     }
 
     std::shared_ptr<Template> parse(const std::string& json, std::string* error) {
@@ -172,7 +172,7 @@ TEST_F(ValuesTest, EveryKindSurvivesATemplateAndACopy) {
             SCOPED_TRACE(std::string(obj == copy ? "copy " : "template ") + r.field);
             Value expected = r.expected;
             if (r.assetPath) {
-                auto asset = bundle->LoadAsset(r.assetPath);
+                auto asset = bundle->loadAsset(r.assetPath);
                 ASSERT_TRUE(asset);
                 expected = AssetRef{nullptr, asset};
             }
@@ -245,20 +245,20 @@ TEST_F(ValuesTest, BadValuesNameTheFieldTheObjectAndTheAsset) {
 }
 
 TEST_F(ValuesTest, PathsResolveInTheBundleThenAmongBuiltinsAndCyclesAreRefused) {
-    auto t = bundle->LoadAsset<Template>("assets/ui/usesbuiltin.template.json");
+    auto t = bundle->loadAsset<Template>("assets/ui/usesbuiltin.template.json");
     ASSERT_TRUE(t);
     auto* s = t->Instantiate(world)->getComponent<Swatch>();
     ASSERT_TRUE(s->mTexture && s->mTemplate);
-    EXPECT_EQ(s->mTexture, BuiltinResources::LoadAsset("Shared/Logo", &Texture::staticClass()));
+    EXPECT_EQ(s->mTexture, BuiltinResources::loadAsset("Shared/Logo", &Texture::staticClass()));
     EXPECT_EQ(s->mTexture->pixels()[0], 10);  // the built-in picture, not the bundle's
     // The built-in template's own reference resolved among the built-ins too.
     auto* banner = s->mTemplate->Instantiate(world)->getComponent<Swatch>();
     EXPECT_EQ(banner->mTexture, s->mTexture);
 
     LogCapture log;
-    EXPECT_FALSE(bundle->LoadAsset("assets/ui/a.template.json"));
+    EXPECT_FALSE(bundle->loadAsset("assets/ui/a.template.json"));
     EXPECT_TRUE(log.containsSubstring("refers back to itself")) << testing::PrintToString(log.texts());
-    EXPECT_FALSE(BuiltinResources::LoadTemplate("Loop"));
+    EXPECT_FALSE(BuiltinResources::loadTemplate("Loop"));
     EXPECT_TRUE(log.containsSubstring("built-in resource 'Loop' refers back to itself"));
     // After a refused cycle the same entries still load for a sound reference.
     std::string error;
@@ -269,8 +269,8 @@ TEST_F(ValuesTest, ATemplateHoldsItsAssetsUntilTheyAreDestroyed) {
     std::string error;
     auto t = parse(swatchTemplate("Holder", R"("mTexture": "assets/ui/logo.png")"), &error);
     ASSERT_TRUE(t) << error;
-    bundle->Unload(false);
-    AssetBundle::ReleaseUnusedAssets();
+    bundle->unload(false);
+    AssetBundle::releaseUnusedAssets();
     auto* s = t->Instantiate(world)->getComponent<Swatch>();
     ASSERT_TRUE(s->mTexture);  // the template kept it
     EXPECT_FALSE(s->mTexture->destroyed());
@@ -304,7 +304,7 @@ TEST(AssetTypesTest, ARegisteredTypeLoadsFromBundlesAndTemplates) {
     World world;
     world.makeCurrent();
     Painter::staticClass();
-    AssetTypes::Register(Palette::staticClass(), {".palette.txt"}, [](AssetSource& s, std::string* error) {
+    AssetTypes::add(Palette::staticClass(), {".palette.txt"}, [](AssetSource& s, std::string* error) {
         auto p = std::make_shared<Palette>();
         p->setName(s.name);
         for (char ch : s.bytes) {
@@ -317,8 +317,8 @@ TEST(AssetTypesTest, ARegisteredTypeLoadsFromBundlesAndTemplates) {
         }
         return p;
     });
-    EXPECT_EQ(&AssetTypes::TypeOfPath("Assets/Warm.PALETTE.txt"), &Palette::staticClass());
-    EXPECT_EQ(&AssetTypes::TypeOfPath("assets/notes.txt"), &TextAsset::staticClass());
+    EXPECT_EQ(&AssetTypes::typeOfPath("Assets/Warm.PALETTE.txt"), &Palette::staticClass());
+    EXPECT_EQ(&AssetTypes::typeOfPath("assets/notes.txt"), &TextAsset::staticClass());
 
     testsupport::TempDir dir;
     const std::string path = dir.file("palettes");
@@ -330,25 +330,25 @@ TEST(AssetTypesTest, ARegisteredTypeLoadsFromBundlesAndTemplates) {
                                     {"assets/broken.template.json",
                                      R"({"name": "Q", "components": [{"type": "Painter", "fields": {"mPalette": "assets/bad.palette.txt"}}]})"},
                                 });
-    auto bundle = AssetBundle::LoadFromFile(path);
+    auto bundle = AssetBundle::loadFromFile(path);
     ASSERT_TRUE(bundle);
-    auto t = bundle->LoadAsset<Template>("assets/painter.template.json");
+    auto t = bundle->loadAsset<Template>("assets/painter.template.json");
     ASSERT_TRUE(t);
     auto* painter = t->Instantiate(world)->getComponent<Painter>();
     ASSERT_TRUE(painter->mPalette);
     EXPECT_EQ(painter->mPalette->colors.size(), 3u);
-    EXPECT_EQ(painter->mPalette, bundle->LoadAsset<Palette>("assets/warm.palette.txt"));
+    EXPECT_EQ(painter->mPalette, bundle->loadAsset<Palette>("assets/warm.palette.txt"));
 
     LogCapture log;
-    EXPECT_FALSE(bundle->LoadAsset("assets/broken.template.json"));
+    EXPECT_FALSE(bundle->loadAsset("assets/broken.template.json"));
     EXPECT_TRUE(log.containsSubstring("Painter.mPalette: asset 'assets/bad.palette.txt'"));
     EXPECT_TRUE(log.containsSubstring("unknown colour letter 'x'"));
-    bundle->Unload(true);
+    bundle->unload(true);
 }
 
 TEST_F(ValuesTest, ClipsBlendWhatBlendsAndStepTheRest) {
     auto* s = world.createObject("hero")->addComponent<Swatch>();
-    auto tex = bundle->LoadAsset<Texture>("assets/ui/logo.png");
+    auto tex = bundle->loadAsset<Texture>("assets/ui/logo.png");
     const glm::quat quarterTurn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
     struct Row {
         const char* field;
