@@ -73,7 +73,7 @@ template <> struct FieldTraits<glm::quat> { static constexpr ValueType type = Va
 template <class T> struct FieldTraits<Ref<T>> { static constexpr ValueType type = ValueType::Object; };
 template <> struct FieldTraits<Color> { static constexpr ValueType type = ValueType::Color; };
 template <> struct FieldTraits<Rect> { static constexpr ValueType type = ValueType::Rect; };
-template <> struct FieldTraits<AssetRef> { static constexpr ValueType type = ValueType::Asset; };
+template <> struct FieldTraits<AssetRef> { static constexpr ValueType type = ValueType::Asset; };  // any asset class
 // Arrays: any integer element is an integer array, float/double a number array, any glm
 // vector a vector array (held as 4-vectors; shorter ones pad with 0 and drop the rest back).
 template <class E>
@@ -145,6 +145,12 @@ bool fromValue(const Value& v, M& out) {
         return valueToColor(v, out);
     } else if constexpr (std::is_same_v<M, glm::vec4>) {
         return valueToVec4(v, out);
+    } else if constexpr (std::is_same_v<M, AssetRef>) {
+        if (std::holds_alternative<std::monostate>(v)) { out = AssetRef{}; return true; }
+        auto* a = std::get_if<AssetRef>(&v);
+        if (!a) return false;
+        out = *a;
+        return true;
     } else if constexpr (detail::isSharedField<M>) {
         using T = std::remove_const_t<typename M::element_type>;
         if (std::holds_alternative<std::monostate>(v)) { out.reset(); return true; }

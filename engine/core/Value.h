@@ -25,9 +25,12 @@ struct Color {
     constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
     constexpr explicit Color(const glm::vec4& v) : r(v.x), g(v.y), b(v.z), a(v.w) {}
     constexpr glm::vec4 toVec4() const { return {r, g, b, a}; }
-    float& operator[](int i) { return (&r)[i]; }
-    float operator[](int i) const { return (&r)[i]; }
+    float& operator[](int i) { return this->*kParts[i]; }
+    float operator[](int i) const { return this->*kParts[i]; }
     friend bool operator==(const Color&, const Color&) = default;
+
+private:
+    static constexpr float Color::*kParts[4] = {&Color::r, &Color::g, &Color::b, &Color::a};
 };
 
 // An axis-aligned rectangle: its corner with the smallest coordinates and its size.
@@ -38,9 +41,12 @@ struct Rect {
     glm::vec2 position() const { return {x, y}; }
     glm::vec2 size() const { return {width, height}; }
     bool contains(glm::vec2 p) const { return p.x >= x && p.x < xMax() && p.y >= y && p.y < yMax(); }
-    float& operator[](int i) { return (&x)[i]; }
-    float operator[](int i) const { return (&x)[i]; }
+    float& operator[](int i) { return this->*kParts[i]; }
+    float operator[](int i) const { return this->*kParts[i]; }
     friend bool operator==(const Rect&, const Rect&) = default;
+
+private:
+    static constexpr float Rect::*kParts[4] = {&Rect::x, &Rect::y, &Rect::width, &Rect::height};
 };
 
 using IntArray = std::vector<int64_t>;

@@ -212,15 +212,15 @@ std::shared_ptr<Object> AssetBundle::load(std::string_view assetPath, const Clas
     BundleResolver resolver(this);
     AssetSource source{key, std::move(*bytes), &resolver};
     std::string reason;
+    // Nested loads of referenced entries never add or remove entries, so `e` stays valid.
     e->loading = true;
     std::shared_ptr<Object> asset = AssetTypes::load(*type, source, &reason);
-    e = find(assetPath);  // loading references may not move entries, but stay safe
-    if (e) e->loading = false;
+    e->loading = false;
     if (!asset) {
         if (error) *error = "'" + key + "' of '" + name() + "' does not load as " + type->fullName() + ": " + reason;
         return nullptr;
     }
-    if (e) e->loaded.emplace_back(type, asset);
+    e->loaded.emplace_back(type, asset);
     return asset;
 }
 

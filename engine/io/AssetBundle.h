@@ -1,6 +1,7 @@
 // Asset bundles: zip archives whose entries are assets under their project paths in lower
-// case, in the bundle's own order. The type of an asset comes from its path's ending:
-// .template.json → Template, .png → Texture, anything else (.txt, .json, .lua.txt …) → TextAsset.
+// case, in the bundle's own order. The type of an asset comes from its path's ending as the
+// asset types register them (.template.json → Template, .png → Texture, …); anything else
+// (.txt, .json, .lua.txt …) is a TextAsset.
 #pragma once
 #include <cstdint>
 #include <future>
@@ -47,9 +48,9 @@ public:
     // case), or none. Answered from an index built on the first call.
     const std::string* findPathContaining(std::string_view fragment) const;
 
-    // Loads the asset at `assetPath` (compared in lower case) as `type` (TextAsset, Texture,
-    // Template; none, or a base of the type its ending gives: that type). A second load returns
-    // the same object.
+    // Loads the asset at `assetPath` (compared in lower case) as `type` (any registered asset
+    // type; none, or a base of the type its ending gives: that type). A second load returns
+    // the same object. Assets it refers to resolve through ResolveAsset.
     // None when the bundle holds no such asset, it does not decode as that type, or the
     // bundle was unloaded.
     std::shared_ptr<Object> loadAsset(std::string_view assetPath, const ClassInfo* type = nullptr);

@@ -43,6 +43,7 @@ public:
     std::shared_ptr<Texture> mTexture;
     std::shared_ptr<Template> mTemplate;
     std::shared_ptr<TextAsset> mText;
+    AssetRef mAny;  // whatever type the path gives
 };
 
 const ClassInfo& Swatch::staticClass() {
@@ -64,6 +65,7 @@ const ClassInfo& Swatch::staticClass() {
                                     .field("mTexture", &Swatch::mTexture)
                                     .field("mTemplate", &Swatch::mTemplate)
                                     .field("mText", &Swatch::mText)
+                                    .field("mAny", &Swatch::mAny)
                                     .done();
     return c;
 }
@@ -153,6 +155,7 @@ TEST_F(ValuesTest, EveryKindSurvivesATemplateAndACopy) {
         {"mTexture", R"("Assets/UI/Logo.png")", {}, "assets/ui/logo.png"},
         {"mTemplate", R"("assets/ui/nested.template.json")", {}, "assets/ui/nested.template.json"},
         {"mText", R"("assets/readme.txt")", {}, "assets/readme.txt"},
+        {"mAny", R"("assets/ui/nested.template.json")", {}, "assets/ui/nested.template.json"},
     };
     std::string fields;
     for (const Row& r : rows) fields += std::string(fields.empty() ? "" : ", ") + "\"" + r.field + "\": " + r.json;
