@@ -201,8 +201,9 @@ TEST_F(DownloadCacheTest, ADownloadPreparedBehindARunningOneLeavesNothingWhenDro
     auto first = cache.Fetch(server.url("/next"), hash);
     auto second = cache.FetchAfter(first, server.url("/slow"), hash);
     auto third = cache.FetchAfter(second, server.url("/after"), hash);
-    // While the second transfers, the third already has its file (prepared, not sent).
-    ASSERT_TRUE(runUntil([&] { return second->downloadedBytes() == int64_t(half); }));
+    // The second starts once the first's transfer ends, which is before the first has checked
+    // and stored its file: wait for both states. The third has its file by then (prepared, not sent).
+    ASSERT_TRUE(runUntil([&] { return first->isDone() && second->downloadedBytes() == int64_t(half); }));
     EXPECT_TRUE(first->success()) << first->error();
     EXPECT_TRUE(third->isQueued());
     EXPECT_EQ(files().size(), 3u);  // the first stored, the second and third as temporary files
