@@ -312,6 +312,14 @@ void World::runRoutines() {
     std::erase_if(routines_, [](const RoutineHandle& r) { return r->finished(); });
 }
 
+bool World::waitForOperationWorkers(double seconds) const {
+    bool ended = true;
+    for (const RoutineHandle& r : routines_)
+        if (!r->finished() && r->wait == WaitKind::Operation && r->operation)
+            ended = r->operation->waitForWorker(seconds) && ended;
+    return ended;
+}
+
 void World::queueDestroy(Object* object) { destroyQueue_.emplace_back(object); }
 
 void World::flushDestroys() {

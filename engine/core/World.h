@@ -98,6 +98,10 @@ public:
     // True while the world's destructor tears the scenes down (systems then report no events).
     bool shuttingDown() const { return shuttingDown_; }
 
+    // Blocks up to `seconds` until the workers of the operations routines wait on have ended;
+    // false when one still runs. For loops on the fixed-step clock (tests).
+    bool waitForOperationWorkers(double seconds) const;
+
     // App events, delivered to active and enabled components that override the hook.
     void sendAppFocus(bool hasFocus);
     void sendAppPause(bool paused);
