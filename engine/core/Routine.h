@@ -107,7 +107,6 @@ struct WaitUntil {
 
 namespace detail {
 RoutineState* currentRoutine();
-void suspendOn(RoutineState& state, WaitKind kind);
 double gameTimeNow();
 double realTimeNow();
 int64_t frameNow();

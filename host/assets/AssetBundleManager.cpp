@@ -3,11 +3,13 @@
 
 #include <vector>
 
+#include "engine/core/AsciiText.h"
 #include "engine/io/DownloadCache.h"
 #include "engine/core/Log.h"
 #include "engine/io/TextAsset.h"
 #include "host/boot/GameConfig.h"
 #include "host/boot/ManifestJson.h"
+#include "host/util/JoinUrl.h"
 
 const engine::ClassInfo& AssetBundleManager::staticClass() {
     static const engine::ClassInfo& c = engine::ClassBuilder<AssetBundleManager>("AssetBundleManager")
@@ -22,11 +24,11 @@ bool AssetBundleManager::useAssetBundle() {
     return config && config->orUseAssetBundle;
 }
 
-std::string AssetBundleManager::getRealBundleName(std::string_view bundleName) { return manifest_json::toLower(bundleName); }
+std::string AssetBundleManager::getRealBundleName(std::string_view bundleName) { return engine::toLowerAscii(bundleName); }
 
 std::optional<std::string> AssetBundleManager::FindRealAssetPath(const std::vector<std::string>& assetPaths,
                                                                  std::string_view assetPath) {
-    const std::string lowered = manifest_json::toLower(assetPath);
+    const std::string lowered = engine::toLowerAscii(assetPath);
     for (const std::string& path : assetPaths)
         if (path.find(lowered) != std::string::npos) return path;
     return std::nullopt;
@@ -147,7 +149,7 @@ std::shared_ptr<engine::Object> AssetBundleManager::LoadAsset(std::string_view b
         return nullptr;
     }
     engine::AssetBundle& bundle = *it->second;
-    const std::string* real = memoRealPath(name, bundle, manifest_json::toLower(assetPath));
+    const std::string* real = memoRealPath(name, bundle, engine::toLowerAscii(assetPath));
     if (!real) {
         engine::Log::error("此 资源名 未找到 ！！！: " + std::string(assetPath));
         return bundle.LoadAsset(assetPath, resType);

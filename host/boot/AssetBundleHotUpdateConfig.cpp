@@ -3,6 +3,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/core/AsciiText.h"
 #include "host/boot/ManifestJson.h"
 
 void HotUpdateItemDic::Set(std::string key, std::shared_ptr<AssetBundleHotUpdateItem> item) {
@@ -42,7 +43,7 @@ std::vector<std::string> HotUpdateItemDic::Keys() const {
 
 std::shared_ptr<AssetBundleHotUpdateItem> AssetBundleHotUpdateConfig::GetHotUpdateItem(const HotUpdateItemDic& mDic,
                                                                                       std::string_view bundleName) {
-    return mDic.Find(manifest_json::toLower(bundleName));
+    return mDic.Find(engine::toLowerAscii(bundleName));
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "host/boot/LogShowSecret.h"
 #include "host/boot/WebDownloadSizeHelper.h"
 #include "host/script/InitSceneLuaEnv.h"
+#include "host/util/JoinUrl.h"
 #include "luabind/Luabind.h"
 
 struct InitSceneHotUpdateManager::LuaHandles {

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/core/AsciiText.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/CSharpVersionConfig.h"
@@ -60,7 +61,7 @@ void ExportManifest(luabind::Exporter& ex) {
         .readonly("mThemeWebItemDic", [](const AssetBundleHotUpdateConfig& c) { return asTable(c.mThemeWebItemDic); })
         .staticFunction("GetHotUpdateItem",
                         [](const std::map<std::string, Item>& dic, const std::string& name) -> std::optional<Item> {
-                            auto it = dic.find(manifest_json::toLower(name));
+                            auto it = dic.find(engine::toLowerAscii(name));
                             if (it == dic.end()) return std::nullopt;
                             return it->second;
                         })

@@ -19,10 +19,6 @@ bool useAssetBundle() {
     return config && config->orUseAssetBundle;
 }
 
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 }  // namespace
 
 const engine::ClassInfo& InitSceneLuaEnv::staticClass() {
@@ -38,8 +34,8 @@ std::string InitSceneLuaEnv::InitScriptPath(const std::string& name) {
     for (char& ch : path)
         if (ch == '.') ch = '/';
     // "x.lua.txt" had its dots replaced too; the ending is recognised in either form.
-    if (endsWith(path, "/lua/txt")) path.replace(path.size() - 8, 8, ".lua.txt");
-    if (!endsWith(path, ".lua.txt")) path += ".lua.txt";
+    if (path.ends_with("/lua/txt")) path.replace(path.size() - 8, 8, ".lua.txt");
+    if (!path.ends_with(".lua.txt")) path += ".lua.txt";
     return kInitScriptPrefix + path;
 }
 
