@@ -93,7 +93,6 @@ void InitSceneHotUpdateManager::reportProgress(float progress) {
 }
 
 engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
-    // 1.
     const int32_t generation = ++nCheckUpdateCount;
     dropQueuedDownloads();
     if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->InitSceneReStart();
@@ -107,7 +106,7 @@ engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
 
     GameConfig* config = GameConfig::Instance();
     if (config && !config->orUseAssetBundle) {
-        // 2. Development: the built-in version file stands in for the remote one.
+        // Development: the built-in version file stands in for the remote one.
         std::string error;
         std::shared_ptr<CSharpVersionConfig> local;
         if (auto text = engine::BuiltinResources::LoadText("CSharpVersionConfig")) local = CSharpVersionConfig::Parse(*text, &error);
@@ -125,7 +124,6 @@ engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
         co_await CheckCSharpVersionConfig(generation);
     }
 
-    // 5.
     if (stale(generation) || bHaveError) co_return;
     if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->SetInitSceneResUpdateFinish();
     fProgress = 1;
@@ -184,7 +182,7 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
     if (stale(generation)) co_return;
     if (failed(*request, url)) co_return;
 
-    // 3. Only a manifest that parses is stored (unchanged) and used.
+    // Only a manifest that parses is stored (unchanged) and used.
     std::string error;
     auto manifest = AssetBundleConfig::Instance().AcceptDownloadedManifest(request->text(), &error);
     if (!manifest) {
@@ -192,7 +190,7 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
         co_return;
     }
 
-    // 4. The bundles to download, in the manifest's order. Entries are held here, so a later
+    // The bundles to download, in the manifest's order. Entries are held here, so a later
     // manifest replacing this one does not pull them away mid-walk.
     std::vector<std::shared_ptr<AssetBundleHotUpdateItem>> entries, downloads;
     std::vector<std::string> urls;
@@ -208,11 +206,10 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
         }
     }
 
-    // 5. The size query runs beside the downloads.
+    // The size query runs beside the downloads.
     InitRequestDownloadInfo(std::move(urls), nCheckUpdateCount);
     queueDownloads(downloads);
 
-    // 6.
     for (const auto& item : entries) {
         if (bHaveError || stale(generation)) break;
         co_await DownLoadSingleBundle(item, generation);
@@ -287,7 +284,6 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
     }
     const int64_t start = nDownloadedSize;
 
-    // 3.
     while (!request->isDone()) {
         if (stale(generation)) {
             request->Abort();  // the newer generation has already dropped what was queued
@@ -304,7 +300,6 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
     if (stale(generation)) co_return;
 
     if (request->success()) {
-        // 4.
         if (!cached) {
             nDownloadedSize = start + request->downloadedBytes();
             fProgress = GetCurrentLoadBundleProgress(*request);
@@ -322,11 +317,11 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
             bundles->SaveBundleToDic(entry->bundleName, request->bundle());
         }
     } else {
-        // 5. The walk stops here; the downloads queued behind this one are not wanted any more.
+        // The walk stops here; the downloads queued behind this one are not wanted any more.
         dropQueuedDownloads();
         fail(WebDownloadSizeHelper::NetErrorText(request->responseCode(), url, request->error()));
     }
-    // 6. The request goes with this frame.
+    // The request goes with this frame.
 }
 
 void InitSceneHotUpdateManager::RemoveLuaEvent() {

@@ -70,7 +70,7 @@ engine::Routine InitSceneLuaEnv::LoadInitScene() {
     AssetBundleManager* bundles = AssetBundleManager::Instance();
     if (!bundles) co_return;
 
-    // 3. The stored manifest's entry, only when written for this app version.
+    // The stored manifest's entry, only when written for this app version.
     bool loaded = false;
     auto stored = boot.mOldWebAssetBundleHotUpdateConfig;
     std::shared_ptr<AssetBundleHotUpdateItem> entry;
@@ -85,7 +85,6 @@ engine::Routine InitSceneLuaEnv::LoadInitScene() {
             else engine::Log::error("LoadInitScene: the cached init-scene bundle did not open; the packaged copy is used");
         }
     } else {
-        // 4.
         engine::Log::info("AssetBundleConfig.Instance.mOldWebBundleConfig is NUll ");
     }
     if (!loaded) {
@@ -100,7 +99,6 @@ engine::Routine InitSceneLuaEnv::LoadInitScene() {
         engine::Log::info("LoadInitScene In LocalStreamCache ");
     }
 
-    // 5.
     if (luaEnv) luaEnv->DoString("require 'Lua/InitScene'", "initscene");
 }
 
