@@ -151,3 +151,24 @@ TEST(Preferences, FileThatCannotBeOpenedIsReportedAndLeftInPlace) {
         if (c.mend) EXPECT_EQ(Preferences(path).getString("TestUserId"), "kept");
     }
 }
+
+// A damaged file that can be neither moved nor removed is an error, and the log says so instead
+// of claiming it went. Permissions do not bind root.
+TEST(Preferences, DamagedFileThatCannotBeMovedIsAnErrorNotAClaim) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const std::string path = dir.write("prefs/prefs.db", std::string(3000, 'x'));
+    fs::permissions(dir.file("prefs"), fs::perms::owner_read | fs::perms::owner_exec);
+    engine::LogCapture log;
+    {
+        Preferences p(path);
+        EXPECT_FALSE(p.isOpen());
+        EXPECT_NE(p.openError().find("cannot move or remove it"), std::string::npos) << p.openError();
+    }
+    EXPECT_TRUE(log.containsSubstring("Preferences: damaged database"));
+    EXPECT_FALSE(log.containsSubstring("removed it"));
+    EXPECT_FALSE(log.containsSubstring("moved it to"));
+    fs::permissions(dir.file("prefs"), fs::perms::owner_all);
+    EXPECT_EQ(TempDir::read(path), std::string(3000, 'x'));
+}
