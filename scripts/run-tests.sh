@@ -21,15 +21,17 @@ tests() {
   local rc=0
   "$@" --output-on-failure --stop-on-failure 2>&1 | tee "$log" || rc=$?
   local result='^ *[0-9]+/[0-9]+ Test +#[0-9]+: '
-  local passed failed
+  local failure="$result.*\*\*\*(Failed|Exception|Timeout|Not Run)"
+  local passed failed skipped
   passed=$(grep -cE "$result.* Passed" "$log" || true)
-  failed=$(grep -cE "$result.*\*\*\*" "$log" || true)
+  failed=$(grep -cE "$failure" "$log" || true)
+  skipped=$(grep -cE "$result.*\*\*\*Skipped" "$log" || true)
   PASSED=$((PASSED + passed))
   FAILED=$((FAILED + failed))
-  echo "--- $label: ran $((passed + failed)) tests, $passed passed, $failed failed (log: $log)"
+  echo "--- $label: ran $((passed + failed + skipped)) tests, $passed passed, $failed failed, $skipped skipped (log: $log)"
   if [ "$rc" -ne 0 ] || [ "$failed" -ne 0 ]; then
     local first
-    first=$(grep -m1 -E "$result.*\*\*\*" "$log" | sed -E "s|$result([^ ]+) .*|\1|" || true)
+    first=$(grep -m1 -E "$failure" "$log" | sed -E "s|$result([^ ]+) .*|\1|" || true)
     echo
     if [ -n "$first" ]; then
       echo "FAILED: first failing test: $first ($label)"
