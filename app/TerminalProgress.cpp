@@ -1,6 +1,7 @@
 // Drawing of the update bar and the log lines around it.
 #include "app/TerminalProgress.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/boot/HotUpdateRules.h"
@@ -57,13 +58,23 @@ void TerminalProgress::update(const UpdateCounters& c) {
         std::fflush(out_);
         return;
     }
-    // Plain lines: one per finished bundle and per tenth of the bar.
-    int decile = static_cast<int>(std::floor(std::fmin(std::fmax(c.progress, 0.0f), 1.0f) * 10.0f));
+    // Plain lines: one per finished bundle (several may finish in one frame) and per tenth of
+    // the bar.
+    const int decile = static_cast<int>(std::floor(std::fmin(std::fmax(c.progress, 0.0f), 1.0f) * 10.0f));
     if (decile == lastDecile_ && c.done == lastDone_) return;
+    auto print = [this](const UpdateCounters& at) {
+        const std::string s = render(at) + "\n";
+        std::fputs(s.c_str(), out_);
+    };
+    const int32_t firstNew = std::max(lastDone_, 0) + 1;
+    for (int32_t done = firstNew; done <= c.done; ++done) {
+        UpdateCounters at = c;
+        at.done = done;
+        print(at);
+    }
+    if (c.done < firstNew) print(c);
     lastDecile_ = decile;
     lastDone_ = c.done;
-    std::string s = render(c) + "\n";
-    std::fputs(s.c_str(), out_);
     std::fflush(out_);
 }
 

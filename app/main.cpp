@@ -65,7 +65,7 @@ TerminalProgress::Mode progressMode(AppOptions::Progress p) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv, bool& started) {
     std::string error;
     auto options = ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
 
     AppSettings& settings = AppSettings::Instance();
     settings.resetDefaults(options->dataFolder.empty() ? defaultDataFolder(argv[0]) : options->dataFolder);
-    if (!settings.loadFile(settings.dataFolder + "/" + AppSettings::kFileName, error)) {
+    const std::string settingsFile = settings.dataFolder + "/" + AppSettings::kFileName;
+    if (!settings.loadFile(settingsFile, error)) {
         std::cerr << "slot-host: " << error << "\n";
         return 2;
     }
@@ -90,6 +91,12 @@ int main(int argc, char** argv) {
         }
     }
     settings.finish();
+    if (!settings.check(error)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(settingsFile, ec)) error += " (there is no " + settingsFile + "; --data names the data folder)";
+        std::cerr << "slot-host: " << error << "\n";
+        return 2;
+    }
 
     engine::World world(std::make_unique<engine::RealClock>());
     world.makeCurrent();
@@ -101,6 +108,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    started = true;
     {
         TerminalProgress progress(progressMode(options->progress), stderr);
 
@@ -146,4 +154,18 @@ int main(int argc, char** argv) {
     }
     platform.Close();
     return 0;
+}
+
+int main(int argc, char** argv) {
+    // Nothing leaves as an uncaught exception: a failure while starting is a settings or
+    // platform error (2), one in the frame loop a fault of the run (1).
+    bool started = false;
+    try {
+        return run(argc, argv, started);
+    } catch (const std::exception& e) {
+        std::cerr << "slot-host: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "slot-host: unknown error\n";
+    }
+    return started ? 1 : 2;
 }

@@ -2,11 +2,8 @@
 // server or an app reading the data folder during a build never sees half a file.
 #include "tools/ContentBuild.h"
 
-#include <openssl/evp.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -19,6 +16,11 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/AsciiText.h"
+#include "engine/io/Sha256.h"
+#include "host/boot/AssetBundleHotUpdateConfig.h"
+#include "host/boot/CSharpVersionConfig.h"
+#include "host/boot/StreamingAssetsBundlePathDir.h"
 #include "host/script/LuaParser.h"
 #include "host/script/Rc4Helper.h"
 #include "tools/Glob.h"
@@ -37,16 +39,6 @@ time_t archiveTime() {
     t.tm_mday = 1;
     t.tm_isdst = -1;
     return std::mktime(&t);
-}
-
-std::string lowerAscii(std::string s) {
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-bool endsWith(std::string_view s, std::string_view end) {
-    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
 std::string readFile(const fs::path& path) {
@@ -106,29 +98,9 @@ void copyFileAtomic(TempFolder& tmp, const fs::path& from, const fs::path& to) {
 }
 
 std::string hash128OfFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw BuildError("cannot read " + path.string());
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    if (!ctx || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1) {
-        EVP_MD_CTX_free(ctx);
-        throw BuildError("SHA-256 is not available");
-    }
-    char buf[1 << 16];
-    while (in) {
-        in.read(buf, sizeof buf);
-        if (in.gcount() > 0) EVP_DigestUpdate(ctx, buf, static_cast<size_t>(in.gcount()));
-    }
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_DigestFinal_ex(ctx, md, &len);
-    EVP_MD_CTX_free(ctx);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < 16; ++i) {
-        out += kHex[md[i] >> 4];
-        out += kHex[md[i] & 0x0F];
-    }
-    return out;
+    std::string hash = engine::Sha256::fileHash128Hex(path.string());
+    if (hash.empty()) throw BuildError("cannot read " + path.string());
+    return hash;
 }
 
 bool sameBundle(const fs::path& path, const std::string& hash) {
@@ -252,7 +224,7 @@ BundleList readBundleList(const fs::path& file, const fs::path& contentRoot) {
             if (key == "name") {
                 if (!v.IsString() || !isBundleName(v.GetString()))
                     throw BuildError(at + ": \"name\" must be letters, digits, '_', '.' or '-'");
-                bundle.name = lowerAscii(v.GetString());
+                bundle.name = engine::toLowerAscii(v.GetString());
             } else if (key == "map") {
                 if (!v.IsString() || (std::string(v.GetString()) != "init" && std::string(v.GetString()) != "theme"))
                     throw BuildError(at + ": \"map\" must be \"init\" or \"theme\"");
@@ -307,7 +279,7 @@ std::vector<std::string> listFiles(const fs::path& contentRoot, const fs::path& 
 
 bool storedUncompressed(const std::string& name) {
     for (const char* e : {".png", ".jpg", ".jpeg", ".ogg", ".mp3", ".zip"})
-        if (endsWith(name, e)) return true;
+        if (name.ends_with(e)) return true;
     return false;
 }
 
@@ -341,14 +313,14 @@ std::vector<Entry> collectEntries(const BundleEntry& bundle, const fs::path& con
     forEachSelected(bundle.sources, contentRoot, label, options, [&](const fs::path& file, std::string asset) {
         Entry e;
         e.data = readFile(file);
-        if (endsWith(asset, ".lua")) {
+        if (asset.ends_with(".lua")) {
             if (e.data.rfind("\xEF\xBB\xBF", 0) == 0) e.data.erase(0, 3);  // Lua does not read a BOM
             if (Rc4Helper::ToValidUtf8(e.data) != e.data)
                 throw BuildError(file.string() + ": the script is not UTF-8 text");
             e.data = LuaParser::Encode(e.data);
             asset += ".txt";
         }
-        e.name = lowerAscii(asset);
+        e.name = engine::toLowerAscii(asset);
         e.compress = !storedUncompressed(e.name);
         if (!names.insert(e.name).second)
             throw BuildError(label + ": two files give the asset \"" + e.name + "\" (asset paths are compared in lower case)");
@@ -367,8 +339,8 @@ void copyResources(const std::vector<Source>& sources, const fs::path& contentRo
     const fs::path folder = layout.resources();
     std::set<std::string> copied;
     forEachSelected(sources, contentRoot, "resources", options, [&](const fs::path& file, const std::string& rel) {
-        const std::string lower = lowerAscii(rel);
-        if (lower == lowerAscii(DataLayout::kBuiltinManifest) || lower == lowerAscii(DataLayout::kVersionFile) ||
+        const std::string lower = engine::toLowerAscii(rel);
+        if (lower == engine::toLowerAscii(DataLayout::kBuiltinManifest) || lower == engine::toLowerAscii(DataLayout::kVersionFile) ||
             lower == kResourceRecord)
             throw BuildError(file.string() + ": the build writes the resource \"" + rel + "\" itself");
         if (!copied.insert(rel).second) throw BuildError("resources: two files give \"" + rel + "\"");
@@ -421,55 +393,25 @@ void writeZip(const fs::path& path, const std::vector<Entry>& entries) {
     if (zip_close(za) != 0) fail("cannot write " + path.string() + " (disk full or read-only?)");
 }
 
-using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
-
-void writeItems(Writer& w, const std::vector<BuiltBundle>& bundles, const char* map) {
-    w.StartObject();
-    for (const auto& b : bundles) {
-        if (b.mapName != map) continue;
-        w.Key(b.bundleName.c_str());
-        w.StartObject();
-        w.Key("bundleName");
-        w.String(b.bundleName.c_str());
-        w.Key("mHash");
-        w.String(b.mHash.c_str());
-        w.Key("bundleNameWithHash");
-        w.String(b.fileName.c_str());
-        w.Key("bUpdate");
-        w.Bool(b.bUpdate);
-        w.EndObject();
-    }
-    w.EndObject();
-}
-
 std::string manifestJson(const std::string& appVersion, const std::vector<BuiltBundle>& bundles) {
-    rapidjson::StringBuffer buf;
-    Writer w(buf);
-    w.SetIndent(' ', 4);
-    w.StartObject();
-    w.Key("nCSharpVersion");
-    w.String(appVersion.c_str());
-    w.Key("mInitSceneWebItemDic");
-    writeItems(w, bundles, "init");
-    w.Key("mThemeWebItemDic");
-    writeItems(w, bundles, "theme");
-    w.EndObject();
-    return std::string(buf.GetString(), buf.GetSize()) + "\n";
+    AssetBundleHotUpdateConfig manifest;
+    manifest.nCSharpVersion = appVersion;
+    for (const auto& b : bundles) {
+        auto item = std::make_shared<AssetBundleHotUpdateItem>();
+        item->bundleName = b.bundleName;
+        item->mHash = b.mHash;
+        item->bundleNameWithHash = b.fileName;
+        item->bUpdate = b.bUpdate;
+        (b.mapName == "theme" ? manifest.mThemeWebItemDic : manifest.mInitSceneWebItemDic).Set(b.bundleName, item);
+    }
+    return manifest.ToJson() + "\n";
 }
 
-std::string stringListJson(std::initializer_list<std::pair<const char*, const std::vector<std::string>*>> lists) {
-    rapidjson::StringBuffer buf;
-    Writer w(buf);
-    w.SetIndent(' ', 4);
-    w.StartObject();
-    for (auto& [key, list] : lists) {
-        w.Key(key);
-        w.StartArray();
-        for (const auto& s : *list) w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
-        w.EndArray();
-    }
-    w.EndObject();
-    return std::string(buf.GetString(), buf.GetSize()) + "\n";
+std::string versionJson(const std::vector<std::string>& versionList, const std::vector<std::string>& testUsers) {
+    CSharpVersionConfig version;
+    version.versionList = versionList;
+    version.testUsers = testUsers;
+    return version.ToJson() + "\n";
 }
 
 // Bundle files the build wrote earlier that the new manifest no longer names.
@@ -571,8 +513,8 @@ BuildResult RunContentBuild(const BuildOptions& options) {
         if (b.packaged) packagedNames.push_back(b.fileName);
     }
     result.manifestJson = manifestJson(options.appVersion, result.bundles);
-    result.versionJson = stringListJson({{"versionList", &versionList}, {"testUsers", &options.testUsers}});
-    result.packagedListJson = stringListJson({{"mBundleNameList", &packagedNames}});
+    result.versionJson = versionJson(versionList, options.testUsers);
+    result.packagedListJson = StreamingAssetsBundlePathDir::ToJson(packagedNames) + "\n";
 
     copyResources(list.resources, options.content, layout, tmp, options);
     writeFileAtomic(tmp, release / DataLayout::kManifestFile, result.manifestJson);

@@ -55,7 +55,7 @@ void Component::runDestroy() {
         stopAllRoutines();
         onDisabled();
     }
-    stopAllRoutines();
+    // No routine is left here: they run only while active and enabled, and none start after.
     if (created_) onDestroyed();
     if (registered_ && owner_) owner_->world().unregisterComponent(this);
     markDestroyed();

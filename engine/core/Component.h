@@ -30,6 +30,9 @@
 
 namespace engine {
 
+// Per-frame phase lists of the world a component can sit in (see World).
+inline constexpr int kPhaseListCount = 7;
+
 class SceneObject;
 class Transform;
 class Camera;
@@ -125,7 +128,7 @@ private:
     bool started_ = false;
     bool registered_ = false;
     std::vector<RoutineHandle> routines_;
-    int phaseIndex_[8] = {-1, -1, -1, -1, -1, -1, -1, -1};  // position in each phase list
+    int phaseIndex_[kPhaseListCount] = {-1, -1, -1, -1, -1, -1, -1};  // position in each phase list
 };
 
 // Which hooks a component type overrides, computed at compile time from its declarations.

@@ -19,6 +19,13 @@ public:
     virtual ~AsyncOperation() = default;
     virtual bool isDone() const = 0;
     virtual float progress() const { return isDone() ? 1.0f : 0.0f; }
+    // Blocks up to `seconds` until work this operation runs on another thread has ended; true
+    // when none is left. Loops on a fixed-step clock wait here instead of stepping frames
+    // (and game time) while a worker is busy.
+    virtual bool waitForWorker(double seconds) const {
+        (void)seconds;
+        return true;
+    }
 };
 
 // An operation finished by code (tests, host-side work that completes on a later frame).
@@ -100,7 +107,6 @@ struct WaitUntil {
 
 namespace detail {
 RoutineState* currentRoutine();
-void suspendOn(RoutineState& state, WaitKind kind);
 double gameTimeNow();
 double realTimeNow();
 int64_t frameNow();

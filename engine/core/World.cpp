@@ -25,8 +25,8 @@ void World::makeCurrent() { currentWorld = this; }
 World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
     scenes_.push_back(std::make_unique<Scene>("SampleScene"));
     kept_ = std::make_unique<Scene>("DontDestroyOnLoad");
-    PhaseList* lists[] = {&update_, &physics_, &late_, &beforeDraw_, &cameraImage_, &focus_, &pause_, &animated_};
-    for (int i = 0; i < 8; ++i) lists[i]->slot = i;
+    int slot = 0;
+    for (PhaseList* l : phaseLists()) l->slot = slot++;
     currentWorld = this;
 }
 
@@ -204,7 +204,6 @@ void World::registerComponent(Component* c) {
     };
     join(physics_, HookPhysicsStep);
     join(beforeDraw_, HookBeforeDraw);
-    join(cameraImage_, HookCameraImage);
     join(focus_, HookAppFocus);
     join(pause_, HookAppPause);
     if (!c->started_) return;
@@ -216,13 +215,11 @@ void World::registerComponent(Component* c) {
 void World::unregisterComponent(Component* c) {
     if (!c->registered_) return;
     c->registered_ = false;
-    for (PhaseList* l : {&update_, &physics_, &late_, &beforeDraw_, &cameraImage_, &focus_, &pause_, &animated_})
-        l->remove(c);
+    for (PhaseList* l : phaseLists()) l->remove(c);
 }
 
 void World::compactAll() {
-    for (PhaseList* l : {&update_, &physics_, &late_, &beforeDraw_, &cameraImage_, &focus_, &pause_, &animated_})
-        l->compact();
+    for (PhaseList* l : phaseLists()) l->compact();
 }
 
 void World::queueFirstFrame(Component* c) {
@@ -310,6 +307,14 @@ void World::runRoutines() {
         if (ready) resumeRoutine(*r);
     }
     std::erase_if(routines_, [](const RoutineHandle& r) { return r->finished(); });
+}
+
+bool World::waitForOperationWorkers(double seconds) const {
+    bool ended = true;
+    for (const RoutineHandle& r : routines_)
+        if (!r->finished() && r->wait == WaitKind::Operation && r->operation)
+            ended = r->operation->waitForWorker(seconds) && ended;
+    return ended;
 }
 
 void World::queueDestroy(Object* object) { destroyQueue_.emplace_back(object); }

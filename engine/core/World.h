@@ -1,12 +1,14 @@
 // The world: loaded scenes, the frame's phases, time, the screen and the end-of-frame destroy
 // queue. One frame runs in the order written in Component.h.
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -105,6 +107,10 @@ public:
     // True while the world's destructor tears the scenes down (systems then report no events).
     bool shuttingDown() const { return shuttingDown_; }
 
+    // Blocks up to `seconds` until the workers of the operations routines wait on have ended;
+    // false when one still runs. For loops on the fixed-step clock (tests).
+    bool waitForOperationWorkers(double seconds) const;
+
     // App events, delivered to active and enabled components that override the hook.
     void sendAppFocus(bool hasFocus);
     void sendAppPause(bool paused);
@@ -148,7 +154,11 @@ private:
     double physicsAccumulator_ = 0;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> kept_;
-    PhaseList update_, physics_, late_, beforeDraw_, cameraImage_, focus_, pause_, animated_;
+    // Camera-image hooks are walked per camera, by the camera itself, so they have no list.
+    PhaseList update_, physics_, late_, beforeDraw_, focus_, pause_, animated_;
+    std::array<PhaseList*, kPhaseListCount> phaseLists() {
+        return {&update_, &physics_, &late_, &beforeDraw_, &focus_, &pause_, &animated_};
+    }
     std::vector<Ref<Component>> firstFrame_;
     std::vector<RoutineHandle> routines_;
     std::vector<Ref<Object>> destroyQueue_;

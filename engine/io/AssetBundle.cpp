@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "engine/core/AsciiText.h"
 #include "engine/core/Log.h"
 #include "engine/io/AssetTypes.h"
 #include "engine/io/BuiltinResources.h"
@@ -28,16 +29,6 @@ int64_t currentFrame() {
 std::vector<std::shared_ptr<Object>>& orphans() {
     static std::vector<std::shared_ptr<Object>> v;
     return v;
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool endsWith(std::string_view s, std::string_view end) {
-    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
 std::string zipErrorText(int code) {
@@ -78,8 +69,8 @@ std::shared_ptr<AssetBundle> AssetBundle::fromArchive(zip* archive, std::string 
     b->names_.reserve(static_cast<size_t>(std::max<zip_int64_t>(n, 0)));
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        if (!raw || !*raw || endsWith(raw, "/")) continue;  // folders are not assets
-        std::string name = lower(raw);
+        if (!raw || !*raw || std::string_view(raw).ends_with('/')) continue;  // folders are not assets
+        std::string name = toLowerAscii(raw);
         if (b->index_.try_emplace(name, Entry{i, false, {}}).second) b->names_.push_back(std::move(name));
     }
     return b;
@@ -118,7 +109,7 @@ std::shared_ptr<AssetBundleOpenOperation> AssetBundle::loadFromFileAsync(std::st
 
 const AssetBundle::Entry* AssetBundle::find(std::string_view assetPath) const {
     const bool isLower = std::none_of(assetPath.begin(), assetPath.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    auto it = isLower ? index_.find(assetPath) : index_.find(lower(assetPath));
+    auto it = isLower ? index_.find(assetPath) : index_.find(toLowerAscii(assetPath));
     return it == index_.end() ? nullptr : &it->second;
 }
 
@@ -127,7 +118,7 @@ bool AssetBundle::contains(std::string_view assetPath) const { return find(asset
 const std::string* AssetBundle::findPathContaining(std::string_view fragment) const {
     if (!fragments_) fragments_ = std::make_unique<FragmentIndex>(names_);
     const bool isLower = std::none_of(fragment.begin(), fragment.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    const auto at = isLower ? fragments_->firstContaining(fragment) : fragments_->firstContaining(lower(fragment));
+    const auto at = isLower ? fragments_->firstContaining(fragment) : fragments_->firstContaining(toLowerAscii(fragment));
     return at ? &names_[*at] : nullptr;
 }
 
@@ -138,7 +129,7 @@ std::optional<std::string> AssetBundle::readBytes(std::string_view assetPath) co
     const Entry* e = find(assetPath);
     if (!e) return std::nullopt;
     const auto i = static_cast<zip_uint64_t>(e->zipIndex);
-    const std::string shown = lower(assetPath);
+    const std::string shown = toLowerAscii(assetPath);
     zip_stat_t st;
     if (zip_stat_index(archive_, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > maxEntrySize) {
         Log::error("AssetBundle: entry '" + shown + "' of '" + name() + "' cannot be read");
@@ -202,7 +193,7 @@ std::shared_ptr<Object> AssetBundle::load(std::string_view assetPath, const Clas
             e->loaded.erase(it);
             break;
         }
-    const std::string key = lower(assetPath);
+    const std::string key = toLowerAscii(assetPath);
     if (e->loading) {
         if (error) *error = "'" + key + "' of '" + name() + "' refers back to itself through its references";
         return nullptr;

@@ -114,7 +114,7 @@ public:
     std::shared_ptr<AssetBundle> bundle() const { return isDone() ? bundle_ : nullptr; }
     const std::string& error() const { return error_; }
     // Blocks until the worker finished (up to `seconds`); isDone() still waits for a later frame.
-    bool waitForWorker(double seconds) const;
+    bool waitForWorker(double seconds) const override;
 
 private:
     void collect() const;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/AsciiText.h"
 #include "engine/io/AssetBundle.h"
 #include "engine/core/Log.h"
 #include "engine/io/Sha256.h"
@@ -26,9 +27,7 @@ std::atomic<uint64_t> tempCounter{0};
 constexpr const char* tempEnding = ".part";
 
 std::string normalHash(std::string_view hash) {
-    std::string h(hash);
-    for (char& c : h)
-        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    std::string h = toLowerAscii(hash);
     return isHash128Hex(h) ? h : std::string();
 }
 

@@ -3,8 +3,11 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+
+#include "engine/core/AsciiText.h"
 
 namespace engine {
 
@@ -50,15 +53,7 @@ Sha256::Digest Sha256::of(std::string_view data) {
 }
 
 std::string Sha256::hex(const Digest& digest, size_t bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    if (bytes > digest.size()) bytes = digest.size();
-    out.reserve(bytes * 2);
-    for (size_t i = 0; i < bytes; ++i) {
-        out.push_back(digits[digest[i] >> 4]);
-        out.push_back(digits[digest[i] & 15]);
-    }
-    return out;
+    return toHex(std::span<const uint8_t>(digest).first(std::min(bytes, digest.size())));
 }
 
 std::string Sha256::hash128Hex(std::string_view data) { return hex(of(data), 16); }

@@ -42,10 +42,8 @@ glm::mat4 Transform::localMatrix() const {
 
 void Transform::markDirty() {
     ++version_;
-    if (dirty_) {
-        // Children may still be clean if they were read after we went dirty.
-    }
     dirty_ = true;
+    // Children are marked even when this one already was: they may have been read since.
     if (auto* so = sceneObject())
         for (auto* c : so->children()) c->transform()->markDirty();
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/core/AsciiText.h"
 #include "engine/io/DownloadCache.h"
 #include "engine/core/Log.h"
 #include "engine/io/TextAsset.h"
@@ -10,6 +11,7 @@
 #include "host/boot/ManifestJson.h"
 #include "luabind/Luabind.h"
 #include "host/boot/HostPlatform.h"
+#include "host/util/JoinUrl.h"
 
 namespace {
 
@@ -63,11 +65,11 @@ bool AssetBundleManager::useAssetBundle() {
     return config && config->orUseAssetBundle;
 }
 
-std::string AssetBundleManager::getRealBundleName(std::string_view bundleName) { return manifest_json::toLower(bundleName); }
+std::string AssetBundleManager::getRealBundleName(std::string_view bundleName) { return engine::toLowerAscii(bundleName); }
 
 std::optional<std::string> AssetBundleManager::FindRealAssetPath(const std::vector<std::string>& assetPaths,
                                                                  std::string_view assetPath) {
-    const std::string lowered = manifest_json::toLower(assetPath);
+    const std::string lowered = engine::toLowerAscii(assetPath);
     for (const std::string& path : assetPaths)
         if (path.find(lowered) != std::string::npos) return path;
     return std::nullopt;
@@ -191,7 +193,7 @@ std::shared_ptr<engine::Object> AssetBundleManager::LoadAsset(std::string_view b
         return nullptr;
     }
     engine::AssetBundle& bundle = *it->second;
-    const std::string* real = memoRealPath(name, bundle, manifest_json::toLower(assetPath));
+    const std::string* real = memoRealPath(name, bundle, engine::toLowerAscii(assetPath));
     if (!real) {
         engine::Log::error("此 资源名 未找到 ！！！: " + std::string(assetPath));
         return bundle.loadAsset(assetPath, resType);

@@ -11,6 +11,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "host/script/Rc4Helper.h"
+
 namespace {
 
 std::string trim(const std::string& s) {
@@ -136,6 +138,15 @@ void AppSettings::finish() {
     if (persistentDataFolder.empty()) persistentDataFolder = dataFolder + "/Persistent";
     if (builtinResourcesFolder.empty()) builtinResourcesFolder = dataFolder + "/Resources";
     if (trim(deviceId).empty()) deviceId = machineDeviceId();
+}
+
+bool AppSettings::check(std::string& error) const {
+    if (Rc4Helper::IsBlank(packageId)) {
+        error = "settings: packageId is missing or blank; set it in " + dataFolder + "/" + kFileName +
+                " or with --set packageId=ID";
+        return false;
+    }
+    return true;
 }
 
 std::string AppSettings::get(const std::string& key) const {

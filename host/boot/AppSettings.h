@@ -39,6 +39,8 @@ public:
     bool set(const std::string& key, const std::string& value, std::string& error);
     // Fills derived folders left empty, and the device id from the machine when empty.
     void finish();
+    // False with `error` naming the setting when one the app cannot start without is blank.
+    bool check(std::string& error) const;
 
     // Looks up any key, known or not; empty when unset.
     std::string get(const std::string& key) const;

@@ -17,10 +17,10 @@ std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleConfig::AcceptDownloadedM
         if (error) *error = why;
         return nullptr;
     }
-    if (!prefs) prefs = engine::Preferences::Default();
+    if (!prefs) prefs = engine::Preferences::current();
     if (prefs) {
-        prefs->SetString(mStoredManifestKey, text);
-        prefs->Save();
+        prefs->setString(mStoredManifestKey, text);
+        prefs->save();
     } else {
         engine::Log::error("AssetBundleConfig: no preferences to store the manifest in");
     }
@@ -29,10 +29,10 @@ std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleConfig::AcceptDownloadedM
 }
 
 std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleConfig::LoadStoredManifest(engine::Preferences* prefs) {
-    if (!prefs) prefs = engine::Preferences::Default();
-    if (!prefs || !prefs->HasKey(mStoredManifestKey)) return nullptr;
+    if (!prefs) prefs = engine::Preferences::current();
+    if (!prefs || !prefs->hasKey(mStoredManifestKey)) return nullptr;
     std::string why;
-    auto config = AssetBundleHotUpdateConfig::Parse(prefs->GetString(mStoredManifestKey), &why);
+    auto config = AssetBundleHotUpdateConfig::Parse(prefs->getString(mStoredManifestKey), &why);
     if (!config)
         engine::Log::error(std::string("AssetBundleConfig: the stored manifest \"") + mStoredManifestKey +
                            "\" cannot be read and is treated as absent: " + why);

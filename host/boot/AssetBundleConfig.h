@@ -22,7 +22,7 @@ public:
     // A freshly downloaded manifest. Only text that parses is stored, unchanged, under
     // mStoredManifestKey and saved at once; it then becomes mAssetBundleHotUpdateConfig.
     // Bad text: none, `error` set, nothing stored and the previous manifest kept.
-    // `prefs` defaults to engine::Preferences::Default().
+    // `prefs` defaults to engine::Preferences::current().
     std::shared_ptr<AssetBundleHotUpdateConfig> AcceptDownloadedManifest(std::string_view text,
                                                                          std::string* error = nullptr,
                                                                          engine::Preferences* prefs = nullptr);

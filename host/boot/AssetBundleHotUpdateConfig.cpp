@@ -6,6 +6,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/core/AsciiText.h"
 #include "host/boot/ManifestJson.h"
 #include "host/boot/ScriptRecords.h"
 #include "luabind/Declare.h"
@@ -47,7 +48,7 @@ std::vector<std::string> HotUpdateItemDic::Keys() const {
 
 std::shared_ptr<AssetBundleHotUpdateItem> AssetBundleHotUpdateConfig::GetHotUpdateItem(const HotUpdateItemDic& mDic,
                                                                                       std::string_view bundleName) {
-    return mDic.Find(manifest_json::toLower(bundleName));
+    return mDic.Find(engine::toLowerAscii(bundleName));
 }
 
 namespace {
@@ -151,7 +152,7 @@ SLOT_EXPORT(AssetBundleHotUpdateConfig, "AssetBundleHotUpdateConfig") {
         .readonly("mThemeWebItemDic", [](const C& c) { return asTable(c.mThemeWebItemDic); })
         .staticFunction("GetHotUpdateItem",
                         [](const std::map<std::string, Item>& dic, const std::string& name) -> std::optional<Item> {
-                            auto it = dic.find(manifest_json::toLower(name));
+                            auto it = dic.find(engine::toLowerAscii(name));
                             if (it == dic.end()) return std::nullopt;
                             return it->second;
                         })

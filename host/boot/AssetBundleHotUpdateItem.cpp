@@ -3,12 +3,14 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/core/AsciiText.h"
 #include "engine/io/DownloadCache.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/ManifestJson.h"
 #include "host/boot/StreamingAssetsBundlePathDir.h"
 #include "luabind/Declare.h"
 #include "host/boot/HostPlatform.h"
+#include "host/util/JoinUrl.h"
 
 bool BundleHash128::isZero() const {
     for (uint8_t b : bytes)
@@ -16,16 +18,7 @@ bool BundleHash128::isZero() const {
     return true;
 }
 
-std::string BundleHash128::toHex() const {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    out.reserve(32);
-    for (uint8_t b : bytes) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
-}
+std::string BundleHash128::toHex() const { return engine::toHex(bytes); }
 
 namespace {
 int hexDigit(char c) {
@@ -46,16 +39,6 @@ bool BundleHash128::parse(std::string_view hex, BundleHash128& out) {
     }
     out = h;
     return true;
-}
-
-std::string JoinUrl(std::string_view root, std::string_view name) {
-    if (root.empty()) return std::string(name);
-    while (!root.empty() && root.back() == '/') root.remove_suffix(1);
-    while (!name.empty() && name.front() == '/') name.remove_prefix(1);
-    std::string out(root);
-    out += '/';
-    out += name;
-    return out;
 }
 
 BundleHash128 AssetBundleHotUpdateItem::GetHash128() const {

@@ -49,6 +49,3 @@ public:
     static std::shared_ptr<AssetBundleHotUpdateItem> FromJson(const rapidjson::Value& value, const std::string& path,
                                                              std::string* error);
 };
-
-// Joins two URL or path parts with exactly one "/" between them.
-std::string JoinUrl(std::string_view root, std::string_view name);

@@ -16,25 +16,13 @@ std::shared_ptr<CSharpVersionConfig> CSharpVersionConfig::Parse(std::string_view
     return config;
 }
 
-namespace {
-template <class W>
-void writeList(W& w, const char* key, const std::vector<std::string>& list) {
-    w.Key(key);
-    w.StartArray();
-    for (const auto& s : list) w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
-    w.EndArray();
-}
-template <class W>
-void writeAll(W& w, const CSharpVersionConfig& c) {
-    w.StartObject();
-    writeList(w, "versionList", c.versionList);
-    writeList(w, "testUsers", c.testUsers);
-    w.EndObject();
-}
-}  // namespace
-
 std::string CSharpVersionConfig::ToJson(bool pretty) const {
-    return manifest_json::writeJson(pretty, [this](auto& w) { writeAll(w, *this); });
+    return manifest_json::writeJson(pretty, [this](auto& w) {
+        w.StartObject();
+        manifest_json::writeStringList(w, "versionList", versionList);
+        manifest_json::writeStringList(w, "testUsers", testUsers);
+        w.EndObject();
+    });
 }
 
 SLOT_EXPORT(CSharpVersionConfig, "CSharpVersionConfig") {

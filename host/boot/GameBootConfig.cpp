@@ -23,13 +23,13 @@ std::string GameBootConfig::getStreamingAssetsPathUrl(const std::string& relativ
 void GameBootConfig::Init() {
     const AppSettings& settings = AppSettings::Instance();
 
-    // 1. Built-in manifest. A missing or unreadable one is logged (by the loader) and taken as
+    // Built-in manifest. A missing or unreadable one is logged (by the loader) and taken as
     // empty, so the boot goes on and then reports that it finds no packaged init-scene bundle.
     mResourcesAssetBundleHotUpdateConfig = AssetBundleConfig::LoadBuiltinManifest();
     if (!mResourcesAssetBundleHotUpdateConfig)
         mResourcesAssetBundleHotUpdateConfig = std::make_shared<AssetBundleHotUpdateConfig>();
 
-    // 2. Stored manifest; an unreadable one is treated as absent.
+    // Stored manifest; an unreadable one is treated as absent.
     mOldWebAssetBundleHotUpdateConfig = AssetBundleConfig::LoadStoredManifest();
 
     // 3, 4. Packaged bundle folder, as a path and as a URL; its file list comes with it.
@@ -37,7 +37,7 @@ void GameBootConfig::Init() {
     LocalStreamingAssetsBundleWebUrlRoot = getStreamingAssetsPathUrl("LocalWeb/");
     StreamingAssetsBundlePathDir::LoadFromFolder(LocalStreamingAssetsBundlePathRoot);
 
-    // 5. Content root by platform. The server root setting is taken to end in "/".
+    // Content root by platform. The server root setting is taken to end in "/".
     std::string serverRoot = settings.contentServerRoot;
     if (!serverRoot.empty() && serverRoot.back() != '/') serverRoot += '/';
     switch (settings.platform) {
@@ -55,15 +55,12 @@ void GameBootConfig::Init() {
             break;
     }
 
-    // 6.
     ResUrlRoot = WebUrlRoot + settings.appVersion + "/";
     engine::Log::info("ResUrlRoot: " + ResUrlRoot);
 
-    // 7.
     mTestUserId = TestUserHelper::Instance().GetTestUserId();
     engine::Log::info("mTestUserId: " + mTestUserId);
 
-    // 8.
     engine::Log::info(std::string("Platform: ") + AppSettings::platformName(settings.platform));
     engine::Log::info("RemoteWebUrlRoot: " + WebUrlRoot);
     engine::Log::info("LocalBundlePath: " + LocalStreamingAssetsBundlePathRoot);

@@ -29,22 +29,21 @@ void GameEngine::onFirstFrame() {
     world.time().targetFrameRate = 30;
     world.time().runInBackground = true;
 
-    // 4.
     GameConfig::Init();
 
-    // 5. Outside service wrappers, in this order.
+    // Outside service wrappers, in this order.
     AppsFlyerSDKInterface::Init();
     FaceBookSDKInit::Init();
     GoogleAdsSDK_AdsInterface::Init();
 
-    // 6. The local-notifications manager from its template.
+    // The local-notifications manager from its template.
     if (auto tmpl = engine::BuiltinResources::loadTemplate(kNotificationsTemplateName)) {
         if (engine::SceneObject* copy = tmpl->Instantiate(world, boot)) copy->setActive(true);
     } else {
         engine::Log::error(std::string("GameEngine: built-in template ") + kNotificationsTemplateName + " is missing");
     }
 
-    // 7. Main camera.
+    // Main camera.
     if (engine::Camera* cam = world.mainCamera()) {
         cam->clearFlags = engine::CameraClear::Skybox;
         cam->backgroundColor = glm::vec4(0, 0, 0, 1);
@@ -55,7 +54,6 @@ void GameEngine::onFirstFrame() {
         cam->fieldOfView = 60;
     }
 
-    // 8.
     startRoutine(StartInitSystem());
 }
 

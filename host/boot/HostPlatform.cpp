@@ -19,6 +19,8 @@ HostPlatform::~HostPlatform() { Close(); }
 bool HostPlatform::Open(engine::World& world, std::string& error) {
     Close();
     const AppSettings& s = AppSettings::Instance();
+    // Checked before anything is created: the script codec cannot start without it.
+    if (!s.check(error)) return false;
     std::error_code ec;
     std::filesystem::create_directories(s.persistentDataFolder, ec);
     if (ec) {
@@ -36,11 +38,12 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
 
     preferences_ = std::make_unique<engine::Preferences>(s.persistentDataFolder + "/preferences.sqlite");
     if (!preferences_->isOpen()) {
-        error = "HostPlatform: cannot open the preferences in " + s.persistentDataFolder;
+        // Not started on empty preferences: the stored manifest and test-user id stay as they are.
+        error = "HostPlatform: cannot open the preferences '" + preferences_->path() + "': " + preferences_->openError();
         preferences_.reset();
         return false;
     }
-    engine::Preferences::SetDefault(preferences_.get());
+    engine::Preferences::setCurrent(preferences_.get());
     cache_ = std::make_unique<engine::DownloadCache>(s.persistentDataFolder + "/DownloadCache");
     cacheInUse_ = cache_.get();
     web_ = std::make_unique<engine::WebRequestSystem>(&world);
@@ -52,8 +55,8 @@ void HostPlatform::Close() {
     web_.reset();
     cacheInUse_ = nullptr;
     cache_.reset();
-    if (preferences_) preferences_->Save();
-    if (engine::Preferences::Default() == preferences_.get()) engine::Preferences::SetDefault(nullptr);
+    if (preferences_) preferences_->save();
+    if (engine::Preferences::current() == preferences_.get()) engine::Preferences::setCurrent(nullptr);
     preferences_.reset();
 }
 

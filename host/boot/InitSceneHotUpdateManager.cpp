@@ -17,6 +17,7 @@
 #include "host/boot/LogShowSecret.h"
 #include "host/boot/WebDownloadSizeHelper.h"
 #include "host/script/InitSceneLuaEnv.h"
+#include "host/util/JoinUrl.h"
 #include "luabind/Luabind.h"
 #include "luabind/Declare.h"
 #include "host/boot/HostPlatform.h"
@@ -94,7 +95,6 @@ void InitSceneHotUpdateManager::reportProgress(float progress) {
 }
 
 engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
-    // 1.
     const int32_t generation = ++nCheckUpdateCount;
     dropQueuedDownloads();
     if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->InitSceneReStart();
@@ -108,7 +108,7 @@ engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
 
     GameConfig* config = GameConfig::Instance();
     if (config && !config->orUseAssetBundle) {
-        // 2. Development: the built-in version file stands in for the remote one.
+        // Development: the built-in version file stands in for the remote one.
         std::string error;
         std::shared_ptr<CSharpVersionConfig> local;
         if (auto text = engine::BuiltinResources::loadText("CSharpVersionConfig")) local = CSharpVersionConfig::Parse(*text, &error);
@@ -126,7 +126,6 @@ engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
         co_await CheckCSharpVersionConfig(generation);
     }
 
-    // 5.
     if (stale(generation) || bHaveError) co_return;
     if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->SetInitSceneResUpdateFinish();
     fProgress = 1;
@@ -185,7 +184,7 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
     if (stale(generation)) co_return;
     if (failed(*request, url)) co_return;
 
-    // 3. Only a manifest that parses is stored (unchanged) and used.
+    // Only a manifest that parses is stored (unchanged) and used.
     std::string error;
     auto manifest = AssetBundleConfig::Instance().AcceptDownloadedManifest(request->text(), &error);
     if (!manifest) {
@@ -193,7 +192,7 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
         co_return;
     }
 
-    // 4. The bundles to download, in the manifest's order. Entries are held here, so a later
+    // The bundles to download, in the manifest's order. Entries are held here, so a later
     // manifest replacing this one does not pull them away mid-walk.
     std::vector<std::shared_ptr<AssetBundleHotUpdateItem>> entries, downloads;
     std::vector<std::string> urls;
@@ -209,11 +208,10 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
         }
     }
 
-    // 5. The size query runs beside the downloads.
+    // The size query runs beside the downloads.
     InitRequestDownloadInfo(std::move(urls), nCheckUpdateCount);
     queueDownloads(downloads);
 
-    // 6.
     for (const auto& item : entries) {
         if (bHaveError || stale(generation)) break;
         co_await DownLoadSingleBundle(item, generation);
@@ -280,7 +278,6 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
     }
     const int64_t start = nDownloadedSize;
 
-    // 3.
     while (!request->isDone()) {
         if (stale(generation)) {
             request->abort();  // the newer generation has already dropped what was queued
@@ -297,7 +294,6 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
     if (stale(generation)) co_return;
 
     if (request->success()) {
-        // 4.
         if (!cached) {
             nDownloadedSize = start + request->downloadedBytes();
             fProgress = GetCurrentLoadBundleProgress(*request);
@@ -315,11 +311,11 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
             bundles->SaveBundleToDic(entry->bundleName, request->bundle());
         }
     } else {
-        // 5. The walk stops here; the downloads queued behind this one are not wanted any more.
+        // The walk stops here; the downloads queued behind this one are not wanted any more.
         dropQueuedDownloads();
         fail(WebDownloadSizeHelper::NetErrorText(request->responseCode(), url, request->error()));
     }
-    // 6. The request goes with this frame.
+    // The request goes with this frame.
 }
 
 void InitSceneHotUpdateManager::RemoveLuaEvent() {

@@ -22,7 +22,7 @@ void LogShowSecret::LoadLogManager() {
 }
 
 void LogShowSecret::LoadLogManagerSelf() {
-    // 1. A fresh console each time; an earlier one (a retried update) goes away.
+    // A fresh console each time; an earlier one (a retried update) goes away.
     if (mLogObj) engine::Object::destroy(mLogObj.get());
     mLogObj.reset();
     if (auto tmpl = engine::BuiltinResources::loadTemplate(kLogConsoleTemplateName)) {
@@ -37,12 +37,10 @@ void LogShowSecret::LoadLogManagerSelf() {
     }
 
     if (GameConfig::orTestUser()) {
-        // 2.
         if (mLogObj) mLogObj->setActive(true);
         engine::Log::setEnabled(true);
         GameBootConfig::Instance().bOpenDebugTest = true;
     } else {
-        // 3.
         if (mLogObj) mLogObj->setActive(false);
         engine::Log::setEnabled(false);
     }

@@ -76,11 +76,4 @@ bool isSafeFileName(std::string_view name) {
     return true;
 }
 
-std::string toLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 }  // namespace manifest_json

@@ -28,10 +28,17 @@ bool readStringList(const rapidjson::Value& obj, const char* key, std::vector<st
 // scheme colon, no control characters.
 bool isSafeFileName(std::string_view name);
 
-// ASCII lower case; other bytes unchanged.
-std::string toLower(std::string_view text);
 
 void setError(std::string* error, std::string message);
+
+// Writes `key` and `list` as an array of strings.
+template <class Writer>
+void writeStringList(Writer& w, const char* key, const std::vector<std::string>& list) {
+    w.Key(key);
+    w.StartArray();
+    for (const auto& s : list) w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+    w.EndArray();
+}
 
 // The text `body(writer)` writes, indented by 4 spaces when `pretty`.
 template <class Body>

@@ -7,15 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/AsciiText.h"
 #include "engine/core/Log.h"
-#include "host/boot/AssetBundleHotUpdateItem.h"
 #include "host/boot/ManifestJson.h"
 #include "luabind/Declare.h"
+#include "host/util/JoinUrl.h"
 
 std::vector<std::string> StreamingAssetsBundlePathDir::mBundleNameList;
 
 bool StreamingAssetsBundlePathDir::orExistFile(std::string_view subfilePath) {
-    const std::string lower = manifest_json::toLower(subfilePath);
+    const std::string lower = engine::toLowerAscii(subfilePath);
     return std::find(mBundleNameList.begin(), mBundleNameList.end(), lower) != mBundleNameList.end();
 }
 
@@ -31,10 +32,18 @@ bool StreamingAssetsBundlePathDir::SetFromJson(std::string_view text, std::strin
             manifest_json::setError(error, "StreamingAssetsBundlePathDir: refused packaged file name \"" + name + "\"");
             return false;
         }
-        name = manifest_json::toLower(name);
+        name = engine::toLowerAscii(name);
     }
     mBundleNameList = std::move(names);
     return true;
+}
+
+std::string StreamingAssetsBundlePathDir::ToJson(const std::vector<std::string>& names, bool pretty) {
+    return manifest_json::writeJson(pretty, [&](auto& w) {
+        w.StartObject();
+        manifest_json::writeStringList(w, "mBundleNameList", names);
+        w.EndObject();
+    });
 }
 
 bool StreamingAssetsBundlePathDir::LoadFromFolder(const std::string& packagedFolder) {

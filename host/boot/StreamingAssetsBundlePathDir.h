@@ -19,6 +19,8 @@ public:
     // Replaces the list from the list file's text, names lower-cased. False (list emptied,
     // `error` set) when the text is not such a JSON object or a name would lead outside the folder.
     static bool SetFromJson(std::string_view text, std::string* error = nullptr);
+    // The list file's text for `names`, as the content build writes it.
+    static std::string ToJson(const std::vector<std::string>& names, bool pretty = true);
     // Reads `packagedFolder` + mListFileName; false (list emptied, logged) when it cannot be read.
     static bool LoadFromFolder(const std::string& packagedFolder);
 };

@@ -11,16 +11,16 @@ bool isBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n\v\f") =
 }  // namespace
 
 std::string TestUserHelper::GetTestUserId() {
-    engine::Preferences* prefs = engine::Preferences::Default();
+    engine::Preferences* prefs = engine::Preferences::current();
     if (!prefs) {
         engine::Log::error("TestUserHelper: no preferences are open; the device identifier stands in");
         return AppSettings::Instance().deviceId;
     }
-    if (!prefs->HasKey(kTestUserIdKey) || isBlank(prefs->GetString(kTestUserIdKey))) {
-        prefs->SetString(kTestUserIdKey, AppSettings::Instance().deviceId);
-        prefs->Save();
+    if (!prefs->hasKey(kTestUserIdKey) || isBlank(prefs->getString(kTestUserIdKey))) {
+        prefs->setString(kTestUserIdKey, AppSettings::Instance().deviceId);
+        prefs->save();
     }
-    return prefs->GetString(kTestUserIdKey);
+    return prefs->getString(kTestUserIdKey);
 }
 
 SLOT_EXPORT(TestUserHelper, "TestUserHelper") {

@@ -64,9 +64,10 @@ public:
     std::unordered_map<std::string, ListenerList> mEventDic;
 };
 
-// The non-generic manager.
-template <>
-class EventManager<void> {
+// The operations of a manager that keeps its listeners in its field `mEventManager` and
+// forwards to it, with `object` payloads: the non-generic manager and the global one.
+template <class Inner>
+class ForwardingEventManager {
 public:
     using Listener = engine::Listener<EventObject>;
 
@@ -80,5 +81,9 @@ public:
     }
     void Clear() { mEventManager.Clear(); }
 
-    EventManager<EventObject> mEventManager;
+    Inner mEventManager;
 };
+
+// The non-generic manager.
+template <>
+class EventManager<void> : public ForwardingEventManager<EventManager<EventObject>> {};

@@ -1,21 +1,7 @@
-// The process-wide event table shared by host code and scripts.
+// The process-wide event table shared by host code and scripts: a singleton whose field
+// `mEventManager` is one non-generic manager.
 #pragma once
 #include "host/script/EventManager.h"
 #include "host/script/Singleton.h"
 
-class GlobalEventManager : public Singleton<GlobalEventManager> {
-public:
-    using Listener = EventManager<>::Listener;
-
-    void AddListener(const std::string& eventId, Listener func) { mEventManager.AddListener(eventId, std::move(func)); }
-    bool orContainListenFunc(const std::string& eventId, const Listener& func) const {
-        return mEventManager.orContainListenFunc(eventId, func);
-    }
-    void Brocast(const std::string& eventId, const EventObject& o = {}) { mEventManager.Brocast(eventId, o); }
-    void RemoveListener(const std::string& eventId, const Listener& func = Listener()) {
-        mEventManager.RemoveListener(eventId, func);
-    }
-    void Clear() { mEventManager.Clear(); }
-
-    EventManager<> mEventManager;
-};
+class GlobalEventManager : public Singleton<GlobalEventManager>, public ForwardingEventManager<EventManager<>> {};

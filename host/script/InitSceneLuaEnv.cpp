@@ -20,10 +20,6 @@ bool useAssetBundle() {
     return config && config->orUseAssetBundle;
 }
 
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 }  // namespace
 
 SLOT_DECLARE(InitSceneLuaEnv, "InitSceneLuaEnv") {
@@ -42,8 +38,8 @@ std::string InitSceneLuaEnv::InitScriptPath(const std::string& name) {
     for (char& ch : path)
         if (ch == '.') ch = '/';
     // "x.lua.txt" had its dots replaced too; the ending is recognised in either form.
-    if (endsWith(path, "/lua/txt")) path.replace(path.size() - 8, 8, ".lua.txt");
-    if (!endsWith(path, ".lua.txt")) path += ".lua.txt";
+    if (path.ends_with("/lua/txt")) path.replace(path.size() - 8, 8, ".lua.txt");
+    if (!path.ends_with(".lua.txt")) path += ".lua.txt";
     return kInitScriptPrefix + path;
 }
 
@@ -78,7 +74,7 @@ engine::Routine InitSceneLuaEnv::LoadInitScene() {
     AssetBundleManager* bundles = AssetBundleManager::Instance();
     if (!bundles) co_return;
 
-    // 3. The stored manifest's entry, only when written for this app version.
+    // The stored manifest's entry, only when written for this app version.
     bool loaded = false;
     auto stored = boot.mOldWebAssetBundleHotUpdateConfig;
     std::shared_ptr<AssetBundleHotUpdateItem> entry;
@@ -93,7 +89,6 @@ engine::Routine InitSceneLuaEnv::LoadInitScene() {
             else engine::Log::error("LoadInitScene: the cached init-scene bundle did not open; the packaged copy is used");
         }
     } else {
-        // 4.
         engine::Log::info("AssetBundleConfig.Instance.mOldWebBundleConfig is NUll ");
     }
     if (!loaded) {
@@ -108,7 +103,6 @@ engine::Routine InitSceneLuaEnv::LoadInitScene() {
         engine::Log::info("LoadInitScene In LocalStreamCache ");
     }
 
-    // 5.
     if (luaEnv) luaEnv->DoString("require 'Lua/InitScene'", "initscene");
 }
 

@@ -17,15 +17,11 @@
 
 namespace {
 
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // `name` with "." as "/" and one script ending: a name given with ".lua.txt" keeps that one.
 std::string withEnding(std::string path, const std::string& ending) {
-    if (ending == ".lua.txt" && endsWith(path, "/lua/txt")) path.replace(path.size() - 8, 8, ".lua.txt");
-    if (ending == ".lua" && endsWith(path, "/lua")) path.replace(path.size() - 4, 4, ".lua");
-    if (!endsWith(path, ending)) path += ending;
+    if (ending == ".lua.txt" && path.ends_with("/lua/txt")) path.replace(path.size() - 8, 8, ".lua.txt");
+    if (ending == ".lua" && path.ends_with("/lua")) path.replace(path.size() - 4, 4, ".lua");
+    if (!path.ends_with(ending)) path += ending;
     return path;
 }
 

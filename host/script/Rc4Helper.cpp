@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/AsciiText.h"
 #include "host/script/RC4.h"
 
 namespace {
@@ -91,10 +92,9 @@ std::string_view asText(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 std::string Rc4Helper::MakeKey(std::string_view id) {
-    std::string upper(id), lower(id);
+    std::string upper(id);
     for (auto& c : upper) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    for (auto& c : lower) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return upper + lower + std::string(id);
+    return upper + engine::toLowerAscii(id) + std::string(id);
 }
 
 void Rc4Helper::SetPackageIdentifier(std::string_view packageIdentifier) {
@@ -147,15 +147,7 @@ std::optional<std::vector<uint8_t>> Rc4Helper::HexToBytes(std::string_view hex) 
     return out;
 }
 
-std::string Rc4Helper::BytesToHex(const std::vector<uint8_t>& bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out(bytes.size() * 2, '0');
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        out[2 * i] = kDigits[bytes[i] >> 4];
-        out[2 * i + 1] = kDigits[bytes[i] & 0x0F];
-    }
-    return out;
-}
+std::string Rc4Helper::BytesToHex(const std::vector<uint8_t>& bytes) { return engine::toHex(bytes, true); }
 
 std::string Rc4Helper::Decode(std::string_view hexString) {
     if (IsBlank(hexString)) return std::string(hexString);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,11 +55,22 @@ protected:
         web_.reset();
     }
 
-    // Runs frames until the routine ends; a bounded number, never sleeping.
-    bool runToEnd(engine::Routine routine, int maxFrames = 200000) {
+    // Runs frames until `done` holds; a bounded number, never sleeping. Between frames it waits
+    // for the work routines wait on (bundle-open workers, the network), so game time does not
+    // run on with the machine's load.
+    bool runUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            world_.runFrame();
+            world_.waitForOperationWorkers(10);
+            web_->waitForActivity(20);
+        }
+        return done();
+    }
+    // Runs frames until the routine ends.
+    bool runToEnd(engine::Routine routine) {
         engine::RoutineHandle h = runner_->startRoutine(std::move(routine));
-        for (int i = 0; i < maxFrames && h && !h->finished(); ++i) world_.runFrame();
-        return !h || h->finished();
+        return runUntil([&] { return !h || h->finished(); });
     }
 
     // Writes a bundle file and returns its first-128-bit SHA-256 as 32 hex digits.

@@ -138,7 +138,7 @@ TEST_F(HeadIconTest, DownloadThatOutlivesTheManagerStillReports) {
         width = t ? t->width() : -1;
     }));
     engine::Object::destroyImmediate(icons_->sceneObject());
-    for (int i = 0; i < 200000 && !h->finished(); ++i) world_.runFrame();
+    runUntil([&] { return h->finished(); });
     EXPECT_EQ(width, 2);
 }
 

@@ -1,6 +1,9 @@
 // The slot-host command line and the text of its progress bar.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/AppOptions.h"
 #include "app/TerminalProgress.h"
 
@@ -45,4 +48,30 @@ TEST(TerminalProgressText, ShowsBarBytesAndBundleCounts) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(TerminalProgress::render(c.c, 20), c.text);
     }
+}
+
+// Plain lines: one per finished bundle even when several finish between two frames, one per
+// tenth of the bar, and none for a frame that changed neither.
+TEST(TerminalProgressLines, OneLinePerFinishedBundleAndTenth) {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    ASSERT_TRUE(out);
+    {
+        TerminalProgress progress(TerminalProgress::Mode::Lines, out);
+        progress.update({0.1f, 0, 4096, 0, 4});
+        progress.update({0.12f, 100, 4096, 0, 4});   // same tenth, nothing finished
+        progress.update({0.8f, 3072, 4096, 3, 4});   // three finished in one frame
+        progress.update({1.0f, 4096, 4096, 4, 4});
+        progress.finish();
+    }
+    std::fclose(out);
+    const std::string lines(text, size);
+    std::free(text);
+    EXPECT_EQ(lines,
+              "update [###---------------------------]  10.0%  0.0B / 4.0Kb  0/4 bundles\n"
+              "update [########################------]  80.0%  3.0Kb / 4.0Kb  1/4 bundles\n"
+              "update [########################------]  80.0%  3.0Kb / 4.0Kb  2/4 bundles\n"
+              "update [########################------]  80.0%  3.0Kb / 4.0Kb  3/4 bundles\n"
+              "update [##############################] 100.0%  4.0Kb / 4.0Kb  4/4 bundles\n");
 }

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include "engine/scene/Camera.h"
+#include "engine/io/WebRequestSystem.h"
 #include "engine/scene/SceneObject.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
@@ -106,8 +106,10 @@ bool BootFixture::runUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
         if (done()) return true;
         world_->runFrame();
-        // Bundle opens finish on a worker thread: give it the core between frames.
-        std::this_thread::yield();
+        // Bundle opens and download files finish on worker threads, transfers on the network:
+        // wait for them rather than step game time on while they work.
+        world_->waitForOperationWorkers(10);
+        if (HostPlatform::Instance().isOpen()) HostPlatform::Instance().web().waitForActivity(20);
     }
     return done();
 }

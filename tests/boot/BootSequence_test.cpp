@@ -49,7 +49,7 @@ TEST_F(BootSequenceTest, FirstRunFillsTheConfigurationAndRunsTheInitScript) {
     ASSERT_NE(cfg.mResourcesAssetBundleHotUpdateConfig, nullptr);
     EXPECT_TRUE(cfg.mResourcesAssetBundleHotUpdateConfig->mInitSceneWebItemDic.Contains("initscene"));
     EXPECT_EQ(cfg.mTestUserId, kDevice);
-    EXPECT_EQ(engine::Preferences::Default()->GetString("TestUserId"), kDevice);
+    EXPECT_EQ(engine::Preferences::current()->getString("TestUserId"), kDevice);
 
     expectInOrder(log_->texts(), {"当前平台: LinuxDesktop", "ResUrlRoot: " + cfg.ResUrlRoot, std::string("mTestUserId: ") + kDevice,
                                   "Platform: LinuxDesktop", "RemoteWebUrlRoot: " + cfg.WebUrlRoot,
@@ -108,8 +108,8 @@ TEST_P(InitSceneSourceTest, PicksCacheOrPackagedCopy) {
     const StoredCase& c = GetParam();
     if (c.stored) {
         std::string manifest = testsupport::TempDir::read(data("AAALocalWebTest/Android/12/AssetBundleHotUpdateConfig.json"));
-        engine::Preferences::Default()->SetString("HotUpdateConfig.json.db", c.stored(manifest));
-        engine::Preferences::Default()->Save();
+        engine::Preferences::current()->setString("HotUpdateConfig.json.db", c.stored(manifest));
+        engine::Preferences::current()->save();
     }
     boot();
     EXPECT_EQ(log_->contains("LoadInitScene In WebCache "), c.webCache);
@@ -154,13 +154,13 @@ TEST_F(TestUserTest, BlankIdsAreReplacedByTheDeviceIdentifierAndSaved) {
     const Case cases[] = {{nullptr, kDevice}, {"", kDevice}, {" \t ", kDevice}, {"keep-me", "keep-me"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? std::string("\"") + c.stored + "\"" : std::string("absent"));
-        auto* prefs = engine::Preferences::Default();
-        prefs->DeleteKey("TestUserId");
-        if (c.stored) prefs->SetString("TestUserId", c.stored);
-        prefs->Save();
+        auto* prefs = engine::Preferences::current();
+        prefs->deleteKey("TestUserId");
+        if (c.stored) prefs->setString("TestUserId", c.stored);
+        prefs->save();
         EXPECT_EQ(TestUserHelper::Instance().GetTestUserId(), c.expected);
         EXPECT_FALSE(prefs->hasUnsavedChanges());
-        EXPECT_EQ(prefs->GetString("TestUserId"), c.expected);
+        EXPECT_EQ(prefs->getString("TestUserId"), c.expected);
     }
 }
 
@@ -202,8 +202,8 @@ TEST_F(BootSequenceTest, ACachedInitSceneThatCannotBeOpenedFallsBackToThePackage
     std::filesystem::copy_file(common, newer);
     const std::string stored = std::string(R"({"nCSharpVersion": "12", "mInitSceneWebItemDic": {"initscene": {"bundleName": "initscene", "mHash": ")") +
                                hash + R"(", "bundleNameWithHash": "initscene_)" + hash + R"("}}})";
-    engine::Preferences::Default()->SetString("HotUpdateConfig.json.db", stored);
-    engine::Preferences::Default()->Save();
+    engine::Preferences::current()->setString("HotUpdateConfig.json.db", stored);
+    engine::Preferences::current()->save();
     GameBootConfig::Instance().Init();
     auto item = AssetBundleHotUpdateConfig::Parse(stored)->mInitSceneWebItemDic.Find("initscene");
     auto fetch = HostPlatform::Instance().downloadCacheInUse()->fetch(item->GetUrl(), item->mHash);

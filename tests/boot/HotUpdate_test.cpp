@@ -62,7 +62,7 @@ TEST_F(HotUpdateTest, FirstUpdateDownloadsTheUncachedBundlesAndTheSecondNothing)
 
     // The manifest is stored exactly as received, and every bundle of the map is open.
     const std::string manifest = testsupport::TempDir::read(data("AAALocalWebTest/Android/12/AssetBundleHotUpdateConfig.json"));
-    EXPECT_EQ(engine::Preferences::Default()->GetString("HotUpdateConfig.json.db"), manifest);
+    EXPECT_EQ(engine::Preferences::current()->getString("HotUpdateConfig.json.db"), manifest);
     ASSERT_NE(AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig, nullptr);
     auto* bundles = AssetBundleManager::Instance();
     EXPECT_TRUE(bundles->ContainsBundle("initscene") && bundles->ContainsBundle("lua") && bundles->ContainsBundle("common"));
@@ -100,8 +100,8 @@ TEST_F(HotUpdateTest, BadRemoteFilesStopTheGenerationWithAClearError) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         buildContent();  // every row starts from good content
-        engine::Preferences::Default()->DeleteKey("HotUpdateConfig.json.db");
-        engine::Preferences::Default()->Save();
+        engine::Preferences::current()->deleteKey("HotUpdateConfig.json.db");
+        engine::Preferences::current()->save();
         if (c.contents) writeFile(data(c.file), c.contents);
         else fs::remove(data(c.file));
         events.clear();
@@ -111,7 +111,7 @@ TEST_F(HotUpdateTest, BadRemoteFilesStopTheGenerationWithAClearError) {
         auto errors = std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("error ", 0) == 0; });
         EXPECT_EQ(errors, 1);
         EXPECT_TRUE(hasPrefix(events, c.errorPrefix)) << testing::PrintToString(events);
-        EXPECT_FALSE(engine::Preferences::Default()->HasKey("HotUpdateConfig.json.db"));  // nothing bad stored
+        EXPECT_FALSE(engine::Preferences::current()->hasKey("HotUpdateConfig.json.db"));  // nothing bad stored
     }
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/io/WebRequest.h"
+#include "engine/io/WebRequestSystem.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/HostPlatform.h"
 #include "host/boot/EngineHelper.h"
@@ -88,6 +89,8 @@ TEST_F(NetworkHelpersTest, SizeQuerySumsContentLengthAndStopsAtTheFirstProblem) 
     }
     EXPECT_TRUE(log_->containsSubstring("www Load Error:404 | " + server.url("/missing")));
     EXPECT_TRUE(log_->containsSubstring("has no \"Content-Length\" | HEAD " + server.url("/chunked")));
+    // The server stops at once only when no kept-alive connection waits on it.
+    HostPlatform::Instance().web().closeIdleConnections();
 }
 
 TEST_F(NetworkHelpersTest, FileUrlsReachFoldersOfAnyName) {

@@ -352,6 +352,45 @@ def case_https(env):
         srv.close()
 
 
+def case_startup_errors(env):
+    """Settings and platform errors end with a message and exit status 2, never an abort; a
+    preferences file that cannot be opened is left as it is and the app does not start."""
+    def data_with(settings):
+        data = Path(tempfile.mkdtemp(dir=env.tmp))
+        if settings is not None:
+            (data / "settings.json").write_text(settings)
+        return data
+
+    bare = env.tmp / "bare"
+    bare.mkdir()
+    shutil.copy(env.host, bare / "slot-host")  # the default data folder is beside the executable
+    prefs_in_the_way = data_with(json.dumps({"packageId": PACKAGE_ID}))
+    (prefs_in_the_way / "Persistent" / "preferences.sqlite").mkdir(parents=True)
+    rows = [
+        ("no packageId", [env.host, "--data", str(data_with('{"appVersion": "12"}'))],
+         ["packageId is missing or blank"]),
+        ("blank packageId", [env.host, "--data", str(data_with('{"packageId": " \\t"}'))],
+         ["packageId is missing or blank"]),
+        ("bare start", [str(bare / "slot-host")],
+         ["packageId is missing or blank", f"there is no {bare / 'data' / 'settings.json'}"]),
+        ("settings not JSON", [env.host, "--data", str(data_with("{"))], ["is not valid JSON"]),
+        ("preferences cannot be opened", [env.host, "--data", str(prefs_in_the_way), "--frames", "5"],
+         ["cannot open the preferences", "Is a directory"]),
+    ]
+    for what, cmd, parts in rows:
+        r = subprocess.run(cmd, capture_output=True, text=True, timeout=TIMEOUT)
+        out = (r.stdout + r.stderr).splitlines()
+        check(r.returncode == 2, f"{what}: exit status {r.returncode}, want 2", out)
+        check(not any("terminate called" in l for l in out), f"{what}: aborted", out)
+        for part in parts:
+            check(any(l.startswith("slot-host: ") and part in l for l in r.stderr.splitlines()),
+                  f"{what}: no message with {part!r} on stderr", out)
+    check(not (bare / "data").exists(), "bare start created its data folder")
+    left = sorted(p.name for p in (prefs_in_the_way / "Persistent").iterdir())
+    check(left == ["preferences.sqlite"] and (prefs_in_the_way / "Persistent" / "preferences.sqlite").is_dir(),
+          f"preferences left as they were, got {left}")
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 

@@ -29,6 +29,7 @@ protected:
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;
             world.runFrame();
+            world.waitForOperationWorkers(10);
             web.waitForActivity(20);
         }
         return done();

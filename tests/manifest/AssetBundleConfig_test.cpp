@@ -41,7 +41,7 @@ TEST_F(ManifestCopies, DownloadedManifestIsStoredExactlyAsReceivedAndSurvivesARe
     EXPECT_EQ(config.mAssetBundleHotUpdateConfig, accepted);
 
     reopen();
-    EXPECT_EQ(prefs->GetString("HotUpdateConfig.json.db"), kGood);  // not re-encoded
+    EXPECT_EQ(prefs->getString("HotUpdateConfig.json.db"), kGood);  // not re-encoded
     auto stored = AssetBundleConfig::LoadStoredManifest(prefs.get());
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->ToJson(), accepted->ToJson());
@@ -59,14 +59,14 @@ TEST_F(ManifestCopies, BadDownloadIsRefusedAndTheStoredCopyKept) {
         EXPECT_FALSE(error.empty());
         EXPECT_TRUE(log.containsSubstring("the downloaded manifest is refused and not stored"));
         EXPECT_EQ(config.mAssetBundleHotUpdateConfig, previous);
-        EXPECT_EQ(prefs->GetString("HotUpdateConfig.json.db"), kGood);
+        EXPECT_EQ(prefs->getString("HotUpdateConfig.json.db"), kGood);
     }
 }
 
 TEST_F(ManifestCopies, UnreadableStoredOrBuiltInCopyIsTreatedAsAbsent) {
     EXPECT_EQ(AssetBundleConfig::LoadStoredManifest(prefs.get()), nullptr);  // first run: nothing, nothing logged
 
-    prefs->SetString("HotUpdateConfig.json.db", "{broken");
+    prefs->setString("HotUpdateConfig.json.db", "{broken");
     engine::LogCapture log;
     EXPECT_EQ(AssetBundleConfig::LoadStoredManifest(prefs.get()), nullptr);
     EXPECT_TRUE(log.containsSubstring("stored manifest \"HotUpdateConfig.json.db\" cannot be read"));

@@ -4,6 +4,7 @@
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/StreamingAssetsBundlePathDir.h"
+#include "host/util/JoinUrl.h"
 
 namespace {
 
