@@ -74,7 +74,9 @@ engine::Routine runLuaRoutine(std::shared_ptr<EnvShared> env, LuaRef thread) {
         lua_State* co = lua_tothread(L, -1);
         lua_pop(L, 1);
         int nres = 0;
+        ++env->resuming;
         const int status = lua_resume(co, L, nargs, &nres);
+        --env->resuming;
         nargs = 0;
         if (status == LUA_OK) co_return;
         if (status != LUA_YIELD) {

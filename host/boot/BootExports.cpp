@@ -123,28 +123,35 @@ void exportHotUpdate(luabind::Exporter& ex) {
 }
 
 void exportEnvironments(luabind::Exporter& ex) {
-    // An environment reaches the scripts as a handle to run chunks in and clean up.
-    ex.cls<luabind::LuaEnv>("LuaEnv")
-        .method("DoString", [](luabind::LuaEnv& e, const std::string& text, const std::string& chunk) {
-            return e.DoString(text, chunk).ok;
+    // An environment reaches the scripts as a weak handle to run chunks in and clean up: once
+    // the environment is disposed every use is a Lua error, never freed memory.
+    using luabind::LuaEnvHandle;
+    ex.cls<LuaEnvHandle>("LuaEnv")
+        .method("DoString", [](const LuaEnvHandle& h, const std::string& text, const std::string& chunk) {
+            return h.get("DoString")->DoString(text, chunk).ok;
         })
-        .method("Tick", [](luabind::LuaEnv& e) { e.Tick(); })
-        .method("FullGc", [](luabind::LuaEnv& e) { e.FullGc(); });
+        .method("Tick", [](const LuaEnvHandle& h) { h.get("Tick")->Tick(); })
+        .method("FullGc", [](const LuaEnvHandle& h) { h.get("FullGc")->FullGc(); })
+        .method("IsDisposed", [](const LuaEnvHandle& h) { return h.IsDisposed(); });
+    auto handleOf = [](std::shared_ptr<luabind::LuaEnv> env) -> std::optional<LuaEnvHandle> {
+        if (!env) return std::nullopt;
+        return LuaEnvHandle(env);
+    };
     ex.cls<InitSceneLuaEnv>()
         .base<engine::Component>()
         .staticProperty("Instance", [] { return InitSceneLuaEnv::Instance(); })
         .staticFunction<&InitSceneLuaEnv::Init>("Init")
-        .staticFunction<&InitSceneLuaEnv::GetEnv>("GetEnv")
-        .staticProperty("luaEnv", [] { return InitSceneLuaEnv::GetEnv(); })
+        .staticFunction("GetEnv", [handleOf] { return handleOf(InitSceneLuaEnv::SharedEnv()); })
+        .staticProperty("luaEnv", [handleOf] { return handleOf(InitSceneLuaEnv::SharedEnv()); })
         .staticFunction("LoadInitScene", [] { return InitSceneLuaEnv::LoadInitScene(); })
         .method("DestroyLuaEnv", [](InitSceneLuaEnv& e) { e.DestroyLuaEnv(); });
     ex.cls<LuaMainEnv>()
         .base<engine::Component>()
         .staticProperty("Instance", [] { return LuaMainEnv::Instance(); })
         .staticFunction<&LuaMainEnv::Init>("Init")
-        .staticFunction<&LuaMainEnv::GetLuaClientEnv>("GetLuaClientEnv")
-        .staticProperty("mLuaClientEnv", [] { return LuaMainEnv::GetLuaClientEnv(); })
-        .staticFunction<&LuaMainEnv::InitLuaLoader>("InitLuaLoader");
+        .staticFunction("GetLuaClientEnv", [handleOf] { return handleOf(LuaMainEnv::mLuaClientEnv); })
+        .staticProperty("mLuaClientEnv", [handleOf] { return handleOf(LuaMainEnv::mLuaClientEnv); })
+        .staticFunction("InitLuaLoader", [](const LuaEnvHandle& h) { LuaMainEnv::InitLuaLoader(*h.get("InitLuaLoader")); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/io/TextAsset.h"
@@ -99,6 +100,12 @@ std::optional<std::string> LuaMainEnv::MainLoader(const std::string& moduleName)
 void LuaMainEnv::InitLuaLoader(luabind::LuaEnv& env) { env.AddLoader(&LuaMainEnv::MainLoader); }
 
 void LuaMainEnv::Init() {
+    if (initRunning_)
+        throw std::logic_error("LuaMainEnv.Init: refused while LuaMainEnv.Init is running (called again from Main:Init?)");
+    struct Running {
+        Running() { initRunning_ = true; }
+        ~Running() { initRunning_ = false; }
+    } running;
     Instance();  // the component that runs the periodic clean-up
     if (mLuaClientEnv) LuaEnvFactory::Retire(std::move(mLuaClientEnv));
     mLuaClientEnv = LuaEnvFactory::Create();
