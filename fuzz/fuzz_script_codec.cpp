@@ -1,0 +1,15 @@
+// The script codec: decoding any text never fails hard, and decode(encode(x)) is x.
+#include <string>
+
+#include "FuzzCheck.h"
+#include "host/script/LuaParser.h"
+#include "host/script/Rc4Helper.h"
+
+FUZZ_TARGET(script_codec) {
+    static const bool keyed = (Rc4Helper::SetPackageIdentifier("com.fuzz.slot"), true);
+    (void)keyed;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    (void)LuaParser::Decode(bytes);
+    FUZZ_CHECK(LuaParser::Decode(LuaParser::Encode(bytes)) == bytes);
+    return 0;
+}
