@@ -30,4 +30,6 @@ step "thread tests under TSan"
 TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/tests/tsan.supp" ctest --test-dir "$BUILD/tsan" --output-on-failure --timeout 600 \
   -R "MainThread|SafePool|SafeObjectPool|ArrayPools|BackgroundFileWriter|WebRequest|DownloadCache|AssetBundle"
 
+bash "$ROOT/scripts/fuzz-smoke.sh"
+
 step "all tests passed"

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Longer fuzz run, for after a parser changed: each harness for SECONDS (default 300), all at
+# once. New corpus inputs collect in build/fuzz-corpus/<harness>; a crash input is written to
+# build/fuzz-crashes/ (keep it under fuzz/regressions/<harness>/ once mended).
+# usage: scripts/fuzz.sh [seconds] [harness...]
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+SECONDS_EACH="${1:-300}"
+shift || true
+BIN="$(bash "$ROOT/scripts/fuzz-build.sh")"
+OUT="${SLOT_BUILD_ROOT:-$ROOT/build}"
+mkdir -p "$OUT/fuzz-crashes" "$OUT/fuzz-logs"
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for h in "$BIN"/fuzz_*; do [ -x "$h" ] && names+=("$(basename "$h" | sed 's/^fuzz_//')"); done
+fi
+pids=()
+for name in "${names[@]}"; do
+  mkdir -p "$OUT/fuzz-corpus/$name"
+  seeds=("$ROOT/fuzz/corpus/$name")
+  [ -d "$ROOT/fuzz/regressions/$name" ] && seeds+=("$ROOT/fuzz/regressions/$name")
+  "$BIN/fuzz_$name" -max_total_time="$SECONDS_EACH" -max_len=65536 -rss_limit_mb=4096 -timeout=20 \
+    -dict="$ROOT/fuzz/json.dict" -artifact_prefix="$OUT/fuzz-crashes/$name-" -print_final_stats=1 \
+    "$OUT/fuzz-corpus/$name" "${seeds[@]}" > "$OUT/fuzz-logs/$name.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then r=ok; else r=CRASH; status=1; fi
+  log="$OUT/fuzz-logs/${names[$i]}.log"
+  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}')
+  cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1)
+  printf '%-14s %-5s executions %-10s %s\n' "${names[$i]}" "$r" "${execs:-?}" "${cov:-}"
+done
+exit $status
