@@ -5,6 +5,11 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${SLOT_BUILD_ROOT:-$ROOT/build}/fuzz"
 JOBS="${SLOT_JOBS:-$(nproc)}"
-cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j"$JOBS" >&2
+mkdir -p "$BUILD"
+if ! { cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Release &&
+       cmake --build "$BUILD" -j"$JOBS"; } > "$BUILD/build.log" 2>&1; then
+  cat "$BUILD/build.log" >&2
+  echo "fuzz build failed" >&2
+  exit 1
+fi
 echo "$BUILD"

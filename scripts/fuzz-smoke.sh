@@ -17,6 +17,6 @@ for harness in "$BIN"/fuzz_*; do
   "$harness" -runs="$RUNS" -max_len=65536 -rss_limit_mb=4096 -dict="$ROOT/fuzz/json.dict" \
     -artifact_prefix="$SCRATCH/$name-" -print_final_stats=1 "$SCRATCH/$name" "${seeds[@]}" \
     > "$SCRATCH/$name.log" 2>&1 || { cat "$SCRATCH/$name.log"; echo "fuzz smoke: $name FAILED"; exit 1; }
-  grep -E "stat::number_of_executed_units|cov:" "$SCRATCH/$name.log" | tail -2 | sed 's/^/  /'
+  grep -E "stat::number_of_executed_units|DONE" "$SCRATCH/$name.log" | sed 's/^/  /'
 done
 echo "fuzz smoke: every harness ran $RUNS inputs with no crash"

@@ -2,7 +2,8 @@
 # Longer fuzz run, for after a parser changed: each harness for SECONDS (default 300), all at
 # once. New corpus inputs collect in build/fuzz-corpus/<harness>; a crash input is written to
 # build/fuzz-crashes/ (keep it under fuzz/regressions/<harness>/ once mended).
-# usage: scripts/fuzz.sh [seconds] [harness...]
+# usage: scripts/fuzz.sh [seconds] [harness...]   (SLOT_FUZZ_RUNS=N: stop each after N inputs,
+# SECONDS then being the longest it may take)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SECONDS_EACH="${1:-300}"
@@ -19,7 +20,9 @@ for name in "${names[@]}"; do
   mkdir -p "$OUT/fuzz-corpus/$name"
   seeds=("$ROOT/fuzz/corpus/$name")
   [ -d "$ROOT/fuzz/regressions/$name" ] && seeds+=("$ROOT/fuzz/regressions/$name")
-  "$BIN/fuzz_$name" -max_total_time="$SECONDS_EACH" -max_len=65536 -rss_limit_mb=4096 -timeout=20 \
+  limit=(-max_total_time="$SECONDS_EACH")
+  [ -n "${SLOT_FUZZ_RUNS:-}" ] && limit+=(-runs="$SLOT_FUZZ_RUNS")
+  "$BIN/fuzz_$name" "${limit[@]}" -max_len=65536 -rss_limit_mb=4096 -timeout=20 \
     -dict="$ROOT/fuzz/json.dict" -artifact_prefix="$OUT/fuzz-crashes/$name-" -print_final_stats=1 \
     "$OUT/fuzz-corpus/$name" "${seeds[@]}" > "$OUT/fuzz-logs/$name.log" 2>&1 &
   pids+=($!)

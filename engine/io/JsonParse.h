@@ -1,6 +1,8 @@
 // The one way outside JSON text is read: the whole length (an embedded NUL is trailing text),
 // an iterative parse with a nesting limit checked while parsing, correctly rounded doubles,
 // numbers beyond the double range and surrogate code points in strings refused.
+// Numbers are read as text and converted here (std::from_chars), not by the reader's own
+// full-precision path, which is undefined behaviour for a zero mantissa ("0e76").
 #pragma once
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -9,6 +11,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,8 +40,18 @@ inline bool hasSurrogate(const char* s, size_t n) {
     return false;
 }
 
-// Forwards every event to `inner`, refusing what the reader itself lets through.
-template <class Inner>
+// A JSON number's text as the value the reader's handlers take; false when beyond the double range.
+struct JsonNumber {
+    enum Kind { Int64, Uint64, Double } kind = Int64;
+    int64_t i = 0;
+    uint64_t u = 0;
+    double d = 0;
+};
+bool convertNumber(const char* s, size_t n, JsonNumber& out);
+
+// Forwards every event to `inner`, refusing what the reader itself lets through. With RawNumbers
+// the number text goes on as it is, else it is converted.
+template <class Inner, bool RawNumbers>
 struct Bounded {
     Inner& inner;
     int maxDepth;
@@ -56,7 +69,20 @@ struct Bounded {
     bool Int64(int64_t i) { return inner.Int64(i); }
     bool Uint64(uint64_t u) { return inner.Uint64(u); }
     bool Double(double d) { return std::isfinite(d) ? inner.Double(d) : refuse(Refusal::range); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return inner.RawNumber(s, n, copy); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
+        if constexpr (RawNumbers) {
+            return inner.RawNumber(s, n, copy);
+        } else {
+            JsonNumber v;
+            if (!convertNumber(s, n, v)) return refuse(Refusal::range);
+            switch (v.kind) {
+            case JsonNumber::Int64: return inner.Int64(v.i);
+            case JsonNumber::Uint64: return inner.Uint64(v.u);
+            case JsonNumber::Double: return inner.Double(v.d);
+            }
+            return false;
+        }
+    }
     bool String(const char* s, rapidjson::SizeType n, bool copy) {
         return hasSurrogate(s, n) ? refuse(Refusal::surrogate) : inner.String(s, n, copy);
     }
@@ -73,13 +99,14 @@ JsonParseResult finish(const rapidjson::ParseResult& r, Refusal refusal, int max
 
 }  // namespace json_detail
 
-// Runs the SAX `handler` over `text`. ExtraFlags add to the iterative, full-precision parse
-// (e.g. kParseValidateEncodingFlag, kParseNumbersAsStringsFlag).
+// Runs the SAX `handler` over `text`. ExtraFlags add to the iterative parse (e.g.
+// kParseValidateEncodingFlag; kParseNumbersAsStringsFlag hands the handler numbers as text).
 template <unsigned ExtraFlags = 0, class Handler>
 JsonParseResult parseJsonSax(std::string_view text, Handler& handler, int maxDepth = kJsonMaxDepth) {
-    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag | ExtraFlags;
+    constexpr bool kRaw = (ExtraFlags & rapidjson::kParseNumbersAsStringsFlag) != 0;
+    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag | ExtraFlags;
     rapidjson::MemoryStream in(text.data(), text.size());
-    json_detail::Bounded<Handler> bounded{handler, maxDepth};
+    json_detail::Bounded<Handler, kRaw> bounded{handler, maxDepth};
     rapidjson::Reader reader;
     const rapidjson::ParseResult r = reader.Parse<kFlags>(in, bounded);
     return json_detail::finish(r, bounded.refusal, maxDepth, in.Tell(), text.size());

@@ -56,6 +56,10 @@ TEST_F(ModulesTest, JsonDecodeKeepsKindsAndNumbers) {
 TEST_F(ModulesTest, JsonNumbersAreCorrectlyRoundedAndSurviveARoundTrip) {
     EXPECT_EQ(runAs<double>("return json.decode('[-922337207302363685477580]')[1]"), -922337207302363685477580.0);
     EXPECT_EQ(runAs<double>("return json.decode('[2.2250738585072011e-308]')[1]"), 2.2250738585072011e-308);
+    // Zero mantissas and values too small for a double read as zero, not as an error.
+    EXPECT_EQ(runAs<std::string>("local t = json.decode('[0e76, 1e-400, -1e-400, 0.0]')\n"
+                                 "return string.format('%g %g %g %s', t[1], t[2], t[3], math.type(t[1]))"),
+              "0 0 -0 float");
     EXPECT_TRUE(runAs<bool>("for _, v in ipairs({ -922337207302363685477580.0, 0.1, 1/3, 1e308, 5e-324, 2^63 }) do\n"
                             "  local back = json.decode(json.encode({ v }))[1]\n"
                             "  assert(back == v and math.type(back) == 'float', string.format('%.17g', v))\n"
