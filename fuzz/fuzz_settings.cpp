@@ -8,7 +8,8 @@
 #include "host/boot/AppSettings.h"
 
 FUZZ_TARGET(settings) {
-    static const std::string path = "/tmp/slot-fuzz-settings-" + std::to_string(getpid()) + ".json";
+    static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                    "/slot-fuzz-settings-" + std::to_string(getpid()) + ".json";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -14,7 +14,9 @@ for harness in "$BIN"/fuzz_*; do
   [ -d "$ROOT/fuzz/regressions/$name" ] && seeds+=("$ROOT/fuzz/regressions/$name")
   mkdir -p "$SCRATCH/$name"
   echo "fuzz smoke: $name ($RUNS runs)"
-  "$harness" -runs="$RUNS" -max_len=65536 -rss_limit_mb=4096 -dict="$ROOT/fuzz/json.dict" \
+  max_len=65536
+  case "$name" in script_codec|settings) max_len=4096 ;; esac
+  "$harness" -runs="$RUNS" -max_len="$max_len" -rss_limit_mb=4096 -dict="$ROOT/fuzz/json.dict" \
     -artifact_prefix="$SCRATCH/$name-" -print_final_stats=1 "$SCRATCH/$name" "${seeds[@]}" \
     > "$SCRATCH/$name.log" 2>&1 || { cat "$SCRATCH/$name.log"; echo "fuzz smoke: $name FAILED"; exit 1; }
   grep -E "stat::number_of_executed_units|DONE" "$SCRATCH/$name.log" | sed 's/^/  /'

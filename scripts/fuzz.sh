@@ -20,9 +20,11 @@ for name in "${names[@]}"; do
   mkdir -p "$OUT/fuzz-corpus/$name"
   seeds=("$ROOT/fuzz/corpus/$name")
   [ -d "$ROOT/fuzz/regressions/$name" ] && seeds+=("$ROOT/fuzz/regressions/$name")
-  limit=(-max_total_time="$SECONDS_EACH")
+  limit=(-max_total_time="$SECONDS_EACH" -max_len=65536)
+  # The codec and the settings file cost per byte and per write, a bundle per picture it decodes.
+  case "$name" in settings) limit+=(-max_len=4096) ;; script_codec) limit+=(-max_len=4096 -fork="${SLOT_FUZZ_FORK:-4}") ;; bundle) limit+=(-fork="${SLOT_FUZZ_FORK:-4}") ;; esac
   [ -n "${SLOT_FUZZ_RUNS:-}" ] && limit+=(-runs="$SLOT_FUZZ_RUNS")
-  "$BIN/fuzz_$name" "${limit[@]}" -max_len=65536 -rss_limit_mb=4096 -timeout=20 \
+  "$BIN/fuzz_$name" "${limit[@]}" -rss_limit_mb=4096 -timeout=20 \
     -dict="$ROOT/fuzz/json.dict" -artifact_prefix="$OUT/fuzz-crashes/$name-" -print_final_stats=1 \
     "$OUT/fuzz-corpus/$name" "${seeds[@]}" > "$OUT/fuzz-logs/$name.log" 2>&1 &
   pids+=($!)
