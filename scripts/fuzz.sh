@@ -33,8 +33,10 @@ status=0
 for i in "${!pids[@]}"; do
   if wait "${pids[$i]}"; then r=ok; else r=CRASH; status=1; fi
   log="$OUT/fuzz-logs/${names[$i]}.log"
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}')
-  cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1)
+  # The last status line: "#N ... cov: C ft: F" (fork mode writes "#N: cov: C ft: F").
+  last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
+  execs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
+  cov=$(echo "$last" | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
   printf '%-14s %-5s executions %-10s %s\n' "${names[$i]}" "$r" "${execs:-?}" "${cov:-}"
 done
 exit $status
