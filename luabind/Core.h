@@ -26,6 +26,7 @@ struct RefCore;
 struct EnvShared {
     lua_State* L = nullptr;  // null once the environment is disposed
     LuaEnv* env = nullptr;
+    int resuming = 0;  // routines of this state being resumed now
     std::mutex pendingLock;
     std::vector<int> pendingRelease;        // registry refs dropped by the host
     std::vector<RefCore*> callbacks;        // live handles made from Lua callback arguments

@@ -18,6 +18,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/core/World.h"
 #include "luabind/LuaEnv.h"
+#include "luabind/LuaEnvHandle.h"
 
 namespace luabind {
 
@@ -81,7 +82,9 @@ engine::Routine runLuaRoutine(std::shared_ptr<EnvShared> env, LuaRef thread) {
         lua_State* co = lua_tothread(L, -1);
         lua_pop(L, 1);
         int nres = 0;
+        ++env->resuming;
         const int status = lua_resume(co, L, nargs, &nres);
+        --env->resuming;
         nargs = 0;
         if (status == LUA_OK) co_return;
         if (status != LUA_YIELD) {
@@ -276,10 +279,14 @@ void exportSubjects(Exporter& ex) {
     // Routines the host hands to the scripts, not started yet; Component:StartRoutine takes them.
     ex.cls<engine::Routine>("PendingRoutine");
     // An environment reaches the scripts as a handle to run chunks in and clean up.
-    ex.cls<LuaEnv>("LuaEnv")
-        .method("DoString", [](LuaEnv& e, const std::string& text, const std::string& chunk) { return e.DoString(text, chunk).ok; })
-        .method<&LuaEnv::Tick>("Tick")
-        .method<&LuaEnv::FullGc>("FullGc");
+    // Scripts hold environments by a weak handle: once disposed, every use is a Lua error.
+    ex.cls<LuaEnvHandle>("LuaEnv")
+        .method("DoString", [](const LuaEnvHandle& h, const std::string& text, const std::string& chunk) {
+            return h.get("DoString")->DoString(text, chunk).ok;
+        })
+        .method("Tick", [](const LuaEnvHandle& h) { h.get("Tick")->Tick(); })
+        .method("FullGc", [](const LuaEnvHandle& h) { h.get("FullGc")->FullGc(); })
+        .method<&LuaEnvHandle::IsDisposed>("IsDisposed");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/io/JsonParse.h"
 #include "luabind/Modules.h"
 
 namespace luabind {
@@ -22,7 +23,8 @@ namespace {
 char kNull = 0;       // light userdata address: rapidjson.null
 char kArrayMeta = 0;  // registry keys of the two marker metatables
 char kObjectMeta = 0;
-constexpr int kMaxDepth = 200;
+// What decode accepts, encode writes: a decoded value always encodes again.
+constexpr int kMaxDepth = engine::kJsonMaxDepth;
 
 void pushMarker(lua_State* L, const char* key, const char* kind) {
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, key) == LUA_TTABLE) return;
@@ -76,7 +78,7 @@ struct Encoder {
     [[noreturn]] void fail(const std::string& what) { luaL_error(L, "rapidjson.encode: %s", what.c_str()); __builtin_unreachable(); }
 
     void value(int idx, int depth) {
-        if (depth > kMaxDepth) fail("nesting deeper than 200 levels (a cycle?)");
+        if (depth > kMaxDepth) fail("nesting deeper than " + std::to_string(kMaxDepth) + " levels (a cycle?)");
         switch (lua_type(L, idx)) {
         case LUA_TNIL: w.Null(); break;
         case LUA_TBOOLEAN: w.Bool(lua_toboolean(L, idx) != 0); break;
@@ -250,10 +252,8 @@ int decode(lua_State* L) {
     size_t n = 0;
     const char* text = luaL_checklstring(L, 1, &n);
     rapidjson::Document doc;
-    doc.Parse(text, n);
-    if (doc.HasParseError())
-        return luaL_error(L, "rapidjson.decode: %s (at offset %d)", rapidjson::GetParseError_En(doc.GetParseError()),
-                          static_cast<int>(doc.GetErrorOffset()));
+    if (auto parsed = engine::parseJson(std::string_view(text, n), doc); !parsed)
+        return luaL_error(L, "rapidjson.decode: %s (at offset %d)", parsed.reason.c_str(), static_cast<int>(parsed.offset));
     pushJson(L, doc);
     return 1;
 }

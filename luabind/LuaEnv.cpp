@@ -58,7 +58,15 @@ int LuaEnv::requireSearcher(lua_State* L) {
 
 LuaEnv::LuaEnv() : shared_(std::make_shared<EnvShared>()) { openState(); }
 
-LuaEnv::~LuaEnv() {
+LuaEnv::~LuaEnv() { Close(); }
+
+bool LuaEnv::IsRunning() const {
+    lua_State* L = shared_->L;
+    lua_Debug ar;
+    return L && (shared_->resuming > 0 || lua_getstack(L, 0, &ar));
+}
+
+void LuaEnv::Close() {
     if (IsDisposed()) return;
     auto live = LiveCallbacks();
     if (!live.empty()) {
@@ -252,8 +260,7 @@ std::vector<std::string> LuaEnv::LiveCallbacks() const {
 
 bool LuaEnv::Dispose() {
     if (IsDisposed()) return true;
-    lua_Debug ar;
-    if (lua_getstack(L(), 0, &ar)) {  // closing the state under a running call would free its frames
+    if (IsRunning()) {
         engine::Log::error("LuaEnv: Dispose refused: called while a script call of this environment is running");
         return false;
     }

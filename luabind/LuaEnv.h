@@ -30,6 +30,13 @@ public:
 
     lua_State* L() const { return shared_->L; }
     bool IsDisposed() const { return shared_->L == nullptr; }
+    // A script call of this environment is running (on its main thread or a resumed routine):
+    // closing the state now would free the frames under it.
+    bool IsRunning() const;
+    // Refused disposal under a running call: the state is closed by Close() once idle; until
+    // then scripts see the environment as disposed.
+    void CloseWhenIdle() { closing_ = true; }
+    bool IsClosing() const { return closing_; }
 
     // Builds the declarations into this state under `Host` (repeatable: later ones add).
     // The environment keeps what the exporter stores alive for as long as it lives.
@@ -67,6 +74,8 @@ public:
     // Closes the state. Refused (false, error logged listing each function as source:line)
     // while host-side callbacks still hold Lua functions; true when closed (or already).
     bool Dispose();
+    // Closes the state even if callbacks remain (as the destructor does); never while running.
+    void Close();
     // "source:line" of every live callback handle.
     std::vector<std::string> LiveCallbacks() const;
 
@@ -82,6 +91,7 @@ private:
     std::vector<std::pair<std::string, lua_CFunction>> builtins_;
     std::vector<Loader> loaders_;
     std::vector<std::shared_ptr<const Exporter>> exports_;
+    bool closing_ = false;
 };
 
 // The exports every environment gets: engine common types (EngineExports.cpp) and Host.IsNull.

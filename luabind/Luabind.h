@@ -6,6 +6,7 @@
 #include "luabind/Exporter.h"
 #include "luabind/Listener.h"
 #include "luabind/LuaEnv.h"
+#include "luabind/LuaEnvHandle.h"
 #include "luabind/LuaRef.h"
 #include "luabind/Modules.h"
 #include "luabind/Stack.h"

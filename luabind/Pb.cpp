@@ -98,6 +98,8 @@ int64_t integer(lua_State* L, int idx, const FD* f, int64_t lo, int64_t hi) {
     } else if (lua_type(L, idx) == LUA_TNUMBER) {
         const double d = lua_tonumber(L, idx);
         if (d != std::floor(d) || !std::isfinite(d)) fieldError(L, f, "expected an integer, got a fractional number");
+        // 2^63 is the first double past the int64 range; converting it or beyond is undefined.
+        if (d < -0x1p63 || d >= 0x1p63) fieldError(L, f, "integer out of range");
         v = static_cast<lua_Integer>(d);
     } else {
         fieldError(L, f, (std::string("expected an integer, got ") + luaL_typename(L, idx)).c_str());

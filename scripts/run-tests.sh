@@ -65,5 +65,7 @@ tests tsan env TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/tests/tsan.supp"
   ctest --test-dir "$BUILD/tsan" --timeout 600 \
   -R "MainThread|SafePool|SafeObjectPool|ArrayPools|BackgroundFileWriter|WebRequest|DownloadCache|AssetBundle"
 
+bash "$ROOT/scripts/fuzz-smoke.sh"
+
 step "all tests passed"
 echo "$PASSED passed, $FAILED failed"

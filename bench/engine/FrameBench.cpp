@@ -1,12 +1,14 @@
 // Frame benchmarks: the per-frame hook of 10,000 components against a plain loop of virtual
 // calls over the same objects; heap allocations per steady frame (counted by a replacement
-// allocator); and the main-thread event queue fed by four posting threads.
+// allocator); the main-thread event queue fed by four posting threads; and 1M root objects
+// made one by one against the same number of children of one object.
 #include <benchmark/benchmark.h>
 
 #include <any>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -126,8 +128,35 @@ void BM_MainThreadQueue4Posters(benchmark::State& state) {
 }
 BENCHMARK(BM_MainThreadQueue4Posters)->UseRealTime()->Iterations(200);
 
+// Each new object is added to its scene's root list (or its parent's child list): both must
+// cost the same constant time per object.
+constexpr int kManyObjects = 1000000;
+void createObjects(benchmark::State& state, bool asChildren) {
+    {  // untimed: the first pass of the run pays for fresh pages, whichever case comes first
+        engine::World warm;
+        warm.makeCurrent();
+        for (int i = 0; i < kManyObjects; ++i) warm.createObject("o");
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<engine::World>();
+        world->makeCurrent();
+        engine::SceneObject* parent = asChildren ? world->createObject("parent") : nullptr;
+        state.ResumeTiming();
+        for (int i = 0; i < kManyObjects; ++i) world->createObject("o", parent);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kManyObjects);
+}
+void BM_Create1MRootObjects(benchmark::State& state) { createObjects(state, false); }
+void BM_Create1MChildObjects(benchmark::State& state) { createObjects(state, true); }
+BENCHMARK(BM_Create1MRootObjects)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Create1MChildObjects)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"BM_FrameOf10kUpdateHooks", "BM_PlainVirtualLoop10k"}}, 1.5);
+    return bench::runWithRatios(argc, argv, {{"BM_FrameOf10kUpdateHooks", "BM_PlainVirtualLoop10k"}, {"BM_Create1MRootObjects", "BM_Create1MChildObjects"}}, 1.5);
 }

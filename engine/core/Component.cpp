@@ -85,6 +85,10 @@ RoutineHandle Component::startRoutine(Routine routine) {
         Log::warning(std::string("engine: routine not started: ") + typeName() + " on '" +
                      (owner_ ? owner_->name() : std::string("?")) + "' is not active and enabled");
         state->stopped = true;
+        if (state->handle) {  // never to run: its frame holds the state, so it goes now
+            state->handle.destroy();
+            state->handle = nullptr;
+        }
         return state;
     }
     state->owner = this;

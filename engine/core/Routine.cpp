@@ -1,6 +1,8 @@
 // Routine bookkeeping: the routine being resumed, its clocks, and frame cleanup.
 #include "engine/core/Routine.h"
 
+#include <utility>
+
 #include "engine/core/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/core/World.h"
@@ -18,7 +20,22 @@ RoutineState::~RoutineState() {
     if (handle) handle.destroy();
 }
 
-Routine::~Routine() = default;
+Routine::~Routine() { dropUnstarted(); }
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+    if (this != &other) {
+        dropUnstarted();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+void Routine::dropUnstarted() noexcept {
+    if (!state_) return;
+    // The frame's promise holds the state: only destroying the frame ends the pair.
+    if (auto frame = std::exchange(state_->handle, nullptr)) frame.destroy();
+    state_.reset();
+}
 
 namespace detail {
 RoutineState* currentRoutine() { return current; }

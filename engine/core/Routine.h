@@ -82,13 +82,15 @@ public:
     Routine() = default;
     explicit Routine(RoutineHandle state) : state_(std::move(state)) {}
     Routine(Routine&&) = default;
-    Routine& operator=(Routine&&) = default;
+    Routine& operator=(Routine&& other) noexcept;
+    // A routine never started is dropped with its frame.
     ~Routine();
 
     const RoutineHandle& state() const { return state_; }
     RoutineHandle release() { return std::move(state_); }
 
 private:
+    void dropUnstarted() noexcept;
     RoutineHandle state_;
 };
 

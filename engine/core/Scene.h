@@ -19,8 +19,10 @@ private:
     friend class SceneObject;
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<SceneObject*> rootView_;
+    std::vector<SceneObject*> rootView_;  // kept in step with roots_, one entry per change
     void rebuildView();
+    void insertRoot(std::unique_ptr<SceneObject> object, int index);
+    std::unique_ptr<SceneObject> removeRoot(SceneObject* object);
 };
 
 }  // namespace engine

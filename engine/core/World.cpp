@@ -67,7 +67,7 @@ SceneObject* World::createObject(std::string name, SceneObject* parent) {
     if (parent && !parent->destroyed()) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(obj));
-        parent->rebuildChildView();
+        parent->childView_.push_back(raw);
         raw->activeInHierarchy_ = parent->activeInHierarchy();
         raw->transform()->markDirty();
     } else {
@@ -79,21 +79,14 @@ SceneObject* World::createObject(std::string name, SceneObject* parent) {
 void World::adoptRoot(std::unique_ptr<SceneObject> object, Scene* scene, int index) {
     object->scene_ = scene;
     object->parent_ = nullptr;
-    auto& roots = scene->roots_;
-    if (index < 0 || index > static_cast<int>(roots.size())) roots.push_back(std::move(object));
-    else roots.insert(roots.begin() + index, std::move(object));
-    scene->rebuildView();
+    scene->insertRoot(std::move(object), index);
 }
 
 std::unique_ptr<SceneObject> World::releaseRoot(SceneObject* object) {
     Scene* s = object->scene_;
     if (!s) return nullptr;
-    auto& roots = s->roots_;
-    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == object; });
-    if (it == roots.end()) return nullptr;
-    auto owned = std::move(*it);
-    roots.erase(it);
-    s->rebuildView();
+    auto owned = s->removeRoot(object);
+    if (!owned) return nullptr;
     object->scene_ = nullptr;
     return owned;
 }

@@ -3,7 +3,7 @@
 #include "engine/scene/TemplateLoader.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include "engine/io/JsonParse.h"
 
 #include <cctype>
 
@@ -357,12 +357,10 @@ void build(const TemplateNode& node, SceneObject& obj) {
 std::shared_ptr<Template> TemplateLoader::Parse(std::string_view json, std::string_view sourceName,
                                                 std::string* error, AssetResolver* resolver) {
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
+    const JsonParseResult parsed = parseJson<rapidjson::kParseValidateEncodingFlag>(json, doc);
     Parser p{std::string(sourceName), {}, resolver};
-    if (doc.HasParseError()) {
-        if (error)
-            *error = "template '" + p.source + "': not valid JSON (" + rapidjson::GetParseError_En(doc.GetParseError()) +
-                     " at offset " + std::to_string(doc.GetErrorOffset()) + ")";
+    if (!parsed) {
+        if (error) *error = "template '" + p.source + "': " + parsed.describe();
         return nullptr;
     }
     TemplateNode root;

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include "engine/io/JsonParse.h"
 
 #include "host/script/Rc4Helper.h"
 
@@ -93,10 +93,8 @@ bool AppSettings::loadFile(const std::string& path, std::string& error) {
     ss << in.rdbuf();
     std::string text = ss.str();
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        error = "settings: " + path + " is not valid JSON (" + rapidjson::GetParseError_En(doc.GetParseError()) +
-                " at offset " + std::to_string(doc.GetErrorOffset()) + ")";
+    if (auto parsed = engine::parseJson<rapidjson::kParseValidateEncodingFlag>(text, doc); !parsed) {
+        error = "settings: " + path + " is " + parsed.describe();
         return false;
     }
     if (!doc.IsObject()) {

@@ -1,7 +1,7 @@
 // Strict JSON helpers for the content records.
 #include "host/boot/ManifestJson.h"
 
-#include <rapidjson/error/en.h>
+#include "engine/io/JsonParse.h"
 
 namespace manifest_json {
 
@@ -10,10 +10,8 @@ void setError(std::string* error, std::string message) {
 }
 
 bool parseObject(std::string_view text, rapidjson::Document& doc, const char* what, std::string* error) {
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError()) {
-        setError(error, std::string(what) + ": not valid JSON at offset " + std::to_string(doc.GetErrorOffset()) +
-                            ": " + rapidjson::GetParseError_En(doc.GetParseError()));
+    if (auto parsed = engine::parseJson<rapidjson::kParseValidateEncodingFlag>(text, doc); !parsed) {
+        setError(error, std::string(what) + ": " + parsed.describe());
         return false;
     }
     if (!doc.IsObject()) {

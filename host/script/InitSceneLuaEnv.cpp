@@ -1,6 +1,8 @@
 // The init environment: its loader, the init-scene bundle choice and its periodic clean-up.
 #include "host/script/InitSceneLuaEnv.h"
 
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "host/assets/AssetBundleManager.h"
@@ -12,6 +14,7 @@
 #include "host/script/LuaParser.h"
 #include "luabind/Luabind.h"
 #include "luabind/Declare.h"
+#include "luabind/LuaEnvHandle.h"
 
 namespace {
 
@@ -20,6 +23,20 @@ bool useAssetBundle() {
     return config && config->orUseAssetBundle;
 }
 
+// Environments whose disposal came inside their own call: closed at the end of the first frame
+// in which nothing of them runs.
+struct ClosingEnvironments : engine::System {
+    explicit ClosingEnvironments(engine::World&) {}
+    std::vector<std::shared_ptr<luabind::LuaEnv>> envs;
+    void endFrame() override {
+        std::erase_if(envs, [](const std::shared_ptr<luabind::LuaEnv>& env) {
+            if (env->IsRunning()) return false;
+            env->Close();
+            return true;
+        });
+    }
+};
+
 }  // namespace
 
 SLOT_DECLARE(InitSceneLuaEnv, "InitSceneLuaEnv") {
@@ -27,8 +44,8 @@ SLOT_DECLARE(InitSceneLuaEnv, "InitSceneLuaEnv") {
         .field<&InitSceneLuaEnv::lastGCTime>("lastGCTime", false)
         .staticProperty("Instance", &InitSceneLuaEnv::Instance)
         .staticFunction<&InitSceneLuaEnv::Init>("Init")
-        .staticFunction<&InitSceneLuaEnv::GetEnv>("GetEnv")
-        .staticProperty("luaEnv", &InitSceneLuaEnv::GetEnv)
+        .staticFunction("GetEnv", [] { return luabind::handleOf(InitSceneLuaEnv::SharedEnv()); })
+        .staticProperty("luaEnv", [] { return luabind::handleOf(InitSceneLuaEnv::SharedEnv()); })
         .staticFunction<&InitSceneLuaEnv::LoadInitScene>("LoadInitScene")
         .method<&InitSceneLuaEnv::DestroyLuaEnv>("DestroyLuaEnv");
 }
@@ -55,19 +72,26 @@ std::optional<std::string> InitSceneLuaEnv::InitLoader(const std::string& name) 
     return std::nullopt;
 }
 
+std::shared_ptr<luabind::LuaEnv> InitSceneLuaEnv::SharedEnv() {
+    InitSceneLuaEnv* owner = readOnlyInstance();
+    return owner ? owner->luaEnv : nullptr;
+}
+
 void InitSceneLuaEnv::Init() {
-    Instance();  // the component that cleans up and disposes the environment
-    if (luaEnv) LuaEnvFactory::Retire(std::move(luaEnv));
-    luaEnv = LuaEnvFactory::Create();
-    luaEnv->AddLoader(&InitSceneLuaEnv::InitLoader);
-    luaEnv->AddBuiltin("rapidjson", luabind::openRapidJson);
+    InitSceneLuaEnv* owner = Instance();  // the component that cleans up and disposes the environment
+    if (!owner) return;
+    if (owner->luaEnv) LuaEnvFactory::Retire(std::move(owner->luaEnv));
+    auto env = LuaEnvFactory::Create();
+    env->AddLoader(&InitSceneLuaEnv::InitLoader);
+    env->AddBuiltin("rapidjson", luabind::openRapidJson);
+    owner->luaEnv = std::move(env);
 }
 
 engine::Routine InitSceneLuaEnv::LoadInitScene() {
     // 1, 2.
     const std::string bundleName = kInitSceneBundle;
     if (!useAssetBundle()) {
-        if (luaEnv) luaEnv->DoString("require 'Lua/InitScene'", "initscene");
+        if (auto env = SharedEnv()) env->DoString("require 'Lua/InitScene'", "initscene");
         co_return;
     }
     GameBootConfig& boot = GameBootConfig::Instance();
@@ -103,7 +127,7 @@ engine::Routine InitSceneLuaEnv::LoadInitScene() {
         engine::Log::info("LoadInitScene In LocalStreamCache ");
     }
 
-    if (luaEnv) luaEnv->DoString("require 'Lua/InitScene'", "initscene");
+    if (auto env = SharedEnv()) env->DoString("require 'Lua/InitScene'", "initscene");
 }
 
 void InitSceneLuaEnv::onUpdate() {
@@ -121,6 +145,15 @@ void InitSceneLuaEnv::onDestroyed() {
 
 void InitSceneLuaEnv::DestroyLuaEnv() {
     if (!luaEnv) return;
+    if (luaEnv->IsRunning()) {
+        engine::Log::error("DestroyLuaEnv: called inside a running call of the environment; it is closed once that call returns");
+        luaEnv->CloseWhenIdle();
+        if (engine::World* w = engine::World::current(); w && !w->shuttingDown())
+            w->ownedSystem<ClosingEnvironments>().envs.push_back(std::move(luaEnv));
+        else
+            LuaEnvFactory::Retire(std::move(luaEnv));  // no frame will come: kept open to the end
+        return;
+    }
     if (luaEnv->Dispose()) {
         engine::Log::info("DestroyLuaEnv" + std::string(48, '-'));
     } else {

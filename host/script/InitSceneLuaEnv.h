@@ -19,12 +19,16 @@ public:
     static constexpr const char* kInitSceneBundle = "initscene";
     static constexpr const char* kInitScriptPrefix = "Assets/ResourceABs/InitScene/";
 
-    static inline std::shared_ptr<luabind::LuaEnv> luaEnv;
+    std::shared_ptr<luabind::LuaEnv> luaEnv;  // this component's; closed with it
     float lastGCTime = 0;
 
     static void Init();
-    static luabind::LuaEnv* GetEnv() { return luaEnv.get(); }
+    // The live component's environment (none without one).
+    static luabind::LuaEnv* GetEnv() { return SharedEnv().get(); }
+    static std::shared_ptr<luabind::LuaEnv> SharedEnv();
     static engine::Routine LoadInitScene();
+    // Disposes the environment. Inside a running call of it nothing is closed: the environment
+    // is let go at once and closed at the end of the frame, once that call has returned.
     void DestroyLuaEnv();
 
     // The init loader: module name → decoded script bytes from the "initscene" bundle.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/io/TextAsset.h"
@@ -14,6 +15,7 @@
 #include "host/script/LuaParser.h"
 #include "luabind/Luabind.h"
 #include "luabind/Declare.h"
+#include "luabind/LuaEnvHandle.h"
 
 namespace {
 
@@ -58,9 +60,9 @@ SLOT_DECLARE(LuaMainEnv, "LuaMainEnv") {
         .field<&LuaMainEnv::lastGCTime>("lastGCTime", false)
         .staticProperty("Instance", &LuaMainEnv::Instance)
         .staticFunction<&LuaMainEnv::Init>("Init")
-        .staticFunction<&LuaMainEnv::GetLuaClientEnv>("GetLuaClientEnv")
-        .staticProperty("mLuaClientEnv", &LuaMainEnv::GetLuaClientEnv)
-        .staticFunction<&LuaMainEnv::InitLuaLoader>("InitLuaLoader");
+        .staticFunction("GetLuaClientEnv", [] { return luabind::handleOf(LuaMainEnv::mLuaClientEnv); })
+        .staticProperty("mLuaClientEnv", [] { return luabind::handleOf(LuaMainEnv::mLuaClientEnv); })
+        .staticFunction("InitLuaLoader", [](const luabind::LuaEnvHandle& h) { LuaMainEnv::InitLuaLoader(*h.get("InitLuaLoader")); });
 }
 
 std::optional<std::string> LuaMainEnv::MainLoader(const std::string& moduleName) {
@@ -98,6 +100,12 @@ std::optional<std::string> LuaMainEnv::MainLoader(const std::string& moduleName)
 void LuaMainEnv::InitLuaLoader(luabind::LuaEnv& env) { env.AddLoader(&LuaMainEnv::MainLoader); }
 
 void LuaMainEnv::Init() {
+    if (initRunning_)
+        throw std::logic_error("LuaMainEnv.Init: refused while LuaMainEnv.Init is running (called again from Main:Init?)");
+    struct Running {
+        Running() { initRunning_ = true; }
+        ~Running() { initRunning_ = false; }
+    } running;
     Instance();  // the component that runs the periodic clean-up
     if (mLuaClientEnv) LuaEnvFactory::Retire(std::move(mLuaClientEnv));
     mLuaClientEnv = LuaEnvFactory::Create();

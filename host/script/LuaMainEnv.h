@@ -22,6 +22,8 @@ public:
     static inline std::shared_ptr<luabind::LuaEnv> mLuaClientEnv;
     float lastGCTime = 0;
 
+    // Refused (std::logic_error, a Lua error for a script) while an Init is running: from
+    // Main:Init it would start itself again without end.
     static void Init();
     static luabind::LuaEnv* GetLuaClientEnv() { return mLuaClientEnv.get(); }
     static void InitLuaLoader(luabind::LuaEnv& env);
@@ -31,4 +33,7 @@ public:
 
     void onUpdate() override;
     void onDestroyed() override;
+
+private:
+    static inline bool initRunning_ = false;
 };

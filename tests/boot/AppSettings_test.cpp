@@ -54,8 +54,10 @@ TEST_F(AppSettingsTest, BadInputIsRefusedWithAClearError) {
         const char* override_;
         const char* errorPart;
     };
+    const std::string deep = "{\"a\":" + std::string(100000, '[');
     const Case cases[] = {
         {"{not json", nullptr, "not valid JSON"},
+        {deep.c_str(), nullptr, "nesting deeper than 512 levels"},
         {"[1,2]", nullptr, "JSON object"},
         {R"({"appVersion":[1]})", nullptr, "must be a string"},
         {R"({"platform":"Amiga"})", nullptr, "unknown platform"},
@@ -63,7 +65,7 @@ TEST_F(AppSettingsTest, BadInputIsRefusedWithAClearError) {
         {nullptr, "=x", "key=value"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file ? c.file : c.override_);
+        SCOPED_TRACE(std::string(c.file ? c.file : c.override_).substr(0, 40));
         std::string err;
         bool ok = c.file ? (write(c.file), s.loadFile((dir / AppSettings::kFileName).string(), err))
                          : s.applyOverride(c.override_, err);

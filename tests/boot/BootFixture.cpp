@@ -57,7 +57,6 @@ void BootFixture::SetUp() {
 void BootFixture::TearDown() {
     HostPlatform::Instance().Close();
     world_.reset();
-    InitSceneLuaEnv::luaEnv.reset();
     LuaMainEnv::mLuaClientEnv.reset();
     GameBootConfig::Instance().Reset();
     AssetBundleConfig::Instance().Reset();

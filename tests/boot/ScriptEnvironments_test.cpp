@@ -10,6 +10,7 @@
 #include "host/boot/GameConfig.h"
 #include "host/boot/InitSceneHotUpdateManager.h"
 #include "host/script/InitSceneLuaEnv.h"
+#include "host/script/LuaEnvFactory.h"
 #include "host/script/LuaMainEnv.h"
 #include "host/script/LuaParser.h"
 #include "luabind/Luabind.h"
@@ -182,4 +183,73 @@ TEST_F(ScriptEnvironmentTest, DisposalIsRefusedWhileTheUpdateManagerHoldsScriptF
     InitSceneLuaEnv::Init();
     InitSceneLuaEnv::Instance()->DestroyLuaEnv();
     EXPECT_TRUE(log_->contains("DestroyLuaEnv" + std::string(48, '-')));
+}
+
+// A script holding an environment handle past the environment's disposal gets a clear Lua
+// error from every use, not a call into freed memory.
+TEST_F(ScriptEnvironmentTest, AScriptHeldEnvironmentReadsAsDisposedOnceDestroyed) {
+    boot();
+    auto holder = LuaEnvFactory::Create();  // a second environment that outlives the init one
+    ASSERT_TRUE(holder->DoString(R"(
+        env = Host.InitSceneLuaEnv.GetEnv()
+        assert(not env:IsDisposed())
+        env:Tick()
+        assert(env:DoString("x = 1", "probe"))
+        Host.InitSceneLuaEnv.Instance:DestroyLuaEnv()
+        assert(env:IsDisposed())
+        assert(Host.InitSceneLuaEnv.GetEnv() == nil)
+    )", "holder").ok);
+    for (const char* use : {"env:Tick()", "env:FullGc()", "env:DoString('x = 2', 'late')"}) {
+        SCOPED_TRACE(use);
+        auto r = holder->DoString(use, "late_use");
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find("the environment is disposed"), std::string::npos) << r.error;
+    }
+}
+
+// Destroying the init environment from inside its own call closes nothing under that call;
+// the environment is let go at once and closed at the end of the frame.
+TEST_F(ScriptEnvironmentTest, DestroyingTheInitEnvironmentInsideItsOwnCallClosesItAfterward) {
+    const char* scripts[] = {
+        "Host.InitSceneLuaEnv.Instance:DestroyLuaEnv()",
+        "Host.SceneObject.DestroyImmediate(Host.InitSceneLuaEnv.Instance)",
+        // From a routine: the call runs on a resumed coroutine, not the main thread.
+        "Host.InitSceneLuaEnv.Instance:StartRoutine(function() coroutine.yield() "
+        "Host.InitSceneLuaEnv.Instance:DestroyLuaEnv() after = 'ran on' end)",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        boot();
+        auto env = InitSceneLuaEnv::SharedEnv();
+        ASSERT_TRUE(env);
+        auto r = env->DoString(std::string(script) + "\nafter = after or 'ran on'", "self_destroy");
+        EXPECT_TRUE(r.ok) << r.error;
+        world_->runFrames(2);
+        EXPECT_EQ(InitSceneLuaEnv::GetEnv(), nullptr);
+        EXPECT_TRUE(env->IsDisposed()) << "closed once the call returned";
+        EXPECT_TRUE(log_->containsSubstring("called inside a running call of the environment"));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ScriptEnvironmentTest, LuaMainEnvInitCalledFromMainInitIsRefused) {
+    tmp_->write("content/Lua/Main.lua", R"(
+        Main = {}
+        function Main:Init()
+            InitCalls = (InitCalls or 0) + 1
+            local ok, err = pcall(Host.LuaMainEnv.Init)
+            Reentry = ok and "accepted" or tostring(err)
+        end
+    )");
+    buildContent();
+    bootAndUpdate();
+    LuaMainEnv::Init();
+    auto* env = LuaMainEnv::GetLuaClientEnv();
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(env->GetGlobal<int>("InitCalls"), std::optional<int>(1));
+    EXPECT_NE(env->GetGlobal<std::string>("Reentry").value_or("").find("refused while LuaMainEnv.Init is running"),
+              std::string::npos);
+    LuaMainEnv::Init();  // once the first has returned, Init works again
+    EXPECT_EQ(LuaMainEnv::GetLuaClientEnv()->GetGlobal<int>("InitCalls"), std::optional<int>(1));
 }

@@ -391,6 +391,29 @@ def case_startup_errors(env):
           f"preferences left as they were, got {left}")
 
 
+def case_nested_json(env):
+    """A 1 MB nested version file or manifest: refused and reported as a network error, not a
+    crash; once the server has the right file again the retry finishes the update."""
+    for relative in ("CSharpVersionConfig.json", "12/AssetBundleHotUpdateConfig.json"):
+        data = env.build_content(env.content_copy(f"content-{relative[:2]}"), env.tmp / f"data-{relative[:2]}")
+        served = Path(data) / "AAALocalWebTest" / "Android" / relative
+        good = served.read_bytes()
+        served.write_bytes(b'{"x":' + b"[" * (1 << 20))
+        srv = ContentServer(env, data)
+
+        def restore(line):
+            if line.startswith("InitScene: network error: "):
+                served.write_bytes(good)
+        try:
+            log = env.run_host(data, srv.url, env.tmp / f"persist-{relative[:2]}", watch=restore)
+            errors = [l for l in log if l.startswith("InitScene: network error: ")]
+            check(len(errors) == 1, f"{relative}: one network error reported, got {len(errors)}", log)
+            check("nesting deeper than 512 levels" in errors[0], f"{relative}: the error names the depth", log)
+            check(finished(log), f"{relative}: the app runs on and the retry finishes the update", log)
+        finally:
+            srv.close()
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 

@@ -46,6 +46,11 @@ Routine parentRoutine(Component* on, int* steps, bool* after) {
     *after = true;
 }
 
+Routine holdToken(std::shared_ptr<int> token) {
+    co_await NextFrame{};
+    ++*token;
+}
+
 struct RoutineTest : ::testing::Test {
     World world{std::make_unique<FixedStepClock>(0.25)};
     Host* host = nullptr;
@@ -157,3 +162,29 @@ TEST_F(RoutineTest, PhysicsStepsRunAtTheirFixedInterval) {
 }
 
 }  // namespace
+
+// A routine's frame and its state keep each other alive until the frame is destroyed; one that
+// never runs must still end both (the token copy in the frame is the witness).
+TEST_F(RoutineTest, RoutinesThatNeverRunReleaseTheirFrame) {
+    auto token = std::make_shared<int>(0);
+    { Routine dropped = holdToken(token); }
+    EXPECT_EQ(token.use_count(), 1) << "dropped without being started";
+
+    Routine replaced = holdToken(token);
+    replaced = holdToken(token);
+    EXPECT_EQ(token.use_count(), 2) << "move-assigned over";
+    replaced = Routine();
+    EXPECT_EQ(token.use_count(), 1);
+
+    host->setEnabled(false);
+    RoutineHandle refused = host->startRoutine(holdToken(token));
+    EXPECT_TRUE(refused->finished());
+    EXPECT_EQ(token.use_count(), 1) << "started on a disabled component";
+
+    host->setEnabled(true);
+    RoutineHandle ran = host->startRoutine(holdToken(token));
+    world.runFrames(2);
+    EXPECT_TRUE(ran->finished());
+    EXPECT_EQ(*token, 1);
+    EXPECT_EQ(token.use_count(), 1);
+}

@@ -171,8 +171,12 @@ TEST(TemplateLoader, RejectsBadTemplatesWithTheReason) {
         const char* json;
         const char* reason;
     };
+    // Deep nesting is refused while parsing: the node depth limit alone came after a recursive parse.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "{\"children\":[";
     const Case cases[] = {
         {"{", "not valid JSON"},
+        {deep.c_str(), "nesting deeper than 512 levels"},
         {"[]", "must be a JSON object"},
         {R"({"components": [{"type": "NoSuchThing"}]})", "unknown component type 'NoSuchThing'"},
         {R"({"components": [{"type": "ProbeComponent", "fields": {"mMissing": 1}}]})", "no field 'mMissing'"},
@@ -182,7 +186,7 @@ TEST(TemplateLoader, RejectsBadTemplatesWithTheReason) {
         {R"({"position": [1, 2]})", "\"position\""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
+        SCOPED_TRACE(std::string(c.json).substr(0, 60));
         std::string error;
         EXPECT_FALSE(engine::TemplateLoader::Parse(c.json, "probe", &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;

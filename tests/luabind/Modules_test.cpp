@@ -53,6 +53,22 @@ TEST_F(ModulesTest, JsonDecodeKeepsKindsAndNumbers) {
               "{\"big\":9007199254740993,\"e\":[],\"f\":5.0,\"i\":5,\"n\":[null,1],\"o\":{}}");
 }
 
+TEST_F(ModulesTest, JsonNumbersAreCorrectlyRoundedAndSurviveARoundTrip) {
+    EXPECT_EQ(runAs<double>("return json.decode('[-922337207302363685477580]')[1]"), -922337207302363685477580.0);
+    EXPECT_EQ(runAs<double>("return json.decode('[2.2250738585072011e-308]')[1]"), 2.2250738585072011e-308);
+    // Zero mantissas and values too small for a double read as zero, not as an error.
+    EXPECT_EQ(runAs<std::string>("local t = json.decode('[0e76, 1e-400, -1e-400, 0.0]')\n"
+                                 "return string.format('%g %g %g %s', t[1], t[2], t[3], math.type(t[1]))"),
+              "0 0 -0 float");
+    EXPECT_TRUE(runAs<bool>("for _, v in ipairs({ -922337207302363685477580.0, 0.1, 1/3, 1e308, 5e-324, 2^63 }) do\n"
+                            "  local back = json.decode(json.encode({ v }))[1]\n"
+                            "  assert(back == v and math.type(back) == 'float', string.format('%.17g', v))\n"
+                            "end return true"));
+    EXPECT_EQ(runAs<int64_t>("local t = json.decode(string.rep('[', 512) .. '7' .. string.rep(']', 512))\n"
+                             "for _ = 1, 511 do t = t[1] end return t[1]"),
+              7);
+}
+
 TEST_F(ModulesTest, JsonErrors) {
     struct Row { const char* code; const char* message; };
     const Row rows[] = {
@@ -63,6 +79,14 @@ TEST_F(ModulesTest, JsonErrors) {
         {"json.encode(0/0)", "not finite"},
         {"local t = {} t.self = t json.encode(t)", "a cycle?"},
         {"json.encode({ [true] = 1 })", "object key of type boolean"},
+        // Beyond the double range: refused where it is read, not turned into infinity.
+        {"json.decode('[2e308]')", "number out of the double range (at offset 1)"},
+        {"json.decode('[0, -1e309]')", "number out of the double range (at offset 4)"},
+        // The whole length is read: text after an embedded NUL is trailing text.
+        {"json.decode('[1]\\0garbage')", "The document root must not be followed by other values. (at offset 3)"},
+        {"json.decode('\"\\\\udd08\"')", "lone surrogate"},
+        // Nesting is bounded while parsing (an iterative parse: no native stack is used up).
+        {"json.decode(string.rep('[', 1e6))", "nesting deeper than 512 levels (at offset 512)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
@@ -117,6 +141,11 @@ TEST_F(PbTest, Errors) {
         {"pb.encode('test.Sample', { i32 = 'x' })", "field 'test.Sample.i32': expected an integer, got string"},
         {"pb.encode('test.Sample', { i32 = 1 << 40 })", "integer out of range"},
         {"pb.encode('test.Sample', { u32 = -1 })", "integer out of range"},
+        // Floats with integer values beyond int64: refused, not converted (undefined in C++).
+        {"pb.encode('test.Sample', { i64 = 2^63 })", "integer out of range"},
+        {"pb.encode('test.Sample', { i64 = 1e300 })", "integer out of range"},
+        {"pb.encode('test.Sample', { i64 = -1e300 })", "integer out of range"},
+        {"pb.encode('test.Sample', { u32 = 2^64 })", "integer out of range"},
         {"pb.encode('test.Sample', { i32 = 1.5 })", "fractional"},
         {"pb.encode('test.Sample', { color = 'PINK' })", "unknown enum name 'PINK'"},
         {"pb.encode('test.Sample', { item = 3 })", "expected a table"},

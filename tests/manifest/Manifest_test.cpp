@@ -85,6 +85,9 @@ TEST(ManifestParse, RefusesBadInputWithAClearError) {
         {"absolute file name", "{\"mInitSceneWebItemDic\":{\"a\":{\"bundleNameWithHash\":\"/tmp/x\"}}}", "refused file name"},
         {"backslash name", "{\"mInitSceneWebItemDic\":{\"a\":{\"bundleName\":\"..\\\\x\"}}}", "refused file name"},
         {"map key climbs out", "{\"mThemeWebItemDic\":{\"../x\":{}}}", "refused bundle name"},
+        // 1 MB of nesting is refused while parsing, before it can use up the native stack.
+        {"deeply nested", "{\"x\":" + std::string(1 << 20, '['), "nesting deeper than 512 levels"},
+        {"text after a NUL", std::string("{}\0{{{{", 7), "at offset 2: The document root must not be followed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
@@ -180,14 +183,16 @@ TEST(VersionFile, ParsesListsAndRefusesWrongTypes) {
     EXPECT_EQ(again->versionList, config->versionList);
 
     struct Case {
-        const char* text;
+        std::string text;
         const char* errorPart;
     } bad[] = {{"{\"versionList\":[10]}", "versionList[0] must be a string"},
+               {std::string("{\"versionList\":[]}\0{{{{", 22), "at offset 18: The document root must not be followed"},
+               {"{\"versionList\":" + std::string(1 << 20, '['), "nesting deeper than 512 levels"},
                {"{\"testUsers\":\"abc\"}", "testUsers must be an array"},
                {"{\"versionList\":[\"10\"", "not valid JSON"},
                {"\"10\"", "not a JSON object"}};
     for (const auto& c : bad) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 40));
         std::string error;
         EXPECT_EQ(CSharpVersionConfig::Parse(c.text, &error), nullptr);
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;

@@ -42,7 +42,11 @@ TEST(JsonHelper, IndentsEveryValueWithFourSpaces) {
 
 TEST(JsonHelper, TextThatIsNotJsonIsAnError) {
     const std::string rows[] = {"{", "{\"a\":}", "[1,]", "{} x", "nul", std::string("{}\0x", 4),
-                                "\"\xFF\"", std::string(100000, '[') /* refused, not a stack overflow */};
+                                "\"\xFF\"", std::string(100000, '[') /* refused, not a stack overflow */,
+                                // A lead byte at the very end: its check must stop at the text's end.
+                                "\"aaaaaaaaaaaaaaa\xE1", "\"\xE1", "\"\xF0\x9F",
+                                // A lone surrogate escape: refused, as its UTF-8 would be invalid.
+                                "\"\\udd08\"", "[\"\\udbff\"]"};
     for (const auto& bad : rows) {
         SCOPED_TRACE(testing::PrintToString(bad.substr(0, 20)));
         EXPECT_THROW(JsonHelper::FormatJsonString(bad), std::invalid_argument);

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses (fuzz/) with clang into $SLOT_BUILD_ROOT/fuzz and prints the
+# folder that holds them.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${SLOT_BUILD_ROOT:-$ROOT/build}/fuzz"
+JOBS="${SLOT_JOBS:-$(nproc)}"
+mkdir -p "$BUILD"
+if ! { cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Release &&
+       cmake --build "$BUILD" -j"$JOBS"; } > "$BUILD/build.log" 2>&1; then
+  cat "$BUILD/build.log" >&2
+  echo "fuzz build failed" >&2
+  exit 1
+fi
+echo "$BUILD"
