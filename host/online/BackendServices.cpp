@@ -1,0 +1,70 @@
+// Builds the online service layers from the settings.
+#include "host/online/BackendServices.h"
+
+#include "engine/core/Log.h"
+#include "host/boot/AppSettings.h"
+#include "host/online/OnlineTimers.h"
+#include "services/http/WebRequestTransport.h"
+#include "services/social/GraphSocialNetwork.h"
+
+services::HttpTransport& BackendServices::transport() {
+    if (transport_) return *transport_;
+    if (!ownTransport_) ownTransport_ = std::make_unique<services::WebRequestTransport>();
+    return *ownTransport_;
+}
+
+backend::BackendClient& BackendServices::client() {
+    if (!client_) {
+        const AppSettings& s = AppSettings::Instance();
+        client_ = std::make_unique<backend::BackendClient>(
+            transport(), backend::BackendSettings{s.get(kTitleId), s.get(kEndpoint), s.caFile});
+    }
+    return *client_;
+}
+
+social::SocialNetwork& BackendServices::socialNetwork() {
+    if (!social_) {
+        const AppSettings& s = AppSettings::Instance();
+        social::GraphSettings g;
+        g.graphRoot = s.get(kGraphRoot);
+        g.accessToken = s.get(kAccessToken);
+        g.appId = s.get(kSocialAppId);
+        g.clientToken = s.get(kSocialClientToken);
+        g.caFile = s.caFile;
+        g.showCode = [](const std::string& uri, const std::string& code) {
+            engine::Log::info("Social sign-in: open " + uri + " and enter the code " + code);
+        };
+        g.after = [](double seconds, std::function<void()> fn) {
+            if (OnlineTimers* t = OnlineTimers::current()) t->after(seconds, std::move(fn));
+        };
+        social_ = std::make_unique<social::GraphSocialNetwork>(transport(), std::move(g));
+    }
+    return *social_;
+}
+
+social::GamesService& BackendServices::gamesService() {
+    if (!games_) {
+        games_ = std::make_unique<social::SettingsGamesService>(AppSettings::Instance().get(kGamesPlayer), [](std::function<void()> fn) {
+            if (OnlineTimers* t = OnlineTimers::current()) t->after(0, std::move(fn));
+        });
+    }
+    return *games_;
+}
+
+std::string BackendServices::deviceId() const { return AppSettings::Instance().deviceId; }
+
+void BackendServices::reset() {
+    client_.reset();
+    social_.reset();
+    games_.reset();
+    ownTransport_.reset();
+}
+
+void BackendServices::useTransport(services::HttpTransport* transport) {
+    reset();
+    transport_ = transport;
+}
+
+void BackendServices::useSocialNetwork(std::unique_ptr<social::SocialNetwork> network) { social_ = std::move(network); }
+
+void BackendServices::useGamesService(std::unique_ptr<social::GamesService> service) { games_ = std::move(service); }
