@@ -4,6 +4,7 @@
 #include "host/assets/AssetsExports.h"
 #include "host/boot/BootExports.h"
 #include "host/boot/ManifestExports.h"
+#include "host/online/OnlineExports.h"
 #include "host/script/ScriptBoundExports.h"
 #include "host/script/ScriptExports.h"
 #include "host/util/UtilExports.h"
@@ -15,4 +16,5 @@ void ExportHostClasses(luabind::Exporter& ex) {
     ExportAssets(ex);
     ExportScriptBound(ex);
     ExportUtil(ex);
+    ExportOnline(ex);
 }

@@ -6,6 +6,9 @@
 #include "host/online/OnlineTimers.h"
 #include "services/http/WebRequestTransport.h"
 #include "services/social/GraphSocialNetwork.h"
+#include "host/online/OnlineExports.h"
+#include "host/online/OnlineLua.h"
+#include "luabind/Luabind.h"
 
 services::HttpTransport& BackendServices::transport() {
     if (transport_) return *transport_;
@@ -68,3 +71,51 @@ void BackendServices::useTransport(services::HttpTransport* transport) {
 void BackendServices::useSocialNetwork(std::unique_ptr<social::SocialNetwork> network) { social_ = std::move(network); }
 
 void BackendServices::useGamesService(std::unique_ptr<social::GamesService> service) { games_ = std::move(service); }
+
+namespace {
+
+// BackendClient.<Method>(request, success, failure): the request table goes out as the JSON body,
+// the data object comes back as a table, failures as the error table.
+int callMethod(lua_State* L, const std::string& method, int first) {
+    const std::string what = "BackendClient." + method;
+    const std::string request = online_lua::toJson(L, first);
+    auto ok = online_lua::callbackArg(L, first + 1, false, what.c_str());
+    auto fail = online_lua::callbackArg(L, first + 2, false, what.c_str());
+    BackendServices::Instance().client().call(method, request, [ok, fail](backend::CallResult& r) {
+        if (r.ok) {
+            if (ok.valid()) online_lua::callWithJson(ok, &r.data);
+        } else if (fail.valid()) {
+            online_lua::callWithError(fail, &r.error);
+        }
+    });
+    return 0;
+}
+
+template <const char* Method>
+int named(lua_State* L) {
+    return callMethod(L, Method, 1);
+}
+
+constexpr char kLoginWithAndroidDeviceID[] = "LoginWithAndroidDeviceID";
+constexpr char kLoginWithCustomID[] = "LoginWithCustomID";
+constexpr char kGetTime[] = "GetTime";
+constexpr char kExecuteCloudScript[] = "ExecuteCloudScript";
+constexpr char kUpdatePlayerStatistics[] = "UpdatePlayerStatistics";
+constexpr char kUpdateUserTitleDisplayName[] = "UpdateUserTitleDisplayName";
+constexpr char kUpdateAvatarUrl[] = "UpdateAvatarUrl";
+
+}  // namespace
+
+void ExportBackendClient(luabind::Exporter& ex) {
+    ex.cls<backend::BackendClient>("BackendClient")
+        .rawStatic("Call", [](lua_State* L) -> int { return callMethod(L, luaL_checkstring(L, 1), 2); })
+        .rawStatic(kLoginWithAndroidDeviceID, &named<kLoginWithAndroidDeviceID>)
+        .rawStatic(kLoginWithCustomID, &named<kLoginWithCustomID>)
+        .rawStatic(kGetTime, &named<kGetTime>)
+        .rawStatic(kExecuteCloudScript, &named<kExecuteCloudScript>)
+        .rawStatic(kUpdatePlayerStatistics, &named<kUpdatePlayerStatistics>)
+        .rawStatic(kUpdateUserTitleDisplayName, &named<kUpdateUserTitleDisplayName>)
+        .rawStatic(kUpdateAvatarUrl, &named<kUpdateAvatarUrl>)
+        .staticFunction("IsClientLoggedIn", [] { return BackendServices::Instance().client().loggedIn(); })
+        .staticFunction("GetDeviceId", [] { return BackendServices::Instance().deviceId(); });
+}

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "host/online/OnlineExports.h"
+#include "luabind/Luabind.h"
 
 namespace {
 
@@ -108,4 +110,10 @@ std::string EnglishNameGenerator::GetName(const std::function<int(int)>& draw) {
 
 void EnglishNameGenerator::Test() {
     for (int i = 0; i < 20; ++i) engine::Log::info(GetName());
+}
+
+void ExportEnglishNameGenerator(luabind::Exporter& ex) {
+    ex.cls<EnglishNameGenerator>("EnglishNameGenerator")
+        .staticFunction("GetName", [] { return EnglishNameGenerator::GetName(); })
+        .staticFunction("Test", [] { EnglishNameGenerator::Test(); });
 }

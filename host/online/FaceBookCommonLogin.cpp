@@ -9,6 +9,9 @@
 #include "host/online/BackendServices.h"
 #include "host/online/FaceBookSDKData.h"
 #include "host/util/JsonHelper.h"
+#include "host/online/OnlineExports.h"
+#include "luabind/Luabind.h"
+#include "host/online/OnlineLua.h"
 
 namespace {
 
@@ -113,7 +116,7 @@ std::shared_ptr<FaceBookCommonLogin::LoginOperation> FaceBookCommonLogin::LoginA
     auto op = std::make_shared<LoginOperation>();
     InitLogin([op](bool ok) {
         if (ok) op->complete(BackendServices::Instance().socialNetwork().currentUserId());
-        else op->complete(std::nullopt);
+        else op->completeEmpty();
     });
     return op;
 }
@@ -121,3 +124,32 @@ std::shared_ptr<FaceBookCommonLogin::LoginOperation> FaceBookCommonLogin::LoginA
 void FaceBookCommonLogin::RemoveLuaEvent() { mLoginFinishEvent = nullptr; }
 
 void FaceBookCommonLogin::LogOut() { BackendServices::Instance().socialNetwork().logOut(); }
+
+void ExportFaceBookCommonLogin(luabind::Exporter& ex) {
+    ex.cls<FaceBookUserInfo>("FaceBookUserInfo")
+        .constructor<>()
+        .field<&FaceBookUserInfo::UserId>("UserId")
+        .field<&FaceBookUserInfo::Name>("Name")
+        .field<&FaceBookUserInfo::avatarUrl>("avatarUrl");
+    ex.cls<FaceBookSDKData>("FaceBookSDKData")
+        .staticProperty("Instance", [] { return &FaceBookSDKData::Instance(); })
+        .readonly("mFaceBookInfo", [](FaceBookSDKData& d) { return d.mFaceBookInfo; })
+        .readonly("mFaceBookFriendInfoList", [](FaceBookSDKData& d) { return d.mFaceBookFriendInfoList; });
+    ex.cls<FaceBookCommonLogin>("FaceBookCommonLogin")
+        .staticProperty("Instance", [] { return &FaceBookCommonLogin::Instance(); })
+        .readonly("bLoginSuccess", [](FaceBookCommonLogin& l) { return l.bLoginSuccess; })
+        .method("InitLogin", [](FaceBookCommonLogin& l, const luabind::LuaFunction& f) {
+            l.InitLogin([f](bool ok) { f.call(ok); });
+        })
+        // callback(user id) or callback(nil) on any failure.
+        .method("LoginAsync", [](FaceBookCommonLogin& l, const luabind::LuaFunction& f) {
+            l.LoginAsync()->then([f](const FaceBookCommonLogin::LoginOperation& op) {
+                if (op.result()) f.call(*op.result());
+                else f.call(luabind::LuaRef());
+            });
+        })
+        .method("orLoginSuccessed", [](FaceBookCommonLogin& l) { return l.orLoginSuccessed(); })
+        .method("RemoveLuaEvent", [](FaceBookCommonLogin& l) { l.RemoveLuaEvent(); })
+        .method("LogOut", [](FaceBookCommonLogin& l) { l.LogOut(); })
+        .method("Init", [](FaceBookCommonLogin& l) { l.Init(); });
+}

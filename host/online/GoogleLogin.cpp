@@ -3,6 +3,9 @@
 
 #include "engine/core/Log.h"
 #include "host/online/BackendServices.h"
+#include "host/online/OnlineExports.h"
+#include "luabind/Luabind.h"
+#include "host/online/OnlineLua.h"
 
 std::shared_ptr<GoogleLogin::LoginOperation> GoogleLogin::LoginAsync() {
     auto op = std::make_shared<LoginOperation>();
@@ -20,4 +23,13 @@ std::shared_ptr<GoogleLogin::LoginOperation> GoogleLogin::LoginAsync() {
         }
     });
     return op;
+}
+
+void ExportGoogleLogin(luabind::Exporter& ex) {
+    ex.cls<GoogleLogin>("GoogleLogin")
+        .staticProperty("Instance", [] { return &GoogleLogin::Instance(); })
+        // callback(true) when the sign-in succeeded.
+        .method("LoginAsync", [](GoogleLogin& g, const luabind::LuaFunction& f) {
+            g.LoginAsync()->then([f](const GoogleLogin::LoginOperation& op) { f.call(op.result().value_or(false)); });
+        });
 }

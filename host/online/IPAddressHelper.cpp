@@ -14,6 +14,9 @@
 
 #include "engine/core/Log.h"
 #include "host/online/OnlineTimers.h"
+#include "host/online/OnlineExports.h"
+#include "luabind/Luabind.h"
+#include "host/online/OnlineLua.h"
 
 namespace {
 
@@ -92,7 +95,7 @@ std::shared_ptr<IPAddressHelper::LookupOperation> IPAddressHelper::GetInterNetIp
     auto lookup = std::make_shared<Lookup>();
     OnlineTimers* timers = OnlineTimers::current();
     if (!timers) {
-        op->complete(std::nullopt, "IPAddressHelper.GetInterNetIp: no running frame loop");
+        op->completeEmpty("IPAddressHelper.GetInterNetIp: no running frame loop");
         return op;
     }
     std::thread([lookup, wwwName] {
@@ -118,8 +121,26 @@ std::shared_ptr<IPAddressHelper::LookupOperation> IPAddressHelper::GetInterNetIp
         if (!lookup->done.load(std::memory_order_acquire)) return false;
         for (const auto& a : lookup->addresses) engine::Log::info(a);
         if (lookup->error.empty()) op->complete(lookup->addresses.front());
-        else op->complete(std::nullopt, lookup->error);
+        else op->completeEmpty(lookup->error);
         return true;
     });
     return op;
+}
+
+void ExportIPAddressHelper(luabind::Exporter& ex) {
+    ex.cls<IPAddressHelper>("IPAddressHelper")
+        .staticProperty("Instance", [] { return &IPAddressHelper::Instance(); })
+        .method("IsJuYuWangIp", [](IPAddressHelper& h, const std::string& ip) { return h.IsJuYuWangIp(ip); })
+        .method("GetLocalNetIpList", [](IPAddressHelper& h) { return h.GetLocalNetIpList(); })
+        .method("GetLocalNetIp", [](IPAddressHelper& h) { return h.GetLocalNetIp(); })
+        // callback(address) on success, callback(nil, error text) when the lookup failed.
+        .rawMethod("GetInterNetIp", [](lua_State* L) -> int {
+            const std::string name = luaL_checkstring(L, 2);
+            auto done = online_lua::callbackArg(L, 3, true, "IPAddressHelper.GetInterNetIp");
+            IPAddressHelper::Instance().GetInterNetIp(name)->then([done](const IPAddressHelper::LookupOperation& op) {
+                if (op.result()) done.call(*op.result());
+                else done.call(luabind::LuaRef(), op.error());
+            });
+            return 0;
+        });
 }

@@ -2,6 +2,9 @@
 #include "host/online/OnlineLua.h"
 
 #include "luabind/Modules.h"
+#include "services/backend/BackendError.h"
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 namespace online_lua {
 namespace {
@@ -56,6 +59,61 @@ bool callWithJson(const luabind::LuaFunction& f, const std::string* json) {
     const bool ok = luabind::protectedCallAt(L, base + 1, 0, 0);
     lua_settop(L, base);
     return ok;
+}
+
+}  // namespace online_lua
+
+namespace online_lua {
+
+std::string errorJson(const backend::BackendError& e) {
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    auto str = [&](const char* key, const std::string& v) {
+        w.Key(key);
+        w.String(v.c_str(), static_cast<rapidjson::SizeType>(v.size()));
+    };
+    w.StartObject();
+    str("ApiEndpoint", e.apiEndpoint);
+    w.Key("HttpCode");
+    w.Int64(e.httpCode);
+    str("HttpStatus", e.httpStatus);
+    str("Error", e.error);
+    w.Key("ErrorCode");
+    w.Int(e.errorCode);
+    str("ErrorMessage", e.errorMessage);
+    w.Key("ErrorDetails");
+    w.StartObject();
+    for (const auto& [field, messages] : e.errorDetails) {
+        w.Key(field.c_str(), static_cast<rapidjson::SizeType>(field.size()));
+        w.StartArray();
+        for (const auto& m : messages) w.String(m.c_str(), static_cast<rapidjson::SizeType>(m.size()));
+        w.EndArray();
+    }
+    w.EndObject();
+    if (e.retryAfterSeconds >= 0) {
+        w.Key("RetryAfterSeconds");
+        w.Double(e.retryAfterSeconds);
+    }
+    str("ErrorReport", e.GenerateErrorReport());
+    w.EndObject();
+    return std::string(buf.GetString(), buf.GetSize());
+}
+
+bool callWithError(const luabind::LuaFunction& f, const backend::BackendError* e) {
+    if (!e) return callWithJson(f, nullptr);
+    const std::string json = errorJson(*e);
+    return callWithJson(f, &json);
+}
+
+luabind::LuaFunction callbackArg(lua_State* L, int idx, bool required, const char* what) {
+    if (lua_isnoneornil(L, idx)) {
+        if (required) luaL_error(L, "%s: argument #%d (a callback function) is required", what, idx);
+        return {};
+    }
+    if (!lua_isfunction(L, idx)) luaL_error(L, "%s: argument #%d must be a function, not %s", what, idx, luaL_typename(L, idx));
+    luabind::LuaFunction f = luabind::LuaFunction::fromStack(L, idx);
+    f.markCallback();
+    return f;
 }
 
 }  // namespace online_lua

@@ -10,6 +10,9 @@
 #include "host/online/GoogleLogin.h"
 #include "host/online/OnlineTimers.h"
 #include "host/online/TimeUtility.h"
+#include "host/online/OnlineExports.h"
+#include "luabind/Luabind.h"
+#include "host/online/OnlineLua.h"
 
 namespace {
 
@@ -124,5 +127,46 @@ void PlayFabHelper::GetServerTime(std::function<void(uint64_t)> finishFunc, Fail
             flight->bInRequest = false;
             engine::Log::error(e.GenerateErrorReport());
             if (errorFunc) errorFunc(&e);
+        });
+}
+
+void ExportPlayFabHelper(luabind::Exporter& ex) {
+    using online_lua::callbackArg;
+    ex.cls<PlayFabHelper>("PlayFabHelper")
+        .rawStatic("LoginWithGuest",
+                   [](lua_State* L) -> int {
+                       auto ok = callbackArg(L, 1, true, "PlayFabHelper.LoginWithGuest");
+                       auto fail = callbackArg(L, 2, true, "PlayFabHelper.LoginWithGuest");
+                       PlayFabHelper::LoginWithGuest([ok](const backend::LoginResult& r) { online_lua::callWithJson(ok, &r.json); },
+                                                     [fail](const backend::BackendError* e) { online_lua::callWithError(fail, e); });
+                       return 0;
+                   })
+        .rawStatic("LoginWithFaceBook",
+                   [](lua_State* L) -> int {
+                       auto ok = callbackArg(L, 1, true, "PlayFabHelper.LoginWithFaceBook");
+                       auto fail = callbackArg(L, 2, true, "PlayFabHelper.LoginWithFaceBook");
+                       PlayFabHelper::LoginWithFaceBook([ok](const std::string& id) { ok.call(id); },
+                                                        [fail](const backend::BackendError* e) { online_lua::callWithError(fail, e); });
+                       return 0;
+                   })
+        .rawStatic("LoginWithGoogle",
+                   [](lua_State* L) -> int {
+                       auto ok = callbackArg(L, 1, true, "PlayFabHelper.LoginWithGoogle");
+                       auto fail = callbackArg(L, 2, true, "PlayFabHelper.LoginWithGoogle");
+                       PlayFabHelper::LoginWithGoogle([ok](const backend::LoginResult& r) { online_lua::callWithJson(ok, &r.json); },
+                                                      [fail](const backend::BackendError* e) { online_lua::callWithError(fail, e); });
+                       return 0;
+                   })
+        .rawStatic("GetServerTime", [](lua_State* L) -> int {
+            auto finish = callbackArg(L, 1, false, "PlayFabHelper.GetServerTime");
+            auto error = callbackArg(L, 2, false, "PlayFabHelper.GetServerTime");
+            PlayFabHelper::GetServerTime(
+                [finish](uint64_t stamp) {
+                    if (finish.valid()) finish.call(static_cast<int64_t>(stamp));
+                },
+                [error](const backend::BackendError* e) {
+                    if (error.valid()) online_lua::callWithError(error, e);
+                });
+            return 0;
         });
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "host/online/TimeUtility.h"
+#include "host/online/OnlineExports.h"
+#include "luabind/Luabind.h"
 
 std::mt19937& RandomUtility::generator() {
     static std::mt19937 g(static_cast<uint32_t>(static_cast<uint64_t>(TimeUtility::LocalNow().Ticks) & 0xFFFFFFFFu));
@@ -23,3 +25,24 @@ uint64_t RandomUtility::Random(uint64_t x, uint64_t y) {
 }
 
 double RandomUtility::Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(generator()); }
+
+void ExportRandomUtility(luabind::Exporter& ex) {
+    // Random() for a double; Random(x, y) with 32-bit values for the inclusive integer draw, wider
+    // non-negative values for the 64-bit draw.
+    ex.cls<RandomUtility>("RandomUtility").rawStatic("Random", [](lua_State* L) -> int {
+        if (lua_gettop(L) == 0) {
+            lua_pushnumber(L, RandomUtility::Random());
+            return 1;
+        }
+        const lua_Integer x = luaL_checkinteger(L, 1), y = luaL_checkinteger(L, 2);
+        const auto fits = [](lua_Integer v) { return v >= INT32_MIN && v <= INT32_MAX; };
+        if (fits(x) && fits(y)) {
+            if (x > y) return luaL_error(L, "RandomUtility.Random: minValue %I is above maxValue %I", x, y);
+            lua_pushinteger(L, RandomUtility::Random(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+        } else {
+            if (x < 0 || y < x) return luaL_error(L, "RandomUtility.Random: bounds %I, %I are out of range", x, y);
+            lua_pushinteger(L, static_cast<lua_Integer>(RandomUtility::Random(static_cast<uint64_t>(x), static_cast<uint64_t>(y))));
+        }
+        return 1;
+    });
+}

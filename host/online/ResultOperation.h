@@ -17,13 +17,16 @@ public:
     const std::optional<T>& result() const { return result_; }
     const std::string& error() const { return error_; }
 
-    void complete(std::optional<T> value, std::string error = {}) {
+    void complete(T value) {
         if (done_) return;
-        done_ = true;
-        result_ = std::move(value);
+        result_.emplace(std::move(value));
+        finish();
+    }
+    // Completes with no result (null to the scripts), and the reason when there is one.
+    void completeEmpty(std::string error = {}) {
+        if (done_) return;
         error_ = std::move(error);
-        auto waiters = std::move(waiters_);
-        for (auto& w : waiters) w(*this);
+        finish();
     }
     // Runs `fn` when completed (at once when already done).
     void then(std::function<void(const ResultOperation&)> fn) {
@@ -32,6 +35,11 @@ public:
     }
 
 private:
+    void finish() {
+        done_ = true;
+        auto waiters = std::move(waiters_);
+        for (auto& w : waiters) w(*this);
+    }
     bool done_ = false;
     std::optional<T> result_;
     std::string error_;

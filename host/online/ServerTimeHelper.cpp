@@ -3,6 +3,8 @@
 
 #include "engine/core/Log.h"
 #include "host/online/TimeUtility.h"
+#include "host/online/OnlineExports.h"
+#include "luabind/Luabind.h"
 
 const engine::ClassInfo& ServerTimeHelper::staticClass() {
     static const engine::ClassInfo& c = engine::ClassBuilder<ServerTimeHelper>("ServerTimeHelper").base<engine::Component>().done();
@@ -24,4 +26,12 @@ void ServerTimeHelper::onUpdate() {
         fTempLastTime = now;
         ++nServerTimeStamp;
     }
+}
+
+void ExportServerTimeHelper(luabind::Exporter& ex) {
+    ex.cls<ServerTimeHelper>()
+        .staticProperty("Instance", [] { return ServerTimeHelper::Instance(); })
+        .method("SetTimeStamp", [](ServerTimeHelper& s, int64_t stamp) { s.SetTimeStamp(static_cast<uint64_t>(stamp)); })
+        .method("GetTimeStamp", [](ServerTimeHelper& s) { return static_cast<int64_t>(s.GetTimeStamp()); })
+        .method("GetTimeStamp", [](ServerTimeHelper& s, int64_t) { return static_cast<int64_t>(s.GetTimeStamp()); });
 }

@@ -12,6 +12,8 @@
 
 #include "engine/core/Log.h"
 #include "host/boot/AppSettings.h"
+#include "host/online/OnlineExports.h"
+#include "luabind/Luabind.h"
 
 namespace {
 
@@ -169,3 +171,49 @@ DateTime TimeUtility::UtcNow() {
 }
 
 DateTime TimeUtility::LocalNow() { return GetLocalTimeFromUTCTime(UtcNow()); }
+
+void ExportTimeUtility(luabind::Exporter& ex) {
+    ex.enumeration<DateTimeKind>("DateTimeKind", {{"Unspecified", DateTimeKind::Unspecified}, {"Utc", DateTimeKind::Utc}, {"Local", DateTimeKind::Local}});
+    ex.cls<DateTime>("DateTime")
+        .constructor<>()
+        .field<&DateTime::Ticks>("Ticks")
+        .field<&DateTime::Kind>("Kind")
+        .readonly("Year", [](const DateTime& d) { return d.Year(); })
+        .readonly("Month", [](const DateTime& d) { return d.Month(); })
+        .readonly("Day", [](const DateTime& d) { return d.Day(); })
+        .readonly("Hour", [](const DateTime& d) { return d.Hour(); })
+        .readonly("Minute", [](const DateTime& d) { return d.Minute(); })
+        .readonly("Second", [](const DateTime& d) { return d.Second(); })
+        .readonly("Millisecond", [](const DateTime& d) { return d.Millisecond(); })
+        .method("ToString", [](const DateTime& d) { return d.ToString(); })
+        .staticProperty("UtcNow", [] { return TimeUtility::UtcNow(); })
+        .staticProperty("Now", [] { return TimeUtility::LocalNow(); });
+    ex.cls<TimeSpan>("TimeSpan")
+        .constructor<>()
+        .field<&TimeSpan::Ticks>("Ticks")
+        .readonly("TotalSeconds", [](const TimeSpan& t) { return t.TotalSeconds(); })
+        .staticFunction("FromSeconds", [](double s) { return TimeSpan::FromSeconds(s); })
+        .staticFunction("FromHours", [](double h) { return TimeSpan::FromSeconds(h * 3600); });
+    // Parse failures reach the scripts as Lua errors.
+    auto guarded = [](auto f) {
+        return [f](const std::string& text) {
+            try {
+                return f(text);
+            } catch (const std::invalid_argument& e) {
+                throw std::invalid_argument(std::string("FormatException: ") + e.what());
+            }
+        };
+    };
+    ex.cls<TimeUtility>("TimeUtility")
+        .staticFunction("GetFormatStringByTimeSpan", [](const TimeSpan& t) { return TimeUtility::GetFormatStringByTimeSpan(t); })
+        .staticFunction("GetTimeSpanFromDateString", guarded([](const std::string& s) { return TimeUtility::GetTimeSpanFromDateString(s); }))
+        .staticFunction("GetLocalTimeFromDateString", guarded([](const std::string& s) { return TimeUtility::GetLocalTimeFromDateString(s); }))
+        .staticFunction("GetTimeStampFromDateString",
+                        guarded([](const std::string& s) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromDateString(s)); }))
+        .staticFunction("GetTimeStampFromLocalTime", [](const DateTime& d) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromLocalTime(d)); })
+        .staticFunction("GetTimeStampFromUTCTime", [](const DateTime& d) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromUTCTime(d)); })
+        .staticFunction("GetUTCTimeFromTimeStamp", [](int64_t s) { return TimeUtility::GetUTCTimeFromTimeStamp(static_cast<uint64_t>(s)); })
+        .staticFunction("GetLocalTimeFromTimeStamp", [](int64_t s) { return TimeUtility::GetLocalTimeFromTimeStamp(static_cast<uint64_t>(s)); })
+        .staticFunction("GetLocalTimeFromUTCTime", [](const DateTime& d) { return TimeUtility::GetLocalTimeFromUTCTime(d); })
+        .staticFunction("GetUtcTimeFromLocalTime", [](const DateTime& d) { return TimeUtility::GetUtcTimeFromLocalTime(d); });
+}

@@ -30,7 +30,8 @@ class HttpTransport {
 public:
     using ReplyFn = std::function<void(HttpReply&)>;
     virtual ~HttpTransport() = default;
-    // Starts the request; `onReply` runs exactly once, on the frame loop, never inside send().
+    // Starts the request; `onReply` runs exactly once, on the frame loop (inside send() only when
+    // the request cannot start at all).
     virtual void send(HttpRequest request, ReplyFn onReply) = 0;
 };
 
