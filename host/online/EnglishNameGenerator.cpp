@@ -89,6 +89,11 @@ std::string EnglishNameGenerator::GetName(const std::function<int(int)>& draw) {
         if (!goOn) break;
         ++i;
     }
+    return WithEnding(std::move(name), draw);
+}
+
+std::string EnglishNameGenerator::WithEnding(std::string name, const std::function<int(int)>& draw) {
+    const Tables& t = tables();
     const int length = static_cast<int>(name.size());
     const int b = draw(1000) + length * (length < 7 ? 10 : -25);
     if (b < 400) {

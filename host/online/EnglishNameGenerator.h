@@ -12,6 +12,8 @@ public:
     static void Test();
     // The same recipe over any source of draws (`draw(k)` answers a uniform integer in [0, k)).
     static std::string GetName(const std::function<int(int)>& draw);
+    // The ending step alone: one draw of b (and of the ending's entry), then the capitalised name.
+    static std::string WithEnding(std::string name, const std::function<int(int)>& draw);
 
 private:
     static std::mt19937& generator();

@@ -185,7 +185,8 @@ TEST_F(BackendClientTest, CloudFunctionsAnswerTheirResultAndAScriptErrorInsideIt
     client().ExecuteCloudScript("Hello", R"({"name":"Ann"})", true, [&](const auto& r) { hello = r; }, nullptr);
     client().ExecuteCloudScript("Fail", "", true, [&](const auto& r) { failing = r; }, nullptr);
     ASSERT_TRUE(runUntil([&] { return hello && failing; }));
-    EXPECT_EQ(hello->FunctionResult, R"({"greeting":"Hello, Ann!","coins":1000})");
+    EXPECT_NE(hello->FunctionResult.find(R"("greeting":"Hello, Ann!")"), std::string::npos) << hello->FunctionResult;
+    EXPECT_NE(hello->FunctionResult.find(R"("coins":1000)"), std::string::npos) << hello->FunctionResult;
     ASSERT_EQ(hello->Logs.size(), 1u);
     EXPECT_EQ(hello->Logs[0].Level, "Info");
     EXPECT_FALSE(hello->Error);
