@@ -117,5 +117,6 @@ void ExportBackendClient(luabind::Exporter& ex) {
         .rawStatic(kUpdateUserTitleDisplayName, &named<kUpdateUserTitleDisplayName>)
         .rawStatic(kUpdateAvatarUrl, &named<kUpdateAvatarUrl>)
         .staticFunction("IsClientLoggedIn", [] { return BackendServices::Instance().client().loggedIn(); })
-        .staticFunction("GetDeviceId", [] { return BackendServices::Instance().deviceId(); });
+        .staticFunction("GetDeviceId", [] { return BackendServices::Instance().deviceId(); })
+        .staticFunction("HasEndpoint", [] { return !AppSettings::Instance().get(BackendServices::kEndpoint).empty(); });
 }
