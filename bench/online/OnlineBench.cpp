@@ -135,39 +135,57 @@ int main(int argc, char** argv) {
     }
     const double m = median(ours), c = median(theirs);
     std::printf("cloud call, whole path: median %.3f ms over %d calls\n", m * 1e3, reps);
-    std::printf("curl, same body:        median %.3f ms over %d calls\n", c * 1e3, reps);
+    std::printf("curl, same body:        median %.3f ms over %d calls (one curl process each, as a script would run it)\n", c * 1e3, reps);
     std::printf("ratio (whole path / curl): %.2f  (target <= 1.5)\n", m / c);
+    // The kinder baseline: one curl process posting every call over one kept-alive connection,
+    // so process start-up is paid once; its mean per call.
+    {
+        std::string many = curl;
+        const std::string url = server.url() + "/Client/ExecuteCloudScript";
+        for (int i = 1; i < reps; ++i) many += " --next -X POST -H @" + dir + "/headers --data-binary @" + dir + "/body.json -o /dev/null " + url;
+        std::vector<double> batch;
+        for (int round = 0; round < 5; ++round) {
+            const auto t = Clock::now();
+            if (std::system(many.c_str()) != 0) return 1;
+            batch.push_back(since(t) / reps);
+        }
+        const double b = median(batch);
+        std::printf("curl, %d posts in one process: median of the mean per call %.3f ms; ratio (whole path / that) %.2f\n", reps,
+                    b * 1e3, m / b);
+    }
 
-    // 100 calls in flight: every frame stays short, and memory returns to what the answers need.
-    for (int i = 0; i < 20; ++i) {
-        world.runFrame();
-        web.waitForActivity(1);
+    // 100 calls in flight, three rounds: every frame stays short, and what stays resident does
+    // not grow from round to round (the first round pays for the connections it opens).
+    for (int round = 1; round <= 3; ++round) {
+        for (int i = 0; i < 20; ++i) {
+            world.runFrame();
+            web.waitForActivity(1);
+        }
+        lua("collectgarbage('collect')");
+        const long before = rssKiB();
+        std::vector<double> frames;
+        const auto sendStart = Clock::now();
+        lua("for i = 1, 100 do callOnce() end");
+        const double sendSeconds = since(sendStart);
+        expected += 100;
+        const auto start = Clock::now();
+        long peak = before;
+        while (global("answered") < expected && since(start) < 30) {
+            const auto f = Clock::now();
+            world.runFrame();
+            frames.push_back(since(f));
+            peak = std::max(peak, rssKiB());
+            web.waitForActivity(5);
+        }
+        if (global("answered") < expected) return 1;
+        lua("collectgarbage('collect')");
+        for (int i = 0; i < 10; ++i) world.runFrame();
+        const long after = rssKiB();
+        std::printf("100 in flight, round %d: sending %.3f ms; %zu frames until all answered (%.1f ms); longest frame %.3f ms, median %.3f ms; "
+                    "resident %ld KiB before, %ld peak, %ld after (answers about %d KiB)\n",
+                    round, sendSeconds * 1e3, frames.size(), since(start) * 1e3,
+                    *std::max_element(frames.begin(), frames.end()) * 1e3, median(frames) * 1e3, before, peak, after, 100 * 300 / 1024);
     }
-    lua("collectgarbage('collect')");
-    const long before = rssKiB();
-    std::vector<double> frames;
-    const auto sendStart = Clock::now();
-    lua("for i = 1, 100 do callOnce() end");
-    const double sendSeconds = since(sendStart);
-    expected += 100;
-    const auto start = Clock::now();
-    long peak = before;
-    while (global("answered") < expected && since(start) < 30) {
-        const auto f = Clock::now();
-        world.runFrame();
-        frames.push_back(since(f));
-        peak = std::max(peak, rssKiB());
-        web.waitForActivity(5);
-    }
-    if (global("answered") < expected) return 1;
-    lua("collectgarbage('collect')");
-    for (int i = 0; i < 10; ++i) world.runFrame();
-    const long after = rssKiB();
-    std::printf("100 in flight: sending took %.3f ms, %zu frames until all answered in %.1f ms, longest frame %.3f ms, median frame %.3f ms\n",
-                sendSeconds * 1e3, frames.size(), since(start) * 1e3, *std::max_element(frames.begin(), frames.end()) * 1e3,
-                median(frames) * 1e3);
-    std::printf("100 in flight: resident memory %ld KiB before, %ld KiB peak, %ld KiB after (answers ~%d KiB in all)\n", before, peak,
-                after, 100 * 300 / 1024);
 
     web.closeIdleConnections();
     server.stop();
