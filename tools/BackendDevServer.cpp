@@ -182,7 +182,10 @@ bool BackendDevServer::bind() {
         }
         if (options_.requestLog) options_.requestLog("POST /Client/" + method + " " + std::to_string(a.status));
         res.status = a.status;
-        if (faulty && faults_.dropNext.fetch_sub(1) > 0) {
+        int drops = faults_.dropNext.load();
+        while (faulty && drops > 0 && !faults_.dropNext.compare_exchange_weak(drops, drops - 1)) {
+        }
+        if (faulty && drops > 0) {
             auto body = std::make_shared<std::string>(std::move(a.body));
             res.set_content_provider(body->size(), "application/json",
                                      [body](size_t offset, size_t, httplib::DataSink& sink) {
@@ -192,7 +195,6 @@ bool BackendDevServer::bind() {
                                      });
             return;
         }
-        if (faults_.dropNext < 0) faults_.dropNext = 0;
         res.set_content(a.body, "application/json");
     });
     if (options_.port == 0) {

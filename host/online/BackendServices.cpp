@@ -6,9 +6,8 @@
 #include "host/online/OnlineTimers.h"
 #include "services/http/WebRequestTransport.h"
 #include "services/social/GraphSocialNetwork.h"
-#include "host/online/OnlineExports.h"
 #include "host/online/OnlineLua.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
 services::HttpTransport& BackendServices::transport() {
     if (transport_) return *transport_;
@@ -106,9 +105,8 @@ constexpr char kUpdateAvatarUrl[] = "UpdateAvatarUrl";
 
 }  // namespace
 
-void ExportBackendClient(luabind::Exporter& ex) {
-    ex.cls<backend::BackendClient>("BackendClient")
-        .rawStatic("Call", [](lua_State* L) -> int { return callMethod(L, luaL_checkstring(L, 1), 2); })
+SLOT_EXPORT(backend::BackendClient, "BackendClient") {
+    c.rawStatic("Call", [](lua_State* L) -> int { return callMethod(L, luaL_checkstring(L, 1), 2); })
         .rawStatic(kLoginWithAndroidDeviceID, &named<kLoginWithAndroidDeviceID>)
         .rawStatic(kLoginWithCustomID, &named<kLoginWithCustomID>)
         .rawStatic(kGetTime, &named<kGetTime>)

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "host/online/OnlineExports.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
 namespace {
 
@@ -117,8 +116,7 @@ void EnglishNameGenerator::Test() {
     for (int i = 0; i < 20; ++i) engine::Log::info(GetName());
 }
 
-void ExportEnglishNameGenerator(luabind::Exporter& ex) {
-    ex.cls<EnglishNameGenerator>("EnglishNameGenerator")
-        .staticFunction("GetName", [] { return EnglishNameGenerator::GetName(); })
+SLOT_EXPORT(EnglishNameGenerator, "EnglishNameGenerator") {
+    c.staticFunction("GetName", [] { return EnglishNameGenerator::GetName(); })
         .staticFunction("Test", [] { EnglishNameGenerator::Test(); });
 }

@@ -9,8 +9,7 @@
 #include "host/online/BackendServices.h"
 #include "host/online/FaceBookSDKData.h"
 #include "host/util/JsonHelper.h"
-#include "host/online/OnlineExports.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 #include "host/online/OnlineLua.h"
 
 namespace {
@@ -125,18 +124,21 @@ void FaceBookCommonLogin::RemoveLuaEvent() { mLoginFinishEvent = nullptr; }
 
 void FaceBookCommonLogin::LogOut() { BackendServices::Instance().socialNetwork().logOut(); }
 
-void ExportFaceBookCommonLogin(luabind::Exporter& ex) {
-    ex.cls<FaceBookUserInfo>("FaceBookUserInfo")
-        .constructor<>()
+SLOT_EXPORT(FaceBookUserInfo, "FaceBookUserInfo") {
+    c.constructor<>()
         .field<&FaceBookUserInfo::UserId>("UserId")
         .field<&FaceBookUserInfo::Name>("Name")
         .field<&FaceBookUserInfo::avatarUrl>("avatarUrl");
-    ex.cls<FaceBookSDKData>("FaceBookSDKData")
-        .staticProperty("Instance", [] { return &FaceBookSDKData::Instance(); })
+}
+
+SLOT_EXPORT(FaceBookSDKData, "FaceBookSDKData") {
+    c.staticProperty("Instance", [] { return &FaceBookSDKData::Instance(); })
         .readonly("mFaceBookInfo", [](FaceBookSDKData& d) { return d.mFaceBookInfo; })
         .readonly("mFaceBookFriendInfoList", [](FaceBookSDKData& d) { return d.mFaceBookFriendInfoList; });
-    ex.cls<FaceBookCommonLogin>("FaceBookCommonLogin")
-        .staticProperty("Instance", [] { return &FaceBookCommonLogin::Instance(); })
+}
+
+SLOT_EXPORT(FaceBookCommonLogin, "FaceBookCommonLogin") {
+    c.staticProperty("Instance", [] { return &FaceBookCommonLogin::Instance(); })
         .readonly("bLoginSuccess", [](FaceBookCommonLogin& l) { return l.bLoginSuccess; })
         .method("InitLogin", [](FaceBookCommonLogin& l, const luabind::LuaFunction& f) {
             l.InitLogin([f](bool ok) { f.call(ok); });

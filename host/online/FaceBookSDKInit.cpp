@@ -3,13 +3,12 @@
 
 #include "engine/core/Log.h"
 #include "host/online/BackendServices.h"
-#include "host/online/OnlineExports.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
-const engine::ClassInfo& FaceBookSDKInit::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<FaceBookSDKInit>("FaceBookSDKInit").base<engine::Component>().done();
-    return c;
+SLOT_DECLARE(FaceBookSDKInit, "FaceBookSDKInit") {
+    c.base<engine::Component>()
+        .staticProperty("Instance", [] { return FaceBookSDKInit::Instance(); })
+        .staticFunction("Init", [] { FaceBookSDKInit::Init(); });
 }
 
 void FaceBookSDKInit::Init() { Instance(); }
@@ -33,10 +32,4 @@ void FaceBookSDKInit::onFirstFrame() {
         [](bool shown) {
             if (engine::World* w = engine::World::current()) w->time().timeScale = shown ? 1 : 0;
         });
-}
-
-void ExportFaceBookSDKInit(luabind::Exporter& ex) {
-    ex.cls<FaceBookSDKInit>().staticProperty("Instance", [] { return FaceBookSDKInit::Instance(); }).staticFunction("Init", [] {
-        FaceBookSDKInit::Init();
-    });
 }

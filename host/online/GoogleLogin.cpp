@@ -3,8 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "host/online/BackendServices.h"
-#include "host/online/OnlineExports.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 #include "host/online/OnlineLua.h"
 
 std::shared_ptr<GoogleLogin::LoginOperation> GoogleLogin::LoginAsync() {
@@ -25,9 +24,8 @@ std::shared_ptr<GoogleLogin::LoginOperation> GoogleLogin::LoginAsync() {
     return op;
 }
 
-void ExportGoogleLogin(luabind::Exporter& ex) {
-    ex.cls<GoogleLogin>("GoogleLogin")
-        .staticProperty("Instance", [] { return &GoogleLogin::Instance(); })
+SLOT_EXPORT(GoogleLogin, "GoogleLogin") {
+    c.staticProperty("Instance", [] { return &GoogleLogin::Instance(); })
         // callback(true) when the sign-in succeeded.
         .method("LoginAsync", [](GoogleLogin& g, const luabind::LuaFunction& f) {
             g.LoginAsync()->then([f](const GoogleLogin::LoginOperation& op) { f.call(op.result().value_or(false)); });

@@ -14,8 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "host/online/OnlineTimers.h"
-#include "host/online/OnlineExports.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 #include "host/online/OnlineLua.h"
 
 namespace {
@@ -127,9 +126,8 @@ std::shared_ptr<IPAddressHelper::LookupOperation> IPAddressHelper::GetInterNetIp
     return op;
 }
 
-void ExportIPAddressHelper(luabind::Exporter& ex) {
-    ex.cls<IPAddressHelper>("IPAddressHelper")
-        .staticProperty("Instance", [] { return &IPAddressHelper::Instance(); })
+SLOT_EXPORT(IPAddressHelper, "IPAddressHelper") {
+    c.staticProperty("Instance", [] { return &IPAddressHelper::Instance(); })
         .method("IsJuYuWangIp", [](IPAddressHelper& h, const std::string& ip) { return h.IsJuYuWangIp(ip); })
         .method("GetLocalNetIpList", [](IPAddressHelper& h) { return h.GetLocalNetIpList(); })
         .method("GetLocalNetIp", [](IPAddressHelper& h) { return h.GetLocalNetIp(); })

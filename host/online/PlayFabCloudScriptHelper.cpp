@@ -2,8 +2,7 @@
 #include "host/online/PlayFabCloudScriptHelper.h"
 
 #include "host/online/BackendServices.h"
-#include "host/online/OnlineExports.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 #include "host/online/OnlineLua.h"
 
 void PlayFabCloudScriptHelper::ExecuteRevisionsCloudScript(const std::string& FunctionName, const std::string& paramJson,
@@ -12,9 +11,8 @@ void PlayFabCloudScriptHelper::ExecuteRevisionsCloudScript(const std::string& Fu
     BackendServices::Instance().client().ExecuteCloudScript(FunctionName, paramJson, true, std::move(resultFunc), std::move(errorFunc));
 }
 
-void ExportPlayFabCloudScriptHelper(luabind::Exporter& ex) {
-    ex.cls<PlayFabCloudScriptHelper>("PlayFabCloudScriptHelper")
-        .rawStatic("ExecuteRevisionsCloudScript",
+SLOT_EXPORT(PlayFabCloudScriptHelper, "PlayFabCloudScriptHelper") {
+    c.rawStatic("ExecuteRevisionsCloudScript",
                    [](lua_State* L) -> int {
                        const std::string name = luaL_checkstring(L, 1);
                        const std::string params = online_lua::toJson(L, 2);

@@ -10,8 +10,7 @@
 #include "host/online/GoogleLogin.h"
 #include "host/online/OnlineTimers.h"
 #include "host/online/TimeUtility.h"
-#include "host/online/OnlineExports.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 #include "host/online/OnlineLua.h"
 
 namespace {
@@ -130,10 +129,9 @@ void PlayFabHelper::GetServerTime(std::function<void(uint64_t)> finishFunc, Fail
         });
 }
 
-void ExportPlayFabHelper(luabind::Exporter& ex) {
+SLOT_EXPORT(PlayFabHelper, "PlayFabHelper") {
     using online_lua::callbackArg;
-    ex.cls<PlayFabHelper>("PlayFabHelper")
-        .rawStatic("LoginWithGuest",
+    c.rawStatic("LoginWithGuest",
                    [](lua_State* L) -> int {
                        auto ok = callbackArg(L, 1, true, "PlayFabHelper.LoginWithGuest");
                        auto fail = callbackArg(L, 2, true, "PlayFabHelper.LoginWithGuest");

@@ -6,20 +6,18 @@
 #include "host/online/BackendServices.h"
 #include "host/online/EnglishNameGenerator.h"
 #include "host/online/RandomUtility.h"
-#include "host/online/OnlineExports.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
-const engine::ClassInfo& PlayFabRobotGen::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<PlayFabRobotGen>("PlayFabRobotGen")
-                                            .base<engine::Component>()
-                                            .field("TitleId", &PlayFabRobotGen::TitleId)
-                                            .field("nRobotGenIndex", &PlayFabRobotGen::nRobotGenIndex)
-                                            .field("bLoginFinish", &PlayFabRobotGen::bLoginFinish)
-                                            .field("bFinishName", &PlayFabRobotGen::bFinishName)
-                                            .field("bFinishImageUrl", &PlayFabRobotGen::bFinishImageUrl)
-                                            .field("bFinishScore", &PlayFabRobotGen::bFinishScore)
-                                            .done();
-    return c;
+SLOT_DECLARE(PlayFabRobotGen, "PlayFabRobotGen") {
+    c.base<engine::Component>()
+        .field<&PlayFabRobotGen::TitleId>("TitleId")
+        .field<&PlayFabRobotGen::nRobotGenIndex>("nRobotGenIndex")
+        .field<&PlayFabRobotGen::bLoginFinish>("bLoginFinish")
+        .field<&PlayFabRobotGen::bFinishName>("bFinishName")
+        .field<&PlayFabRobotGen::bFinishImageUrl>("bFinishImageUrl")
+        .field<&PlayFabRobotGen::bFinishScore>("bFinishScore")
+        .method("Build", [](PlayFabRobotGen& g) { g.Build(); })
+        .constant("nMaxRobotCount", PlayFabRobotGen::nMaxRobotCount);
 }
 
 std::string PlayFabRobotGen::AvatarFor(int32_t index) { return "touxiang_" + std::to_string(index % 60 + 1); }
@@ -90,10 +88,4 @@ void PlayFabRobotGen::onUpdate() {
         engine::Log::info("Gen Finish");
         waiting_ = false;
     }
-}
-
-void ExportPlayFabRobotGen(luabind::Exporter& ex) {
-    ex.cls<PlayFabRobotGen>()
-        .method("Build", [](PlayFabRobotGen& g) { g.Build(); })
-        .constant("nMaxRobotCount", PlayFabRobotGen::nMaxRobotCount);
 }

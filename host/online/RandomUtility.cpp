@@ -5,8 +5,7 @@
 #include <string>
 
 #include "host/online/TimeUtility.h"
-#include "host/online/OnlineExports.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
 std::mt19937& RandomUtility::generator() {
     static std::mt19937 g(static_cast<uint32_t>(static_cast<uint64_t>(TimeUtility::LocalNow().Ticks) & 0xFFFFFFFFu));
@@ -26,10 +25,10 @@ uint64_t RandomUtility::Random(uint64_t x, uint64_t y) {
 
 double RandomUtility::Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(generator()); }
 
-void ExportRandomUtility(luabind::Exporter& ex) {
+SLOT_EXPORT(RandomUtility, "RandomUtility") {
     // Random() for a double; Random(x, y) with 32-bit values for the inclusive integer draw, wider
     // non-negative values for the 64-bit draw.
-    ex.cls<RandomUtility>("RandomUtility").rawStatic("Random", [](lua_State* L) -> int {
+    c.rawStatic("Random", [](lua_State* L) -> int {
         if (lua_gettop(L) == 0) {
             lua_pushnumber(L, RandomUtility::Random());
             return 1;

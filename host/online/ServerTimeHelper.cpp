@@ -3,12 +3,14 @@
 
 #include "engine/core/Log.h"
 #include "host/online/TimeUtility.h"
-#include "host/online/OnlineExports.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
-const engine::ClassInfo& ServerTimeHelper::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<ServerTimeHelper>("ServerTimeHelper").base<engine::Component>().done();
-    return c;
+SLOT_DECLARE(ServerTimeHelper, "ServerTimeHelper") {
+    c.base<engine::Component>()
+        .staticProperty("Instance", [] { return ServerTimeHelper::Instance(); })
+        .method("SetTimeStamp", [](ServerTimeHelper& s, int64_t stamp) { s.SetTimeStamp(static_cast<uint64_t>(stamp)); })
+        .method("GetTimeStamp", [](ServerTimeHelper& s) { return static_cast<int64_t>(s.GetTimeStamp()); })
+        .method("GetTimeStamp", [](ServerTimeHelper& s, int64_t) { return static_cast<int64_t>(s.GetTimeStamp()); });
 }
 
 void ServerTimeHelper::SetTimeStamp(uint64_t nTimeStamp) {
@@ -26,12 +28,4 @@ void ServerTimeHelper::onUpdate() {
         fTempLastTime = now;
         ++nServerTimeStamp;
     }
-}
-
-void ExportServerTimeHelper(luabind::Exporter& ex) {
-    ex.cls<ServerTimeHelper>()
-        .staticProperty("Instance", [] { return ServerTimeHelper::Instance(); })
-        .method("SetTimeStamp", [](ServerTimeHelper& s, int64_t stamp) { s.SetTimeStamp(static_cast<uint64_t>(stamp)); })
-        .method("GetTimeStamp", [](ServerTimeHelper& s) { return static_cast<int64_t>(s.GetTimeStamp()); })
-        .method("GetTimeStamp", [](ServerTimeHelper& s, int64_t) { return static_cast<int64_t>(s.GetTimeStamp()); });
 }

@@ -12,8 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "host/boot/AppSettings.h"
-#include "host/online/OnlineExports.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
 namespace {
 
@@ -172,9 +171,8 @@ DateTime TimeUtility::UtcNow() {
 
 DateTime TimeUtility::LocalNow() { return GetLocalTimeFromUTCTime(UtcNow()); }
 
-void ExportTimeUtility(luabind::Exporter& ex) {
-    ex.enumeration<DateTimeKind>("DateTimeKind", {{"Unspecified", DateTimeKind::Unspecified}, {"Utc", DateTimeKind::Utc}, {"Local", DateTimeKind::Local}});
-    ex.cls<DateTime>("DateTime")
+SLOT_EXPORT(DateTime, "DateTime") {
+    c.enumeration<DateTimeKind>("DateTimeKind", {{"Unspecified", DateTimeKind::Unspecified}, {"Utc", DateTimeKind::Utc}, {"Local", DateTimeKind::Local}})
         .constructor<>()
         .field<&DateTime::Ticks>("Ticks")
         .field<&DateTime::Kind>("Kind")
@@ -188,12 +186,17 @@ void ExportTimeUtility(luabind::Exporter& ex) {
         .method("ToString", [](const DateTime& d) { return d.ToString(); })
         .staticProperty("UtcNow", [] { return TimeUtility::UtcNow(); })
         .staticProperty("Now", [] { return TimeUtility::LocalNow(); });
-    ex.cls<TimeSpan>("TimeSpan")
-        .constructor<>()
+}
+
+SLOT_EXPORT(TimeSpan, "TimeSpan") {
+    c.constructor<>()
         .field<&TimeSpan::Ticks>("Ticks")
         .readonly("TotalSeconds", [](const TimeSpan& t) { return t.TotalSeconds(); })
         .staticFunction("FromSeconds", [](double s) { return TimeSpan::FromSeconds(s); })
         .staticFunction("FromHours", [](double h) { return TimeSpan::FromSeconds(h * 3600); });
+}
+
+SLOT_EXPORT(TimeUtility, "TimeUtility") {
     // Parse failures reach the scripts as Lua errors.
     auto guarded = [](auto f) {
         return [f](const std::string& text) {
@@ -204,8 +207,7 @@ void ExportTimeUtility(luabind::Exporter& ex) {
             }
         };
     };
-    ex.cls<TimeUtility>("TimeUtility")
-        .staticFunction("GetFormatStringByTimeSpan", [](const TimeSpan& t) { return TimeUtility::GetFormatStringByTimeSpan(t); })
+    c.staticFunction("GetFormatStringByTimeSpan", [](const TimeSpan& t) { return TimeUtility::GetFormatStringByTimeSpan(t); })
         .staticFunction("GetTimeSpanFromDateString", guarded([](const std::string& s) { return TimeUtility::GetTimeSpanFromDateString(s); }))
         .staticFunction("GetLocalTimeFromDateString", guarded([](const std::string& s) { return TimeUtility::GetLocalTimeFromDateString(s); }))
         .staticFunction("GetTimeStampFromDateString",
