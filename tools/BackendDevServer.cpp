@@ -325,13 +325,12 @@ BackendDevServer::Answer BackendDevServer::handle(const std::string& method, con
             return fail(400, "InvalidParams", 1000, "Invalid input parameters", "Statistics", "The Statistics field is required.");
         for (const auto& e : it->value.GetArray()) {
             const std::string name = member(e, "StatisticName");
-            auto v = e.IsObject() ? e.FindMember("Value") : e.MemberEnd();
-            if (name.empty() || v == e.MemberEnd() || !v->value.IsInt64())
+            if (name.empty() || !e.HasMember("Value") || !e["Value"].IsInt64())
                 return fail(400, "InvalidParams", 1000, "Invalid input parameters", "Statistics",
                             "Each entry needs StatisticName and an integer Value.");
             Stmt up(db_, "INSERT INTO statistics(player_id, name, value) VALUES(?1, ?2, ?3) "
                          "ON CONFLICT(player_id, name) DO UPDATE SET value = excluded.value, version = version + 1");
-            up.bind(1, playerId).bind(2, name).bind(3, static_cast<long long>(v->value.GetInt64())).run();
+            up.bind(1, playerId).bind(2, name).bind(3, static_cast<long long>(e["Value"].GetInt64())).run();
         }
         return ok("{}");
     }

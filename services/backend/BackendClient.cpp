@@ -21,12 +21,14 @@ std::string toJson(const Value& v) {
 }
 
 std::string text(const Value& obj, const char* key) {
+    if (!obj.IsObject()) return {};
     auto it = obj.FindMember(key);
     if (it == obj.MemberEnd() || !it->value.IsString()) return {};
     return std::string(it->value.GetString(), it->value.GetStringLength());
 }
 
 const Value* object(const Value& obj, const char* key) {
+    if (!obj.IsObject()) return nullptr;
     auto it = obj.FindMember(key);
     return it != obj.MemberEnd() && it->value.IsObject() ? &it->value : nullptr;
 }
@@ -130,9 +132,9 @@ CallResult BackendClient::readAnswer(const std::string& apiEndpoint, const servi
         if (!reply.contentType.empty()) what += ", content type " + reply.contentType;
         return failure(apiEndpoint, reply.status, "InvalidAnswer", what);
     }
-    auto code = d.IsObject() ? d.FindMember("code") : d.MemberEnd();
-    if (!d.IsObject() || code == d.MemberEnd() || !code->value.IsInt64())
+    if (!d.IsObject() || !d.HasMember("code") || !d["code"].IsInt64())
         return failure(apiEndpoint, reply.status, "InvalidAnswer", "the answer is not a back-end envelope (no numeric code)");
+    const auto code = d.FindMember("code");
     if (code->value.GetInt64() != reply.status)
         return failure(apiEndpoint, reply.status, "InvalidAnswer",
                        "the envelope's code " + std::to_string(code->value.GetInt64()) + " disagrees with the HTTP status " +
