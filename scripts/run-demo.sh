@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds slot-host and the content build, builds the demo game's content
-# into a data folder and boots it headless from the desktop content root (no network needed).
+# Sets up the machine, builds slot-host, the content build and the local back-end, builds the demo
+# game's content into a data folder, starts the local back-end on a free port of 127.0.0.1 beside
+# slot-host and boots the game headless from the desktop content root (no network needed).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${SLOT_BUILD_ROOT:-$ROOT/build}/release"
@@ -9,19 +10,38 @@ JOBS="${SLOT_JOBS:-$(nproc)}"
 
 bash "$ROOT/scripts/setup.sh"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j"$JOBS" --target slot-host slot-content-build
+cmake --build "$BUILD" -j"$JOBS" --target slot-host slot-content-build slot-backend-dev
 
 # The demo's package identifier keys the script codec; its device is listed as a test user so
 # the log stays on after the version check (ordinary installs log nothing from there on).
 "$BUILD/tools/slot-content-build" --content "$ROOT/content" --out "$DATA" \
   --package-id com.demo.slothost --app-version 12 --test-users demo-device
+
+# The local back-end: accounts kept in the data folder, cloud functions from the content.
+mkdir -p "$DATA/Persistent"
+PORT_FILE="$(mktemp)"
+rm -f "$PORT_FILE"
+"$BUILD/tools/slot-backend-dev" --db "$DATA/Persistent/backend-dev.db" --cloud "$ROOT/content/cloud" \
+  --title-id D3M0A --port 0 --port-file "$PORT_FILE" --quiet &
+BACKEND_PID=$!
+trap 'kill "$BACKEND_PID" 2>/dev/null; wait "$BACKEND_PID" 2>/dev/null; rm -f "$PORT_FILE"' EXIT
+for _ in $(seq 1 200); do
+  [ -s "$PORT_FILE" ] && break
+  kill -0 "$BACKEND_PID" 2>/dev/null || { echo "run-demo: the local back-end did not start" >&2; exit 1; }
+  sleep 0.05
+done
+[ -s "$PORT_FILE" ] || { echo "run-demo: the local back-end did not report its port" >&2; exit 1; }
+BACKEND_PORT="$(cat "$PORT_FILE")"
+
 cat > "$DATA/settings.json" <<JSON
 {
   "platform": "LinuxDesktop",
   "appVersion": "12",
   "packageId": "com.demo.slothost",
   "deviceId": "demo-device",
-  "logFile": "$DATA/Persistent/demo.log"
+  "logFile": "$DATA/Persistent/demo.log",
+  "backendTitleId": "D3M0A",
+  "backendEndpoint": "http://127.0.0.1:$BACKEND_PORT"
 }
 JSON
-exec "$BUILD/app/slot-host" --data "$DATA" --until-idle --frames 3000 "$@"
+"$BUILD/app/slot-host" --data "$DATA" --until-idle --frames 3000 "$@"

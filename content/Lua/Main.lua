@@ -2,6 +2,7 @@
 -- component and waits with a script coroutine.
 local H = Host
 local Ticker = require("Lua.Ticker")
+local Online = require("Lua.Online")
 
 Main = {}
 
@@ -11,6 +12,9 @@ function Main:Init()
     log("Lua.Main is running, content from " .. H.GameBootConfig.Instance.ResUrlRoot)
     local welcome = H.AssetBundleManager.Instance:LoadTextAsset("common", "welcome.txt")
     if welcome then log("common bundle says: " .. welcome:gsub("%s+$", "")) end
+
+    -- Only when the settings name a back-end (scripts/run-demo.sh starts a local one).
+    if H.BackendClient.HasEndpoint() then Online.Run() end
 
     local loop = H.SceneObject.CreateObject("MainLoop")
     self.ticker = Ticker.new()

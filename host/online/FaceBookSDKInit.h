@@ -1,5 +1,5 @@
-// The wrapper that starts the social network library at boot. Init() only creates the singleton; the
-// library itself is started by the service layer that fills this class in.
+// The wrapper that starts the social network library at boot: Init() creates the singleton, whose
+// first frame initialises the library (or reports an app activation when it already runs).
 #pragma once
 #include "engine/core/ClassRegistry.h"
 #include "host/script/SingleTonComponent.h"
@@ -8,4 +8,5 @@ class FaceBookSDKInit : public SingleTonComponent<FaceBookSDKInit> {
     SLOT_CLASS(FaceBookSDKInit)
 public:
     static void Init();
+    void onFirstFrame() override;
 };

@@ -1,0 +1,221 @@
+// Time conversions on the date library's zone database (the system's zoneinfo).
+#include "host/online/TimeUtility.h"
+
+#include <date/tz.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <regex>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "host/boot/AppSettings.h"
+#include "luabind/Declare.h"
+
+namespace {
+
+using Seconds = std::chrono::seconds;
+
+const date::time_zone* deviceZone() {
+    // The last lookup is kept: the setting rarely changes and a lookup walks the zone list.
+    static std::mutex lock;
+    static std::string lastName;
+    static const date::time_zone* last = nullptr;
+    const std::string name = AppSettings::Instance().get(TimeUtility::kTimeZoneSetting);
+    std::lock_guard guard(lock);
+    if (last && name == lastName) return last;
+    lastName = name;
+    last = nullptr;
+    if (!name.empty()) {
+        try {
+            last = date::locate_zone(name);
+        } catch (const std::exception& e) {
+            engine::Log::error("TimeUtility: unknown time zone \"" + name + "\" (" + e.what() + "); the system's is used");
+        }
+    }
+    if (!last) {
+        try {
+            last = date::current_zone();
+        } catch (const std::exception&) {
+            last = date::locate_zone("UTC");
+        }
+    }
+    return last;
+}
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Splits ticks into whole seconds since 1970 and the ticks left over.
+std::pair<int64_t, int64_t> split(const DateTime& t) {
+    const int64_t rel = t.Ticks - DateTime::kUnixEpochTicks;
+    const int64_t s = floorDiv(rel, DateTime::kTicksPerSecond);
+    return {s, rel - s * DateTime::kTicksPerSecond};
+}
+
+bool digits(const std::string& s, size_t pos, size_t n, int& out) {
+    if (pos + n > s.size()) return false;
+    out = 0;
+    for (size_t i = pos; i < pos + n; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+        out = out * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+std::optional<DateTime> civilToDateTime(int y, int mo, int d, int h, int mi, int s, int64_t extraTicks, DateTimeKind kind) {
+    const date::year_month_day ymd{date::year{y}, date::month{static_cast<unsigned>(mo)}, date::day{static_cast<unsigned>(d)}};
+    if (!ymd.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
+    const int64_t days = date::sys_days{ymd}.time_since_epoch().count();
+    return DateTime::FromUnixSeconds(days * 86400 + h * 3600 + mi * 60 + s, kind, extraTicks);
+}
+
+}  // namespace
+
+std::string TimeUtility::GetFormatStringByTimeSpan(TimeSpan span) {
+    int64_t t = span.Ticks < 0 ? -span.Ticks : span.Ticks;
+    const int64_t totalSeconds = t / TimeSpan::kTicksPerSecond;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(totalSeconds / 3600 % 24),
+                  static_cast<int>(totalSeconds / 60 % 60), static_cast<int>(totalSeconds % 60));
+    return buf;
+}
+
+TimeSpan TimeUtility::GetTimeSpanFromDateString(const std::string& s) {
+    static const std::regex shape(R"(^(-)?(?:(\d{1,8}):)?(\d{1,2}):(\d{2}):(\d{2})(?:\.(\d{1,7}))?$)");
+    std::smatch m;
+    if (!std::regex_match(s, m, shape)) throw std::invalid_argument("String '" + s + "' was not recognized as a valid TimeSpan.");
+    const int64_t days = m[2].matched ? std::stoll(m[2].str()) : 0;
+    const int64_t hours = std::stoll(m[3].str()), minutes = std::stoll(m[4].str()), seconds = std::stoll(m[5].str());
+    if (hours > 23 || minutes > 59 || seconds > 59)
+        throw std::invalid_argument("String '" + s + "' has a time component out of range.");
+    int64_t fraction = 0;
+    if (m[6].matched) {
+        std::string f = m[6].str();
+        f.resize(7, '0');
+        fraction = std::stoll(f);
+    }
+    const int64_t ticks = ((days * 24 + hours) * 3600 + minutes * 60 + seconds) * TimeSpan::kTicksPerSecond + fraction;
+    return {m[1].matched ? -ticks : ticks};
+}
+
+DateTime TimeUtility::GetLocalTimeFromDateString(const std::string& s) {
+    int y, mo, d, h, mi, sec;
+    const bool shape = s.size() == 19 && s[4] == '/' && s[7] == '/' && s[10] == ' ' && s[13] == ':' && s[16] == ':';
+    if (!shape || !digits(s, 0, 4, y) || !digits(s, 5, 2, mo) || !digits(s, 8, 2, d) || !digits(s, 11, 2, h) ||
+        !digits(s, 14, 2, mi) || !digits(s, 17, 2, sec))
+        throw std::invalid_argument("String '" + s + "' was not recognized as a valid DateTime (yyyy/MM/dd HH:mm:ss).");
+    auto t = civilToDateTime(y, mo, d, h, mi, sec, 0, DateTimeKind::Local);
+    if (!t) throw std::invalid_argument("String '" + s + "' names no date-time of the calendar.");
+    return *t;
+}
+
+uint64_t TimeUtility::GetTimeStampFromDateString(const std::string& timeStr) {
+    return GetTimeStampFromLocalTime(GetLocalTimeFromDateString(timeStr));
+}
+
+uint64_t TimeUtility::GetTimeStampFromLocalTime(DateTime local) { return GetTimeStampFromUTCTime(GetUtcTimeFromLocalTime(local)); }
+
+uint64_t TimeUtility::GetTimeStampFromUTCTime(DateTime utc) {
+    const int64_t rel = utc.Ticks - DateTime::kUnixEpochTicks;
+    return rel <= 0 ? 0 : static_cast<uint64_t>(rel / DateTime::kTicksPerSecond);
+}
+
+DateTime TimeUtility::GetUTCTimeFromTimeStamp(uint64_t ts) { return DateTime::FromUnixSeconds(static_cast<int64_t>(ts), DateTimeKind::Utc); }
+
+DateTime TimeUtility::GetLocalTimeFromTimeStamp(uint64_t ts) { return GetLocalTimeFromUTCTime(GetUTCTimeFromTimeStamp(ts)); }
+
+DateTime TimeUtility::GetLocalTimeFromUTCTime(DateTime utc) {
+    if (utc.Kind == DateTimeKind::Local) return utc;
+    auto [secs, rest] = split(utc);
+    const auto local = deviceZone()->to_local(date::sys_seconds{Seconds{secs}});
+    return DateTime::FromUnixSeconds(local.time_since_epoch().count(), DateTimeKind::Local, rest);
+}
+
+DateTime TimeUtility::GetUtcTimeFromLocalTime(DateTime local) {
+    if (local.Kind == DateTimeKind::Utc) return local;
+    auto [secs, rest] = split(local);
+    // A wall-clock time skipped or repeated by a daylight-saving change takes its earliest instant.
+    const auto sys = deviceZone()->to_sys(date::local_seconds{Seconds{secs}}, date::choose::earliest);
+    return DateTime::FromUnixSeconds(sys.time_since_epoch().count(), DateTimeKind::Utc, rest);
+}
+
+std::optional<DateTime> TimeUtility::ParseUtcText(const std::string& s) {
+    int y, mo, d, h, mi, sec;
+    if (s.size() < 19 || s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != ' ') || s[13] != ':' || s[16] != ':' ||
+        !digits(s, 0, 4, y) || !digits(s, 5, 2, mo) || !digits(s, 8, 2, d) || !digits(s, 11, 2, h) || !digits(s, 14, 2, mi) ||
+        !digits(s, 17, 2, sec))
+        return std::nullopt;
+    size_t pos = 19;
+    int64_t fraction = 0;
+    if (pos < s.size() && s[pos] == '.') {
+        ++pos;
+        const size_t start = pos;
+        while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) {
+            if (pos - start >= 7) return std::nullopt;
+            fraction = fraction * 10 + (s[pos++] - '0');
+        }
+        for (size_t i = pos - start; i < 7; ++i) fraction *= 10;
+    }
+    if (pos < s.size() && s[pos] == 'Z') ++pos;
+    if (pos != s.size()) return std::nullopt;
+    return civilToDateTime(y, mo, d, h, mi, sec, fraction, DateTimeKind::Utc);
+}
+
+DateTime TimeUtility::UtcNow() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const int64_t ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100;
+    return {DateTime::kUnixEpochTicks + ticks, DateTimeKind::Utc};
+}
+
+DateTime TimeUtility::LocalNow() { return GetLocalTimeFromUTCTime(UtcNow()); }
+
+SLOT_EXPORT(DateTime, "DateTime") {
+    c.enumeration<DateTimeKind>("DateTimeKind", {{"Unspecified", DateTimeKind::Unspecified}, {"Utc", DateTimeKind::Utc}, {"Local", DateTimeKind::Local}})
+        .constructor<>()
+        .field<&DateTime::Ticks>("Ticks")
+        .field<&DateTime::Kind>("Kind")
+        .readonly("Year", [](const DateTime& d) { return d.Year(); })
+        .readonly("Month", [](const DateTime& d) { return d.Month(); })
+        .readonly("Day", [](const DateTime& d) { return d.Day(); })
+        .readonly("Hour", [](const DateTime& d) { return d.Hour(); })
+        .readonly("Minute", [](const DateTime& d) { return d.Minute(); })
+        .readonly("Second", [](const DateTime& d) { return d.Second(); })
+        .readonly("Millisecond", [](const DateTime& d) { return d.Millisecond(); })
+        .method("ToString", [](const DateTime& d) { return d.ToString(); })
+        .staticProperty("UtcNow", [] { return TimeUtility::UtcNow(); })
+        .staticProperty("Now", [] { return TimeUtility::LocalNow(); });
+}
+
+SLOT_EXPORT(TimeSpan, "TimeSpan") {
+    c.constructor<>()
+        .field<&TimeSpan::Ticks>("Ticks")
+        .readonly("TotalSeconds", [](const TimeSpan& t) { return t.TotalSeconds(); })
+        .staticFunction("FromSeconds", [](double s) { return TimeSpan::FromSeconds(s); })
+        .staticFunction("FromHours", [](double h) { return TimeSpan::FromSeconds(h * 3600); });
+}
+
+SLOT_EXPORT(TimeUtility, "TimeUtility") {
+    // Parse failures reach the scripts as Lua errors.
+    auto guarded = [](auto f) {
+        return [f](const std::string& text) {
+            try {
+                return f(text);
+            } catch (const std::invalid_argument& e) {
+                throw std::invalid_argument(std::string("FormatException: ") + e.what());
+            }
+        };
+    };
+    c.staticFunction("GetFormatStringByTimeSpan", [](const TimeSpan& t) { return TimeUtility::GetFormatStringByTimeSpan(t); })
+        .staticFunction("GetTimeSpanFromDateString", guarded([](const std::string& s) { return TimeUtility::GetTimeSpanFromDateString(s); }))
+        .staticFunction("GetLocalTimeFromDateString", guarded([](const std::string& s) { return TimeUtility::GetLocalTimeFromDateString(s); }))
+        .staticFunction("GetTimeStampFromDateString",
+                        guarded([](const std::string& s) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromDateString(s)); }))
+        .staticFunction("GetTimeStampFromLocalTime", [](const DateTime& d) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromLocalTime(d)); })
+        .staticFunction("GetTimeStampFromUTCTime", [](const DateTime& d) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromUTCTime(d)); })
+        .staticFunction("GetUTCTimeFromTimeStamp", [](int64_t s) { return TimeUtility::GetUTCTimeFromTimeStamp(static_cast<uint64_t>(s)); })
+        .staticFunction("GetLocalTimeFromTimeStamp", [](int64_t s) { return TimeUtility::GetLocalTimeFromTimeStamp(static_cast<uint64_t>(s)); })
+        .staticFunction("GetLocalTimeFromUTCTime", [](const DateTime& d) { return TimeUtility::GetLocalTimeFromUTCTime(d); })
+        .staticFunction("GetUtcTimeFromLocalTime", [](const DateTime& d) { return TimeUtility::GetUtcTimeFromLocalTime(d); });
+}

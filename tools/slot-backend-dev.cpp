@@ -1,0 +1,101 @@
+// slot-backend-dev: the local game back-end on 127.0.0.1 until interrupted.
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <pthread.h>
+#include <string>
+#include <thread>
+
+#include "tools/BackendDevServer.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: slot-backend-dev --db FILE --cloud DIR [options]\n"
+    "  --db FILE               SQLite file of accounts, statistics and sessions (default: in memory)\n"
+    "  --cloud DIR             folder of cloud functions (*.lua defining handlers.<Name>)\n"
+    "  --title-id ID           refuse logins naming another title\n"
+    "  --port N                port on 127.0.0.1 (default 0: any free port)\n"
+    "  --port-file FILE        write the chosen port to FILE once listening\n"
+    "  --tls-cert F --tls-key F  serve HTTPS with this certificate and key (PEM)\n"
+    "  --delay-ms N            wait N ms before each answer\n"
+    "  --fail-status N         answer every call with HTTP status N and an error envelope\n"
+    "  --drop-next N           cut the next N answers mid-body\n"
+    "  --fault-match TEXT      faults apply only to methods containing TEXT\n"
+    "  --quiet                 do not print a line per request\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tools::BackendDevOptions options;
+    std::string portFile, faultMatch;
+    int delay = 0, status = 0, drop = 0;
+    bool quiet = false;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            std::string a = argv[i];
+            auto value = [&]() -> std::string {
+                if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
+                return argv[++i];
+            };
+            if (a == "--db") options.database = value();
+            else if (a == "--cloud") options.cloudFolder = value();
+            else if (a == "--title-id") options.titleId = value();
+            else if (a == "--port") options.port = std::stoi(value());
+            else if (a == "--port-file") portFile = value();
+            else if (a == "--tls-cert") options.tlsCert = value();
+            else if (a == "--tls-key") options.tlsKey = value();
+            else if (a == "--delay-ms") delay = std::stoi(value());
+            else if (a == "--fail-status") status = std::stoi(value());
+            else if (a == "--drop-next") drop = std::stoi(value());
+            else if (a == "--fault-match") faultMatch = value();
+            else if (a == "--quiet") quiet = true;
+            else if (a == "--help" || a == "-h") {
+                std::cout << kUsage;
+                return 0;
+            } else throw std::invalid_argument("unknown option " + a);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "slot-backend-dev: " << e.what() << "\n" << kUsage;
+        return 2;
+    }
+    std::mutex out;
+    if (!quiet)
+        options.requestLog = [&out](const std::string& line) {
+            std::lock_guard lock(out);
+            std::cout << line << std::endl;
+        };
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    tools::BackendDevServer server(options);
+    server.faults().delayMs = delay;
+    server.faults().status = status;
+    server.faults().dropNext = drop;
+    server.faults().match = faultMatch;
+    if (!server.bind()) {
+        std::cerr << "slot-backend-dev: " << server.error() << "\n";
+        return 1;
+    }
+    std::thread waiter([&server, signals] {
+        int sig = 0;
+        sigwait(&signals, &sig);
+        server.stop();
+    });
+    waiter.detach();
+    if (!portFile.empty()) {
+        // Written under a temporary name first, so a reader never sees an empty file.
+        const std::string tmp = portFile + ".tmp";
+        std::ofstream(tmp) << server.port() << "\n";
+        std::rename(tmp.c_str(), portFile.c_str());
+    }
+    std::cout << "slot-backend-dev: serving " << server.url() << std::endl;
+    server.listen();
+    return 0;
+}
