@@ -1,6 +1,7 @@
 // Calls every host folder's export function; append a folder's call here.
 #include "host/HostExports.h"
 
+#include "host/ads/AdsExports.h"
 #include "host/assets/AssetsExports.h"
 #include "host/boot/BootExports.h"
 #include "host/boot/ManifestExports.h"
@@ -15,4 +16,5 @@ void ExportHostClasses(luabind::Exporter& ex) {
     ExportAssets(ex);
     ExportScriptBound(ex);
     ExportUtil(ex);
+    ExportAds(ex);
 }

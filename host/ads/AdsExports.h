@@ -1,0 +1,8 @@
+// Script export of the ads, attribution and notification classes.
+#pragma once
+
+namespace luabind {
+class Exporter;
+}
+
+void ExportAds(luabind::Exporter& ex);

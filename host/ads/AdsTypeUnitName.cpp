@@ -1,0 +1,15 @@
+// Script export of the ad format names.
+#include "host/ads/AdsTypeUnitName.h"
+
+#include <string>
+
+#include "luabind/Luabind.h"
+
+void ExportAdsTypeUnitName(luabind::Exporter& ex) {
+    ex.cls<AdsTypeUnitName>("AdsTypeUnitName")
+        .constant("AppOpenAds", std::string(AdsTypeUnitName::AppOpenAds))
+        .constant("BannerAds", std::string(AdsTypeUnitName::BannerAds))
+        .constant("InterstitialAds", std::string(AdsTypeUnitName::InterstitialAds))
+        .constant("RewardedAds", std::string(AdsTypeUnitName::RewardedAds))
+        .constant("RewardedInterstitialAds", std::string(AdsTypeUnitName::RewardedInterstitialAds));
+}

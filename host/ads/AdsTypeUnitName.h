@@ -1,0 +1,16 @@
+// The ad format names; they also travel to the scripts as event payloads.
+#pragma once
+
+namespace luabind {
+class Exporter;
+}
+
+struct AdsTypeUnitName {
+    static constexpr const char* AppOpenAds = "AppOpenAds";
+    static constexpr const char* BannerAds = "BannerAds";
+    static constexpr const char* InterstitialAds = "InterstitialAds";
+    static constexpr const char* RewardedAds = "RewardedAds";
+    static constexpr const char* RewardedInterstitialAds = "RewardedInterstitialAds";
+};
+
+void ExportAdsTypeUnitName(luabind::Exporter& ex);

@@ -1,0 +1,66 @@
+// Banner view creation, its arrival notice and visibility.
+#include "host/ads/GoogleAdsSDK_BannerAds.h"
+
+#include "host/ads/AdsEventName.h"
+#include "host/ads/AdsMainThreadEventManager.h"
+#include "host/ads/AdsServices.h"
+#include "host/ads/AdsTypeUnitName.h"
+#include "luabind/Luabind.h"
+
+const engine::ClassInfo& GoogleAdsSDK_BannerAds::staticClass() {
+    static const engine::ClassInfo& c =
+        engine::ClassBuilder<GoogleAdsSDK_BannerAds>("GoogleAdsSDK_BannerAds").base<engine::Component>().done();
+    return c;
+}
+
+std::string GoogleAdsSDK_BannerAds::GetAdUnitId() const { return AdsServices::adUnitId(AdsTypeUnitName::BannerAds); }
+
+void GoogleAdsSDK_BannerAds::Init(services::ads::AdSize size, services::ads::AdPosition position) {
+    mAdSize = size;
+    mAdPosition = position;
+    CreateAndLoadAd();
+}
+
+void GoogleAdsSDK_BannerAds::CreateAndLoadAd() {
+    services::ads::AdsLibrary* library = AdsServices::Instance().ads();
+    if (!library) return;
+    if (mBannerView) mBannerView->Destroy();
+    mBannerView = library->CreateBannerView(GetAdUnitId(), mAdSize, mAdPosition);
+    std::shared_ptr<AdsEventQueue> bridge;
+    if (AdsMainThreadEventManager* m = AdsMainThreadEventManager::Instance()) bridge = m->queue();
+    std::weak_ptr<std::atomic<bool>> loaded = isLoad;
+    mBannerView->SetOnBannerAdLoaded([loaded, bridge] {
+        auto flag = loaded.lock();
+        if (!flag) return;
+        flag->store(true);
+        if (bridge) bridge->Brocast(AdsEventName::MainThread_HandleOnAdLoaded, EventObject(std::string(AdsTypeUnitName::BannerAds)));
+    });
+    mBannerView->LoadAd(services::ads::AdRequest{});
+    mBannerView->Hide();
+}
+
+glm::vec2 GoogleAdsSDK_BannerAds::GetBannerViewSize() const {
+    if (!mBannerView) return {0, 0};
+    return {mBannerView->GetWidthInPixels(), mBannerView->GetHeightInPixels()};
+}
+
+void GoogleAdsSDK_BannerAds::ShowAds() {
+    if (mBannerView) mBannerView->Show();
+}
+
+void GoogleAdsSDK_BannerAds::HideAds() {
+    if (mBannerView) mBannerView->Hide();
+}
+
+void GoogleAdsSDK_BannerAds::onDestroyed() {
+    if (mBannerView) mBannerView->Destroy();
+    mBannerView = nullptr;
+}
+
+void ExportGoogleAdsSDK_BannerAds(luabind::Exporter& ex) {
+    ex.cls<GoogleAdsSDK_BannerAds>()
+        .method("IsLoaded", [](GoogleAdsSDK_BannerAds& c) { return c.IsLoaded(); })
+        .method("GetBannerViewSize", [](GoogleAdsSDK_BannerAds& c) { return c.GetBannerViewSize(); })
+        .method("ShowAds", [](GoogleAdsSDK_BannerAds& c) { c.ShowAds(); })
+        .method("HideAds", [](GoogleAdsSDK_BannerAds& c) { c.HideAds(); });
+}
