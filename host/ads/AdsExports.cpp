@@ -15,6 +15,11 @@
 #include "host/ads/IOS14AdsSupport.h"
 #include "host/ads/VdMobileNotifyInterface.h"
 
+void RegisterAdsClasses() {
+    services::notifications::NotificationsManager::staticClass();
+    VdMobileNotifyInterface::staticClass();
+}
+
 void ExportAds(luabind::Exporter& ex) {
     ExportAdsTypeUnitName(ex);
     ExportAdsLuaEventManager(ex);

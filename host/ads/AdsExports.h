@@ -6,3 +6,6 @@ class Exporter;
 }
 
 void ExportAds(luabind::Exporter& ex);
+
+// Registers the classes that templates name (the notifications object) before any is loaded.
+void RegisterAdsClasses();
