@@ -86,7 +86,7 @@ std::shared_ptr<AssetBundle> AssetBundle::fromArchive(zip* archive, std::string 
     return b;
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* error) {
+std::shared_ptr<AssetBundle> AssetBundle::loadFromFile(const std::string& path, std::string* error) {
     int code = 0;
     zip* z = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!z) {
@@ -96,7 +96,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
     return fromArchive(z, path, nullptr);
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std::string name, std::string* error) {
+std::shared_ptr<AssetBundle> AssetBundle::loadFromMemory(std::string bytes, std::string name, std::string* error) {
     // The archive reads from the bytes in place, so they move to their final home first.
     auto holder = std::make_unique<std::string>(std::move(bytes));
     zip_error_t err;
@@ -113,7 +113,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std:
     return fromArchive(z, std::move(name), std::move(holder));
 }
 
-std::shared_ptr<AssetBundleOpenOperation> AssetBundle::LoadFromFileAsync(std::string path) {
+std::shared_ptr<AssetBundleOpenOperation> AssetBundle::loadFromFileAsync(std::string path) {
     return std::make_shared<AssetBundleOpenOperation>(std::move(path));
 }
 
@@ -123,9 +123,9 @@ const AssetBundle::Entry* AssetBundle::find(std::string_view assetPath) const {
     return it == index_.end() ? nullptr : &it->second;
 }
 
-bool AssetBundle::Contains(std::string_view assetPath) const { return find(assetPath) != nullptr; }
+bool AssetBundle::contains(std::string_view assetPath) const { return find(assetPath) != nullptr; }
 
-const ClassInfo& AssetBundle::DefaultTypeOf(std::string_view assetPath) {
+const ClassInfo& AssetBundle::defaultTypeOf(std::string_view assetPath) {
     auto iendsWith = [&](std::string_view end) {
         if (assetPath.size() < end.size()) return false;
         auto tail = assetPath.substr(assetPath.size() - end.size());
@@ -137,7 +137,7 @@ const ClassInfo& AssetBundle::DefaultTypeOf(std::string_view assetPath) {
     return TextAsset::staticClass();
 }
 
-std::optional<std::string> AssetBundle::ReadBytes(std::string_view assetPath) const {
+std::optional<std::string> AssetBundle::readBytes(std::string_view assetPath) const {
     if (!archive_) return std::nullopt;
     const Entry* e = find(assetPath);
     if (!e) return std::nullopt;
@@ -163,12 +163,12 @@ std::optional<std::string> AssetBundle::ReadBytes(std::string_view assetPath) co
     return out;
 }
 
-std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view assetPath, const ClassInfo* type) {
+std::shared_ptr<Object> AssetBundle::loadAsset(std::string_view assetPath, const ClassInfo* type) {
     if (!archive_) return nullptr;
     Entry* e = find(assetPath);
     if (!e) return nullptr;
     // Asking for a base of the natural type (say, any object) gives the natural type.
-    const ClassInfo& natural = DefaultTypeOf(assetPath);
+    const ClassInfo& natural = defaultTypeOf(assetPath);
     if (!type || natural.isA(type)) type = &natural;
     for (auto it = e->loaded.begin(); it != e->loaded.end(); ++it)
         if (it->first == type) {
@@ -176,7 +176,7 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view assetPath, const
             e->loaded.erase(it);
             break;
         }
-    auto bytes = ReadBytes(assetPath);
+    auto bytes = readBytes(assetPath);
     if (!bytes) return nullptr;
     const std::string key = lower(assetPath);
     std::shared_ptr<Object> asset;
@@ -201,7 +201,7 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view assetPath, const
     return asset;
 }
 
-void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+void AssetBundle::unload(bool unloadAllLoadedObjects) {
     for (auto& [path, entry] : index_) {
         for (auto& [type, asset] : entry.loaded) {
             if (unloadAllLoadedObjects) Object::destroyImmediate(asset.get());
@@ -217,7 +217,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     memory_.reset();
 }
 
-void AssetBundle::ReleaseUnusedAssets() {
+void AssetBundle::releaseUnusedAssets() {
     std::erase_if(orphans(), [](const std::shared_ptr<Object>& o) { return o.use_count() == 1 || o->destroyed(); });
 }
 

@@ -40,16 +40,16 @@ std::optional<std::string> readFile(const std::string& path) {
 }
 }  // namespace
 
-void BuiltinResources::SetFolder(std::string folder) {
+void BuiltinResources::setFolder(std::string folder) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.folder = std::move(folder);
     s.templates.clear();
 }
 
-const std::string& BuiltinResources::Folder() { return state().folder; }
+const std::string& BuiltinResources::folder() { return state().folder; }
 
-std::string BuiltinResources::PathOf(std::string_view name, bool asTemplate) {
+std::string BuiltinResources::pathOf(std::string_view name, bool asTemplate) {
     const std::string folder = [] {
         std::lock_guard lock(state().mutex);
         return state().folder;
@@ -69,20 +69,20 @@ std::string BuiltinResources::PathOf(std::string_view name, bool asTemplate) {
     return asTemplate ? tryEndings(templateEndings) : tryEndings(textEndings);
 }
 
-bool BuiltinResources::Exists(std::string_view name) { return !PathOf(name).empty() || !PathOf(name, true).empty(); }
+bool BuiltinResources::exists(std::string_view name) { return !pathOf(name).empty() || !pathOf(name, true).empty(); }
 
-std::optional<std::string> BuiltinResources::LoadText(std::string_view name) {
+std::optional<std::string> BuiltinResources::loadText(std::string_view name) {
     if (!safeName(name)) {
         Log::error("BuiltinResources: refused resource name '" + std::string(name) + "'");
         return std::nullopt;
     }
-    const std::string path = PathOf(name);
+    const std::string path = pathOf(name);
     auto text = path.empty() ? std::nullopt : readFile(path);
     if (!text) Log::warning("BuiltinResources: no text resource '" + std::string(name) + "'");
     return text;
 }
 
-std::shared_ptr<Template> BuiltinResources::LoadTemplate(std::string_view name) {
+std::shared_ptr<Template> BuiltinResources::loadTemplate(std::string_view name) {
     auto& s = state();
     {
         std::lock_guard lock(s.mutex);
@@ -92,7 +92,7 @@ std::shared_ptr<Template> BuiltinResources::LoadTemplate(std::string_view name) 
         Log::error("BuiltinResources: refused template name '" + std::string(name) + "'");
         return nullptr;
     }
-    const std::string path = PathOf(name, true);
+    const std::string path = pathOf(name, true);
     auto text = path.empty() ? std::nullopt : readFile(path);
     if (!text) {
         Log::warning("BuiltinResources: no template '" + std::string(name) + "'");
@@ -109,7 +109,7 @@ std::shared_ptr<Template> BuiltinResources::LoadTemplate(std::string_view name) 
     return t;
 }
 
-void BuiltinResources::ClearCache() {
+void BuiltinResources::clearCache() {
     std::lock_guard lock(state().mutex);
     state().templates.clear();
 }

@@ -16,19 +16,19 @@ namespace engine {
 class BuiltinResources {
 public:
     // The folder every lookup reads from; set once at boot (empty: nothing is found).
-    static void SetFolder(std::string folder);
-    static const std::string& Folder();
+    static void setFolder(std::string folder);
+    static const std::string& folder();
 
     // The text of resource `name`, or none (logged as a warning) when it does not exist.
     // Names may have sub-folders ("a/b"); names that lead outside the folder are refused.
-    static std::optional<std::string> LoadText(std::string_view name);
+    static std::optional<std::string> loadText(std::string_view name);
     // The parsed template `name`, parsed once and shared; none (logged) when absent or bad.
-    static std::shared_ptr<Template> LoadTemplate(std::string_view name);
-    static bool Exists(std::string_view name);
+    static std::shared_ptr<Template> loadTemplate(std::string_view name);
+    static bool exists(std::string_view name);
     // The file a name resolves to, or empty.
-    static std::string PathOf(std::string_view name, bool asTemplate = false);
+    static std::string pathOf(std::string_view name, bool asTemplate = false);
     // Forgets parsed templates (after the folder's contents changed).
-    static void ClearCache();
+    static void clearCache();
 };
 
 }  // namespace engine
