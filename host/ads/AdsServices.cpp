@@ -9,6 +9,7 @@
 #include "services/ads/DesktopAdsLibrary.h"
 #include "services/attribution/GraphAppEvents.h"
 #include "services/attribution/ServerEventsAttribution.h"
+#include "services/common/WebRequestTransport.h"
 
 namespace {
 
@@ -75,8 +76,9 @@ services::attribution::AttributionService* AdsServices::attribution() {
         o.customerUserId = text("customerUserId", s.deviceId);
         o.advertisingId = ads() ? ads()->AdvertisingId() : "none";
         o.conversionData = s.get("attributionConversionData");
-        // No transport yet on the desktop: events wait in the durable queue.
-        attribution_ = std::make_unique<services::attribution::ServerEventsAttribution>(std::move(o), nullptr);
+        // Without a root there is nowhere to send: events wait in the durable queue.
+        services::HttpTransport* transport = o.root.empty() ? nullptr : webTransport();
+        attribution_ = std::make_unique<services::attribution::ServerEventsAttribution>(std::move(o), transport);
     }
     return attribution_.get();
 }
@@ -88,7 +90,8 @@ services::attribution::AppEventsService* AdsServices::appEvents() {
         o.appId = AppSettings::Instance().get("facebookAppId");
         o.clientToken = AppSettings::Instance().get("facebookClientToken");
         o.advertiserId = ads() ? ads()->AdvertisingId() : "none";
-        appEvents_ = std::make_unique<services::attribution::GraphAppEvents>(std::move(o), nullptr);
+        services::HttpTransport* transport = o.root.empty() ? nullptr : webTransport();
+        appEvents_ = std::make_unique<services::attribution::GraphAppEvents>(std::move(o), transport);
     }
     return appEvents_.get();
 }
@@ -113,4 +116,13 @@ void AdsServices::Close() {
     ads_.reset();
     attribution_.reset();
     appEvents_.reset();
+    transport_.reset();
+}
+
+services::HttpTransport* AdsServices::webTransport() {
+    if (!transport_) {
+        transport_ = std::make_unique<services::WebRequestTransport>();
+        transport_->setCaFile(AppSettings::Instance().caFile);
+    }
+    return transport_.get();
 }

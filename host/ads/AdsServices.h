@@ -7,6 +7,8 @@
 #include "host/script/Singleton.h"
 
 namespace services {
+class WebRequestTransport;
+class HttpTransport;
 namespace ads {
 class AdsLibrary;
 }
@@ -41,6 +43,8 @@ public:
     ~AdsServices();
 
 private:
+    services::HttpTransport* webTransport();
+    std::unique_ptr<services::WebRequestTransport> transport_;  // outlives the layers that use it
     std::unique_ptr<services::ads::AdsLibrary> ads_;
     std::unique_ptr<services::attribution::AttributionService> attribution_;
     std::unique_ptr<services::attribution::AppEventsService> appEvents_;

@@ -74,7 +74,10 @@ void GoogleAdsSDK_AdsInterface::StartAds() {
     library->Initialize([queue](std::shared_ptr<const services::ads::InitializationStatus> status) {
         queue->Brocast(AdsEventName::MainThread_GoogleAdsSDK_AdsInterface_Init, EventObject(std::move(status)));
     });
-    engine::Log::info("adId: " + AdsHelper::GetAdvertisingID() + " | " + AppSettings::Instance().deviceId);
+    // The advertising id identifies a person: only its last four characters reach the log.
+    const std::string adId = AdsHelper::GetAdvertisingID();
+    const std::string shown = adId == "none" || adId.size() <= 4 ? adId : "****" + adId.substr(adId.size() - 4);
+    engine::Log::info("adId: " + shown + " | " + AppSettings::Instance().deviceId);
 }
 
 void GoogleAdsSDK_AdsInterface::MainThread_GoogleAdsSDK_AdsInterface_Init(const EventObject& o) {
