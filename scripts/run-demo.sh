@@ -21,6 +21,13 @@ cat > "$DATA/settings.json" <<JSON
   "appVersion": "12",
   "packageId": "com.demo.slothost",
   "deviceId": "demo-device",
+  "adUnitIdAppOpenAds": "ca-app-pub-0000000000000000/0000000001",
+  "adUnitIdBannerAds": "ca-app-pub-0000000000000000/0000000002",
+  "adUnitIdInterstitialAds": "ca-app-pub-0000000000000000/0000000003",
+  "adUnitIdRewardedAds": "ca-app-pub-0000000000000000/0000000004",
+  "adUnitIdRewardedInterstitialAds": "ca-app-pub-0000000000000000/0000000005",
+  "attributionAppId": "demo.slothost",
+  "attributionDevKey": "DemoDevKey000000000000",
   "logFile": "$DATA/Persistent/demo.log"
 }
 JSON

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "host/ads/AdsLuaEventManager.h"
 #include "host/boot/AppSettings.h"
 #include "services/ads/DesktopAdsLibrary.h"
 #include "services/attribution/GraphAppEvents.h"
@@ -113,6 +114,9 @@ void AdsServices::installAppEvents(std::unique_ptr<services::attribution::AppEve
 
 void AdsServices::Close() {
     closed_ = true;
+    // The scripts' callbacks go before their Lua environment closes.
+    AdsLuaEventManager::Instance().SetLuaOnReceivedRewardEvent({});
+    AdsLuaEventManager::Instance().SetLuaOnAdLoadedEvent({});
     ads_.reset();
     attribution_.reset();
     appEvents_.reset();
