@@ -47,7 +47,9 @@ std::string AdsServices::adUnitId(const std::string& formatName) {
 std::string AdsServices::storeFolder() { return AppSettings::Instance().persistentDataFolder; }
 
 services::ads::AdsLibrary* AdsServices::ads() {
-    if (!ads_ && !closed_) {
+    engine::World* world = engine::World::current();
+    // Nothing is made for a world that is being torn down (its components' last calls).
+    if (!ads_ && !closed_ && !(world && world->shuttingDown())) {
         services::ads::DesktopAdsOptions o;
         o.initDelay = number("adsInitDelay", o.initDelay);
         for (int i = 0; i < services::ads::kAdFormatCount; ++i) {
@@ -63,13 +65,14 @@ services::ads::AdsLibrary* AdsServices::ads() {
         o.advertisingId = text("advertisingId", "none");
         o.playServicesAvailable = flag("playServicesAvailable", true);
         o.frameClock = flag("adsFrameClock", false);
-        ads_ = std::make_unique<services::ads::DesktopAdsLibrary>(std::move(o), engine::World::current());
+        ads_ = std::make_unique<services::ads::DesktopAdsLibrary>(std::move(o), world);
     }
     return ads_.get();
 }
 
 services::attribution::AttributionService* AdsServices::attribution() {
-    if (!attribution_ && !closed_) {
+    engine::World* world = engine::World::current();
+    if (!attribution_ && !closed_ && !(world && world->shuttingDown())) {
         const AppSettings& s = AppSettings::Instance();
         services::attribution::ServerEventsOptions o;
         o.root = s.get("attributionRoot");
@@ -85,7 +88,8 @@ services::attribution::AttributionService* AdsServices::attribution() {
 }
 
 services::attribution::AppEventsService* AdsServices::appEvents() {
-    if (!appEvents_ && !closed_) {
+    engine::World* world = engine::World::current();
+    if (!appEvents_ && !closed_ && !(world && world->shuttingDown())) {
         services::attribution::GraphAppEventsOptions o;
         o.root = AppSettings::Instance().get("graphApiRoot");
         o.appId = AppSettings::Instance().get("facebookAppId");

@@ -7,14 +7,17 @@ AdsWorkerPool::AdsWorkerPool(int threads, bool manualClock) : manual_(manualCloc
     for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) threads_.emplace_back([this] { run(); });
 }
 
-AdsWorkerPool::~AdsWorkerPool() {
+AdsWorkerPool::~AdsWorkerPool() { shutdown(); }
+
+void AdsWorkerPool::shutdown() {
     {
         std::lock_guard lock(lock_);
         stop_ = true;
         tasks_.clear();
     }
     wake_.notify_all();
-    for (auto& t : threads_) t.join();
+    for (auto& t : threads_)
+        if (t.joinable()) t.join();
 }
 
 double AdsWorkerPool::nowLocked() const {

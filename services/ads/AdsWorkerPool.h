@@ -17,7 +17,9 @@ namespace services::ads {
 class AdsWorkerPool {
 public:
     AdsWorkerPool(int threads, bool manualClock);
-    ~AdsWorkerPool();  // pending tasks are dropped; running ones finish first
+    ~AdsWorkerPool();  // stops as shutdown() does
+    // Drops pending tasks and joins the threads once the running ones finish. Idempotent.
+    void shutdown();
     AdsWorkerPool(const AdsWorkerPool&) = delete;
     AdsWorkerPool& operator=(const AdsWorkerPool&) = delete;
 

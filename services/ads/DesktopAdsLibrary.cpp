@@ -115,7 +115,7 @@ DesktopAdsLibrary::DesktopAdsLibrary(DesktopAdsOptions options, engine::World* w
 }
 
 DesktopAdsLibrary::~DesktopAdsLibrary() {
-    workers_.reset();
+    workers_->shutdown();  // the pointer stays: a task finishing now may still schedule (and be dropped)
     self_.reset();
     if (world_) {
         world_->removeSystem(this);

@@ -86,7 +86,7 @@ private:
 
     DesktopAdsOptions options_;
     engine::World* world_;
-    std::unique_ptr<AdsWorkerPool> workers_;  // stopped first, so no task outlives the members
+    std::unique_ptr<AdsWorkerPool> workers_;  // shut down first, so no task outlives the members
     std::shared_ptr<DesktopAdsLibrary*> self_;  // ads and banners reach the library through it
     std::atomic<bool> network_;
     std::array<std::atomic<int>, kAdFormatCount> loads_{};

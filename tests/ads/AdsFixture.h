@@ -40,8 +40,7 @@ protected:
         AdsLuaEventManager::Instance().SetLuaOnAdLoadedEvent([this](const std::string& s) { loaded.push_back(s); });
     }
     void TearDown() override {
-        AdsServices::Instance().Close();
-        AdsServices::Instance().Open();
+        AdsServices::Instance().Close();  // the next install opens it again
         AdsLuaEventManager::Instance().SetLuaOnReceivedRewardEvent({});
         AdsLuaEventManager::Instance().SetLuaOnAdLoadedEvent({});
         for (auto it = AppSettings::Instance().values.begin(); it != AppSettings::Instance().values.end();)
