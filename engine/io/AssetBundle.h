@@ -53,6 +53,9 @@ public:
     std::shared_ptr<T> loadAsset(std::string_view assetPath) {
         return std::dynamic_pointer_cast<T>(loadAsset(assetPath, &T::staticClass()));
     }
+    // Loads an asset another asset of this bundle refers to: the path in this bundle, else the
+    // built-in resource of that name. None and `error` naming the path when neither loads.
+    std::shared_ptr<Object> resolveAsset(std::string_view assetPath, const ClassInfo* type, std::string* error);
     // Raw bytes of an entry, or none.
     std::optional<std::string> readBytes(std::string_view assetPath) const;
     // The class an asset path loads as by default.
@@ -80,6 +83,7 @@ private:
     std::vector<std::string> names_;
     struct Entry {
         int64_t zipIndex = 0;
+        bool loading = false;  // a reference back to an asset still loading is a cycle
         std::vector<std::pair<const ClassInfo*, std::shared_ptr<Object>>> loaded;  // one per type asked
     };
     struct PathHash {
@@ -89,6 +93,7 @@ private:
     // Lower-case path → entry; looked up by string_view so lower-case keys cost no copy.
     std::unordered_map<std::string, Entry, PathHash, std::equal_to<>> index_;
     const Entry* find(std::string_view assetPath) const;
+    std::shared_ptr<Object> load(std::string_view assetPath, const ClassInfo* type, std::string* error);
     Entry* find(std::string_view assetPath) { return const_cast<Entry*>(std::as_const(*this).find(assetPath)); }
 };
 
