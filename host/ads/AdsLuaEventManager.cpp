@@ -3,7 +3,7 @@
 
 #include "host/ads/AdsEventName.h"
 #include "host/ads/AdsMainThreadEventManager.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
 std::string AdsPayloadText(const EventObject& o) {
     if (auto* s = std::any_cast<std::string>(&o)) return *s;
@@ -36,12 +36,9 @@ void AdsLuaEventManager::MainThread_HandleOnAdLoaded(const EventObject& o) {
     if (mLuaOnAdLoadedEvent) mLuaOnAdLoadedEvent(AdsPayloadText(o));
 }
 
-void ExportAdsLuaEventManager(luabind::Exporter& ex) {
-    ex.cls<AdsLuaEventManager>("AdsLuaEventManager")
-        .staticProperty("Instance", [] { return &AdsLuaEventManager::Instance(); })
-        .method("Init", [](AdsLuaEventManager& m) { m.Init(); })
-        .method("SetLuaOnReceivedRewardEvent",
-                [](AdsLuaEventManager& m, AdsLuaEventManager::StringCallback f) { m.SetLuaOnReceivedRewardEvent(std::move(f)); })
-        .method("SetLuaOnAdLoadedEvent",
-                [](AdsLuaEventManager& m, AdsLuaEventManager::StringCallback f) { m.SetLuaOnAdLoadedEvent(std::move(f)); });
+SLOT_EXPORT(AdsLuaEventManager, "AdsLuaEventManager") {
+    c.staticProperty("Instance", [] { return &AdsLuaEventManager::Instance(); })
+        .method<&AdsLuaEventManager::Init>("Init")
+        .method<&AdsLuaEventManager::SetLuaOnReceivedRewardEvent>("SetLuaOnReceivedRewardEvent")
+        .method<&AdsLuaEventManager::SetLuaOnAdLoadedEvent>("SetLuaOnAdLoadedEvent");
 }

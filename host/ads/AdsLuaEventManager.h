@@ -7,10 +7,6 @@
 #include "host/ads/AdsEventTarget.h"
 #include "host/script/Singleton.h"
 
-namespace luabind {
-class Exporter;
-}
-
 class AdsLuaEventManager : public Singleton<AdsLuaEventManager>, public AdsEventTarget {
 public:
     using StringCallback = std::function<void(const std::string&)>;
@@ -31,5 +27,3 @@ public:
 
 // The payload as text ("" when it is not a string).
 std::string AdsPayloadText(const EventObject& o);
-
-void ExportAdsLuaEventManager(luabind::Exporter& ex);

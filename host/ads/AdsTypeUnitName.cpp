@@ -3,11 +3,10 @@
 
 #include <string>
 
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
-void ExportAdsTypeUnitName(luabind::Exporter& ex) {
-    ex.cls<AdsTypeUnitName>("AdsTypeUnitName")
-        .constant("AppOpenAds", std::string(AdsTypeUnitName::AppOpenAds))
+SLOT_EXPORT(AdsTypeUnitName, "AdsTypeUnitName") {
+    c.constant("AppOpenAds", std::string(AdsTypeUnitName::AppOpenAds))
         .constant("BannerAds", std::string(AdsTypeUnitName::BannerAds))
         .constant("InterstitialAds", std::string(AdsTypeUnitName::InterstitialAds))
         .constant("RewardedAds", std::string(AdsTypeUnitName::RewardedAds))

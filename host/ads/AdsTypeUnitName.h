@@ -1,10 +1,6 @@
 // The ad format names; they also travel to the scripts as event payloads.
 #pragma once
 
-namespace luabind {
-class Exporter;
-}
-
 struct AdsTypeUnitName {
     static constexpr const char* AppOpenAds = "AppOpenAds";
     static constexpr const char* BannerAds = "BannerAds";
@@ -12,5 +8,3 @@ struct AdsTypeUnitName {
     static constexpr const char* RewardedAds = "RewardedAds";
     static constexpr const char* RewardedInterstitialAds = "RewardedInterstitialAds";
 };
-
-void ExportAdsTypeUnitName(luabind::Exporter& ex);

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "host/ads/AdsServices.h"
 #include "host/ads/AppEventParamsLua.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 #include "services/attribution/AttributionService.h"
 
 std::string AppsFlyerEvent::LogEntry(const std::string& name, const services::attribution::AppEventParams& params) {
@@ -38,8 +38,8 @@ int sendCustomEvent(lua_State* L) {
 
 }  // namespace
 
-void ExportAppsFlyerEvent(luabind::Exporter& ex) {
-    ex.cls<AppsFlyerEvent>("AppsFlyerEvent")
+SLOT_EXPORT(AppsFlyerEvent, "AppsFlyerEvent") {
+    c
         .rawStatic("SendCustomEvent", sendCustomEvent)
         .staticFunction("SendBuyEvent", [](const std::string& productId, double fDollar) {
             AppsFlyerEvent::SendBuyEvent(productId, fDollar);

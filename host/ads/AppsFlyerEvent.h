@@ -4,10 +4,6 @@
 
 #include "services/attribution/AppEventsService.h"
 
-namespace luabind {
-class Exporter;
-}
-
 struct AppsFlyerEvent {
     // Values go to the service as their text form; the entry logged lists each one.
     static void SendCustomEvent(const std::string& strEventName, const services::attribution::AppEventParams& paramDic1);
@@ -15,5 +11,3 @@ struct AppsFlyerEvent {
     // The multi-line entry that SendCustomEvent logs.
     static std::string LogEntry(const std::string& name, const services::attribution::AppEventParams& params);
 };
-
-void ExportAppsFlyerEvent(luabind::Exporter& ex);

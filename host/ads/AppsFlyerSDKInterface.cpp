@@ -9,7 +9,7 @@
 #include "engine/core/World.h"
 #include "host/ads/AdsServices.h"
 #include "host/boot/AppSettings.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 #include "services/attribution/AppEventsService.h"
 
 using services::attribution::AttributionService;
@@ -28,12 +28,6 @@ std::map<std::string, std::string> parseConversion(const std::string& text) {
 }
 
 }  // namespace
-
-const engine::ClassInfo& AppsFlyerSDKInterface::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<AppsFlyerSDKInterface>("AppsFlyerSDKInterface").base<engine::Component>().done();
-    return c;
-}
 
 void AppsFlyerSDKInterface::Init() { Instance(); }
 
@@ -83,8 +77,8 @@ void AppsFlyerSDKInterface::onAppOpenAttributionFailure(const std::string& error
     AttributionService::AFLog("onAppOpenAttributionFailure", error);
 }
 
-void ExportAppsFlyerSDKInterface(luabind::Exporter& ex) {
-    ex.cls<AppsFlyerSDKInterface>()
+SLOT_DECLARE(AppsFlyerSDKInterface, "AppsFlyerSDKInterface") {
+    c.base<engine::Component>()
         .staticProperty("Instance", [] { return AppsFlyerSDKInterface::Instance(); })
         .staticFunction("Init", [] { AppsFlyerSDKInterface::Init(); });
 }

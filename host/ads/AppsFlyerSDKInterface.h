@@ -7,10 +7,6 @@
 #include "host/script/SingleTonComponent.h"
 #include "services/attribution/AttributionService.h"
 
-namespace luabind {
-class Exporter;
-}
-
 class AppsFlyerSDKInterface : public SingleTonComponent<AppsFlyerSDKInterface>,
                               public services::attribution::ConversionDataListener {
     SLOT_CLASS(AppsFlyerSDKInterface)
@@ -31,5 +27,3 @@ public:
     std::string devKey;
     std::string appID;
 };
-
-void ExportAppsFlyerSDKInterface(luabind::Exporter& ex);

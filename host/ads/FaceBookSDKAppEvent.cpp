@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "host/ads/AdsServices.h"
 #include "host/ads/AppEventParamsLua.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
 std::string FaceBookSDKAppEvent::LogEntry(const std::string& name, const services::attribution::AppEventParams& params) {
     std::string entry = "------------FBEvent[ " + name + " ]: " + "eventParams: \n";
@@ -38,8 +38,8 @@ int sendCustomEvent(lua_State* L) {
 
 }  // namespace
 
-void ExportFaceBookSDKAppEvent(luabind::Exporter& ex) {
-    ex.cls<FaceBookSDKAppEvent>("FaceBookSDKAppEvent")
+SLOT_EXPORT(FaceBookSDKAppEvent, "FaceBookSDKAppEvent") {
+    c
         .rawStatic("SendCustomEvent", sendCustomEvent)
         .staticFunction("SendBuyEvent", [](const std::string& productId, double fDollar) {
             FaceBookSDKAppEvent::SendBuyEvent(productId, fDollar);

@@ -4,15 +4,9 @@
 
 #include "services/attribution/AppEventsService.h"
 
-namespace luabind {
-class Exporter;
-}
-
 struct FaceBookSDKAppEvent {
     static void SendCustomEvent(const std::string& strEventName,
                                 const services::attribution::AppEventParams& mapEventValues);
     static void SendBuyEvent(const std::string& productId, double fDollar);
     static std::string LogEntry(const std::string& name, const services::attribution::AppEventParams& params);
 };
-
-void ExportFaceBookSDKAppEvent(luabind::Exporter& ex);

@@ -14,13 +14,7 @@
 #include "host/ads/GoogleAdsSDK_RewardedAds.h"
 #include "host/ads/GoogleAdsSDK_RewardedInterstitialAds.h"
 #include "host/boot/AppSettings.h"
-#include "luabind/Luabind.h"
-
-const engine::ClassInfo& GoogleAdsSDK_AdsInterface::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<GoogleAdsSDK_AdsInterface>("GoogleAdsSDK_AdsInterface").base<engine::Component>().done();
-    return c;
-}
+#include "luabind/Declare.h"
 
 const AdsEventTarget::HandlerTable& GoogleAdsSDK_AdsInterface::adsHandlers() const {
     static const HandlerTable table{
@@ -104,14 +98,14 @@ void GoogleAdsSDK_AdsInterface::MainThread_GoogleAdsSDK_AdsInterface_Init(const 
     mBannerAds->Init(size, services::ads::AdPosition::Bottom);
 }
 
-void ExportGoogleAdsSDK_AdsInterface(luabind::Exporter& ex) {
-    ex.cls<GoogleAdsSDK_AdsInterface>()
+SLOT_DECLARE(GoogleAdsSDK_AdsInterface, "GoogleAdsSDK_AdsInterface") {
+    c.base<engine::Component>()
         .staticProperty("Instance", [] { return GoogleAdsSDK_AdsInterface::Instance(); })
         .staticFunction("Init", [] { GoogleAdsSDK_AdsInterface::Init(); })
-        .method("orGoogleAdsSDKInitFinish", [](GoogleAdsSDK_AdsInterface& c) { return c.orGoogleAdsSDKInitFinish(); })
-        .method("GetInterstitialAds", [](GoogleAdsSDK_AdsInterface& c) { return c.GetInterstitialAds(); })
-        .method("GetRewardAds", [](GoogleAdsSDK_AdsInterface& c) { return c.GetRewardAds(); })
-        .method("GetRewardedInterstitialAds", [](GoogleAdsSDK_AdsInterface& c) { return c.GetRewardedInterstitialAds(); })
-        .method("GetAppOpenAds", [](GoogleAdsSDK_AdsInterface& c) { return c.GetAppOpenAds(); })
-        .method("GetBannerAds", [](GoogleAdsSDK_AdsInterface& c) { return c.GetBannerAds(); });
+        .method<&GoogleAdsSDK_AdsInterface::orGoogleAdsSDKInitFinish>("orGoogleAdsSDKInitFinish")
+        .method<&GoogleAdsSDK_AdsInterface::GetInterstitialAds>("GetInterstitialAds")
+        .method<&GoogleAdsSDK_AdsInterface::GetRewardAds>("GetRewardAds")
+        .method<&GoogleAdsSDK_AdsInterface::GetRewardedInterstitialAds>("GetRewardedInterstitialAds")
+        .method<&GoogleAdsSDK_AdsInterface::GetAppOpenAds>("GetAppOpenAds")
+        .method<&GoogleAdsSDK_AdsInterface::GetBannerAds>("GetBannerAds");
 }

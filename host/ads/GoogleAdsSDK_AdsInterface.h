@@ -9,10 +9,6 @@
 #include "host/script/SingleTonComponent.h"
 #include "services/ads/AdsLibrary.h"
 
-namespace luabind {
-class Exporter;
-}
-
 class GoogleAdsSDK_InterstitialAds;
 class GoogleAdsSDK_RewardedAds;
 class GoogleAdsSDK_RewardedInterstitialAds;
@@ -50,5 +46,3 @@ private:
     bool orInit = false;
     bool initFinished_ = false;
 };
-
-void ExportGoogleAdsSDK_AdsInterface(luabind::Exporter& ex);

@@ -3,13 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "host/ads/AdsServices.h"
-#include "luabind/Luabind.h"
-
-const engine::ClassInfo& GoogleAdsSDK_AppOpenAds::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<GoogleAdsSDK_AppOpenAds>("GoogleAdsSDK_AppOpenAds").base<engine::Component>().done();
-    return c;
-}
+#include "luabind/Declare.h"
 
 void GoogleAdsSDK_AppOpenAds::Init() {
     CreateAndLoadAd();
@@ -34,10 +28,10 @@ void GoogleAdsSDK_AppOpenAds::onDestroyed() {
     }
 }
 
-void ExportGoogleAdsSDK_AppOpenAds(luabind::Exporter& ex) {
-    ex.cls<GoogleAdsSDK_AppOpenAds>()
-        .method("Init", [](GoogleAdsSDK_AppOpenAds& c) { c.Init(); })
-        .method("IsLoaded", [](GoogleAdsSDK_AppOpenAds& c) { return c.IsLoaded(); })
-        .method("ShowAds", [](GoogleAdsSDK_AppOpenAds& c) { c.ShowAds(); })
+SLOT_DECLARE(GoogleAdsSDK_AppOpenAds, "GoogleAdsSDK_AppOpenAds") {
+    c.base<engine::Component>()
+        .method<&GoogleAdsSDK_AppOpenAds::Init>("Init")
+        .method<&GoogleAdsSDK_AppOpenAds::IsLoaded>("IsLoaded")
+        .method<&GoogleAdsSDK_AppOpenAds::ShowAds>("ShowAds")
         .readonly("bIsLoadingAds", [](const GoogleAdsSDK_AppOpenAds& c) { return c.bIsLoadingAds(); });
 }

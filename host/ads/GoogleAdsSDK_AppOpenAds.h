@@ -3,10 +3,6 @@
 #include "engine/core/ClassRegistry.h"
 #include "host/ads/GoogleAdsSDK_FullScreenAds.h"
 
-namespace luabind {
-class Exporter;
-}
-
 class GoogleAdsSDK_AppOpenAds : public GoogleAdsSDK_FullScreenAds {
     SLOT_CLASS(GoogleAdsSDK_AppOpenAds)
 public:
@@ -25,5 +21,3 @@ private:
     void OnAppStateChanged(services::ads::AppState state);
     int appStateSubscription_ = 0;
 };
-
-void ExportGoogleAdsSDK_AppOpenAds(luabind::Exporter& ex);

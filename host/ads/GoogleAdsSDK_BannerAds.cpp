@@ -5,13 +5,7 @@
 #include "host/ads/AdsMainThreadEventManager.h"
 #include "host/ads/AdsServices.h"
 #include "host/ads/AdsTypeUnitName.h"
-#include "luabind/Luabind.h"
-
-const engine::ClassInfo& GoogleAdsSDK_BannerAds::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<GoogleAdsSDK_BannerAds>("GoogleAdsSDK_BannerAds").base<engine::Component>().done();
-    return c;
-}
+#include "luabind/Declare.h"
 
 std::string GoogleAdsSDK_BannerAds::GetAdUnitId() const { return AdsServices::adUnitId(AdsTypeUnitName::BannerAds); }
 
@@ -57,10 +51,10 @@ void GoogleAdsSDK_BannerAds::onDestroyed() {
     mBannerView = nullptr;
 }
 
-void ExportGoogleAdsSDK_BannerAds(luabind::Exporter& ex) {
-    ex.cls<GoogleAdsSDK_BannerAds>()
-        .method("IsLoaded", [](GoogleAdsSDK_BannerAds& c) { return c.IsLoaded(); })
-        .method("GetBannerViewSize", [](GoogleAdsSDK_BannerAds& c) { return c.GetBannerViewSize(); })
-        .method("ShowAds", [](GoogleAdsSDK_BannerAds& c) { c.ShowAds(); })
-        .method("HideAds", [](GoogleAdsSDK_BannerAds& c) { c.HideAds(); });
+SLOT_DECLARE(GoogleAdsSDK_BannerAds, "GoogleAdsSDK_BannerAds") {
+    c.base<engine::Component>()
+        .method<&GoogleAdsSDK_BannerAds::IsLoaded>("IsLoaded")
+        .method<&GoogleAdsSDK_BannerAds::GetBannerViewSize>("GetBannerViewSize")
+        .method<&GoogleAdsSDK_BannerAds::ShowAds>("ShowAds")
+        .method<&GoogleAdsSDK_BannerAds::HideAds>("HideAds");
 }

@@ -10,10 +10,6 @@
 #include "engine/core/Component.h"
 #include "services/ads/AdsLibrary.h"
 
-namespace luabind {
-class Exporter;
-}
-
 class GoogleAdsSDK_BannerAds : public engine::Component {
     SLOT_CLASS(GoogleAdsSDK_BannerAds)
 public:
@@ -36,5 +32,3 @@ private:
     void CreateAndLoadAd();
     std::string GetAdUnitId() const;
 };
-
-void ExportGoogleAdsSDK_BannerAds(luabind::Exporter& ex);

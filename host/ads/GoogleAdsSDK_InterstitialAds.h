@@ -3,10 +3,6 @@
 #include "engine/core/ClassRegistry.h"
 #include "host/ads/GoogleAdsSDK_FullScreenAds.h"
 
-namespace luabind {
-class Exporter;
-}
-
 class GoogleAdsSDK_InterstitialAds : public GoogleAdsSDK_FullScreenAds {
     SLOT_CLASS(GoogleAdsSDK_InterstitialAds)
 public:
@@ -19,5 +15,3 @@ protected:
 private:
     std::string GetAdUnitId() const { return slot_->unitId; }
 };
-
-void ExportGoogleAdsSDK_InterstitialAds(luabind::Exporter& ex);

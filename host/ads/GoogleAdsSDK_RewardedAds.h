@@ -3,10 +3,6 @@
 #include "engine/core/ClassRegistry.h"
 #include "host/ads/GoogleAdsSDK_FullScreenAds.h"
 
-namespace luabind {
-class Exporter;
-}
-
 class GoogleAdsSDK_RewardedAds : public GoogleAdsSDK_FullScreenAds {
     SLOT_CLASS(GoogleAdsSDK_RewardedAds)
 public:
@@ -19,5 +15,3 @@ protected:
 private:
     std::string GetAdUnitId() const { return slot_->unitId; }
 };
-
-void ExportGoogleAdsSDK_RewardedAds(luabind::Exporter& ex);

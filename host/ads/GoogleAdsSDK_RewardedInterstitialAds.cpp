@@ -1,17 +1,12 @@
 // Registration and script export of the RewardedInterstitialAds format.
 #include "host/ads/GoogleAdsSDK_RewardedInterstitialAds.h"
 
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
-const engine::ClassInfo& GoogleAdsSDK_RewardedInterstitialAds::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<GoogleAdsSDK_RewardedInterstitialAds>("GoogleAdsSDK_RewardedInterstitialAds").base<engine::Component>().done();
-    return c;
-}
-
-void ExportGoogleAdsSDK_RewardedInterstitialAds(luabind::Exporter& ex) {
-    ex.cls<GoogleAdsSDK_RewardedInterstitialAds>()
-        .method("Init", [](GoogleAdsSDK_RewardedInterstitialAds& c) { c.Init(); })
-        .method("IsLoaded", [](GoogleAdsSDK_RewardedInterstitialAds& c) { return c.IsLoaded(); })
-        .method("ShowAds", [](GoogleAdsSDK_RewardedInterstitialAds& c) { c.ShowAds(); })
+SLOT_DECLARE(GoogleAdsSDK_RewardedInterstitialAds, "GoogleAdsSDK_RewardedInterstitialAds") {
+    c.base<engine::Component>()
+        .method<&GoogleAdsSDK_RewardedInterstitialAds::Init>("Init")
+        .method<&GoogleAdsSDK_RewardedInterstitialAds::IsLoaded>("IsLoaded")
+        .method<&GoogleAdsSDK_RewardedInterstitialAds::ShowAds>("ShowAds")
         .readonly("bIsLoadingAds", [](const GoogleAdsSDK_RewardedInterstitialAds& c) { return c.bIsLoadingAds(); });
 }

@@ -3,10 +3,6 @@
 #include "engine/core/ClassRegistry.h"
 #include "host/ads/GoogleAdsSDK_FullScreenAds.h"
 
-namespace luabind {
-class Exporter;
-}
-
 class GoogleAdsSDK_RewardedInterstitialAds : public GoogleAdsSDK_FullScreenAds {
     SLOT_CLASS(GoogleAdsSDK_RewardedInterstitialAds)
 public:
@@ -19,5 +15,3 @@ protected:
 private:
     std::string GetAdUnitId() const { return slot_->unitId; }
 };
-
-void ExportGoogleAdsSDK_RewardedInterstitialAds(luabind::Exporter& ex);

@@ -3,15 +3,9 @@
 #include "engine/core/ClassRegistry.h"
 #include "host/script/SingleTonComponent.h"
 
-namespace luabind {
-class Exporter;
-}
-
 class IOS14AdsSupport : public SingleTonComponent<IOS14AdsSupport> {
     SLOT_CLASS(IOS14AdsSupport)
 public:
     bool orNeedTrack() const { return false; }
     void RequestAuthorizationTracking();
 };
-
-void ExportIOS14AdsSupport(luabind::Exporter& ex);

@@ -5,16 +5,10 @@
 
 #include "engine/core/Log.h"
 #include "host/ads/AdsServices.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
 using services::notifications::NotificationsManager;
 using services::notifications::PendingNotification;
-
-const engine::ClassInfo& VdMobileNotifyInterface::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<VdMobileNotifyInterface>("VdMobileNotifyInterface").base<engine::Component>().done();
-    return c;
-}
 
 void VdMobileNotifyInterface::Init() { Instance(); }
 
@@ -113,8 +107,8 @@ void VdMobileNotifyInterface::OnExpired(const PendingNotification& p) {
     QueueEvent("Notification with title \"" + p.Notification.Title + "\" expired and was not displayed.");
 }
 
-void ExportVdMobileNotifyInterface(luabind::Exporter& ex) {
-    ex.cls<VdMobileNotifyInterface>()
+SLOT_DECLARE(VdMobileNotifyInterface, "VdMobileNotifyInterface") {
+    c.base<engine::Component>()
         .staticProperty("Instance", [] { return VdMobileNotifyInterface::Instance(); })
         .staticFunction("Init", [] { VdMobileNotifyInterface::Init(); })
         .method("SendNotification",
@@ -122,5 +116,5 @@ void ExportVdMobileNotifyInterface(luabind::Exporter& ex) {
                     // The scripts give seconds since 1970 (os.time()).
                     c.SendNotification(title, body, static_cast<int64_t>(deliveryTime * 1000.0));
                 })
-        .method("CancelAllNotifications", [](VdMobileNotifyInterface& c) { c.CancelAllNotifications(); });
+        .method<&VdMobileNotifyInterface::CancelAllNotifications>("CancelAllNotifications");
 }

@@ -8,10 +8,6 @@
 #include "host/script/SingleTonComponent.h"
 #include "services/notifications/NotificationsManager.h"
 
-namespace luabind {
-class Exporter;
-}
-
 class VdMobileNotifyInterface : public SingleTonComponent<VdMobileNotifyInterface> {
     SLOT_CLASS(VdMobileNotifyInterface)
 public:
@@ -43,5 +39,3 @@ private:
     engine::Routine ShowDeliveredNextFrame(std::string id);
     int deliveredSubscription_ = 0, expiredSubscription_ = 0;
 };
-
-void ExportVdMobileNotifyInterface(luabind::Exporter& ex);

@@ -5,7 +5,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "host/ads/AdsExports.h"
+#include "host/ads/AdsClassRegistration.h"
 #include "host/ads/AppsFlyerSDKInterface.h"
 #include "host/ads/GoogleAdsSDK_AdsInterface.h"
 #include "host/boot/GameBootConfig.h"
@@ -13,11 +13,12 @@
 #include "host/boot/HostPlatform.h"
 #include "host/online/FaceBookSDKInit.h"
 #include "host/script/InitSceneLuaEnv.h"
+#include "luabind/Declare.h"
 
-const engine::ClassInfo& GameEngine::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<GameEngine>("GameEngine").base<engine::Component>().done();
-    return c;
+SLOT_DECLARE(GameEngine, "GameEngine") {
+    c.base<engine::Component>()
+        .staticProperty("Instance", &GameEngine::Instance)
+        .method<&GameEngine::StartInitSystem>("StartInitSystem");
 }
 
 void GameEngine::onFirstFrame() {

@@ -3,6 +3,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "luabind/Declare.h"
 
 engine::Transform* SceneObjectExtention::FindDeepChild(engine::Transform* aParent, std::string_view aName) {
     if (!aParent || aParent->destroyed()) return nullptr;
@@ -11,4 +12,15 @@ engine::Transform* SceneObjectExtention::FindDeepChild(engine::Transform* aParen
     for (int i = 0; i < n; ++i)
         if (auto* found = FindDeepChild(aParent->child(i), aName)) return found;
     return nullptr;
+}
+
+SLOT_EXPORT(SceneObjectExtention, "SceneObjectExtention") {
+    c.staticFunction<&SceneObjectExtention::FindDeepChild>("FindDeepChild");
+}
+
+// As an extension method it is also callable on a transform: t:FindDeepChild("CurvePos").
+SLOT_EXPORT(engine::Transform) {
+    c.method("FindDeepChild", [](engine::Transform& self, std::string_view aName) {
+        return SceneObjectExtention::FindDeepChild(&self, aName);
+    });
 }
