@@ -36,7 +36,8 @@ std::string text(const std::string& key, const std::string& fallback) {
 }  // namespace
 
 AdsServices::AdsServices() = default;
-AdsServices::~AdsServices() { Close(); }
+// Other singletons may be gone already at exit: only this one's own layers are released here.
+AdsServices::~AdsServices() { release(); }
 
 std::string AdsServices::adUnitIdKey(const std::string& formatName) { return "adUnitId" + formatName; }
 
@@ -121,6 +122,10 @@ void AdsServices::Close() {
     // The scripts' callbacks go before their Lua environment closes.
     AdsLuaEventManager::Instance().SetLuaOnReceivedRewardEvent({});
     AdsLuaEventManager::Instance().SetLuaOnAdLoadedEvent({});
+    release();
+}
+
+void AdsServices::release() {
     ads_.reset();
     attribution_.reset();
     appEvents_.reset();

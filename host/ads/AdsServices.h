@@ -43,6 +43,7 @@ public:
     ~AdsServices();
 
 private:
+    void release();
     services::HttpTransport* webTransport();
     std::unique_ptr<services::WebRequestTransport> transport_;  // outlives the layers that use it
     std::unique_ptr<services::ads::AdsLibrary> ads_;
