@@ -41,7 +41,14 @@ cat > "$DATA/settings.json" <<JSON
   "deviceId": "demo-device",
   "logFile": "$DATA/Persistent/demo.log",
   "backendTitleId": "D3M0A",
-  "backendEndpoint": "http://127.0.0.1:$BACKEND_PORT"
+  "backendEndpoint": "http://127.0.0.1:$BACKEND_PORT",
+  "adUnitIdAppOpenAds": "ca-app-pub-0000000000000000/0000000001",
+  "adUnitIdBannerAds": "ca-app-pub-0000000000000000/0000000002",
+  "adUnitIdInterstitialAds": "ca-app-pub-0000000000000000/0000000003",
+  "adUnitIdRewardedAds": "ca-app-pub-0000000000000000/0000000004",
+  "adUnitIdRewardedInterstitialAds": "ca-app-pub-0000000000000000/0000000005",
+  "attributionAppId": "demo.slothost",
+  "attributionDevKey": "DemoDevKey000000000000"
 }
 JSON
 "$BUILD/app/slot-host" --data "$DATA" --until-idle --frames 3000 "$@"

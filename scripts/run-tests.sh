@@ -59,11 +59,11 @@ tests asan env ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="hal
 
 step "build (ThreadSanitizer, thread tests)"
 cmake -S "$ROOT" -B "$BUILD/tsan" -DCMAKE_BUILD_TYPE=Debug -DSLOT_TSAN=ON -DSLOT_BUILD_BENCH=OFF >/dev/null
-cmake --build "$BUILD/tsan" -j"$JOBS" --target script_tests pool_tests engineio_tests
+cmake --build "$BUILD/tsan" -j"$JOBS" --target script_tests pool_tests engineio_tests ads_tests
 step "thread tests under TSan"
 tests tsan env TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/tests/tsan.supp" \
   ctest --test-dir "$BUILD/tsan" --timeout 600 \
-  -R "MainThread|SafePool|SafeObjectPool|ArrayPools|BackgroundFileWriter|WebRequest|DownloadCache|AssetBundle"
+  -R "MainThread|SafePool|SafeObjectPool|ArrayPools|BackgroundFileWriter|WebRequest|DownloadCache|AssetBundle|BridgeTest|GoogleAds"
 
 bash "$ROOT/scripts/fuzz-smoke.sh"
 

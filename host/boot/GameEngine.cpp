@@ -5,6 +5,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "host/ads/AdsClassRegistration.h"
 #include "host/ads/AppsFlyerSDKInterface.h"
 #include "host/ads/GoogleAdsSDK_AdsInterface.h"
 #include "host/boot/GameBootConfig.h"
@@ -37,6 +38,7 @@ void GameEngine::onFirstFrame() {
     GoogleAdsSDK_AdsInterface::Init();
 
     // The local-notifications manager from its template.
+    RegisterAdsClasses();
     if (auto tmpl = engine::BuiltinResources::loadTemplate(kNotificationsTemplateName)) {
         if (engine::SceneObject* copy = tmpl->Instantiate(world, boot)) copy->setActive(true);
     } else {

@@ -10,6 +10,7 @@
 #include "engine/io/Preferences.h"
 #include "engine/io/WebRequest.h"
 #include "engine/io/WebRequestSystem.h"
+#include "host/ads/AdsServices.h"
 #include "host/boot/AppSettings.h"
 #include "host/script/Rc4Helper.h"
 
@@ -52,6 +53,8 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
 }
 
 void HostPlatform::Close() {
+    // The service layers' threads and requests stop while the world and web requests still exist.
+    if (preferences_) AdsServices::Instance().Close();
     web_.reset();
     cacheInUse_ = nullptr;
     cache_.reset();

@@ -10,7 +10,7 @@
 namespace services {
 
 struct HttpRequest {
-    std::string method = "GET";  // GET or POST
+    std::string method = "GET";  // GET, HEAD, POST, PUT or DELETE
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;

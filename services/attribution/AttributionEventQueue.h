@@ -1,0 +1,39 @@
+// The durable queue of attribution events: each event is a row written before it is sent and
+// deleted once the server has taken it, so one made offline survives a restart and goes out
+// when the network returns.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "services/common/SqliteStore.h"
+
+namespace services::attribution {
+
+struct QueuedEvent {
+    int64_t seq = 0;
+    std::string body;  // the JSON request body
+    int attempts = 0;
+};
+
+class AttributionEventQueue {
+public:
+    explicit AttributionEventQueue(const std::string& path);
+
+    bool push(const std::string& body);
+    std::optional<QueuedEvent> front();
+    bool remove(int64_t seq);
+    bool noteAttempt(int64_t seq);
+    int64_t size();
+
+    // Small durable values (the install's attribution id).
+    std::string meta(const std::string& key);
+    void setMeta(const std::string& key, const std::string& value);
+
+    SqliteStore& store() { return store_; }
+
+private:
+    SqliteStore store_;
+};
+
+}  // namespace services::attribution
