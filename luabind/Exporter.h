@@ -26,7 +26,7 @@ enum class MemberKind { Method, StaticFunction, Property, StaticProperty, Consta
 struct MemberDecl {
     std::string name;
     MemberKind kind = MemberKind::Method;
-    lua_CFunction fn = nullptr;           // methods and functions; upvalue 1 = "Class:Name", upvalue 2 = data
+    lua_CFunction fn = nullptr;           // upvalues: 1 "Class:Name", 2 data, 3 the object cache
     bool (*matches)(lua_State*) = nullptr;  // overload test
     const void* data = nullptr;           // storage of a held callable
     PropAccess prop;                      // properties
