@@ -121,7 +121,12 @@ public:
     ClassExport& constructor() {
         static_assert(!isObjectType<T>, "engine objects are made through the world, not constructed from Lua");
         decl_.constructor = [](lua_State* L) -> int {
-            return detail::invokeFree(L, [](A... a) { return T(std::forward<A>(a)...); }, 1);
+            return detail::invokeFree(L, [](A... a) {
+                // Braces for aggregates (not every compiler takes parentheses for them yet);
+                // parentheses otherwise, so no initializer-list constructor is picked instead.
+                if constexpr (std::is_aggregate_v<T>) return T{std::forward<A>(a)...};
+                else return T(std::forward<A>(a)...);
+            }, 1);
         };
         return *this;
     }
