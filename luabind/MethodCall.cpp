@@ -9,7 +9,6 @@ MethodCall::MethodCall(const LuaTable& table, const char* key) {
     table_ = table;
     fn_ = std::move(fn);
     env_ = fn_.core()->env.get();
-    tracebackRef_ = stateData(env_->L)->traceback;
     fnRef_ = fn_.core()->ref;
     tableRef_ = table_.core()->ref;
 }

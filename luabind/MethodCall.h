@@ -23,7 +23,7 @@ public:
     bool operator()() const {
         lua_State* L = env_ ? env_->L : nullptr;
         if (!L) return false;  // nothing under the key, or the environment is closed
-        lua_rawgeti(L, LUA_REGISTRYINDEX, tracebackRef_);
+        lua_pushcfunction(L, detail::traceback);  // a light function: no registry read
         lua_rawgeti(L, LUA_REGISTRYINDEX, fnRef_);
         lua_rawgeti(L, LUA_REGISTRYINDEX, tableRef_);
         // Success leaves only the handler; a failure's message is taken by callFailed.
@@ -38,7 +38,6 @@ private:
     LuaTable table_;
     LuaFunction fn_;
     const EnvShared* env_ = nullptr;
-    int tracebackRef_ = LUA_NOREF;
     int fnRef_ = LUA_NOREF;
     int tableRef_ = LUA_NOREF;
 };

@@ -51,10 +51,9 @@ void rawLoop(benchmark::State& state, bool withHandler) {
         tables.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
     }
     lua_pop(L, 1);
-    const int traceback = luabind::stateData(L)->traceback;  // the very handler the binding uses
     for (auto _ : state) {
         for (int i = 0; i < kTables; ++i) {
-            if (withHandler) lua_rawgeti(L, LUA_REGISTRYINDEX, traceback);
+            if (withHandler) lua_pushcfunction(L, luabind::detail::traceback);  // the binding's own handler
             lua_rawgeti(L, LUA_REGISTRYINDEX, updates[i]);
             lua_rawgeti(L, LUA_REGISTRYINDEX, tables[i]);
             if (lua_pcall(L, 1, 0, withHandler ? -3 : 0) != LUA_OK) lua_pop(L, 1);
