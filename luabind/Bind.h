@@ -108,7 +108,7 @@ int callWith(lua_State* L, int first, F&& f, std::index_sequence<I...>, Prefix&&
         std::invoke(f, std::forward<Prefix>(prefix)..., ArgOf<std::tuple_element_t<I, Tuple>>::check(L, first + static_cast<int>(I))...);
         return 0;
     } else {
-        pushResult<R>(L, std::invoke(f, std::forward<Prefix>(prefix)..., ArgOf<std::tuple_element_t<I, Tuple>>::check(L, first + static_cast<int>(I))...));
+        pushCallResult<R>(L, std::invoke(f, std::forward<Prefix>(prefix)..., ArgOf<std::tuple_element_t<I, Tuple>>::check(L, first + static_cast<int>(I))...));
         return 1;
     }
 }

@@ -1,6 +1,7 @@
 // The engine's common types as the scripts see them: Object, SceneObject, Transform, Component
 // (with routines written as Lua functions), Time, Screen and Log. Names are listed in
 // docs/luabind.md.
+#include <optional>
 #include <string>
 
 #include <vector>
@@ -72,34 +73,50 @@ Component* addComponent(SceneObject& o, ClassArg cls) {
     return o.addComponent(*info);
 }
 
+// One step of a Lua function run as an engine routine: resumes its thread and gives the wait
+// it asked for (seconds, or a negative number for the next frame), or nothing when it ended.
+std::optional<double> resumeLuaRoutine(EnvShared& env, const LuaRef& thread) {
+    lua_State* L = env.L;
+    if (!L || !thread.push(L)) return std::nullopt;
+    lua_State* co = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    int nres = 0;
+    ++env.resuming;  // the environment counts as running while a routine of it runs
+    const int status = lua_resume(co, L, 0, &nres);
+    --env.resuming;
+    if (status == LUA_OK) return std::nullopt;
+    if (status != LUA_YIELD) {
+        const char* msg = lua_tostring(co, -1);
+        luaL_traceback(L, co, msg ? msg : "(error object is not a string)", 0);
+        engine::Log::error(std::string("LuaEnv: script error in routine: ") + lua_tostring(L, -1));
+        lua_pop(L, 1);
+        return std::nullopt;
+    }
+    double seconds = -1;
+    if (nres >= 1 && lua_type(co, -nres) == LUA_TNUMBER) seconds = lua_tonumber(co, -nres);
+    lua_pop(co, nres);
+    return seconds;
+}
+
+// The wait a yield asked for, as one awaiter: clang 14 crashes optimising a coroutine that
+// awaits the two engine awaitables in two branches.
+auto waitFor(double seconds) {
+    auto fill = [seconds](engine::RoutineState& s) {
+        if (seconds >= 0) {
+            s.wait = engine::WaitKind::Seconds;
+            s.resumeAt = engine::detail::gameTimeNow() + seconds;
+        } else {
+            s.wait = engine::WaitKind::NextFrame;
+            s.waitFrame = engine::detail::frameNow();
+        }
+    };
+    return engine::RoutineAwaiter<decltype(fill)>{fill};
+}
+
 // A Lua function run as an engine routine: each coroutine.yield() waits one frame,
 // coroutine.yield(seconds) waits that much game time.
 engine::Routine runLuaRoutine(std::shared_ptr<EnvShared> env, LuaRef thread) {
-    int nargs = 0;
-    for (;;) {
-        lua_State* L = env->L;
-        if (!L || !thread.push(L)) co_return;
-        lua_State* co = lua_tothread(L, -1);
-        lua_pop(L, 1);
-        int nres = 0;
-        ++env->resuming;
-        const int status = lua_resume(co, L, nargs, &nres);
-        --env->resuming;
-        nargs = 0;
-        if (status == LUA_OK) co_return;
-        if (status != LUA_YIELD) {
-            const char* msg = lua_tostring(co, -1);
-            luaL_traceback(L, co, msg ? msg : "(error object is not a string)", 0);
-            engine::Log::error(std::string("LuaEnv: script error in routine: ") + lua_tostring(L, -1));
-            lua_pop(L, 1);
-            co_return;
-        }
-        double seconds = -1;
-        if (nres >= 1 && lua_type(co, -nres) == LUA_TNUMBER) seconds = lua_tonumber(co, -nres);
-        lua_pop(co, nres);
-        if (seconds >= 0) co_await engine::WaitSeconds{seconds};
-        else co_await engine::NextFrame{};
-    }
+    while (std::optional<double> seconds = resumeLuaRoutine(*env, thread)) co_await waitFor(*seconds);
 }
 
 // c:StartRoutine(fn) runs a Lua function; c:StartRoutine(r) starts a routine a host operation

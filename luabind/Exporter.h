@@ -26,7 +26,7 @@ enum class MemberKind { Method, StaticFunction, Property, StaticProperty, Consta
 struct MemberDecl {
     std::string name;
     MemberKind kind = MemberKind::Method;
-    lua_CFunction fn = nullptr;           // methods and functions; upvalue 1 = "Class:Name", upvalue 2 = data
+    lua_CFunction fn = nullptr;           // upvalues: 1 "Class:Name", 2 data, 3 the object cache
     bool (*matches)(lua_State*) = nullptr;  // overload test
     const void* data = nullptr;           // storage of a held callable
     PropAccess prop;                      // properties
@@ -121,7 +121,12 @@ public:
     ClassExport& constructor() {
         static_assert(!isObjectType<T>, "engine objects are made through the world, not constructed from Lua");
         decl_.constructor = [](lua_State* L) -> int {
-            return detail::invokeFree(L, [](A... a) { return T(std::forward<A>(a)...); }, 1);
+            return detail::invokeFree(L, [](A... a) {
+                // Braces for aggregates (not every compiler takes parentheses for them yet);
+                // parentheses otherwise, so no initializer-list constructor is picked instead.
+                if constexpr (std::is_aggregate_v<T>) return T{std::forward<A>(a)...};
+                else return T(std::forward<A>(a)...);
+            }, 1);
         };
         return *this;
     }

@@ -251,7 +251,8 @@ void pushFunction(lua_State* L, StateData* sd, const std::string& qualified, con
     auto pushOne = [&](const MemberDecl* m) {
         lua_pushlstring(L, qualified.data(), qualified.size());
         lua_pushlightuserdata(L, const_cast<void*>(m->data));
-        lua_pushcclosure(L, m->fn, 2);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, sd->objectCache);  // for object results (pushObjectCallResult)
+        lua_pushcclosure(L, m->fn, 3);
     };
     if (set.size() == 1) {
         pushOne(set[0]);
@@ -373,7 +374,9 @@ void buildClass(lua_State* L, StateData* sd, const TypeInfo* type) {
     }
     if (c.constructor) {
         lua_pushstring(L, (full + ".New").c_str());
-        lua_pushcclosure(L, c.constructor, 1);
+        lua_pushnil(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, sd->objectCache);  // upvalues as for every bound function
+        lua_pushcclosure(L, c.constructor, 3);
         lua_setfield(L, cls, "New");
     }
     lua_newtable(L);  // class table metatable

@@ -9,10 +9,8 @@
 
 namespace luabind {
 
-namespace {
-
 // Message handler of every protected call: the message plus the Lua traceback.
-int traceback(lua_State* L) {
+int detail::traceback(lua_State* L) {
     const char* msg = lua_tostring(L, 1);
     if (!msg) {
         if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING) msg = lua_tostring(L, -1);
@@ -21,6 +19,8 @@ int traceback(lua_State* L) {
     luaL_traceback(L, L, msg, 1);
     return 1;
 }
+
+namespace {
 
 int isNullFn(lua_State* L) {
     lua_pushboolean(L, isNull(L, 1));
@@ -86,7 +86,7 @@ void LuaEnv::openState() {
     shared_->L = L;
     shared_->env = this;
 
-    lua_pushcfunction(L, traceback);
+    lua_pushcfunction(L, detail::traceback);
     data_->traceback = luaL_ref(L, LUA_REGISTRYINDEX);
 
     for (int* cache : {&data_->objectCache, &data_->pointerCache}) {  // weak values

@@ -77,6 +77,9 @@ inline bool pcallAt(lua_State* L, int handler, int nargs, int nresults, std::str
     return callFailed(L, error, true);
 }
 }  // namespace detail
+namespace detail {
+int traceback(lua_State* L);  // the handler itself (also under stateData(L)->traceback)
+}  // namespace detail
 inline void pushTraceback(lua_State* L) { lua_rawgeti(L, LUA_REGISTRYINDEX, stateData(L)->traceback); }
 
 class LuaFunction;

@@ -70,8 +70,19 @@ bool fromCache(lua_State* L, StateData* sd, const void* key, const TypeInfo* ptr
 void pushObjectResult(lua_State* L, const engine::Object* object, const TypeInfo* staticType) {
     if (object && !object->destroyed()) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, stateData(L)->objectCache);
-        if (lua_rawgetp(L, -1, object->life().get()) == LUA_TUSERDATA) return;  // the cache table stays below
+        if (lua_rawgetp(L, -1, object->life().get()) == LUA_TUSERDATA) {
+            lua_replace(L, -2);  // over the cache table: the result alone
+            return;
+        }
         lua_pop(L, 2);
+    }
+    pushObject(L, object, staticType);
+}
+
+void pushObjectCallResult(lua_State* L, const engine::Object* object, const TypeInfo* staticType) {
+    if (object && !object->destroyed()) {
+        if (lua_rawgetp(L, lua_upvalueindex(3), object->life().get()) == LUA_TUSERDATA) return;
+        lua_pop(L, 1);
     }
     pushObject(L, object, staticType);
 }

@@ -32,8 +32,11 @@ struct Stack;
 // Engine objects: one userdata per live object per state; reads as destroyed afterwards.
 // staticType is the exported type to fall back to when the object's class is not registered.
 void pushObject(lua_State* L, const engine::Object* object, const TypeInfo* staticType);
-// The same for a C function's single result: may leave one extra value below the result.
+// The same with the cache hit inline (a C function's result, a property's value).
 void pushObjectResult(lua_State* L, const engine::Object* object, const TypeInfo* staticType);
+// The same for the result of a bound function, whose closure holds the object cache as its
+// upvalue 3 (every closure the export installs does), so a hit pushes nothing but the result.
+void pushObjectCallResult(lua_State* L, const engine::Object* object, const TypeInfo* staticType);
 // The object at idx as an instance of `want` (nullptr for nil when nilOk); raises a Lua error
 // naming the argument for a wrong type or a destroyed object.
 engine::Object* checkObject(lua_State* L, int idx, const TypeInfo* want, bool nilOk);
@@ -422,6 +425,18 @@ void pushResult(lua_State* L, R&& r) {
         pushObjectResult(L, r, &typeInfoOf<std::remove_cv_t<std::remove_pointer_t<Bare>>>());
     else
         Stack<Bare>::push(L, std::forward<R>(r));
+}
+
+// pushResult for a bound function's result (see pushObjectCallResult).
+template <class R>
+void pushCallResult(lua_State* L, R&& r) {
+    using Bare = std::remove_cv_t<std::remove_reference_t<R>>;
+    if constexpr (std::is_lvalue_reference_v<R> && std::is_class_v<Bare> && isObjectType<Bare>)
+        pushObjectCallResult(L, &r, &typeInfoOf<std::remove_cv_t<Bare>>());
+    else if constexpr (std::is_pointer_v<Bare> && isObjectType<std::remove_cv_t<std::remove_pointer_t<Bare>>>)
+        pushObjectCallResult(L, r, &typeInfoOf<std::remove_cv_t<std::remove_pointer_t<Bare>>>());
+    else
+        pushResult<R>(L, std::forward<R>(r));
 }
 
 template <class T>

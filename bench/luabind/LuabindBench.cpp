@@ -176,7 +176,6 @@ struct Fixture {
             "function CallRawAdd() local f = RawAdd for i = 1, 1000 do f(i, 1) end end\n"
             "function Members() local p = P for i = 1, 1000 do p:SetX(i) p:GetX() end end\n"
             "function PlainMembers() local p = C for i = 1, 1000 do p:SetX(i) p:GetX() end end\n"
-            "function RawMembers() local p = RP for i = 1, 1000 do p:SetX(i) p:GetX() end end\n"
             "function FastRawMembers() local p = RP2 for i = 1, 1000 do p:SetX(i) p:GetX() end end\n"
             "function Field() local p = P for i = 1, 1000 do p.x = i local y = p.x end end\n"
             "function RawField() local p = RP for i = 1, 1000 do p.x = i local y = p.x end end\n"
@@ -205,7 +204,6 @@ LUA_CASE(FreeFunction, "CallAdd")
 LUA_CASE(FreeFunctionRaw, "CallRawAdd")
 LUA_CASE(TwoMembers, "Members")
 LUA_CASE(TwoMembersPlain, "PlainMembers")
-LUA_CASE(TwoMembersRaw, "RawMembers")
 LUA_CASE(TwoMembersRawFast, "FastRawMembers")
 LUA_CASE(MemberVariable, "Field")
 LUA_CASE(MemberVariableRaw, "RawField")
@@ -318,7 +316,6 @@ const Case kCases[] = {
     CASE("BM_FreeFunction_Raw", FreeFunctionRaw),
     CASE("BM_TwoMembers", TwoMembers),
     CASE("BM_TwoMembersPlain", TwoMembersPlain),
-    CASE("BM_TwoMembers_Raw", TwoMembersRaw),
     CASE("BM_TwoMembers_RawFast", TwoMembersRawFast),
     CASE("BM_MemberVariable", MemberVariable),
     CASE("BM_MemberVariable_Raw", MemberVariableRaw),
@@ -333,7 +330,6 @@ const Case kCases[] = {
 
 const std::vector<bench::RatioReporter::Pair> kPairs = {
     {"BM_FreeFunction", "BM_FreeFunction_Raw"},
-    {"BM_TwoMembers", "BM_TwoMembers_Raw"},
     {"BM_TwoMembers", "BM_TwoMembers_RawFast"},
     {"BM_TwoMembersPlain", "BM_TwoMembers_RawFast"},
     {"BM_MemberVariable", "BM_MemberVariable_Raw"},

@@ -1,17 +1,16 @@
-// Per-frame forwarding of LuaBindUpdateComponent for 1,000 bound tables, against a raw loop
-// of lua_rawgeti + lua_pcall over the same tables in the same run.
+// Per-frame forwarding of LuaBindUpdateComponent for 1,000 bound tables, against hand-written
+// C API code doing the same work over the same tables in the same run: each call under the
+// traceback handler (so an error keeps its traceback), the stack left as it was found.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
-#include <cstdio>
-#include <map>
-#include <string>
-
+#include "bench/common/RatioReporter.h"
 #include "engine/core/World.h"
-#include "host/script/LuaBindUpdateComponent.h"
 #include "host/HostExports.h"
+#include "host/script/LuaBindUpdateComponent.h"
 #include "luabind/Luabind.h"
 
 namespace {
@@ -38,7 +37,9 @@ std::unique_ptr<luabind::LuaEnv> makeEnv() {
     return env;
 }
 
-void RawLoop(benchmark::State& state) {
+// withHandler: each call under the traceback handler, as the binding does; without it an error
+// would lose its traceback (shown for comparison, not a choice a host would make).
+void rawLoop(benchmark::State& state, bool withHandler) {
     auto env = makeEnv();
     lua_State* L = env->L();
     std::vector<int> tables, updates;
@@ -52,9 +53,11 @@ void RawLoop(benchmark::State& state) {
     lua_pop(L, 1);
     for (auto _ : state) {
         for (int i = 0; i < kTables; ++i) {
+            if (withHandler) lua_pushcfunction(L, luabind::detail::traceback);  // the binding's own handler
             lua_rawgeti(L, LUA_REGISTRYINDEX, updates[i]);
             lua_rawgeti(L, LUA_REGISTRYINDEX, tables[i]);
-            if (lua_pcall(L, 1, 0, 0) != LUA_OK) lua_pop(L, 1);
+            if (lua_pcall(L, 1, 0, withHandler ? -3 : 0) != LUA_OK) lua_pop(L, 1);
+            if (withHandler) lua_pop(L, 1);
         }
     }
     for (int i = 0; i < kTables; ++i) {
@@ -62,6 +65,9 @@ void RawLoop(benchmark::State& state) {
         luaL_unref(L, LUA_REGISTRYINDEX, tables[i]);
     }
 }
+
+void RawLoop(benchmark::State& state) { rawLoop(state, true); }
+void RawLoopBare(benchmark::State& state) { rawLoop(state, false); }
 
 void Forwarding(benchmark::State& state) {
     auto env = makeEnv();
@@ -76,40 +82,15 @@ void Forwarding(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(RawLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawLoopBare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Forwarding)->Unit(benchmark::kMicrosecond);
 
 // The machine is shared: each case runs in several interleaved repetitions and the ratio is
-// taken between the fastest repetition of each.
-class MinRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            auto [it, fresh] = best_.emplace(r.run_name.function_name, r.GetAdjustedRealTime());
-            if (!fresh && r.GetAdjustedRealTime() < it->second) it->second = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double base = best_["RawLoop"];
-        std::printf("\nratios (fastest repetition / fastest RawLoop, same run; target <= 1.2x):\n");
-        for (auto& [name, t] : best_)
-            if (name != "RawLoop" && base > 0) std::printf("  %-12s %.3fx\n", name.c_str(), t / base);
-    }
-
-private:
-    std::map<std::string, double> best_;
-};
-
+// taken between the medians, so one disturbed repetition moves nothing.
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=8", interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, {reps.data(), interleave.data()});
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    MinRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    std::string reps = "--benchmark_repetitions=9", interleave = "--benchmark_enable_random_interleaving=true",
+                aggregates = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {reps.data(), interleave.data(), aggregates.data()});
+    return bench::runWithRatios(static_cast<int>(args.size()), args.data(), {{"Forwarding", "RawLoop"}, {"Forwarding", "RawLoopBare"}}, 1.2);
 }

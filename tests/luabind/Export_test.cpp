@@ -142,7 +142,7 @@ TEST_F(ExportTest, LuaToHostErrorsNameFunctionAndArgument) {
         {"Host.TextBeat.Inner.Square.Twice(1.5)", "expected integer (the number has a fraction), got number"},
         {"Host.TextBeat.Inner.Square.Twice(1 << 40)", "expected integer in -2147483648..2147483647"},
         {"Host.Throws(1)", "Host.Throws: host failure"},
-        {"Host.TakesHidden(s)", "argument 1: expected {anonymous}::Hidden (not exported), got"},
+        {"Host.TakesHidden(s)", "Hidden (not exported), got"},  // the namespace is spelt per compiler
         {"Host.Owners(Host.TextBeat.Inner.Square())", "expected shared vd_System.Shape"},
         {"Host.TextBeat.Inner.Square.answer = 1", "read-only static property 'answer'"},
         {"Host.GlobalVariable.nFirstLoginFacebookAwardMoneyCount = 1", "read-only static property"},

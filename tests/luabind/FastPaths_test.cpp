@@ -74,3 +74,18 @@ TEST_F(FastPathTest, TableFieldsByCString) {
     EXPECT_TRUE(guarded.set("k", 5));  // raw: __newindex does not run
     EXPECT_EQ(runAs<bool>("return rawget(Guarded, 'k') == 5 and #Log == 0"), true);
 }
+
+TEST_F(FastPathTest, ObjectResultsLeaveOnlyThemselves) {
+    engine::SceneObject* o = world.createObject("cached");
+    lua_State* L = env->L();
+    const int top = lua_gettop(L);
+    // The first push makes the cached box, the second finds it: each adds exactly one value.
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        luabind::pushResult(L, o);
+        ASSERT_EQ(lua_gettop(L), top + i);
+        EXPECT_EQ(lua_type(L, -1), LUA_TUSERDATA);
+    }
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_settop(L, top);
+}

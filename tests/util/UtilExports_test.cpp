@@ -68,4 +68,14 @@ TEST_F(UtilExports, FindDeepChildAsStaticAndAsTransformMethod) {
     )lua");
 }
 
+// This program refers to none of these classes' code: their declarations are linked all the same.
+TEST_F(UtilExports, DeclarationsInFilesNothingElseUsesAreExported) {
+    run(R"lua(
+        for _, name in ipairs({ 'GlobalVariable', 'DelegateUtility', 'EventManager', 'GlobalEventManager' }) do
+            assert(type(Host[name]) == 'table', name .. ' missing')
+        end
+        assert(Host.GlobalVariable.nFirstLoginFacebookAwardMoneyCount == 1000000)
+    )lua");
+}
+
 }  // namespace
