@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/TemplateLoader.h"
 #include "engine/io/TextAsset.h"
+#include "engine/render/RenderAssetLoader.h"
 #include "engine/render/Texture.h"
 #include "engine/core/World.h"
 
@@ -133,6 +134,7 @@ const ClassInfo& AssetBundle::DefaultTypeOf(std::string_view assetPath) {
                           [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     };
     if (iendsWith(".template.json")) return Template::staticClass();
+    if (const ClassInfo* render = renderAssetTypeOf(lower(assetPath))) return *render;
     if (iendsWith(".png")) return Texture::staticClass();
     return TextAsset::staticClass();
 }
@@ -190,6 +192,8 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view assetPath, const
         asset = tex;
     } else if (type == &Template::staticClass()) {
         asset = TemplateLoader::Parse(*bytes, key, &error);
+    } else if (renderAssetTypeOf(key) == type) {
+        asset = loadRenderAsset(*type, *this, key, *bytes, error);
     } else {
         error = "no loader for type '" + type->fullName() + "'";
     }

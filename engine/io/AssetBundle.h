@@ -1,6 +1,7 @@
 // Asset bundles: zip archives whose entries are assets under their project paths in lower
 // case, in the bundle's own order. The type of an asset comes from its path's ending:
-// .template.json → Template, .png → Texture, anything else (.txt, .json, .lua.txt …) → TextAsset.
+// .template.json → Template, .png → Texture, .shader.json / .mat.json / .sprite.json /
+// .atlas.json → the render assets (engine/render/RenderAssetLoader.h), anything else (.txt, .json, .lua.txt …) → TextAsset.
 #pragma once
 #include <cstdint>
 #include <future>

@@ -1,0 +1,62 @@
+// Materials, property blocks and cached world bounds of every renderer.
+#include "engine/render/Renderer.h"
+
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+const ClassInfo& Renderer::staticClass() {
+    static const ClassInfo& c = ClassBuilder<Renderer>("Renderer")
+                                    .base<Component>()
+                                    .field("sortingLayerName", &Renderer::sortingLayerName)
+                                    .field("sortingLayerID", &Renderer::sortingLayerID)
+                                    .field("sortingOrder", &Renderer::sortingOrder)
+                                    .done();
+    return c;
+}
+
+void Renderer::setSharedMaterial(std::shared_ptr<Material> m) {
+    if (materials_.empty()) materials_.push_back(std::move(m));
+    else materials_[0] = std::move(m);
+    instanced_ = false;
+}
+
+void Renderer::setSharedMaterials(std::vector<std::shared_ptr<Material>> ms) {
+    materials_ = std::move(ms);
+    instanced_ = false;
+}
+
+Material* Renderer::material() {
+    if (materials_.empty() || !materials_[0]) return nullptr;
+    if (!instanced_) {
+        auto copy = Material::Copy(*materials_[0]);
+        copy->setName(materials_[0]->name() + " (Instance)");
+        materials_[0] = std::move(copy);
+        instanced_ = true;
+    }
+    return materials_[0].get();
+}
+
+const RenderBounds& Renderer::bounds() const {
+    const Transform* t = transform();
+    if (!t) return bounds_;
+    if (boundsVersion_ != version_ || boundsTransform_ != t || boundsTransformVersion_ != t->version()) {
+        bounds_ = localBounds().transformed(t->localToWorldMatrix());
+        boundsVersion_ = version_;
+        boundsTransform_ = t;
+        boundsTransformVersion_ = t->version();
+    }
+    return bounds_;
+}
+
+void Renderer::onEnabled() {
+    if (World* w = world()) w->ownedSystem<RenderSystem>().add(this);
+}
+
+void Renderer::onDisabled() {
+    if (World* w = world()) w->ownedSystem<RenderSystem>().remove(this);
+}
+
+}  // namespace engine

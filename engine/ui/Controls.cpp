@@ -1,0 +1,117 @@
+// Buttons, rect masks, scroll views and video players.
+#include <algorithm>
+
+#include "engine/scene/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/VideoPlayer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+const ClassInfo& Button::staticClass() {
+    static const ClassInfo& c = ClassBuilder<Button>("Button").base<Component>().field("interactable", &Button::interactable).done();
+    return c;
+}
+
+void Button::onPointerUpAsButton() {
+    if (interactable) onClick.Invoke();
+}
+
+const ClassInfo& RectMask::staticClass() {
+    static const ClassInfo& c = ClassBuilder<RectMask>("RectMask").base<Component>().done();
+    return c;
+}
+
+const ClassInfo& VideoPlayer::staticClass() {
+    static const ClassInfo& c = ClassBuilder<VideoPlayer>("VideoPlayer")
+                                    .base<Component>()
+                                    .field("url", &VideoPlayer::url)
+                                    .field("renderMode", &VideoPlayer::renderMode)
+                                    .field("targetCamera", &VideoPlayer::targetCamera)
+                                    .field("isLooping", &VideoPlayer::isLooping)
+                                    .field("playOnAwake", &VideoPlayer::playOnAwake)
+                                    .done();
+    return c;
+}
+
+const ClassInfo& ScrollRect::staticClass() {
+    static const ClassInfo& c = ClassBuilder<ScrollRect>("ScrollRect")
+                                    .base<Component>()
+                                    .field("content", &ScrollRect::content)
+                                    .field("viewport", &ScrollRect::viewport)
+                                    .field("horizontal", &ScrollRect::horizontal)
+                                    .field("vertical", &ScrollRect::vertical)
+                                    .done();
+    return c;
+}
+
+RectTransform* ScrollRect::view() const {
+    if (RectTransform* v = viewport.get()) return v;
+    return sceneObject() ? sceneObject()->getComponent<RectTransform>() : nullptr;
+}
+
+namespace {
+// The content's rect in the viewport's local space.
+Rect inView(const RectTransform& content, const RectTransform& view) {
+    const auto c = content.worldCorners();
+    const Transform* vt = view.transform();
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const auto& w : c) {
+        const glm::vec2 p(vt->inverseTransformPoint(w));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+}  // namespace
+
+glm::vec2 ScrollRect::normalizedPosition() const {
+    RectTransform* ct = content.get();
+    RectTransform* vt = view();
+    if (!ct || !vt) return {0, 0};
+    const Rect c = inView(*ct, *vt), v = vt->rect();
+    glm::vec2 out(0.0f);
+    for (int a = 0; a < 2; ++a) {
+        const float hidden = c.size()[a] - v.size()[a];
+        if (hidden > 1e-5f) out[a] = (v.min()[a] - c.min()[a]) / hidden;
+    }
+    return out;
+}
+
+void ScrollRect::setNormalizedPosition(glm::vec2 n) {
+    RectTransform* ct = content.get();
+    RectTransform* vt = view();
+    if (!ct || !vt) return;
+    const Rect c = inView(*ct, *vt), v = vt->rect();
+    glm::vec2 shift(0.0f);
+    const bool allowed[2] = {horizontal, vertical};
+    for (int a = 0; a < 2; ++a) {
+        const float hidden = c.size()[a] - v.size()[a];
+        if (!allowed[a] || hidden <= 1e-5f) continue;
+        const float want = v.min()[a] - std::clamp(n[a], 0.0f, 1.0f) * hidden;
+        shift[a] = want - c.min()[a];
+    }
+    if (shift == glm::vec2(0.0f)) return;
+    // The shift is in viewport units; content's parent is usually the viewport itself.
+    ct->setAnchoredPosition(ct->anchoredPosition() + shift);
+    onValueChanged.Invoke(normalizedPosition());
+}
+
+void ScrollRect::scrollBy(glm::vec2 delta) {
+    RectTransform* ct = content.get();
+    RectTransform* vt = view();
+    if (!ct || !vt) return;
+    const Rect c = inView(*ct, *vt), v = vt->rect();
+    glm::vec2 n = normalizedPosition();
+    for (int a = 0; a < 2; ++a) {
+        const float hidden = c.size()[a] - v.size()[a];
+        if (hidden > 1e-5f) n[a] -= delta[a] / hidden;
+    }
+    setNormalizedPosition(n);
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+// Shared behaviour of drawn UI elements.
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/World.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIInput.h"
+
+namespace engine {
+
+const ClassInfo& Graphic::staticClass() {
+    static const ClassInfo& c = ClassBuilder<Graphic>("Graphic")
+                                    .base<Component>()
+                                    .field("color", &Graphic::color)
+                                    .field("raycastTarget", &Graphic::raycastTarget)
+                                    .done();
+    return c;
+}
+
+Graphic::Graphic() : material_(Material::defaultUI()) {}
+
+Texture* Graphic::mainTexture() const { return Texture::white().get(); }
+
+RectTransform* Graphic::rectTransform() const {
+    SceneObject* o = sceneObject();
+    if (!o) return nullptr;
+    auto* rt = o->getComponent<RectTransform>();
+    return rt ? rt : o->addComponent<RectTransform>();
+}
+
+Canvas* Graphic::canvas() const {
+    SceneObject* o = sceneObject();
+    return o ? o->getComponentInParent<Canvas>() : nullptr;
+}
+
+bool Graphic::clipRect(Rect& out) const {
+    bool any = false;
+    for (SceneObject* o = sceneObject() ? sceneObject()->parent() : nullptr; o; o = o->parent()) {
+        auto* mask = o->getComponent<RectMask>();
+        if (!mask || !mask->isActiveAndEnabled()) continue;
+        auto* rt = o->getComponent<RectTransform>();
+        if (!rt) continue;
+        const Rect r = rt->worldRect();
+        if (!any) {
+            out = r;
+            any = true;
+        } else {
+            const float x0 = std::max(out.x, r.x), y0 = std::max(out.y, r.y);
+            const float x1 = std::min(out.x + out.width, r.x + r.width), y1 = std::min(out.y + out.height, r.y + r.height);
+            out = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        }
+    }
+    return any;
+}
+
+bool Graphic::isClipped() const {
+    Rect clip;
+    if (!clipRect(clip)) return false;
+    const RectTransform* rt = rectTransform();
+    return rt && !clip.overlaps(rt->worldRect());
+}
+
+void Graphic::buildGeometry(SpriteGeometry& out) const {
+    out.clear();
+    const RectTransform* rt = rectTransform();
+    if (!rt) return;
+    const Rect r = rt->rect();
+    out.positions = {{r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}};
+    out.uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    out.indices = {0, 1, 2, 2, 3, 0};
+}
+
+void Graphic::onEnabled() {
+    if (World* w = world()) UIInput::of(*w).add(this);
+}
+
+void Graphic::onDisabled() {
+    if (World* w = world()) UIInput::of(*w).remove(this);
+}
+
+}  // namespace engine
