@@ -1,0 +1,28 @@
+// Portrait camera fit and the resolution log line.
+#include "host/util/Test_SceenSetting.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/Camera.h"
+
+const engine::ClassInfo& Test_SceenSetting::staticClass() {
+    static const engine::ClassInfo& c = engine::ClassBuilder<Test_SceenSetting>("Test_SceenSetting")
+                                            .base<engine::Component>()
+                                            .field("orLandScape", &Test_SceenSetting::orLandScape)
+                                            .field("fActualReferenceWidth", &Test_SceenSetting::fActualReferenceWidth)
+                                            .field("fActualReferenceHeight", &Test_SceenSetting::fActualReferenceHeight)
+                                            .done();
+    return c;
+}
+
+void Test_SceenSetting::Apply() {
+    engine::World* w = world();
+    if (!w) return;
+    const int width = w->screen().width, height = w->screen().height;
+    if (!orLandScape && width > 0 && height > 0)
+        if (engine::Camera* cam = w->mainCamera())
+            cam->orthographicSize = float(1130.625 / (double(width) / double(height)) * 0.5);
+    engine::Log::info("分辨率：" + std::to_string(width) + " | " + std::to_string(height));
+}
