@@ -231,6 +231,7 @@ void ExportEngineClasses(Exporter& ex) {
     exportComponent(ex);
     exportTransform(ex);
     exportTimeLog(ex);
+    ExportRenderClasses(ex);
 }
 
 }  // namespace luabind

@@ -1,4 +1,5 @@
-// Lua exports of AssetBundleManager and HeadIconManager.
+// Lua exports of AssetBundleManager and HeadIconManager, and the calls of the resource lists'
+// own export functions.
 #include "host/assets/AssetsExports.h"
 
 #include "engine/core/Log.h"
@@ -25,7 +26,17 @@ bool saveFromScript(AssetBundleManager& m, const std::string& name, engine::Asse
 }
 }  // namespace
 
+void ExportCommonResSerialization(luabind::Exporter& ex);
+void ExportMaterialResource(luabind::Exporter& ex);
+void ExportShaderAutoFind(luabind::Exporter& ex);
+void ExportThemeBuild(luabind::Exporter& ex);
+
 void ExportAssets(luabind::Exporter& ex) {
+    ExportCommonResSerialization(ex);
+    ExportMaterialResource(ex);
+    ExportShaderAutoFind(ex);
+    ExportThemeBuild(ex);
+
     // Bundles as the manager hands them to scripts.
     ex.cls<engine::AssetBundle>()
         .base<engine::Object>()

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "luabind/Luabind.h"
 
 engine::Ref<ShaderAutoFind> ShaderAutoFind::Instance;
 
@@ -24,4 +25,13 @@ engine::Shader* ShaderAutoFind::Find(std::string_view shaderName) {
     engine::Shader* s = FindByName(self->mShaderList, shaderName);
     if (!s) engine::Log::error("ShaderAutoFind: no shader '" + std::string(shaderName) + "' in the list");
     return s;
+}
+
+void ExportShaderAutoFind(luabind::Exporter& ex) {
+    ex.cls<ShaderAutoFind>()
+        .base<engine::Component>()
+        .property("mShaderList", [](const ShaderAutoFind& s) { return s.mShaderList; },
+                  [](ShaderAutoFind& s, std::vector<std::shared_ptr<engine::Shader>> v) { s.mShaderList = std::move(v); })
+        .staticProperty("Instance", [] { return ShaderAutoFind::Instance.get(); })
+        .staticFunction("Find", [](const std::string& n) { return ShaderAutoFind::Find(n); });
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/VideoPlayer.h"
+#include "luabind/Luabind.h"
 
 const engine::ClassInfo& FindCamera::staticClass() {
     static const engine::ClassInfo& c = engine::ClassBuilder<FindCamera>("FindCamera").base<engine::Component>().done();
@@ -20,3 +21,5 @@ void FindCamera::onFirstFrame() {
     }
     if (auto* player = sceneObject()->getComponent<engine::VideoPlayer>()) player->targetCamera.reset(main);
 }
+
+void ExportFindCamera(luabind::Exporter& ex) { ex.cls<FindCamera>().base<engine::Component>(); }

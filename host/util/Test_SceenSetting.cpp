@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Camera.h"
+#include "luabind/Luabind.h"
 
 const engine::ClassInfo& Test_SceenSetting::staticClass() {
     static const engine::ClassInfo& c = engine::ClassBuilder<Test_SceenSetting>("Test_SceenSetting")
@@ -25,4 +26,10 @@ void Test_SceenSetting::Apply() {
         if (engine::Camera* cam = w->mainCamera())
             cam->orthographicSize = float(1130.625 / (double(width) / double(height)) * 0.5);
     engine::Log::info("分辨率：" + std::to_string(width) + " | " + std::to_string(height));
+}
+
+void ExportTest_SceenSetting(luabind::Exporter& ex) {
+    ex.cls<Test_SceenSetting>()
+        .base<engine::Component>()
+        .property("bLandScape", &Test_SceenSetting::bLandScape, [](Test_SceenSetting& t, bool on) { t.setBLandScape(on); });
 }

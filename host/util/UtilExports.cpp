@@ -2,7 +2,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/scene/Camera.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "host/script/DbParser.h"
 #include "host/util/DebugUtility.h"
 #include "host/util/JsonHelper.h"
@@ -11,7 +14,13 @@
 #include "host/util/UtilExports.h"
 #include "luabind/Luabind.h"
 
+void ExportFindCamera(luabind::Exporter& ex);
+void ExportTest_SceenSetting(luabind::Exporter& ex);
+
 void ExportUtil(luabind::Exporter& ex) {
+    ExportFindCamera(ex);
+    ExportTest_SceenSetting(ex);
+
     // nil passes through the codec and the formatter unchanged, as blank text does.
     using Text = std::optional<std::string>;
     ex.cls<JsonHelper>("JsonHelper").staticFunction("FormatJsonString", [](Text str) -> Text {
@@ -32,7 +41,13 @@ void ExportUtil(luabind::Exporter& ex) {
     auto findDeepChild = [](engine::Transform* aParent, const std::string& aName) {
         return SceneObjectExtention::FindDeepChild(aParent, aName);
     };
-    ex.cls<SceneObjectExtention>("SceneObjectExtention").staticFunction("FindDeepChild", findDeepChild);
+    ex.cls<SceneObjectExtention>("SceneObjectExtention")
+        .staticFunction("FindDeepChild", findDeepChild)
+        .staticFunction("SetAlpha", [](engine::Graphic* image, float alpha) { SceneObjectExtention::SetAlpha(image, alpha); })
+        .staticFunction("orContainRectTransform", [](engine::RectTransform* root, engine::RectTransform* item, engine::Camera* camera) {
+            return SceneObjectExtention::orContainRectTransform(root, item, camera);
+        });
+    ex.cls<engine::Graphic>().method("SetAlpha", [](engine::Graphic& self, float alpha) { SceneObjectExtention::SetAlpha(&self, alpha); });
     // As an extension method it is also callable on a transform: t:FindDeepChild("CurvePos").
     ex.cls<engine::Transform>().method("FindDeepChild", [](engine::Transform& self, const std::string& aName) {
         return SceneObjectExtention::FindDeepChild(&self, aName);
