@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
                 // instead of waiting for the next one.
                 while (now < next && platform.web().runningCount() > 0) {
                     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
-                    platform.web().WaitForActivity(static_cast<int>(std::max<int64_t>(ms, 1)));
-                    platform.web().Poll();
+                    platform.web().waitForActivity(static_cast<int>(std::max<int64_t>(ms, 1)));
+                    platform.web().poll();
                     now = Clock::now();
                 }
                 if (now < next) std::this_thread::sleep_until(next);

@@ -29,6 +29,86 @@ int vectorKind(lua_State* L, int idx) {
     lua_pop(L, 1);
     return kind;
 }
+
+// Numbers under `keys` of the table at idx; parts from `minimum` on may be absent (`fill`).
+bool numberFields(lua_State* L, int idx, const char* const* keys, int n, float* out, int minimum, float fill) {
+    if (!lua_istable(L, idx)) return false;
+    for (int i = 0; i < n; ++i) {
+        const int t = lua_getfield(L, idx, keys[i]);
+        if (t == LUA_TNUMBER) out[i] = static_cast<float>(lua_tonumber(L, -1));
+        else if (t == LUA_TNIL && i >= minimum) out[i] = fill;
+        else { lua_pop(L, 1); return false; }
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+const char* const kXyzw[] = {"x", "y", "z", "w"};
+const char* const kRgba[] = {"r", "g", "b", "a"};
+const char* const kRect[] = {"x", "y", "width", "height"};
+
+bool hasField(lua_State* L, int idx, const char* key) {
+    const bool has = lua_getfield(L, idx, key) != LUA_TNIL;
+    lua_pop(L, 1);
+    return has;
+}
+
+// A Lua array (1..n, nothing else needed) as one of the three array kinds; `want` Nil picks
+// the kind from the elements: all integers, any number, or vector tables.
+bool arrayFrom(lua_State* L, int idx, engine::ValueType want, engine::Value& out) {
+    const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, idx));
+    if (want == engine::ValueType::Nil) {
+        want = engine::ValueType::IntArray;
+        for (lua_Integer i = 1; i <= n; ++i) {
+            const int t = lua_rawgeti(L, idx, i);
+            if (t == LUA_TTABLE) want = engine::ValueType::VectorArray;
+            else if (t == LUA_TNUMBER && !lua_isinteger(L, -1) && want == engine::ValueType::IntArray)
+                want = engine::ValueType::FloatArray;
+            lua_pop(L, 1);
+            if (want == engine::ValueType::VectorArray) break;
+        }
+    }
+    bool ok = true;
+    if (want == engine::ValueType::IntArray) {
+        engine::IntArray a;
+        for (lua_Integer i = 1; ok && i <= n; ++i) {
+            lua_rawgeti(L, idx, i);
+            int isInt = 0;
+            const lua_Integer v = lua_tointegerx(L, -1, &isInt);
+            ok = isInt && lua_type(L, -1) == LUA_TNUMBER;
+            a.push_back(static_cast<int64_t>(v));
+            lua_pop(L, 1);
+        }
+        out = std::move(a);
+    } else if (want == engine::ValueType::FloatArray) {
+        engine::FloatArray a;
+        for (lua_Integer i = 1; ok && i <= n; ++i) {
+            ok = lua_rawgeti(L, idx, i) == LUA_TNUMBER;
+            a.push_back(static_cast<float>(lua_tonumber(L, -1)));
+            lua_pop(L, 1);
+        }
+        out = std::move(a);
+    } else {
+        engine::VectorArray a;
+        for (lua_Integer i = 1; ok && i <= n; ++i) {
+            lua_rawgeti(L, idx, i);
+            float f[4];
+            ok = numberFields(L, lua_absindex(L, -1), kXyzw, 4, f, 2, 0.0f);
+            a.emplace_back(f[0], f[1], f[2], f[3]);
+            lua_pop(L, 1);
+        }
+        out = std::move(a);
+    }
+    return ok;
+}
+
+void pushNumbers(lua_State* L, const char* const* keys, const float* v, int n) {
+    lua_createtable(L, 0, n);
+    for (int i = 0; i < n; ++i) {
+        lua_pushnumber(L, v[i]);
+        lua_setfield(L, -2, keys[i]);
+    }
+}
 }  // namespace
 
 void registerAnyPusher(std::type_index type, void (*pusher)(lua_State*, const std::any&)) {
@@ -104,7 +184,8 @@ void pushAny(lua_State* L, const std::any& v) {
     }
 }
 
-bool toValue(lua_State* L, int idx, engine::Value& out) {
+bool toValue(lua_State* L, int idx, engine::Value& out, engine::ValueType want) {
+    using engine::ValueType;
     switch (lua_type(L, idx)) {
     case LUA_TNONE:
     case LUA_TNIL: out = std::monostate{}; return true;
@@ -120,20 +201,58 @@ bool toValue(lua_State* L, int idx, engine::Value& out) {
         return true;
     }
     case LUA_TTABLE: {
+        idx = lua_absindex(L, idx);
         float f[4] = {};
+        const bool isArrayWanted =
+            want == ValueType::IntArray || want == ValueType::FloatArray || want == ValueType::VectorArray;
+        if (isArrayWanted) return arrayFrom(L, idx, want, out);
+        if (want == ValueType::Color || (want == ValueType::Nil && hasField(L, idx, "r"))) {
+            if (numberFields(L, idx, kRgba, 4, f, 3, 1.0f) || numberFields(L, idx, kXyzw, 4, f, 4, 0.0f)) {
+                out = engine::Color(f[0], f[1], f[2], f[3]);
+                return true;
+            }
+            break;
+        }
+        if (want == ValueType::Rect || (want == ValueType::Nil && hasField(L, idx, "width"))) {
+            if (numberFields(L, idx, kRect, 4, f, 4, 0.0f)) {
+                out = engine::Rect{f[0], f[1], f[2], f[3]};
+                return true;
+            }
+            break;
+        }
         switch (vectorKind(L, idx)) {
         case 0: if (toVector(L, idx, f, 2)) { out = glm::vec2(f[0], f[1]); return true; } break;
         case 1: if (toVector(L, idx, f, 3)) { out = glm::vec3(f[0], f[1], f[2]); return true; } break;
         case 2: if (toVector(L, idx, f, 4)) { out = glm::vec4(f[0], f[1], f[2], f[3]); return true; } break;
         case 3: if (toVector(L, idx, f, 4)) { out = glm::quat(f[3], f[0], f[1], f[2]); return true; } break;
-        default: break;
+        default:
+            // A plain table: the field's vector kind, or an array when it has elements.
+            if (want == ValueType::Vec2 || want == ValueType::Vec3 || want == ValueType::Vec4) {
+                const int n = want == ValueType::Vec2 ? 2 : want == ValueType::Vec3 ? 3 : 4;
+                if (!numberFields(L, idx, kXyzw, n, f, n, 0.0f)) break;
+                if (n == 2) out = glm::vec2(f[0], f[1]);
+                else if (n == 3) out = glm::vec3(f[0], f[1], f[2]);
+                else out = glm::vec4(f[0], f[1], f[2], f[3]);
+                return true;
+            }
+            if (want == ValueType::Nil && lua_rawlen(L, idx) > 0) return arrayFrom(L, idx, want, out);
+            break;
         }
         break;
     }
     case LUA_TUSERDATA:
         if (UserBox* b = toBox(L, idx); b && b->type && b->type->isObject) {
+            engine::Object* o = b->life ? b->life->object : nullptr;
+            if (want == ValueType::Asset) {
+                // An asset field holds its asset, so only a box that shares ownership will do.
+                if (o && !b->shared) break;
+                engine::AssetRef a;
+                if (o) a = engine::AssetRef{o->classInfo(), std::shared_ptr<engine::Object>(b->shared, o)};
+                out = std::move(a);
+                return true;
+            }
             engine::Ref<engine::Object> r;
-            if (b->life && b->life->object) r.reset(b->life->object);
+            if (o) r.reset(o);
             out = r;
             return true;
         }
@@ -150,7 +269,22 @@ void pushValue(lua_State* L, const engine::Value& v) {
             using X = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<X, std::monostate>) lua_pushnil(L);
             else if constexpr (std::is_same_v<X, engine::Ref<engine::Object>>) pushObject(L, x.get(), nullptr);
-            else Stack<X>::push(L, x);
+            else if constexpr (std::is_same_v<X, engine::Color>) pushNumbers(L, kRgba, &x.r, 4);
+            else if constexpr (std::is_same_v<X, engine::Rect>) pushNumbers(L, kRect, &x.x, 4);
+            else if constexpr (std::is_same_v<X, engine::IntArray> || std::is_same_v<X, engine::FloatArray> ||
+                               std::is_same_v<X, engine::VectorArray>) {
+                lua_createtable(L, static_cast<int>(x.size()), 0);
+                lua_Integer i = 0;
+                for (const auto& e : x) {
+                    if constexpr (std::is_same_v<X, engine::IntArray>) lua_pushinteger(L, e);
+                    else if constexpr (std::is_same_v<X, engine::FloatArray>) lua_pushnumber(L, e);
+                    else Stack<glm::vec4>::push(L, e);
+                    lua_rawseti(L, -2, ++i);
+                }
+            } else if constexpr (std::is_same_v<X, engine::AssetRef>) {
+                if (engine::Object* o = x.get()) pushShared(L, x.object, o, nullptr, true);
+                else lua_pushnil(L);
+            } else Stack<X>::push(L, x);
         },
         v);
 }
@@ -161,7 +295,7 @@ std::any Stack<std::any>::check(lua_State* L, int idx) { return toAny(L, idx); }
 void Stack<engine::Value>::push(lua_State* L, const engine::Value& v) { pushValue(L, v); }
 engine::Value Stack<engine::Value>::check(lua_State* L, int idx) {
     engine::Value v;
-    if (!toValue(L, idx, v)) argError(L, idx, "nil, boolean, number, string, vector or engine object");
+    if (!toValue(L, idx, v)) argError(L, idx, "nil, boolean, number, string, vector, colour, rectangle, array or engine object");
     return v;
 }
 bool Stack<engine::Value>::is(lua_State* L, int idx) {

@@ -13,8 +13,9 @@ namespace luabind {
 
 std::any toAny(lua_State* L, int idx);
 void pushAny(lua_State* L, const std::any& v);
-// false (and nil in out) for values that are no engine::Value.
-bool toValue(lua_State* L, int idx, engine::Value& out);
+// false (and nil in out) for values that are no engine::Value. `want` (a field's type) decides
+// what a table or an object means; without it the value's own shape decides.
+bool toValue(lua_State* L, int idx, engine::Value& out, engine::ValueType want = engine::ValueType::Nil);
 void pushValue(lua_State* L, const engine::Value& v);
 
 // How an std::any holding a host type is pushed; used by pushAny for types not built in.

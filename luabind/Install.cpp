@@ -164,7 +164,7 @@ int fieldSet(lua_State* L, const void* data) {
     auto* f = static_cast<const engine::FieldInfo*>(data);
     engine::Object* o = checkObject(L, 1, &typeInfoOf<engine::Object>(), false);
     engine::Value v;
-    if (!toValue(L, 3, v) || !f->set(*o, v))
+    if (!toValue(L, 3, v, f->type) || !f->set(*o, v))
         propertyValueError(L, *stateData(L)->currentProp, engine::valueTypeName(f->type));
     return 0;
 }

@@ -90,18 +90,6 @@ void sheetMembers(ClassExport<T>& c) {
 }
 
 void exportAssets(Exporter& ex) {
-    ex.cls<Rect>("Rect")
-        .constructor<float, float, float, float>()
-        .field<&Rect::x>("x")
-        .field<&Rect::y>("y")
-        .field<&Rect::width>("width")
-        .field<&Rect::height>("height")
-        .readonly("min", &Rect::min)
-        .readonly("max", &Rect::max)
-        .readonly("size", &Rect::size)
-        .readonly("center", &Rect::center)
-        .method("Contains", [](const Rect& r, V2 p) { return r.contains(p); })
-        .method("Overlaps", [](const Rect& r, const Rect& o) { return r.overlaps(o); });
     ex.cls<RenderBounds>("Bounds")
         .field<&RenderBounds::center>("center")
         .field<&RenderBounds::extents>("extents")
@@ -111,13 +99,13 @@ void exportAssets(Exporter& ex) {
         .method("Contains", [](const RenderBounds& b, V3 p) { return b.contains(p); });
 
     ex.enumeration<FilterMode>("FilterMode", {{"Point", FilterMode::Point}, {"Bilinear", FilterMode::Bilinear}, {"Trilinear", FilterMode::Trilinear}});
-    ex.enumeration<WrapMode>("TextureWrapMode", {{"Repeat", WrapMode::Repeat}, {"Clamp", WrapMode::Clamp}, {"Mirror", WrapMode::Mirror}});
+    ex.enumeration<TextureWrapMode>("TextureWrapMode", {{"Repeat", TextureWrapMode::Repeat}, {"Clamp", TextureWrapMode::Clamp}, {"Mirror", TextureWrapMode::Mirror}});
     ex.cls<Texture>()
         .base<Object>()
         .readonly("width", &Texture::width)
         .readonly("height", &Texture::height)
         .property("filterMode", [](const Texture& t) { return t.filterMode; }, [](Texture& t, FilterMode m) { t.filterMode = m; })
-        .property("wrapMode", [](const Texture& t) { return t.wrapMode; }, [](Texture& t, WrapMode m) { t.wrapMode = m; })
+        .property("wrapMode", [](const Texture& t) { return t.wrapMode; }, [](Texture& t, TextureWrapMode m) { t.wrapMode = m; })
         .staticProperty("whiteTexture", [] { return Texture::white(); });
     ex.cls<RenderTexture>("RenderTexture")
         .base<Object>()

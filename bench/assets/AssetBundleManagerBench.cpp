@@ -44,7 +44,7 @@ struct Fixture {
     }
     std::shared_ptr<engine::AssetBundle> reopen() {
         manager->UnLoadBundle("lumora", true);
-        auto bundle = engine::AssetBundle::LoadFromFile(path);
+        auto bundle = engine::AssetBundle::loadFromFile(path);
         manager->SaveBundleToDic("lumora", bundle);
         return bundle;
     }
@@ -74,17 +74,17 @@ BENCHMARK(BM_ManagerLoadAssetFirst);
 
 void BM_BundleLoadAssetFirst(benchmark::State& state) {
     auto& f = fixture();
-    auto bundle = engine::AssetBundle::LoadFromFile(f.path);
+    auto bundle = engine::AssetBundle::loadFromFile(f.path);
     size_t i = 0;
     for (auto _ : state) {
         if (i == f.fullPaths.size()) {
             state.PauseTiming();
-            bundle->Unload(true);
-            bundle = engine::AssetBundle::LoadFromFile(f.path);
+            bundle->unload(true);
+            bundle = engine::AssetBundle::loadFromFile(f.path);
             i = 0;
             state.ResumeTiming();
         }
-        benchmark::DoNotOptimize(bundle->LoadAsset(f.fullPaths[i++]));
+        benchmark::DoNotOptimize(bundle->loadAsset(f.fullPaths[i++]));
     }
 }
 BENCHMARK(BM_BundleLoadAssetFirst);
@@ -104,11 +104,11 @@ BENCHMARK(BM_ManagerLoadAssetRepeated);
 
 void BM_BundleLoadAssetRepeated(benchmark::State& state) {
     auto& f = fixture();
-    auto bundle = engine::AssetBundle::LoadFromFile(f.path);
-    for (const auto& k : f.fullPaths) bundle->LoadAsset(k);
+    auto bundle = engine::AssetBundle::loadFromFile(f.path);
+    for (const auto& k : f.fullPaths) bundle->loadAsset(k);
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bundle->LoadAsset(f.fullPaths[i]));
+        benchmark::DoNotOptimize(bundle->loadAsset(f.fullPaths[i]));
         if (++i == f.fullPaths.size()) i = 0;
     }
 }

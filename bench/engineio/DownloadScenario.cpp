@@ -52,13 +52,13 @@ double DownloadScenario::fetchWithWebRequest(const std::string& outFolder, bool 
     engine::WebRequestSystem web(nullptr);
     const auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < urls_.size(); ++i) {
-        auto r = engine::WebRequest::DownloadToFile(urls_[i], outFolder + "/" + names_[i]);
-        r->SetComputeDigest(digest);
-        r->Send(&web);
-        if (!web.PollUntilDone(*r, 1 << 30, 5) || !r->success()) return -1;
+        auto r = engine::WebRequest::downloadToFile(urls_[i], outFolder + "/" + names_[i]);
+        r->setComputeDigest(digest);
+        r->send(&web);
+        if (!web.pollUntilDone(*r, 1 << 30, 5) || !r->success()) return -1;
     }
     const double s = seconds(start);
-    web.CloseIdleConnections();
+    web.closeIdleConnections();
     return s;
 }
 
@@ -68,15 +68,15 @@ double DownloadScenario::fetchWithDownloadCache(const std::string& cacheFolder) 
     engine::DownloadCache cache(cacheFolder);
     const auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < urls_.size(); ++i) {
-        auto op = cache.Fetch(urls_[i], hashes_[i], false, &web);
+        auto op = cache.fetch(urls_[i], hashes_[i], false, &web);
         for (int polls = 0; !op->isDone() && polls < (1 << 30); ++polls) {
-            web.Poll();
-            if (!op->isDone()) web.WaitForActivity(5);
+            web.poll();
+            if (!op->isDone()) web.waitForActivity(5);
         }
         if (!op->success()) return -1;
     }
     const double s = seconds(start);
-    web.CloseIdleConnections();
+    web.closeIdleConnections();
     return s;
 }
 

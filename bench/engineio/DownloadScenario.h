@@ -25,7 +25,7 @@ public:
     // Seconds to fetch every URL into `outFolder` with one `curl` command line (one
     // connection); negative when curl failed.
     double fetchWithCurlCli(const std::string& outFolder) const;
-    // Seconds to fetch every URL into `outFolder` through engine::WebRequest::DownloadToFile,
+    // Seconds to fetch every URL into `outFolder` through engine::WebRequest::downloadToFile,
     // one after another, polled the way the frame loop polls; negative on a failed request.
     // With `digest` each file's SHA-256 is computed while it arrives, as the download cache does.
     double fetchWithWebRequest(const std::string& outFolder, bool digest = false) const;

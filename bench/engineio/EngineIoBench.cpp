@@ -42,17 +42,17 @@ BundleFixture& fixture() {
 // First lookups: every key loaded once from a freshly opened bundle.
 void BM_LoadAssetFirst(benchmark::State& state) {
     auto& f = fixture();
-    auto bundle = engine::AssetBundle::LoadFromFile(f.path);
+    auto bundle = engine::AssetBundle::loadFromFile(f.path);
     size_t i = 0;
     for (auto _ : state) {
         if (i == f.keys.size()) {
             state.PauseTiming();
-            bundle->Unload(true);
-            bundle = engine::AssetBundle::LoadFromFile(f.path);
+            bundle->unload(true);
+            bundle = engine::AssetBundle::loadFromFile(f.path);
             i = 0;
             state.ResumeTiming();
         }
-        benchmark::DoNotOptimize(bundle->LoadAsset(f.keys[i++]));
+        benchmark::DoNotOptimize(bundle->loadAsset(f.keys[i++]));
     }
 }
 BENCHMARK(BM_LoadAssetFirst);
@@ -60,11 +60,11 @@ BENCHMARK(BM_LoadAssetFirst);
 // Repeated lookups: every key already loaded.
 void BM_LoadAssetRepeated(benchmark::State& state) {
     auto& f = fixture();
-    auto bundle = engine::AssetBundle::LoadFromFile(f.path);
-    for (const auto& k : f.keys) bundle->LoadAsset(k);
+    auto bundle = engine::AssetBundle::loadFromFile(f.path);
+    for (const auto& k : f.keys) bundle->loadAsset(k);
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bundle->LoadAsset(f.keys[i]));
+        benchmark::DoNotOptimize(bundle->loadAsset(f.keys[i]));
         if (++i == f.keys.size()) i = 0;
     }
 }

@@ -127,8 +127,8 @@ double runUpdate(const std::string& persist, int framesPerSecond = 0) {
         nextFrame += frameTime;
         for (auto now = std::chrono::steady_clock::now(); now < nextFrame; now = std::chrono::steady_clock::now()) {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - now).count();
-            HostPlatform::Instance().web().WaitForActivity(static_cast<int>(std::max<int64_t>(ms, 1)));
-            HostPlatform::Instance().web().Poll();
+            HostPlatform::Instance().web().waitForActivity(static_cast<int>(std::max<int64_t>(ms, 1)));
+            HostPlatform::Instance().web().poll();
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

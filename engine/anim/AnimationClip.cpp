@@ -17,6 +17,17 @@ float AnimationCurve::evaluate(float time) const {
     return span <= 0 ? v1 : v0 + (v1 - v0) * (time - t0) / span;
 }
 
+Value ValueCurve::evaluate(float time) const {
+    if (keys.empty()) return {};
+    if (time <= keys.front().time) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const ValueKey& k) { return t < k.time; });
+    const ValueKey& k1 = *it;
+    const ValueKey& k0 = *(it - 1);
+    const float span = k1.time - k0.time;
+    return span <= 0 ? k1.value : valueLerp(k0.value, k1.value, (time - k0.time) / span);
+}
+
 void AnimationClip::addEvent(AnimationEvent event) {
     // Events at equal times keep the order they were added in.
     auto at = std::upper_bound(events.begin(), events.end(), event.time,

@@ -1,11 +1,12 @@
-// Animation clips: a length, a wrap mode, named events at times and float curves that drive
-// registered fields of components in the player's object tree.
+// Animation clips: a length, a wrap mode, named events at times, and curves (of floats or of
+// whole values) that drive registered fields of components in the player's object tree.
 #pragma once
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Value.h"
 
 namespace engine {
 
@@ -23,14 +24,30 @@ struct AnimationCurve {
     float evaluate(float time) const;
 };
 
+// Keys holding whole values (colours, vectors, rectangles, rotations, and any other kind).
+// Between two keys the value blends as valueLerp does: kinds that cannot blend hold the
+// earlier key's value until the next key's time.
+struct ValueKey {
+    float time = 0;
+    Value value;
+};
+struct ValueCurve {
+    std::vector<ValueKey> keys;  // sorted by time
+    bool empty() const { return keys.empty(); }
+    Value evaluate(float time) const;
+};
+
 // `path` is a child path below the player's object ("" for the object itself), `type` a
-// registered class name, `field` a field name with an optional ".x"/".y"/".z"/".w" for one
-// component of a vector.
+// registered class name, `field` a field name, optionally with one named part of it
+// (".x" … ".w" of a vector, ".r" … ".a" of a colour, ".x", ".y", ".width", ".height" of a
+// rectangle) driven by the float `curve`. With `values` keyed the whole field follows them
+// and `curve` is unused.
 struct AnimatedField {
     std::string path;
     std::string type;
     std::string field;
     AnimationCurve curve;
+    ValueCurve values;
 };
 
 class AnimationClip : public Object {

@@ -110,30 +110,33 @@ void AnimationPlayer::applyCurves() {
     for (const AnimatedField& f : current_->curves) {
         SceneObject* target = f.path.empty() ? root : root->find(f.path);
         if (!target) continue;
-        std::string_view field = f.field;
-        int part = -1;
-        if (field.size() > 2 && field[field.size() - 2] == '.') {
-            part = static_cast<int>(std::string_view("xyzw").find(field.back()));
-            field.remove_suffix(2);
-        }
         for (Component* c : target->components()) {
             const ClassInfo* info = c->classInfo();
             if (!info || c->destroyed() || info->fullName() != f.type) continue;
+            // "field.part" drives one named part; a field whose own name has a dot wins.
+            std::string_view field = f.field;
+            std::string_view part;
             const FieldInfo* fi = info->findField(field);
-            if (!fi) continue;
-            float v = f.curve.evaluate(time_);
-            Value value = static_cast<double>(v);
-            if (part >= 0) {
-                value = fi->get(*c);
-                std::visit([&](auto& x) {
-                    using X = std::decay_t<decltype(x)>;
-                    if constexpr (std::is_same_v<X, glm::vec2> || std::is_same_v<X, glm::vec3> ||
-                                  std::is_same_v<X, glm::vec4>) {
-                        if (part < X::length()) x[part] = v;
-                    }
-                }, value);
-            } else if (fi->type == ValueType::Bool) {
-                value = v != 0.0f;
+            if (!fi) {
+                const size_t dot = field.rfind('.');
+                if (dot == std::string_view::npos) break;
+                part = field.substr(dot + 1);
+                fi = info->findField(field.substr(0, dot));
+                if (!fi) break;
+            }
+            Value value;
+            if (!f.values.empty()) {
+                value = f.values.evaluate(time_);
+            } else {
+                const float v = f.curve.evaluate(time_);
+                if (!part.empty()) {
+                    value = fi->get(*c);
+                    if (!valueSetPart(value, valuePartIndex(valueType(value), part), v)) break;
+                } else if (fi->type == ValueType::Bool) {
+                    value = v != 0.0f;
+                } else {
+                    value = static_cast<double>(v);
+                }
             }
             fi->set(*c, value);
             break;

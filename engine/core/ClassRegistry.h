@@ -20,6 +20,7 @@ class Component;
 struct FieldInfo {
     std::string name;
     ValueType type = ValueType::Nil;
+    const ClassInfo* assetKind = nullptr;  // Asset fields: the class the asset must be (or derive from)
     std::function<Value(const Object&)> get;
     std::function<bool(Object&, const Value&)> set;  // false when the value does not fit
     bool copied = true;                              // copied with its scene object
@@ -70,6 +71,33 @@ template <> struct FieldTraits<glm::vec3> { static constexpr ValueType type = Va
 template <> struct FieldTraits<glm::vec4> { static constexpr ValueType type = ValueType::Vec4; };
 template <> struct FieldTraits<glm::quat> { static constexpr ValueType type = ValueType::Quat; };
 template <class T> struct FieldTraits<Ref<T>> { static constexpr ValueType type = ValueType::Object; };
+template <> struct FieldTraits<Color> { static constexpr ValueType type = ValueType::Color; };
+template <> struct FieldTraits<Rect> { static constexpr ValueType type = ValueType::Rect; };
+template <> struct FieldTraits<AssetRef> { static constexpr ValueType type = ValueType::Asset; };
+// Arrays: any integer element is an integer array, float/double a number array, any glm
+// vector a vector array (held as 4-vectors; shorter ones pad with 0 and drop the rest back).
+template <class E>
+struct FieldTraits<std::vector<E>> {
+    static constexpr ValueType type = std::is_integral_v<E> && !std::is_same_v<E, bool> ? ValueType::IntArray
+                                      : std::is_floating_point_v<E>                     ? ValueType::FloatArray
+                                                                                        : ValueType::VectorArray;
+    static_assert(type != ValueType::VectorArray || std::is_same_v<E, glm::vec2> || std::is_same_v<E, glm::vec3> ||
+                      std::is_same_v<E, glm::vec4>,
+                  "array fields hold integers, floats or glm vectors");
+};
+// An asset held by the field: std::shared_ptr<Texture>, std::shared_ptr<Template>, ...
+template <class T>
+struct FieldTraits<std::shared_ptr<T>> {
+    static_assert(std::is_base_of_v<Object, T>, "asset fields hold engine objects");
+    static constexpr ValueType type = ValueType::Asset;
+};
+
+namespace detail {
+template <class M> inline constexpr bool isVectorField = false;
+template <class E> inline constexpr bool isVectorField<std::vector<E>> = true;
+template <class M> inline constexpr bool isSharedField = false;
+template <class T> inline constexpr bool isSharedField<std::shared_ptr<T>> = true;
+}  // namespace detail
 
 template <class M>
 Value toValue(const M& m) {
@@ -78,7 +106,22 @@ Value toValue(const M& m) {
     else if constexpr (std::is_integral_v<M>) return Value(static_cast<int64_t>(m));
     else if constexpr (std::is_floating_point_v<M>) return Value(static_cast<double>(m));
     else if constexpr (requires { m.get(); m.lifeBlock(); }) return Value(Ref<Object>(m.get()));
-    else return Value(m);
+    else if constexpr (detail::isSharedField<M>) {
+        using T = typename M::element_type;
+        return Value(AssetRef{&T::staticClass(), std::static_pointer_cast<Object>(std::const_pointer_cast<std::remove_const_t<T>>(m))});
+    } else if constexpr (detail::isVectorField<M>) {
+        using E = typename M::value_type;
+        constexpr ValueType t = FieldTraits<M>::type;
+        if constexpr (t == ValueType::IntArray) return Value(IntArray(m.begin(), m.end()));
+        else if constexpr (t == ValueType::FloatArray) return Value(FloatArray(m.begin(), m.end()));
+        else if constexpr (std::is_same_v<E, glm::vec4>) return Value(m);
+        else {
+            VectorArray out;
+            out.reserve(m.size());
+            for (const E& e : m) out.push_back(glm::vec4(e, glm::vec<4 - E::length(), float>(0.0f)));
+            return Value(std::move(out));
+        }
+    } else return Value(m);
 }
 
 template <class M>
@@ -99,6 +142,39 @@ bool fromValue(const Value& v, M& out) {
         if (r->get() && !t) return false;
         out.reset(t);
         return true;
+    } else if constexpr (std::is_same_v<M, Color>) {
+        return valueToColor(v, out);
+    } else if constexpr (std::is_same_v<M, glm::vec4>) {
+        return valueToVec4(v, out);
+    } else if constexpr (detail::isSharedField<M>) {
+        using T = std::remove_const_t<typename M::element_type>;
+        if (std::holds_alternative<std::monostate>(v)) { out.reset(); return true; }
+        auto* a = std::get_if<AssetRef>(&v);
+        if (!a) return false;
+        if (!a->get()) { out.reset(); return true; }
+        auto t = std::dynamic_pointer_cast<T>(a->object);
+        if (!t) return false;
+        out = std::move(t);
+        return true;
+    } else if constexpr (detail::isVectorField<M>) {
+        using E = typename M::value_type;
+        constexpr ValueType t = FieldTraits<M>::type;
+        if constexpr (t == ValueType::IntArray) {
+            IntArray a;
+            if (!valueToIntArray(v, a)) return false;
+            out.assign(a.begin(), a.end());
+        } else if constexpr (t == ValueType::FloatArray) {
+            FloatArray a;
+            if (!valueToFloatArray(v, a)) return false;
+            out.assign(a.begin(), a.end());
+        } else {
+            auto* a = std::get_if<VectorArray>(&v);
+            if (!a) return false;
+            out.clear();
+            out.reserve(a->size());
+            for (const glm::vec4& e : *a) out.push_back(E(e));
+        }
+        return true;
     } else {
         auto* p = std::get_if<M>(&v);
         if (!p) return false;
@@ -114,6 +190,7 @@ FieldInfo makeField(std::string name, M C::*member, bool copied = true) {
     f.name = std::move(name);
     if constexpr (std::is_enum_v<M>) f.type = ValueType::Int;
     else f.type = FieldTraits<M>::type;
+    if constexpr (detail::isSharedField<M>) f.assetKind = &std::remove_const_t<typename M::element_type>::staticClass();
     f.get = [member](const Object& o) { return toValue(static_cast<const C&>(o).*member); };
     f.set = [member](Object& o, const Value& v) { return fromValue(v, static_cast<C&>(o).*member); };
     f.copied = copied;

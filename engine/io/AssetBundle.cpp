@@ -10,10 +10,8 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
-#include "engine/scene/TemplateLoader.h"
-#include "engine/io/TextAsset.h"
-#include "engine/render/RenderAssetLoader.h"
-#include "engine/render/Texture.h"
+#include "engine/io/AssetTypes.h"
+#include "engine/io/BuiltinResources.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -25,7 +23,7 @@ int64_t currentFrame() {
     World* w = World::current();
     return w ? w->time().frameCount : -1;
 }
-// Assets of bundles unloaded without destroying them; dropped by ReleaseUnusedAssets once
+// Assets of bundles unloaded without destroying them; dropped by releaseUnusedAssets once
 // nothing else holds them.
 std::vector<std::shared_ptr<Object>>& orphans() {
     static std::vector<std::shared_ptr<Object>> v;
@@ -82,12 +80,12 @@ std::shared_ptr<AssetBundle> AssetBundle::fromArchive(zip* archive, std::string 
         const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!raw || !*raw || endsWith(raw, "/")) continue;  // folders are not assets
         std::string name = lower(raw);
-        if (b->index_.try_emplace(name, Entry{i, {}}).second) b->names_.push_back(std::move(name));
+        if (b->index_.try_emplace(name, Entry{i, false, {}}).second) b->names_.push_back(std::move(name));
     }
     return b;
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* error) {
+std::shared_ptr<AssetBundle> AssetBundle::loadFromFile(const std::string& path, std::string* error) {
     int code = 0;
     zip* z = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!z) {
@@ -97,7 +95,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
     return fromArchive(z, path, nullptr);
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std::string name, std::string* error) {
+std::shared_ptr<AssetBundle> AssetBundle::loadFromMemory(std::string bytes, std::string name, std::string* error) {
     // The archive reads from the bytes in place, so they move to their final home first.
     auto holder = std::make_unique<std::string>(std::move(bytes));
     zip_error_t err;
@@ -114,7 +112,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std:
     return fromArchive(z, std::move(name), std::move(holder));
 }
 
-std::shared_ptr<AssetBundleOpenOperation> AssetBundle::LoadFromFileAsync(std::string path) {
+std::shared_ptr<AssetBundleOpenOperation> AssetBundle::loadFromFileAsync(std::string path) {
     return std::make_shared<AssetBundleOpenOperation>(std::move(path));
 }
 
@@ -124,22 +122,11 @@ const AssetBundle::Entry* AssetBundle::find(std::string_view assetPath) const {
     return it == index_.end() ? nullptr : &it->second;
 }
 
-bool AssetBundle::Contains(std::string_view assetPath) const { return find(assetPath) != nullptr; }
+bool AssetBundle::contains(std::string_view assetPath) const { return find(assetPath) != nullptr; }
 
-const ClassInfo& AssetBundle::DefaultTypeOf(std::string_view assetPath) {
-    auto iendsWith = [&](std::string_view end) {
-        if (assetPath.size() < end.size()) return false;
-        auto tail = assetPath.substr(assetPath.size() - end.size());
-        return std::equal(tail.begin(), tail.end(), end.begin(),
-                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-    };
-    if (iendsWith(".template.json")) return Template::staticClass();
-    if (const ClassInfo* render = renderAssetTypeOf(lower(assetPath))) return *render;
-    if (iendsWith(".png")) return Texture::staticClass();
-    return TextAsset::staticClass();
-}
+const ClassInfo& AssetBundle::defaultTypeOf(std::string_view assetPath) { return AssetTypes::typeOfPath(assetPath); }
 
-std::optional<std::string> AssetBundle::ReadBytes(std::string_view assetPath) const {
+std::optional<std::string> AssetBundle::readBytes(std::string_view assetPath) const {
     if (!archive_) return std::nullopt;
     const Entry* e = find(assetPath);
     if (!e) return std::nullopt;
@@ -165,12 +152,42 @@ std::optional<std::string> AssetBundle::ReadBytes(std::string_view assetPath) co
     return out;
 }
 
-std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view assetPath, const ClassInfo* type) {
+std::shared_ptr<Object> AssetBundle::loadAsset(std::string_view assetPath, const ClassInfo* type) {
+    std::string error;
+    auto asset = load(assetPath, type, &error);
+    if (!asset && !error.empty()) Log::error("AssetBundle: " + error);
+    return asset;
+}
+
+namespace {
+// References inside an asset of this bundle resolve in the bundle, then among the built-ins.
+struct BundleResolver final : AssetResolver {
+    AssetBundle* bundle;
+    explicit BundleResolver(AssetBundle* b) : bundle(b) {}
+    std::shared_ptr<Object> resolveAsset(std::string_view path, const ClassInfo* kind, std::string* error) override {
+        return bundle->resolveAsset(path, kind, error);
+    }
+};
+}  // namespace
+
+std::shared_ptr<Object> AssetBundle::resolveAsset(std::string_view assetPath, const ClassInfo* type,
+                                                  std::string* error) {
+    if (archive_ && find(assetPath)) return load(assetPath, type, error);
+    std::string builtinError;
+    if (auto asset = BuiltinResources::loadAsset(assetPath, type, &builtinError)) return asset;
+    if (error)
+        *error = !builtinError.empty() ? builtinError
+                                       : "'" + std::string(assetPath) + "' is neither in bundle '" + name() +
+                                             "' nor a built-in resource";
+    return nullptr;
+}
+
+std::shared_ptr<Object> AssetBundle::load(std::string_view assetPath, const ClassInfo* type, std::string* error) {
     if (!archive_) return nullptr;
     Entry* e = find(assetPath);
     if (!e) return nullptr;
     // Asking for a base of the natural type (say, any object) gives the natural type.
-    const ClassInfo& natural = DefaultTypeOf(assetPath);
+    const ClassInfo& natural = defaultTypeOf(assetPath);
     if (!type || natural.isA(type)) type = &natural;
     for (auto it = e->loaded.begin(); it != e->loaded.end(); ++it)
         if (it->first == type) {
@@ -178,34 +195,29 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view assetPath, const
             e->loaded.erase(it);
             break;
         }
-    auto bytes = ReadBytes(assetPath);
-    if (!bytes) return nullptr;
     const std::string key = lower(assetPath);
-    std::shared_ptr<Object> asset;
-    std::string error;
-    if (type == &TextAsset::staticClass()) {
-        asset = std::make_shared<TextAsset>(key, std::move(*bytes));
-    } else if (type == &Texture::staticClass()) {
-        auto tex = Texture::FromPng(
-            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), &error);
-        if (tex) tex->setName(key);
-        asset = tex;
-    } else if (type == &Template::staticClass()) {
-        asset = TemplateLoader::Parse(*bytes, key, &error);
-    } else if (renderAssetTypeOf(key) == type) {
-        asset = loadRenderAsset(*type, *this, key, *bytes, error);
-    } else {
-        error = "no loader for type '" + type->fullName() + "'";
-    }
-    if (!asset) {
-        Log::error("AssetBundle: '" + key + "' of '" + name() + "' does not load as " + type->fullName() + ": " + error);
+    if (e->loading) {
+        if (error) *error = "'" + key + "' of '" + name() + "' refers back to itself through its references";
         return nullptr;
     }
-    e->loaded.emplace_back(type, asset);
+    auto bytes = readBytes(assetPath);
+    if (!bytes) return nullptr;
+    BundleResolver resolver(this);
+    AssetSource source{key, std::move(*bytes), &resolver};
+    std::string reason;
+    e->loading = true;
+    std::shared_ptr<Object> asset = AssetTypes::load(*type, source, &reason);
+    e = find(assetPath);  // loading references may not move entries, but stay safe
+    if (e) e->loading = false;
+    if (!asset) {
+        if (error) *error = "'" + key + "' of '" + name() + "' does not load as " + type->fullName() + ": " + reason;
+        return nullptr;
+    }
+    if (e) e->loaded.emplace_back(type, asset);
     return asset;
 }
 
-void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+void AssetBundle::unload(bool unloadAllLoadedObjects) {
     for (auto& [path, entry] : index_) {
         for (auto& [type, asset] : entry.loaded) {
             if (unloadAllLoadedObjects) Object::destroyImmediate(asset.get());
@@ -221,7 +233,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     memory_.reset();
 }
 
-void AssetBundle::ReleaseUnusedAssets() {
+void AssetBundle::releaseUnusedAssets() {
     std::erase_if(orphans(), [](const std::shared_ptr<Object>& o) { return o.use_count() == 1 || o->destroyed(); });
 }
 

@@ -1,7 +1,6 @@
 // Asset bundles: zip archives whose entries are assets under their project paths in lower
 // case, in the bundle's own order. The type of an asset comes from its path's ending:
-// .template.json → Template, .png → Texture, .shader.json / .mat.json / .sprite.json /
-// .atlas.json → the render assets (engine/render/RenderAssetLoader.h), anything else (.txt, .json, .lua.txt …) → TextAsset.
+// .template.json → Template, .png → Texture, anything else (.txt, .json, .lua.txt …) → TextAsset.
 #pragma once
 #include <cstdint>
 #include <future>
@@ -32,40 +31,43 @@ public:
 
     // Opens the archive at `path`; none and `error` set on failure (a file that is not a zip
     // gives "… not an archive"). The bundle's name is the file name.
-    static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, std::string* error = nullptr);
-    static std::shared_ptr<AssetBundle> LoadFromMemory(std::string bytes, std::string name,
+    static std::shared_ptr<AssetBundle> loadFromFile(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<AssetBundle> loadFromMemory(std::string bytes, std::string name,
                                                        std::string* error = nullptr);
     // Opens on a worker thread (file read and archive directory); completes on a later frame.
-    static std::shared_ptr<AssetBundleOpenOperation> LoadFromFileAsync(std::string path);
+    static std::shared_ptr<AssetBundleOpenOperation> loadFromFileAsync(std::string path);
 
     const std::string& path() const { return path_; }
     // Asset paths, lower case, in the archive's order.
-    const std::vector<std::string>& GetAllAssetNames() const { return names_; }
+    const std::vector<std::string>& getAllAssetNames() const { return names_; }
     // Whether an asset has exactly this path (compared in lower case).
-    bool Contains(std::string_view assetPath) const;
+    bool contains(std::string_view assetPath) const;
 
     // Loads the asset at `assetPath` (compared in lower case) as `type` (TextAsset, Texture,
     // Template; none, or a base of the type its ending gives: that type). A second load returns
     // the same object.
     // None when the bundle holds no such asset, it does not decode as that type, or the
     // bundle was unloaded.
-    std::shared_ptr<Object> LoadAsset(std::string_view assetPath, const ClassInfo* type = nullptr);
+    std::shared_ptr<Object> loadAsset(std::string_view assetPath, const ClassInfo* type = nullptr);
     template <class T>
-    std::shared_ptr<T> LoadAsset(std::string_view assetPath) {
-        return std::dynamic_pointer_cast<T>(LoadAsset(assetPath, &T::staticClass()));
+    std::shared_ptr<T> loadAsset(std::string_view assetPath) {
+        return std::dynamic_pointer_cast<T>(loadAsset(assetPath, &T::staticClass()));
     }
+    // Loads an asset another asset of this bundle refers to: the path in this bundle, else the
+    // built-in resource of that name. None and `error` naming the path when neither loads.
+    std::shared_ptr<Object> resolveAsset(std::string_view assetPath, const ClassInfo* type, std::string* error);
     // Raw bytes of an entry, or none.
-    std::optional<std::string> ReadBytes(std::string_view assetPath) const;
+    std::optional<std::string> readBytes(std::string_view assetPath) const;
     // The class an asset path loads as by default.
-    static const ClassInfo& DefaultTypeOf(std::string_view assetPath);
+    static const ClassInfo& defaultTypeOf(std::string_view assetPath);
 
     // Closes the archive. With `unloadAllLoadedObjects` every asset loaded from it is destroyed
     // (references read none); otherwise they live on with whoever holds them.
-    void Unload(bool unloadAllLoadedObjects);
+    void unload(bool unloadAllLoadedObjects);
     bool unloaded() const { return archive_ == nullptr; }
 
     // Drops assets of unloaded bundles that nothing else holds.
-    static void ReleaseUnusedAssets();
+    static void releaseUnusedAssets();
     // Bundles opened and not yet unloaded in this process (diagnostics).
     static size_t openCount();
 
@@ -81,6 +83,7 @@ private:
     std::vector<std::string> names_;
     struct Entry {
         int64_t zipIndex = 0;
+        bool loading = false;  // a reference back to an asset still loading is a cycle
         std::vector<std::pair<const ClassInfo*, std::shared_ptr<Object>>> loaded;  // one per type asked
     };
     struct PathHash {
@@ -90,6 +93,7 @@ private:
     // Lower-case path → entry; looked up by string_view so lower-case keys cost no copy.
     std::unordered_map<std::string, Entry, PathHash, std::equal_to<>> index_;
     const Entry* find(std::string_view assetPath) const;
+    std::shared_ptr<Object> load(std::string_view assetPath, const ClassInfo* type, std::string* error);
     Entry* find(std::string_view assetPath) { return const_cast<Entry*>(std::as_const(*this).find(assetPath)); }
 };
 

@@ -20,7 +20,7 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-DownloadCache* defaultCache = nullptr;
+DownloadCache* theDefault = nullptr;
 std::atomic<uint64_t> tempCounter{0};
 constexpr const char* tempEnding = ".part";
 
@@ -37,8 +37,8 @@ void removeQuietly(const std::string& path) {
 }
 }  // namespace
 
-DownloadCache* DownloadCache::Default() { return defaultCache; }
-void DownloadCache::SetDefault(DownloadCache* cache) { defaultCache = cache; }
+DownloadCache* DownloadCache::defaultCache() { return theDefault; }
+void DownloadCache::setDefaultCache(DownloadCache* cache) { theDefault = cache; }
 
 DownloadCache::DownloadCache(std::string folder) : folder_(std::move(folder)) {
     std::error_code ec;
@@ -49,7 +49,7 @@ DownloadCache::DownloadCache(std::string folder) : folder_(std::move(folder)) {
         if (it->path().extension() == tempEnding) removeQuietly(it->path().string());
 }
 
-std::string DownloadCache::StoredPath(std::string_view url, std::string_view hash) const {
+std::string DownloadCache::storedPath(std::string_view url, std::string_view hash) const {
     const std::string h = normalHash(hash);
     if (h.empty()) return {};
     std::string key(url);
@@ -58,30 +58,30 @@ std::string DownloadCache::StoredPath(std::string_view url, std::string_view has
     return folder_ + "/" + Sha256::hex(Sha256::of(key)) + ".bundle";
 }
 
-bool DownloadCache::IsCached(std::string_view url, std::string_view hash) const {
-    const std::string p = StoredPath(url, hash);
+bool DownloadCache::isCached(std::string_view url, std::string_view hash) const {
+    const std::string p = storedPath(url, hash);
     struct stat st {};
     return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
-std::string DownloadCache::CachedPath(std::string_view url, std::string_view hash) const {
-    return IsCached(url, hash) ? StoredPath(url, hash) : std::string();
+std::string DownloadCache::cachedPath(std::string_view url, std::string_view hash) const {
+    return isCached(url, hash) ? storedPath(url, hash) : std::string();
 }
 
-bool DownloadCache::Remove(std::string_view url, std::string_view hash) {
-    const std::string p = StoredPath(url, hash);
+bool DownloadCache::remove(std::string_view url, std::string_view hash) {
+    const std::string p = storedPath(url, hash);
     std::error_code ec;
     return !p.empty() && fs::remove(p, ec);
 }
 
-std::shared_ptr<CacheDownload> DownloadCache::Fetch(std::string url, std::string hash, bool openBundle,
+std::shared_ptr<CacheDownload> DownloadCache::fetch(std::string url, std::string hash, bool openBundle,
                                                     WebRequestSystem* system) {
     auto op = prepare(std::move(url), std::move(hash), openBundle);
     if (!op->done_) op->begin(system);
     return op;
 }
 
-std::shared_ptr<CacheDownload> DownloadCache::FetchAfter(const std::shared_ptr<CacheDownload>& before,
+std::shared_ptr<CacheDownload> DownloadCache::fetchAfter(const std::shared_ptr<CacheDownload>& before,
                                                          std::string url, std::string hash, bool openBundle,
                                                          WebRequestSystem* system) {
     auto op = prepare(std::move(url), std::move(hash), openBundle);
@@ -110,14 +110,14 @@ std::shared_ptr<CacheDownload> DownloadCache::prepare(std::string url, std::stri
         op->fail("malformed hash '" + op->hash_ + "' (want 32 hex digits)");
         return op;
     }
-    op->path_ = StoredPath(op->url_, op->hash_);
-    if (IsCached(op->url_, op->hash_)) {
+    op->path_ = storedPath(op->url_, op->hash_);
+    if (isCached(op->url_, op->hash_)) {
         if (!openBundle) {
             op->fromCache_ = op->success_ = op->done_ = true;
             return op;
         }
         std::string error;
-        if ((op->bundle_ = AssetBundle::LoadFromFile(op->path_, &error))) {
+        if ((op->bundle_ = AssetBundle::loadFromFile(op->path_, &error))) {
             op->fromCache_ = op->success_ = op->done_ = true;
             return op;
         }
@@ -133,16 +133,16 @@ std::shared_ptr<CacheDownload> DownloadCache::prepare(std::string url, std::stri
 // ---- CacheDownload ----
 
 void CacheDownload::makeRequest() {
-    request_ = WebRequest::DownloadToFile(url_, tempPath_);
-    request_->SetSyncFileOnFinish(syncWrites_);
+    request_ = WebRequest::downloadToFile(url_, tempPath_);
+    request_->setSyncFileOnFinish(syncWrites_);
     std::weak_ptr<CacheDownload> weak = weak_from_this();
     const std::string temp = tempPath_;
-    request_->SetOnFinished([weak, temp](WebRequest& r) {
+    request_->setOnFinished([weak, temp](WebRequest& r) {
         if (auto self = weak.lock()) self->onRequestFinished(r);
         else removeQuietly(temp);
     });
     // Received whole (the file is still being written and checked): the next may go.
-    request_->SetOnTransferred([weak](WebRequest& r) {
+    request_->setOnTransferred([weak](WebRequest& r) {
         if (auto self = weak.lock(); self && (!r.isDone() || r.success())) self->startFollowers();
     });
 }
@@ -150,7 +150,7 @@ void CacheDownload::makeRequest() {
 void CacheDownload::begin(WebRequestSystem* system) {
     queued_ = false;
     if (!request_) makeRequest();
-    request_->Send(system);
+    request_->send(system);
     // The one behind gets its file and writer now, so it starts without that delay.
     for (auto& weak : followers_)
         if (auto f = weak.lock()) f->prepareAhead();
@@ -159,10 +159,10 @@ void CacheDownload::begin(WebRequestSystem* system) {
 void CacheDownload::prepareAhead() {
     if (!queued_ || done_ || request_) return;
     makeRequest();
-    request_->Prepare(system_);
+    request_->prepare(system_);
 }
 
-void CacheDownload::Start() {
+void CacheDownload::start() {
     if (queued_ && !done_) begin(system_);
 }
 
@@ -171,11 +171,11 @@ void CacheDownload::startFollowers() {
     auto followers = std::move(followers_);
     followers_.clear();
     for (auto& weak : followers)
-        if (auto f = weak.lock()) f->Start();
+        if (auto f = weak.lock()) f->start();
 }
 
 CacheDownload::~CacheDownload() {
-    if (request_ && !request_->isDone()) request_->Abort();
+    if (request_ && !request_->isDone()) request_->abort();
     if (!tempPath_.empty()) removeQuietly(tempPath_);
 }
 
@@ -186,14 +186,14 @@ float CacheDownload::progress() const {
 
 int64_t CacheDownload::downloadedBytes() const { return request_ ? request_->downloadedBytes() : finalBytes_; }
 
-void CacheDownload::Abort() {
+void CacheDownload::abort() {
     if (queued_) {
         queued_ = false;
         // Prepared ahead: its file goes too. Held here, so it outlives its own finishing.
-        if (auto request = request_) request->Abort();
+        if (auto request = request_) request->abort();
         if (!done_) fail("aborted");
     } else if (auto request = request_; request && !request->isDone()) {
-        request->Abort();
+        request->abort();
     }
 }
 
@@ -221,7 +221,7 @@ void CacheDownload::onRequestFinished(WebRequest& r) {
     // is dropped the next time it is fetched.
     if (openBundle_) {
         std::string error;
-        bundle_ = AssetBundle::LoadFromFile(path_, &error);
+        bundle_ = AssetBundle::loadFromFile(path_, &error);
         if (!bundle_) {
             removeQuietly(path_);
             return fail(error);

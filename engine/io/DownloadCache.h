@@ -28,35 +28,35 @@ public:
     // Sync each stored file to disk before it is renamed into place (off by default: it costs
     // a disk flush per file, and a stored file cut short by a crash is caught when opened —
     // the archive no longer opens, the entry is dropped and fetched again).
-    void SetSyncWrites(bool on) { syncWrites_ = on; }
+    void setSyncWrites(bool on) { syncWrites_ = on; }
 
     // `hash`: 32 hex digits (upper case accepted). A malformed hash is never cached, nor is an
     // empty stored file.
-    bool IsCached(std::string_view url, std::string_view hash) const;
+    bool isCached(std::string_view url, std::string_view hash) const;
     // The stored file for url+hash, or empty when not cached.
-    std::string CachedPath(std::string_view url, std::string_view hash) const;
+    std::string cachedPath(std::string_view url, std::string_view hash) const;
     // The file name url+hash would be stored under (a digest; exists or not).
-    std::string StoredPath(std::string_view url, std::string_view hash) const;
-    bool Remove(std::string_view url, std::string_view hash);
+    std::string storedPath(std::string_view url, std::string_view hash) const;
+    bool remove(std::string_view url, std::string_view hash);
 
     // Serves url+hash from the cache, or downloads it through `system` (default: the current
     // WebRequestSystem), verifies it and stores it. With `openBundle` the file must also open
     // as an AssetBundle (else the download fails and nothing is stored) and the operation
     // hands the opened bundle back.
-    std::shared_ptr<CacheDownload> Fetch(std::string url, std::string hash, bool openBundle = true,
+    std::shared_ptr<CacheDownload> fetch(std::string url, std::string hash, bool openBundle = true,
                                          WebRequestSystem* system = nullptr);
     // Like Fetch, but a download waits until `before` has received all its bytes (its file may
     // still be being written and checked), so one bundle's transfer follows the last without a
     // gap and without sharing the line; chains of any length wait in order. Started at once
     // when `before` is done or transfers nothing; behind one that fails it waits for its
-    // owner's `Start()` or `Abort()`. Served from the cache at once as Fetch is.
-    std::shared_ptr<CacheDownload> FetchAfter(const std::shared_ptr<CacheDownload>& before, std::string url,
+    // owner's `Start()` or `abort()`. Served from the cache at once as Fetch is.
+    std::shared_ptr<CacheDownload> fetchAfter(const std::shared_ptr<CacheDownload>& before, std::string url,
                                               std::string hash, bool openBundle = true,
                                               WebRequestSystem* system = nullptr);
 
     // The cache the app set up at boot (owned by the app); none until set.
-    static DownloadCache* Default();
-    static void SetDefault(DownloadCache* cache);
+    static DownloadCache* defaultCache();
+    static void setDefaultCache(DownloadCache* cache);
 
 private:
     friend class CacheDownload;
@@ -83,11 +83,11 @@ public:
     const std::string& path() const { return path_; }
     // The opened bundle (openBundle and successful), else none.
     std::shared_ptr<AssetBundle> bundle() const { return bundle_; }
-    void Abort();
+    void abort();
     // A download of FetchAfter still waiting for the one before it.
     bool isQueued() const { return queued_; }
     // Starts a queued download now.
-    void Start();
+    void start();
 
     ~CacheDownload() override;
 

@@ -51,34 +51,87 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+bool isHeaderToken(std::string_view name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+        if (!ok) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-WebRequest::WebRequest(WebRequestKind kind, std::string url) : kind_(kind), url_(std::move(url)) {}
+const char* webMethodName(WebMethod method) {
+    switch (method) {
+        case WebMethod::Get: return "GET";
+        case WebMethod::Head: return "HEAD";
+        case WebMethod::Post: return "POST";
+        case WebMethod::Put: return "PUT";
+        case WebMethod::Delete: return "DELETE";
+    }
+    return "GET";
+}
+
+WebRequest::WebRequest(WebMethod method, std::string url) : method_(method), url_(std::move(url)) {}
 
 WebRequest::~WebRequest() = default;
 
-std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
-    return std::shared_ptr<WebRequest>(new WebRequest(WebRequestKind::Get, std::move(url)));
+std::shared_ptr<WebRequest> WebRequest::create(WebMethod method, std::string url) {
+    return std::shared_ptr<WebRequest>(new WebRequest(method, std::move(url)));
 }
-std::shared_ptr<WebRequest> WebRequest::Head(std::string url) {
-    return std::shared_ptr<WebRequest>(new WebRequest(WebRequestKind::Head, std::move(url)));
+std::shared_ptr<WebRequest> WebRequest::get(std::string url) { return create(WebMethod::Get, std::move(url)); }
+std::shared_ptr<WebRequest> WebRequest::head(std::string url) { return create(WebMethod::Head, std::move(url)); }
+std::shared_ptr<WebRequest> WebRequest::post(std::string url, std::string body, std::string contentType) {
+    auto r = create(WebMethod::Post, std::move(url));
+    r->setBody(std::move(body), std::move(contentType));
+    return r;
 }
-std::shared_ptr<WebRequest> WebRequest::GetTexture(std::string url) {
-    return std::shared_ptr<WebRequest>(new WebRequest(WebRequestKind::Texture, std::move(url)));
+std::shared_ptr<WebRequest> WebRequest::put(std::string url, std::string body, std::string contentType) {
+    auto r = create(WebMethod::Put, std::move(url));
+    r->setBody(std::move(body), std::move(contentType));
+    return r;
 }
-std::shared_ptr<WebRequest> WebRequest::DownloadToFile(std::string url, std::string path) {
-    auto r = std::shared_ptr<WebRequest>(new WebRequest(WebRequestKind::File, std::move(url)));
-    r->filePath_ = std::move(path);
+std::shared_ptr<WebRequest> WebRequest::del(std::string url) { return create(WebMethod::Delete, std::move(url)); }
+std::shared_ptr<WebRequest> WebRequest::getTexture(std::string url) {
+    auto r = create(WebMethod::Get, std::move(url));
+    r->setDecodeTexture();
+    return r;
+}
+std::shared_ptr<WebRequest> WebRequest::downloadToFile(std::string url, std::string path) {
+    auto r = create(WebMethod::Get, std::move(url));
+    r->setDownloadPath(std::move(path));
     return r;
 }
 
-void WebRequest::SetRequestHeader(std::string name, std::string value) {
-    // A header line with a line break would smuggle a second header or request.
-    auto clean = [](std::string& s) { std::erase_if(s, [](char c) { return c == '\r' || c == '\n'; }); };
-    clean(name);
-    clean(value);
-    requestHeaders_.push_back(name + ": " + value);
+bool WebRequest::setRequestHeader(std::string name, std::string value) {
+    std::string why;
+    if (!isHeaderToken(name)) why = "request header name '" + name + "' is not a token";
+    else if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+        why = "request header '" + name + "' refused: its value holds a line break";
+    if (!why.empty()) {
+        if (refused_.empty()) refused_ = std::move(why);
+        return false;
+    }
+    if (iequals(name, "Content-Type")) hasContentType_ = true;
+    // "Name;" is curl's way of sending a header with an empty value ("Name:" would drop it).
+    requestHeaders_.push_back(value.empty() ? name + ";" : name + ": " + value);
+    return true;
 }
+
+void WebRequest::setBody(std::string body, std::string contentType) {
+    requestBody_ = std::move(body);
+    bodyContentType_ = std::move(contentType);
+    hasBody_ = true;
+}
+
+void WebRequest::setDownloadPath(std::string path) {
+    filePath_ = std::move(path);
+    answer_ = WebAnswer::File;
+}
+
+void WebRequest::setDecodeTexture() { answer_ = WebAnswer::Texture; }
 
 float WebRequest::progress() const {
     if (done_) return 1.0f;
@@ -86,17 +139,21 @@ float WebRequest::progress() const {
     return std::min(1.0f, static_cast<float>(static_cast<double>(downloaded_) / static_cast<double>(contentLength_)));
 }
 
-std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) const {
+std::optional<std::string> WebRequest::responseHeader(std::string_view name) const {
     for (const auto& [k, v] : headers_)
         if (iequals(k, name)) return v;
     return std::nullopt;
 }
 
-std::shared_ptr<WebRequest> WebRequest::Send(WebRequestSystem* system) {
+std::shared_ptr<WebRequest> WebRequest::send(WebRequestSystem* system) {
     auto self = shared_from_this();
     if (sent_ || done_) return self;  // done: failed when prepared
     sent_ = true;
-    if (!system) system = WebRequestSystem::Current();
+    if (!refused_.empty()) {
+        finish(false, refused_);
+        return self;
+    }
+    if (!system) system = WebRequestSystem::current();
     if (!system) {
         finish(false, "no web request system is running");
         return self;
@@ -105,10 +162,14 @@ std::shared_ptr<WebRequest> WebRequest::Send(WebRequestSystem* system) {
     return self;
 }
 
-bool WebRequest::Prepare(WebRequestSystem* system) {
+bool WebRequest::prepare(WebRequestSystem* system) {
     if (done_) return false;
     if (sent_ || transfer_) return true;
-    if (!system) system = WebRequestSystem::Current();
+    if (!refused_.empty()) {
+        finish(false, refused_);
+        return false;
+    }
+    if (!system) system = WebRequestSystem::current();
     if (!system) return true;  // Send reports it
     std::string error;
     if (!WebRequestAccess::prepare(*this, *system, &error)) {
@@ -118,7 +179,7 @@ bool WebRequest::Prepare(WebRequestSystem* system) {
     return true;
 }
 
-void WebRequest::Abort() {
+void WebRequest::abort() {
     if (done_) return;
     if (system_ && transfer_) system_->abort(*this);
     else finish(false, "aborted");
@@ -126,7 +187,7 @@ void WebRequest::Abort() {
 
 void WebRequest::finish(bool success, std::string error) {
     if (done_) return;
-    const bool wroteFile = kind_ == WebRequestKind::File && transfer_ && transfer_->file;
+    const bool wroteFile = answer_ == WebAnswer::File && transfer_ && transfer_->file;
     transfer_.reset();  // joins the file writer's workers: nothing writes after this
     if (!success && wroteFile) std::remove(filePath_.c_str());
     system_ = nullptr;
@@ -227,7 +288,7 @@ void WebRequestAccess::header(WebRequest& r, std::string_view line) {
 
 size_t WebRequestAccess::body(WebRequest& r, const char* data, size_t n) {
     auto& t = *r.transfer_;
-    if (r.kind_ != WebRequestKind::File) {
+    if (r.answer_ != WebAnswer::File) {
         if (static_cast<int64_t>(r.body_.size() + n) > r.maxBody_) {
             t.writeError = "response body larger than " + std::to_string(r.maxBody_) + " bytes";
             return 0;
@@ -278,7 +339,7 @@ bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::str
         *error = "out of memory";
         return false;
     }
-    if (r.kind_ == WebRequestKind::File) {
+    if (r.answer_ == WebAnswer::File) {
         BackgroundFileWriter::Options o;
         o.digest = r.computeDigest_;
         o.syncOnClose = r.syncFile_;
@@ -304,7 +365,26 @@ bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::str
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &webrequest_detail::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
-    if (r.kind_ == WebRequestKind::Head) curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    switch (r.method_) {
+        case WebMethod::Get: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
+        case WebMethod::Head: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
+        case WebMethod::Post: curl_easy_setopt(e, CURLOPT_POST, 1L); break;
+        case WebMethod::Put:
+        case WebMethod::Delete: curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, webMethodName(r.method_)); break;
+    }
+    const bool sendsBody = r.method_ == WebMethod::Post || r.method_ == WebMethod::Put ||
+                           (r.hasBody_ && r.method_ != WebMethod::Head);
+    if (sendsBody) {
+        // The body stays owned by the request, which outlives its transfer.
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.requestBody_.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.requestBody_.data());
+        if (!r.hasContentType_) {
+            const std::string type = r.bodyContentType_.empty() ? "application/octet-stream" : r.bodyContentType_;
+            t->headers = curl_slist_append(t->headers, ("Content-Type: " + type).c_str());
+        }
+        // No "Expect: 100-continue" round trip before large bodies.
+        t->headers = curl_slist_append(t->headers, "Expect:");
+    }
     if (system.stallTimeout() > 0) {
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, system.stallTimeout());
@@ -347,14 +427,14 @@ void WebRequestAccess::complete(WebRequest& r, int code) {
         r.finish(false, r.statusLine_.empty() ? "HTTP error " + std::to_string(status) : r.statusLine_);
         return;
     }
-    if (r.kind_ == WebRequestKind::File) {
+    if (r.answer_ == WebAnswer::File) {
         // The rest is written and hashed by the workers; the system finishes the request
         // once they are done (readyToFinish, finishFile), while other transfers go on.
         t.file->close();
         if (t.file->isDone()) finishFile(r);
         return;
     }
-    if (r.kind_ == WebRequestKind::Texture) {
+    if (r.answer_ == WebAnswer::Texture) {
         std::string error;
         r.texture_ = Texture::FromPng(
             std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(r.body_.data()), r.body_.size()), &error);

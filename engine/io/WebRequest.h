@@ -1,6 +1,7 @@
-// One web request (GET of text or bytes, HEAD, texture download, download to a file) over
-// http://, https:// or file://. Requests run on the frame loop's WebRequestSystem; a request is
-// an AsyncOperation, so a routine can `co_await request` after Send().
+// One web request over http://, https:// or file://: any of GET, HEAD, POST, PUT, DELETE, with
+// request headers and a body, answered into memory, into a file or as a decoded texture.
+// Requests run on the frame loop's WebRequestSystem; a request is an AsyncOperation, so a
+// routine can `co_await request` after send().
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -21,38 +22,59 @@ class Texture;
 class WebRequestSystem;
 struct WebRequestAccess;
 
-enum class WebRequestKind { Get, Head, Texture, File };
+enum class WebMethod { Get, Head, Post, Put, Delete };
+const char* webMethodName(WebMethod method);  // "GET", "HEAD", ...
+
+// Where the answer's body goes.
+enum class WebAnswer { Memory, File, Texture };
 
 class WebRequest : public AsyncOperation, public std::enable_shared_from_this<WebRequest> {
 public:
-    static std::shared_ptr<WebRequest> Get(std::string url);
-    static std::shared_ptr<WebRequest> Head(std::string url);
-    static std::shared_ptr<WebRequest> GetTexture(std::string url);  // body decoded as PNG
-    // The body goes to `path` as it arrives; on failure the file is removed.
-    static std::shared_ptr<WebRequest> DownloadToFile(std::string url, std::string path);
+    // A request of any method, answered into memory until told otherwise.
+    static std::shared_ptr<WebRequest> create(WebMethod method, std::string url);
+    static std::shared_ptr<WebRequest> get(std::string url);
+    static std::shared_ptr<WebRequest> head(std::string url);
+    // POST / PUT with `body`; `contentType` empty: "application/octet-stream".
+    static std::shared_ptr<WebRequest> post(std::string url, std::string body, std::string contentType = {});
+    static std::shared_ptr<WebRequest> put(std::string url, std::string body, std::string contentType = {});
+    static std::shared_ptr<WebRequest> del(std::string url);
+    static std::shared_ptr<WebRequest> getTexture(std::string url);  // body decoded as PNG
+    // GET whose body goes to `path` as it arrives; on failure the file is removed.
+    static std::shared_ptr<WebRequest> downloadToFile(std::string url, std::string path);
 
     ~WebRequest() override;
 
     // Options, before Send.
-    void SetRequestHeader(std::string name, std::string value);
+    // Adds a request header. A name that is not an HTTP token, or a value with a line break
+    // or NUL (which would smuggle a second header or request), is refused: false, and the
+    // request fails on Send with the reason instead of going out without it.
+    bool setRequestHeader(std::string name, std::string value);
+    // The request body (sent with any method but HEAD). A Content-Type header set with
+    // SetRequestHeader wins over `contentType`; both empty: "application/octet-stream".
+    void setBody(std::string body, std::string contentType = {});
+    // The answer's body is written to `path` as it arrives (any method); on failure the file
+    // is removed.
+    void setDownloadPath(std::string path);
+    // The answer's body is decoded as a PNG texture (texture()).
+    void setDecodeTexture();
     // An extra CA bundle trusted besides the system's (tests); empty: the system default
-    // named by WebRequestSystem::SetCaFile.
-    void SetCaFile(std::string path) { caFile_ = std::move(path); }
-    // Flush the downloaded file to disk before finishing (DownloadToFile).
-    void SetSyncFileOnFinish(bool on) { syncFile_ = on; }
-    // Largest body kept in memory (Get, Texture); a longer answer fails. Default 256 MiB.
-    void SetMaxBodyBytes(int64_t bytes) { maxBody_ = bytes; }
-    // Compute fileDigest() while writing (DownloadToFile; on by default).
-    void SetComputeDigest(bool on) { computeDigest_ = on; }
+    // named by WebRequestSystem::setCaFile.
+    void setCaFile(std::string path) { caFile_ = std::move(path); }
+    // Flush the downloaded file to disk before finishing (file answers).
+    void setSyncFileOnFinish(bool on) { syncFile_ = on; }
+    // Largest body kept in memory (not for file answers); a longer answer fails. Default 256 MiB.
+    void setMaxBodyBytes(int64_t bytes) { maxBody_ = bytes; }
+    // Compute fileDigest() while writing (file answers; on by default).
+    void setComputeDigest(bool on) { computeDigest_ = on; }
 
-    // Starts the request on `system` (default: WebRequestSystem::Current()). Without a
+    // Starts the request on `system` (default: WebRequestSystem::current()). Without a
     // system the request finishes at once as failed. Returns this request.
-    std::shared_ptr<WebRequest> Send(WebRequestSystem* system = nullptr);
+    std::shared_ptr<WebRequest> send(WebRequestSystem* system = nullptr);
     // Does the work of starting (the curl handle, and for a file download its file and
     // writer) ahead of Send, so Send itself is quick. False (and done, failed) when that fails.
-    bool Prepare(WebRequestSystem* system = nullptr);
+    bool prepare(WebRequestSystem* system = nullptr);
     // Stops a running request; it finishes as failed with the error "aborted".
-    void Abort();
+    void abort();
 
     // AsyncOperation
     bool isDone() const override { return done_; }
@@ -60,7 +82,9 @@ public:
     float progress() const override;
 
     const std::string& url() const { return url_; }
-    WebRequestKind kind() const { return kind_; }
+    WebMethod method() const { return method_; }
+    WebAnswer answer() const { return answer_; }
+    const std::string& body() const { return requestBody_; }
     bool sent() const { return sent_; }
     // Done with no transport error, a 2xx status (file://: the file was read) and, for
     // textures, a decoded image.
@@ -72,12 +96,12 @@ public:
     // Empty on success; else what went wrong ("HTTP/1.1 404 Not Found", a transport error…).
     const std::string& error() const { return error_; }
 
-    // Received body (Get, Texture).
+    // Received body (answered into memory or as a texture).
     const std::string& text() const { return body_; }
     const std::string& data() const { return body_; }
     std::shared_ptr<Texture> texture() const { return texture_; }
-    // DownloadToFile: where the body went, and the SHA-256 of the bytes written (all zero
-    // when SetComputeDigest(false)).
+    // Answered into a file: where the body went, and the SHA-256 of the bytes written (all zero
+    // when setComputeDigest(false)).
     const std::string& filePath() const { return filePath_; }
     const Sha256::Digest& fileDigest() const { return fileDigest_; }
 
@@ -88,27 +112,33 @@ public:
     // Times a file download waited for its writer to catch up with the network.
     int writePauses() const { return writePauses_; }
     // Response headers of the final answer, case-insensitive lookup.
-    std::optional<std::string> GetResponseHeader(std::string_view name) const;
+    std::optional<std::string> responseHeader(std::string_view name) const;
     const std::vector<std::pair<std::string, std::string>>& responseHeaders() const { return headers_; }
 
     // Called once on the frame loop's thread when the request finishes.
-    void SetOnFinished(std::function<void(WebRequest&)> callback) { onFinished_ = std::move(callback); }
+    void setOnFinished(std::function<void(WebRequest&)> callback) { onFinished_ = std::move(callback); }
     // Called once when the network side of the transfer has ended (not for aborted requests):
     // for a file download usually before its file is written and hashed (isDone() still
     // false), else with the finished request.
-    void SetOnTransferred(std::function<void(WebRequest&)> callback) { onTransferred_ = std::move(callback); }
+    void setOnTransferred(std::function<void(WebRequest&)> callback) { onTransferred_ = std::move(callback); }
 
 private:
     friend class WebRequestSystem;
     friend struct WebRequestAccess;
-    WebRequest(WebRequestKind kind, std::string url);
+    WebRequest(WebMethod method, std::string url);
     void finish(bool success, std::string error);
 
-    WebRequestKind kind_;
+    WebMethod method_;
+    WebAnswer answer_ = WebAnswer::Memory;
     std::string url_;
     std::string filePath_;
     std::string caFile_;
-    std::vector<std::string> requestHeaders_;
+    std::vector<std::string> requestHeaders_;  // "Name: value" lines as curl takes them
+    bool hasContentType_ = false;
+    std::string requestBody_;
+    std::string bodyContentType_;
+    bool hasBody_ = false;
+    std::string refused_;  // why a request header was refused
     bool syncFile_ = false;
     bool computeDigest_ = true;
     int64_t maxBody_ = int64_t(256) << 20;

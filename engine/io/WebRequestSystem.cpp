@@ -18,7 +18,7 @@ std::vector<WebRequestSystem*>& liveSystems() {
 }
 }  // namespace
 
-WebRequestSystem* WebRequestSystem::Current() { return liveSystems().empty() ? nullptr : liveSystems().back(); }
+WebRequestSystem* WebRequestSystem::current() { return liveSystems().empty() ? nullptr : liveSystems().back(); }
 
 namespace {
 CURLM* newMulti() {
@@ -96,7 +96,7 @@ void WebRequestSystem::complete(void* easy, int code) {
     if (auto cb = std::move(request->onTransferred_)) cb(*request);
 }
 
-void WebRequestSystem::Poll() {
+void WebRequestSystem::poll() {
     if (running_.empty() && finishing_.empty()) return;
     // Downloads whose files are now written complete first, in the order curl finished them.
     for (size_t i = 0; i < finishing_.size();) {
@@ -124,21 +124,21 @@ void WebRequestSystem::Poll() {
     }
 }
 
-bool WebRequestSystem::CloseIdleConnections() {
+bool WebRequestSystem::closeIdleConnections() {
     if (!running_.empty() || !finishing_.empty()) return false;
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
     multi_ = newMulti();
     return true;
 }
 
-void WebRequestSystem::WaitForActivity(int timeoutMs) {
+void WebRequestSystem::waitForActivity(int timeoutMs) {
     if (running_.empty() && finishing_.empty()) return;
     curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, timeoutMs, nullptr);
 }
 
-bool WebRequestSystem::PollUntilDone(const WebRequest& request, int maxPolls, int waitMs) {
+bool WebRequestSystem::pollUntilDone(const WebRequest& request, int maxPolls, int waitMs) {
     for (int i = 0; i < maxPolls && !request.isDone(); ++i) {
-        Poll();
+        poll();
         if (request.isDone()) break;
         curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, waitMs, nullptr);
     }

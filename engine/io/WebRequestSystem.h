@@ -17,46 +17,46 @@ class WebRequest;
 
 class WebRequestSystem : public System {
 public:
-    // Joins `world`'s frame (when given) and becomes Current() until destroyed (the newest
+    // Joins `world`'s frame (when given) and becomes current() until destroyed (the newest
     // live system is current). Destroy it before the world.
     explicit WebRequestSystem(World* world = World::current());
     ~WebRequestSystem() override;  // running requests finish as failed ("aborted")
     WebRequestSystem(const WebRequestSystem&) = delete;
     WebRequestSystem& operator=(const WebRequestSystem&) = delete;
 
-    static WebRequestSystem* Current();
+    static WebRequestSystem* current();
 
     // A CA bundle trusted in addition to the system store, for every request that names
     // none itself (a setting, for tests with a local CA). Certificate checks stay on.
-    void SetCaFile(std::string path) { caFile_ = std::move(path); }
+    void setCaFile(std::string path) { caFile_ = std::move(path); }
     const std::string& caFile() const { return caFile_; }
     // A transfer that receives nothing for this many seconds fails (0: never). Guards
     // against connections that vanish without being closed.
-    void SetStallTimeout(long seconds) { stallSeconds_ = seconds; }
+    void setStallTimeout(long seconds) { stallSeconds_ = seconds; }
     long stallTimeout() const { return stallSeconds_; }
     // A file download whose writer has more than `pauseAbove` bytes queued waits (curl holds
     // the data) until the queue is below `resumeBelow`, so a disk slower than the network
     // does not fill memory.
-    void SetWriteQueueLimits(size_t pauseAbove, size_t resumeBelow) {
+    void setWriteQueueLimits(size_t pauseAbove, size_t resumeBelow) {
         pauseAboveBytes_ = pauseAbove;
         resumeBelowBytes_ = std::min(resumeBelow, pauseAbove);
     }
     size_t pauseAboveBytes() const { return pauseAboveBytes_; }
     size_t resumeBelowBytes() const { return resumeBelowBytes_; }
 
-    void beginFrame() override { Poll(); }
+    void beginFrame() override { poll(); }
     // Drives transfers without waiting; finished requests complete here.
-    void Poll();
+    void poll();
     // Polls until `request` is done or `maxPolls` polls passed, waiting up to `waitMs` per
     // poll for network activity (tools and tests that run without frames).
-    bool PollUntilDone(const WebRequest& request, int maxPolls = 100000, int waitMs = 10);
+    bool pollUntilDone(const WebRequest& request, int maxPolls = 100000, int waitMs = 10);
     // Blocks up to `timeoutMs` until a running transfer has network activity or a download's
     // file is written (returns at once when none runs). Loops outside the frame clock use it
     // instead of sleeping.
-    void WaitForActivity(int timeoutMs);
+    void waitForActivity(int timeoutMs);
     // Closes the kept-alive connections (only while no request runs; false otherwise), e.g.
     // before a server the app talked to goes away.
-    bool CloseIdleConnections();
+    bool closeIdleConnections();
     // Requests not yet done: transferring, or transferred with their file still being written.
     size_t runningCount() const { return running_.size() + finishing_.size(); }
     // Thread-safe: makes a waiting WaitForActivity return (a worker calls it when it is done).

@@ -76,6 +76,12 @@ bool Reader::optionalNumbers(const rapidjson::Value& o, const char* key, int n, 
     return true;
 }
 
+std::string baseName(std::string_view path) {
+    const auto slash = path.rfind('/');
+    std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return std::string(file.substr(0, file.find('.')));
+}
+
 bool readVector(const rapidjson::Value& j, PropertyKind kind, glm::vec4& out) {
     if (kind == PropertyKind::Int) {
         if (!j.IsInt()) return false;

@@ -37,6 +37,9 @@ private:
     std::string* error_;
 };
 
+// The file name of an asset path without its endings: "a/b/coin.sprite.json" → "coin".
+std::string baseName(std::string_view path);
+
 // A number (int, float) or an array of 2-4 numbers (vector, colour) into a vec4.
 bool readVector(const rapidjson::Value& j, PropertyKind kind, glm::vec4& out);
 

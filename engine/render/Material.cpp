@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/render/JsonFields.h"
+#include "engine/render/RenderAssetLoader.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -12,6 +13,8 @@ const ClassInfo& Material::staticClass() {
     static const ClassInfo& c = ClassBuilder<Material>("Material").done();
     return c;
 }
+
+static const AssetTypeRegistration materialAssets(Material::staticClass(), {".mat.json"}, loadMaterialAsset);
 
 Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) {
     if (shader_) setName(shader_->name());
@@ -139,7 +142,7 @@ std::shared_ptr<Material> Material::Parse(std::string_view json, std::string_vie
     std::shared_ptr<Shader> shader = resolve.shader ? resolve.shader(shaderPath) : nullptr;
     if (!shader) return r.fail("shader", "no shader asset '" + shaderPath + "'"), nullptr;
     auto m = std::make_shared<Material>(shader);
-    std::string name(sourceName);
+    std::string name = json_fields::baseName(sourceName);
     if (!r.optionalString(doc, "name", name)) return nullptr;
     m->setName(name);
     if (!r.optionalInt(doc, "queue", m->renderQueue_)) return nullptr;

@@ -1,7 +1,7 @@
-// Render assets out of bundles.
+// Render assets out of bundles and built-in resources.
 #include "engine/render/RenderAssetLoader.h"
 
-#include "engine/io/AssetBundle.h"
+#include "engine/io/TextAsset.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
@@ -12,51 +12,65 @@ namespace engine {
 
 namespace {
 
-bool endsWith(std::string_view s, std::string_view end) {
-    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+// A whole asset path first, then one relative to the folder of the declaring asset.
+// `why` keeps the resolver's reason of the last failure (a PNG that does not decode, say).
+template <class T>
+std::shared_ptr<T> resolve(AssetSource& source, std::string_view ref, std::string& why) {
+    if (!source.resolver) return nullptr;
+    why.clear();
+    if (auto o = std::dynamic_pointer_cast<T>(source.resolver->resolveAsset(ref, &T::staticClass(), &why))) return o;
+    const auto slash = source.name.rfind('/');
+    if (slash == std::string::npos) return nullptr;
+    const std::string rel = source.name.substr(0, slash + 1) + std::string(ref);
+    std::string relWhy;
+    auto o = std::dynamic_pointer_cast<T>(source.resolver->resolveAsset(rel, &T::staticClass(), &relWhy));
+    // A reference that names an entry relative to the folder failed there, not at the root.
+    if (!o && !relWhy.empty() && relWhy.find("neither") == std::string::npos) why = relWhy;
+    return o;
 }
 
-// A whole asset path first, then one relative to the folder of `from`.
-template <class T>
-std::shared_ptr<T> resolve(AssetBundle& bundle, const std::string& from, std::string_view ref) {
-    if (bundle.Contains(ref)) return bundle.LoadAsset<T>(ref);
-    const auto slash = from.rfind('/');
-    if (slash == std::string::npos) return nullptr;
-    const std::string rel = from.substr(0, slash + 1) + std::string(ref);
-    return bundle.Contains(rel) ? bundle.LoadAsset<T>(rel) : nullptr;
+auto textureResolver(AssetSource& source, std::string& why) {
+    return [&source, &why](std::string_view ref) { return resolve<Texture>(source, ref, why); };
+}
+
+// Adds the referenced asset's own reason to a failed load.
+std::shared_ptr<Object> withReason(std::shared_ptr<Object> made, std::string* error, const std::string& why) {
+    if (!made && error && !why.empty()) *error += " (" + why + ")";
+    return made;
 }
 
 }  // namespace
 
-const ClassInfo* renderAssetTypeOf(std::string_view p) {
-    if (endsWith(p, ".shader.json")) return &Shader::staticClass();
-    if (endsWith(p, ".mat.json")) return &Material::staticClass();
-    if (endsWith(p, ".sprite.json")) return &Sprite::staticClass();
-    if (endsWith(p, ".atlas.json")) return &SpriteAtlas::staticClass();
-    return nullptr;
+std::shared_ptr<Object> loadShaderAsset(AssetSource& source, std::string* error) {
+    auto s = Shader::Parse(source.bytes, source.name, error);
+    if (!s || !source.resolver) return s;
+    const std::string_view ending = ".shader.json";
+    if (source.name.size() > ending.size()) {
+        const std::string glsl = source.name.substr(0, source.name.size() - ending.size()) + ".glsl";
+        std::string ignored;
+        if (auto text = std::dynamic_pointer_cast<TextAsset>(
+                source.resolver->resolveAsset(glsl, &TextAsset::staticClass(), &ignored)))
+            s->source = text->text();
+    }
+    return s;
 }
 
-std::shared_ptr<Object> loadRenderAsset(const ClassInfo& type, AssetBundle& bundle, const std::string& path,
-                                        const std::string& bytes, std::string& error) {
-    auto texture = [&](std::string_view ref) { return resolve<Texture>(bundle, path, ref); };
-    if (&type == &Shader::staticClass()) {
-        auto s = Shader::Parse(bytes, path, &error);
-        if (s) {
-            const std::string glsl = path.substr(0, path.size() - std::string_view(".shader.json").size()) + ".glsl";
-            if (auto src = bundle.ReadBytes(glsl)) s->source = std::move(*src);
-        }
-        return s;
-    }
-    if (&type == &Material::staticClass()) {
-        Material::Resolver r;
-        r.shader = [&](std::string_view ref) { return resolve<Shader>(bundle, path, ref); };
-        r.texture = texture;
-        return Material::Parse(bytes, path, r, &error);
-    }
-    if (&type == &Sprite::staticClass()) return Sprite::Parse(bytes, path, texture, &error);
-    if (&type == &SpriteAtlas::staticClass()) return SpriteAtlas::Parse(bytes, path, texture, &error);
-    error = "no loader for type '" + type.fullName() + "'";
-    return nullptr;
+std::shared_ptr<Object> loadMaterialAsset(AssetSource& source, std::string* error) {
+    std::string why;
+    Material::Resolver r;
+    r.shader = [&source, &why](std::string_view ref) { return resolve<Shader>(source, ref, why); };
+    r.texture = textureResolver(source, why);
+    return withReason(Material::Parse(source.bytes, source.name, r, error), error, why);
+}
+
+std::shared_ptr<Object> loadSpriteAsset(AssetSource& source, std::string* error) {
+    std::string why;
+    return withReason(Sprite::Parse(source.bytes, source.name, textureResolver(source, why), error), error, why);
+}
+
+std::shared_ptr<Object> loadSpriteAtlasAsset(AssetSource& source, std::string* error) {
+    std::string why;
+    return withReason(SpriteAtlas::Parse(source.bytes, source.name, textureResolver(source, why), error), error, why);
 }
 
 }  // namespace engine

@@ -1,22 +1,18 @@
-// Loads the render assets of a bundle: shader declarations (".shader.json", GLSL beside it in
+// Loaders of the render assets: shader declarations (".shader.json", GLSL beside it in
 // ".glsl"), materials (".mat.json"), sprite sidecars (".sprite.json") and sprite atlases
-// (".atlas.json"). References inside them are asset paths of the same bundle, written whole
-// or relative to the declaring file's folder.
+// (".atlas.json"). References inside them are asset paths, written whole or relative to the
+// declaring file's folder. Each type registers its loader beside its class declaration.
 #pragma once
 #include <memory>
 #include <string>
-#include <string_view>
+
+#include "engine/io/AssetTypes.h"
 
 namespace engine {
 
-class AssetBundle;
-class ClassInfo;
-class Object;
-
-// The render type an asset path's ending names, or nullptr.
-const ClassInfo* renderAssetTypeOf(std::string_view lowerPath);
-// Builds the asset; none and `error` naming the asset and the field when it does not load.
-std::shared_ptr<Object> loadRenderAsset(const ClassInfo& type, AssetBundle& bundle, const std::string& path,
-                                        const std::string& bytes, std::string& error);
+std::shared_ptr<Object> loadShaderAsset(AssetSource& source, std::string* error);
+std::shared_ptr<Object> loadMaterialAsset(AssetSource& source, std::string* error);
+std::shared_ptr<Object> loadSpriteAsset(AssetSource& source, std::string* error);
+std::shared_ptr<Object> loadSpriteAtlasAsset(AssetSource& source, std::string* error);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <rapidjson/error/en.h>
 
 #include "engine/render/JsonFields.h"
+#include "engine/render/RenderAssetLoader.h"
 
 namespace engine {
 
@@ -12,6 +13,8 @@ const ClassInfo& Shader::staticClass() {
     static const ClassInfo& c = ClassBuilder<Shader>("Shader").done();
     return c;
 }
+
+static const AssetTypeRegistration shaderAssets(Shader::staticClass(), {".shader.json"}, loadShaderAsset);
 
 const ShaderProperty* Shader::findProperty(std::string_view name) const {
     for (const ShaderProperty& p : properties)

@@ -2,6 +2,7 @@
 #include "engine/render/Sprite.h"
 
 #include "engine/render/JsonFields.h"
+#include "engine/render/RenderAssetLoader.h"
 #include "engine/render/SpriteAtlas.h"
 
 namespace engine {
@@ -15,6 +16,9 @@ const ClassInfo& SpriteAtlas::staticClass() {
     static const ClassInfo& c = ClassBuilder<SpriteAtlas>("SpriteAtlas").done();
     return c;
 }
+
+static const AssetTypeRegistration spriteAssets(Sprite::staticClass(), {".sprite.json"}, loadSpriteAsset);
+static const AssetTypeRegistration atlasAssets(SpriteAtlas::staticClass(), {".atlas.json"}, loadSpriteAtlasAsset);
 
 Sprite::Sprite(std::shared_ptr<Texture> texture, Rect rect, glm::vec2 pivotPixels, float pixelsPerUnit, glm::vec4 border)
     : texture_(std::move(texture)), rect_(rect), textureRect_(rect), pivot_(pivotPixels), border_(border),
@@ -85,7 +89,7 @@ std::shared_ptr<Sprite> Sprite::Parse(std::string_view json, std::string_view so
     std::shared_ptr<Texture> tex = resolve ? resolve(texPath) : nullptr;
     if (!tex) return r.fail("texture", "no texture asset '" + texPath + "'"), nullptr;
     auto s = std::make_shared<Sprite>();
-    std::string name(sourceName);
+    std::string name = json_fields::baseName(sourceName);
     if (!r.optionalString(doc, "name", name)) return nullptr;
     if (!readSprite(r, doc, {}, tex, *s, s->rect_, s->pivot_, s->border_, s->pixelsPerUnit_, s->textureRect_))
         return nullptr;
@@ -106,7 +110,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view json, std::stri
     json_fields::Reader r(sourceName, "sprite atlas", error);
     rapidjson::Document doc;
     if (!r.parse(doc, json)) return nullptr;
-    std::string texPath, name(sourceName);
+    std::string texPath, name = json_fields::baseName(sourceName);
     if (!r.requireString(doc, "texture", texPath) || !r.optionalString(doc, "name", name)) return nullptr;
     std::shared_ptr<Texture> tex = resolve ? resolve(texPath) : nullptr;
     if (!tex) return r.fail("texture", "no texture asset '" + texPath + "'"), nullptr;

@@ -10,24 +10,11 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Object.h"
+#include "engine/core/Value.h"
 #include "engine/render/RenderBounds.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
-
-// x, y of the bottom-left corner, then width and height.
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-    glm::vec2 min() const { return {x, y}; }
-    glm::vec2 max() const { return {x + width, y + height}; }
-    glm::vec2 size() const { return {width, height}; }
-    glm::vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    bool contains(const glm::vec2& p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
-    bool overlaps(const Rect& o) const {
-        return o.x < x + width && o.x + o.width > x && o.y < y + height && o.y + o.height > y;
-    }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 class Sprite : public Object {
     SLOT_CLASS(Sprite)
@@ -42,7 +29,7 @@ public:
     const Rect& rect() const { return rect_; }
     // The pixels actually stored (a tightly packed sprite may use less than its rect).
     const Rect& textureRect() const { return textureRect_; }
-    glm::vec2 textureRectOffset() const { return textureRect_.min() - rect_.min(); }
+    glm::vec2 textureRectOffset() const { return textureRect_.position() - rect_.position(); }
     void setTextureRect(const Rect& r) { textureRect_ = r; }
     glm::vec2 pivot() const { return pivot_; }  // pixels from the rect's bottom left
     glm::vec4 border() const { return border_; }  // left, bottom, right, top, pixels

@@ -12,7 +12,7 @@
 namespace engine {
 
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
-enum class WrapMode { Repeat = 0, Clamp = 1, Mirror = 2 };
+enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2 };
 
 class Texture : public Object {
     SLOT_CLASS(Texture)
@@ -28,7 +28,7 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }  // width*height*4 bytes
 
     FilterMode filterMode = FilterMode::Bilinear;
-    WrapMode wrapMode = WrapMode::Clamp;
+    TextureWrapMode wrapMode = TextureWrapMode::Clamp;
 
     // A 4x4 opaque white texture, made on first use and kept for the whole run.
     static const std::shared_ptr<Texture>& white();

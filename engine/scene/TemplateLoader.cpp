@@ -5,6 +5,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <cctype>
+
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -30,26 +32,45 @@ using Json = rapidjson::Value;
 struct Parser {
     std::string source;
     std::string error;
+    AssetResolver* resolver = nullptr;
 
     bool fail(const std::string& where, const std::string& what) {
         error = "template '" + source + "': " + where + ": " + what;
         return false;
     }
 
-    static bool vecFrom(const Json& j, int n, float* out) {
+    static const char* jsonKind(const Json& j) {
+        if (j.IsNull()) return "null";
+        if (j.IsBool()) return "true or false";
+        if (j.IsNumber()) return "a number";
+        if (j.IsString()) return "a string";
+        if (j.IsArray()) return "an array";
+        return "an object";
+    }
+
+    // [a, b, …] or {"k0": a, "k1": b, …}; `minimum` < n lets the last parts take `fill`.
+    static bool numbersFrom(const Json& j, int n, float* out, const char* const* keys, int minimum = -1,
+                            float fill = 0.0f) {
+        if (minimum < 0) minimum = n;
         if (j.IsArray()) {
-            if (static_cast<int>(j.Size()) != n) return false;
+            const int size = static_cast<int>(j.Size());
+            if (size < minimum || size > n) return false;
             for (int i = 0; i < n; ++i) {
+                if (i >= size) { out[i] = fill; continue; }
                 if (!j[i].IsNumber()) return false;
                 out[i] = static_cast<float>(j[i].GetDouble());
             }
             return true;
         }
         if (j.IsObject()) {
-            static const char* keys[] = {"x", "y", "z", "w"};
             for (int i = 0; i < n; ++i) {
                 auto m = j.FindMember(keys[i]);
-                if (m == j.MemberEnd() || !m->value.IsNumber()) return false;
+                if (m == j.MemberEnd()) {
+                    if (i < minimum) return false;
+                    out[i] = fill;
+                    continue;
+                }
+                if (!m->value.IsNumber()) return false;
                 out[i] = static_cast<float>(m->value.GetDouble());
             }
             return true;
@@ -57,10 +78,116 @@ struct Parser {
         return false;
     }
 
-    // JSON → Value of the field's declared type; false when it does not fit.
-    static bool toFieldValue(const Json& j, ValueType type, Value& out) {
+    static bool vecFrom(const Json& j, int n, float* out) {
+        static const char* const keys[] = {"x", "y", "z", "w"};
+        return numbersFrom(j, n, out, keys);
+    }
+
+    // [r, g, b(, a)], {"r":…, "g":…, "b":…(, "a":…)} or "#RRGGBB" / "#RRGGBBAA".
+    static bool colorFrom(const Json& j, Color& out) {
+        static const char* const keys[] = {"r", "g", "b", "a"};
+        if (j.IsString()) {
+            std::string_view s(j.GetString(), j.GetStringLength());
+            if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9)) return false;
+            float c[4] = {0, 0, 0, 1};
+            for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+                int v = 0;
+                for (size_t d = i; d < i + 2; ++d) {
+                    const char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(s[d])));
+                    if (ch >= '0' && ch <= '9') v = v * 16 + (ch - '0');
+                    else if (ch >= 'a' && ch <= 'f') v = v * 16 + (ch - 'a' + 10);
+                    else return false;
+                }
+                c[k] = static_cast<float>(v) / 255.0f;
+            }
+            out = Color(c[0], c[1], c[2], c[3]);
+            return true;
+        }
+        float c[4];
+        if (!numbersFrom(j, 4, c, keys, 3, 1.0f)) return false;
+        out = Color(c[0], c[1], c[2], c[3]);
+        return true;
+    }
+
+    // Arrays say which element broke them, since a long list is hard to scan by eye.
+    bool arrayFrom(const Json& j, ValueType type, Value& out, std::string& why) {
+        if (!j.IsArray()) {
+            why = std::string("must be an array, not ") + jsonKind(j);
+            return false;
+        }
+        const rapidjson::SizeType n = j.Size();
+        auto bad = [&](rapidjson::SizeType i, const char* want) {
+            why = "element " + std::to_string(i) + " is " + jsonKind(j[i]) + ", not " + want;
+            return false;
+        };
+        if (type == ValueType::IntArray) {
+            IntArray a;
+            a.reserve(n);
+            for (rapidjson::SizeType i = 0; i < n; ++i) {
+                if (!j[i].IsInt64()) return bad(i, "an integer");
+                a.push_back(j[i].GetInt64());
+            }
+            out = std::move(a);
+        } else if (type == ValueType::FloatArray) {
+            FloatArray a;
+            a.reserve(n);
+            for (rapidjson::SizeType i = 0; i < n; ++i) {
+                if (!j[i].IsNumber()) return bad(i, "a number");
+                a.push_back(static_cast<float>(j[i].GetDouble()));
+            }
+            out = std::move(a);
+        } else {
+            static const char* const keys[] = {"x", "y", "z", "w"};
+            VectorArray a;
+            a.reserve(n);
+            for (rapidjson::SizeType i = 0; i < n; ++i) {
+                float v[4];
+                if (!numbersFrom(j[i], 4, v, keys, 2)) return bad(i, "a vector of 2 to 4 numbers");
+                a.emplace_back(v[0], v[1], v[2], v[3]);
+            }
+            out = std::move(a);
+        }
+        return true;
+    }
+
+    bool assetFrom(const Json& j, const FieldInfo& field, Value& out, std::string& why) {
+        if (j.IsNull()) {
+            out = AssetRef{field.assetKind, nullptr};
+            return true;
+        }
+        const std::string kindName = field.assetKind ? field.assetKind->fullName() : std::string("asset");
+        if (!j.IsString()) {
+            why = std::string("must be the path of a ") + kindName + " (a string) or null, not " + jsonKind(j);
+            return false;
+        }
+        const std::string path(j.GetString(), j.GetStringLength());
+        if (path.empty()) {
+            why = "an empty asset path";
+            return false;
+        }
+        if (!resolver) {
+            why = "asset '" + path + "' (" + kindName + "): nothing to resolve asset paths from here";
+            return false;
+        }
+        std::string reason;
+        std::shared_ptr<Object> asset = resolver->resolveAsset(path, field.assetKind, &reason);
+        if (!asset) {
+            why = "asset '" + path + "' (" + kindName + "): " + (reason.empty() ? "not found" : reason);
+            return false;
+        }
+        const ClassInfo* got = asset->classInfo();
+        if (field.assetKind && (!got || !got->isA(field.assetKind))) {
+            why = "asset '" + path + "' is a " + asset->typeName() + ", not a " + kindName;
+            return false;
+        }
+        out = AssetRef{field.assetKind, std::move(asset)};
+        return true;
+    }
+
+    // JSON → Value of the field's declared type; false (with `why` when it helps) when it does not fit.
+    bool fieldValue(const Json& j, const FieldInfo& field, Value& out, std::string& why) {
         float v[4];
-        switch (type) {
+        switch (field.type) {
             case ValueType::Bool:
                 if (!j.IsBool()) return false;
                 out = j.GetBool();
@@ -96,8 +223,24 @@ struct Parser {
                 else if (vecFrom(j, 3, v)) out = glm::quat(glm::radians(glm::vec3(v[0], v[1], v[2])));
                 else return false;
                 return true;
+            case ValueType::Color: {
+                Color c;
+                if (!colorFrom(j, c)) return false;
+                out = c;
+                return true;
+            }
+            case ValueType::Rect: {
+                static const char* const keys[] = {"x", "y", "width", "height"};
+                if (!numbersFrom(j, 4, v, keys)) return false;
+                out = Rect{v[0], v[1], v[2], v[3]};
+                return true;
+            }
+            case ValueType::IntArray:
+            case ValueType::FloatArray:
+            case ValueType::VectorArray: return arrayFrom(j, field.type, out, why);
+            case ValueType::Asset: return assetFrom(j, field, out, why);
             case ValueType::Object:
-                // References cannot be written in a template; only "none" is.
+                // Scene references cannot be written in a template; only "none" is.
                 if (!j.IsNull()) return false;
                 out = std::monostate{};
                 return true;
@@ -127,9 +270,12 @@ struct Parser {
             const FieldInfo* field = out.type->findField(fieldName);
             if (!field) return fail(where, typeName + " has no field '" + fieldName + "'");
             Value v;
-            if (!toFieldValue(m.value, field->type, v))
-                return fail(where, "value of " + typeName + "." + fieldName + " does not fit a " +
-                                       valueTypeName(field->type));
+            std::string why;
+            if (!fieldValue(m.value, *field, v, why)) {
+                const std::string named = typeName + "." + fieldName;
+                return fail(where, why.empty() ? "value of " + named + " does not fit a " + valueTypeName(field->type)
+                                               : named + ": " + why);
+            }
             out.fields.emplace_back(field, std::move(v));
         }
         return true;
@@ -138,6 +284,10 @@ struct Parser {
     bool node(const Json& j, const std::string& where, TemplateNode& out, int depth) {
         if (depth > 64) return fail(where, "nested too deeply");
         if (!j.IsObject()) return fail(where, "a scene object must be a JSON object");
+        // Errors inside components name the object as well as its place in the tree.
+        std::string named = where;
+        if (auto n = j.FindMember("name"); n != j.MemberEnd() && n->value.IsString())
+            named += " '" + std::string(n->value.GetString(), n->value.GetStringLength()) + "'";
         for (auto& m : j.GetObject()) {
             const std::string key(m.name.GetString(), m.name.GetStringLength());
             const Json& v = m.value;
@@ -162,7 +312,7 @@ struct Parser {
                 if (!v.IsArray()) return fail(where, "\"components\" must be an array");
                 for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
                     TemplateComponent c;
-                    if (!component(v[i], where + ".components[" + std::to_string(i) + "]", c)) return false;
+                    if (!component(v[i], named + ".components[" + std::to_string(i) + "]", c)) return false;
                     out.components.push_back(std::move(c));
                 }
             } else if (key == "children") {
@@ -205,10 +355,10 @@ void build(const TemplateNode& node, SceneObject& obj) {
 }  // namespace
 
 std::shared_ptr<Template> TemplateLoader::Parse(std::string_view json, std::string_view sourceName,
-                                                std::string* error) {
+                                                std::string* error, AssetResolver* resolver) {
     rapidjson::Document doc;
     doc.Parse(json.data(), json.size());
-    Parser p{std::string(sourceName), {}};
+    Parser p{std::string(sourceName), {}, resolver};
     if (doc.HasParseError()) {
         if (error)
             *error = "template '" + p.source + "': not valid JSON (" + rapidjson::GetParseError_En(doc.GetParseError()) +

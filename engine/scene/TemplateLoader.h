@@ -3,6 +3,7 @@
 //    "position": [0,0,0], "rotation": [0,0,0] (euler degrees), "scale": [1,1,1],
 //    "components": [{"type": "LogConsole", "enabled": true, "fields": {"mMaxLines": 200}}],
 //    "children": [ ...same shape... ]}
+// Field values by kind are listed in docs/content-build.md ("Template objects").
 // Component types and their fields are looked up in engine::ClassRegistry when the text is
 // parsed, so a misspelt type or field is an error at load, not a silent gap at instantiate.
 #pragma once
@@ -60,9 +61,11 @@ private:
 
 class TemplateLoader {
 public:
-    // Parses template JSON; none and `error` set (naming `sourceName`) on bad input.
+    // Parses template JSON; none and `error` set (naming `sourceName`) on bad input. Asset
+    // paths in fields are loaded through `resolver` while parsing, so a template that parsed
+    // holds every asset it names; with no resolver an asset path is an error.
     static std::shared_ptr<Template> Parse(std::string_view json, std::string_view sourceName,
-                                           std::string* error = nullptr);
+                                           std::string* error = nullptr, AssetResolver* resolver = nullptr);
     static SceneObject* Instantiate(const TemplateNode& node, World& world, SceneObject* parent = nullptr);
 };
 

@@ -77,7 +77,7 @@ glm::vec2 ScrollRect::normalizedPosition() const {
     glm::vec2 out(0.0f);
     for (int a = 0; a < 2; ++a) {
         const float hidden = c.size()[a] - v.size()[a];
-        if (hidden > 1e-5f) out[a] = (v.min()[a] - c.min()[a]) / hidden;
+        if (hidden > 1e-5f) out[a] = (v.position()[a] - c.position()[a]) / hidden;
     }
     return out;
 }
@@ -92,8 +92,8 @@ void ScrollRect::setNormalizedPosition(glm::vec2 n) {
     for (int a = 0; a < 2; ++a) {
         const float hidden = c.size()[a] - v.size()[a];
         if (!allowed[a] || hidden <= 1e-5f) continue;
-        const float want = v.min()[a] - std::clamp(n[a], 0.0f, 1.0f) * hidden;
-        shift[a] = want - c.min()[a];
+        const float want = v.position()[a] - std::clamp(n[a], 0.0f, 1.0f) * hidden;
+        shift[a] = want - c.position()[a];
     }
     if (shift == glm::vec2(0.0f)) return;
     // The shift is in viewport units; content's parent is usually the viewport itself.

@@ -60,7 +60,9 @@ bool Graphic::isClipped() const {
     Rect clip;
     if (!clipRect(clip)) return false;
     const RectTransform* rt = rectTransform();
-    return rt && !clip.overlaps(rt->worldRect());
+    if (!rt) return false;
+    const Rect r = rt->worldRect();
+    return !(r.x < clip.xMax() && r.xMax() > clip.x && r.y < clip.yMax() && r.yMax() > clip.y);
 }
 
 void Graphic::buildGeometry(SpriteGeometry& out) const {

@@ -61,8 +61,8 @@ void RectTransform::applyOwn() {
     const RectTransform* p = parentRect();
     if (!t || !p) return;
     const Rect pr = p->rect();
-    const glm::vec2 lo = pr.min() + anchorMin_ * pr.size();
-    const glm::vec2 hi = pr.min() + anchorMax_ * pr.size();
+    const glm::vec2 lo = pr.position() + anchorMin_ * pr.size();
+    const glm::vec2 hi = pr.position() + anchorMax_ * pr.size();
     const glm::vec2 ref = lo + (hi - lo) * pivot_;
     const glm::vec2 pos = ref + anchoredPosition_;
     t->setLocalPosition(glm::vec3(pos, t->localPosition().z));

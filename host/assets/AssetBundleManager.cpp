@@ -47,10 +47,10 @@ void AssetBundleManager::UnLoadBundle(std::string_view bundleName, bool unloadAl
             std::shared_ptr<engine::AssetBundle> bundle = std::move(it->second);
             realPathMemo_.erase(it->first);
             mBundleDic.erase(it);
-            if (bundle) bundle->Unload(unloadAllAssets);
+            if (bundle) bundle->unload(unloadAllAssets);
         }
     }
-    engine::AssetBundle::ReleaseUnusedAssets();
+    engine::AssetBundle::releaseUnusedAssets();
 }
 
 bool AssetBundleManager::SaveBundleToDic(std::string_view bundleName, std::shared_ptr<engine::AssetBundle> bundle) {
@@ -79,7 +79,7 @@ engine::Routine AssetBundleManager::AsyncLoadLocalBundle(std::string ExternalSto
         engine::Log::error("LocalStreamCache Load Error: refused bundle file name " + fileName);
         co_return;
     }
-    auto open = engine::AssetBundle::LoadFromFileAsync(path);
+    auto open = engine::AssetBundle::loadFromFileAsync(path);
     co_await open;
     if (!self) co_return;
     std::shared_ptr<engine::AssetBundle> bundle = open->bundle();
@@ -88,24 +88,24 @@ engine::Routine AssetBundleManager::AsyncLoadLocalBundle(std::string ExternalSto
         co_return;
     }
     // Another routine may have opened the same bundle while this one waited.
-    if (!SaveBundleToDic(mItem->bundleName, bundle)) bundle->Unload(false);
+    if (!SaveBundleToDic(mItem->bundleName, bundle)) bundle->unload(false);
 }
 
 engine::Routine AssetBundleManager::AsyncLoadWebBundle(std::shared_ptr<AssetBundleHotUpdateItem> mItem) {
     if (!useAssetBundle() || !mItem) co_return;
     engine::Ref<AssetBundleManager> self(this);
     const std::string url = mItem->GetUrl();
-    engine::DownloadCache* cache = engine::DownloadCache::Default();
+    engine::DownloadCache* cache = engine::DownloadCache::defaultCache();
     if (!cache) {
         engine::Log::error("www Load Error:0 | " + url + " | no download cache");
         co_return;
     }
-    std::shared_ptr<engine::CacheDownload> request = cache->Fetch(url, mItem->mHash, true);
+    std::shared_ptr<engine::CacheDownload> request = cache->fetch(url, mItem->mHash, true);
     co_await request;
     if (!self) co_return;
     std::shared_ptr<engine::AssetBundle> bundle = request->success() ? request->bundle() : nullptr;
     if (bundle) {
-        if (!SaveBundleToDic(mItem->bundleName, bundle)) bundle->Unload(false);
+        if (!SaveBundleToDic(mItem->bundleName, bundle)) bundle->unload(false);
     } else {
         engine::Log::error("www Load Error:" + std::to_string(request->responseCode()) + " | " + url + " | " +
                            (request->error().empty() ? std::string("no bundle in the download") : request->error()));
@@ -126,7 +126,7 @@ const std::string* AssetBundleManager::memoRealPath(const std::string& bundle, c
                                                     const std::string& lowered) {
     auto& memo = realPathMemo_[bundle];
     auto it = memo.find(lowered);
-    if (it == memo.end()) it = memo.emplace(lowered, FindRealAssetPath(b.GetAllAssetNames(), lowered).value_or("")).first;
+    if (it == memo.end()) it = memo.emplace(lowered, FindRealAssetPath(b.getAllAssetNames(), lowered).value_or("")).first;
     return it->second.empty() ? nullptr : &it->second;
 }
 
@@ -134,7 +134,7 @@ bool AssetBundleManager::ContainsAsset(std::string_view bundleName, std::string_
     if (!useAssetBundle()) return false;
     auto bundle = GetBundle(bundleName);
     if (!bundle) return false;
-    return FindRealAssetPath(bundle->GetAllAssetNames(), assetPath).has_value();
+    return FindRealAssetPath(bundle->getAllAssetNames(), assetPath).has_value();
 }
 
 std::shared_ptr<engine::Object> AssetBundleManager::LoadAsset(std::string_view bundleName, std::string_view assetPath,
@@ -150,9 +150,9 @@ std::shared_ptr<engine::Object> AssetBundleManager::LoadAsset(std::string_view b
     const std::string* real = memoRealPath(name, bundle, manifest_json::toLower(assetPath));
     if (!real) {
         engine::Log::error("此 资源名 未找到 ！！！: " + std::string(assetPath));
-        return bundle.LoadAsset(assetPath, resType);
+        return bundle.loadAsset(assetPath, resType);
     }
-    return bundle.LoadAsset(*real, resType);
+    return bundle.loadAsset(*real, resType);
 }
 
 std::optional<std::string> AssetBundleManager::LoadTextAsset(std::string_view bundleName, std::string_view assetPath) {

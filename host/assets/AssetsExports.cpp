@@ -40,9 +40,9 @@ void ExportAssets(luabind::Exporter& ex) {
     // Bundles as the manager hands them to scripts.
     ex.cls<engine::AssetBundle>()
         .base<engine::Object>()
-        .method("GetAllAssetNames", [](const engine::AssetBundle& b) { return b.GetAllAssetNames(); })
-        .method("Contains", [](const engine::AssetBundle& b, const std::string& path) { return b.Contains(path); })
-        .method("Unload", [](engine::AssetBundle& b, bool all) { b.Unload(all); });
+        .method("GetAllAssetNames", [](const engine::AssetBundle& b) { return b.getAllAssetNames(); })
+        .method("Contains", [](const engine::AssetBundle& b, const std::string& path) { return b.contains(path); })
+        .method("Unload", [](engine::AssetBundle& b, bool all) { b.unload(all); });
 
     ex.cls<AssetBundleManager>()
         .staticProperty("Instance", [] { return AssetBundleManager::Instance(); })

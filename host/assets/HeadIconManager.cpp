@@ -64,7 +64,7 @@ engine::Routine HeadIconManager::AsyncRequestOrUpdateHeadIcon(std::string avatar
 
     engine::Ref<HeadIconManager> self(this);
     std::shared_ptr<engine::WebRequest> request =
-        engine::WebRequest::GetTexture(GetRequestAddress(avatarUrl, profileRoot()))->Send();
+        engine::WebRequest::getTexture(GetRequestAddress(avatarUrl, profileRoot()))->send();
     co_await request;
     std::shared_ptr<engine::Texture> texture = request->success() ? request->texture() : nullptr;
     request.reset();

@@ -38,7 +38,7 @@ std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleConfig::LoadStoredManifes
 }
 
 std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleConfig::LoadBuiltinManifest() {
-    auto text = engine::BuiltinResources::LoadText(mBuiltinManifestName);
+    auto text = engine::BuiltinResources::loadText(mBuiltinManifestName);
     if (!text) {
         engine::Log::error(std::string("AssetBundleConfig: the built-in manifest \"") + mBuiltinManifestName +
                            "\" is missing");

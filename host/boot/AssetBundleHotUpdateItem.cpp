@@ -117,6 +117,6 @@ std::string AssetBundleHotUpdateItem::GetUrl() const {
 
 bool AssetBundleHotUpdateItem::IsVersionCached() const {
     if (StreamingAssetsBundlePathDir::orExistFile(bundleNameWithHash)) return true;
-    const engine::DownloadCache* cache = engine::DownloadCache::Default();
-    return cache && cache->IsCached(GetWebUrl(), mHash);
+    const engine::DownloadCache* cache = engine::DownloadCache::defaultCache();
+    return cache && cache->isCached(GetWebUrl(), mHash);
 }

@@ -18,7 +18,7 @@ void EngineHelper::orStreamingAssetsBundleExist(std::string bundlePath, FinishEv
 }
 
 engine::Routine EngineHelper::orStreamingAssetsBundleExistByIEnumerator(std::string bundlePath, FinishEvent mFinishEvent) {
-    auto open = engine::AssetBundle::LoadFromFileAsync(bundlePath);
+    auto open = engine::AssetBundle::loadFromFileAsync(bundlePath);
     co_await open;
     auto bundle = open->bundle();
     if (bundle) keptOpen().push_back(bundle);

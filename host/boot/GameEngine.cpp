@@ -37,7 +37,7 @@ void GameEngine::onFirstFrame() {
     GoogleAdsSDK_AdsInterface::Init();
 
     // 6. The local-notifications manager from its template.
-    if (auto tmpl = engine::BuiltinResources::LoadTemplate(kNotificationsTemplateName)) {
+    if (auto tmpl = engine::BuiltinResources::loadTemplate(kNotificationsTemplateName)) {
         if (engine::SceneObject* copy = tmpl->Instantiate(world, boot)) copy->setActive(true);
     } else {
         engine::Log::error(std::string("GameEngine: built-in template ") + kNotificationsTemplateName + " is missing");

@@ -30,8 +30,8 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
         engine::registerEngineIoClasses();
         registered = true;
     }
-    engine::BuiltinResources::SetFolder(s.builtinResourcesFolder);
-    engine::BuiltinResources::ClearCache();
+    engine::BuiltinResources::setFolder(s.builtinResourcesFolder);
+    engine::BuiltinResources::clearCache();
     Rc4Helper::SetPackageIdentifier(s.packageId);
 
     preferences_ = std::make_unique<engine::Preferences>(s.persistentDataFolder + "/preferences.sqlite");
@@ -42,15 +42,15 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
     }
     engine::Preferences::SetDefault(preferences_.get());
     cache_ = std::make_unique<engine::DownloadCache>(s.persistentDataFolder + "/DownloadCache");
-    engine::DownloadCache::SetDefault(cache_.get());
+    engine::DownloadCache::setDefaultCache(cache_.get());
     web_ = std::make_unique<engine::WebRequestSystem>(&world);
-    web_->SetCaFile(s.caFile);
+    web_->setCaFile(s.caFile);
     return true;
 }
 
 void HostPlatform::Close() {
     web_.reset();
-    if (engine::DownloadCache::Default() == cache_.get()) engine::DownloadCache::SetDefault(nullptr);
+    if (engine::DownloadCache::defaultCache() == cache_.get()) engine::DownloadCache::setDefaultCache(nullptr);
     cache_.reset();
     if (preferences_) preferences_->Save();
     if (engine::Preferences::Default() == preferences_.get()) engine::Preferences::SetDefault(nullptr);

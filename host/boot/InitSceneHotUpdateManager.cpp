@@ -109,7 +109,7 @@ engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
         // 2. Development: the built-in version file stands in for the remote one.
         std::string error;
         std::shared_ptr<CSharpVersionConfig> local;
-        if (auto text = engine::BuiltinResources::LoadText("CSharpVersionConfig")) local = CSharpVersionConfig::Parse(*text, &error);
+        if (auto text = engine::BuiltinResources::loadText("CSharpVersionConfig")) local = CSharpVersionConfig::Parse(*text, &error);
         if (!local) {
             engine::Log::error("InitSceneHotUpdateManager: the built-in CSharpVersionConfig cannot be read: " + error);
             local = std::make_shared<CSharpVersionConfig>();
@@ -141,7 +141,7 @@ bool InitSceneHotUpdateManager::failed(const engine::WebRequest& request, const 
 
 engine::Routine InitSceneHotUpdateManager::CheckCSharpVersionConfig(int32_t generation) {
     const std::string url = GameBootConfig::Instance().CSharpVersionWebUrl;
-    auto request = engine::WebRequest::Get(url)->Send();
+    auto request = engine::WebRequest::get(url)->send();
     co_await request;
     if (stale(generation)) co_return;
     if (failed(*request, url)) co_return;
@@ -178,7 +178,7 @@ void InitSceneHotUpdateManager::LoadCSharpVersionFinishInit() { LogShowSecret::L
 engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generation) {
     // 1, 2.
     const std::string url = JoinUrl(GameBootConfig::Instance().ResUrlRoot, GameBootConfig::mHotUpdateConfigFileName);
-    auto request = engine::WebRequest::Get(url)->Send();
+    auto request = engine::WebRequest::get(url)->send();
     co_await request;
     if (stale(generation)) co_return;
     if (failed(*request, url)) co_return;
@@ -226,12 +226,12 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
 // comes finds its download done or under way.
 void InitSceneHotUpdateManager::queueDownloads(const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>& downloads) {
     dropQueuedDownloads();
-    engine::DownloadCache* cache = engine::DownloadCache::Default();
+    engine::DownloadCache* cache = engine::DownloadCache::defaultCache();
     if (!cache) return;  // each turn reports it
     std::shared_ptr<engine::CacheDownload> previous;
     for (const auto& item : downloads) {
-        auto op = previous ? cache->FetchAfter(previous, item->GetUrl(), item->mHash, true)
-                           : cache->Fetch(item->GetUrl(), item->mHash, true);
+        auto op = previous ? cache->fetchAfter(previous, item->GetUrl(), item->mHash, true)
+                           : cache->fetch(item->GetUrl(), item->mHash, true);
         mQueuedDownloads[item.get()] = op;
         previous = std::move(op);
     }
@@ -240,7 +240,7 @@ void InitSceneHotUpdateManager::queueDownloads(const std::vector<std::shared_ptr
 void InitSceneHotUpdateManager::dropQueuedDownloads() {
     auto queued = std::move(mQueuedDownloads);
     mQueuedDownloads.clear();
-    for (auto& [item, op] : queued) op->Abort();
+    for (auto& [item, op] : queued) op->abort();
 }
 
 void InitSceneHotUpdateManager::InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation) {
@@ -267,7 +267,7 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
                                                                 int32_t generation) {
     // 1, 2.
     const std::string url = entry->GetUrl();
-    engine::DownloadCache* cache = engine::DownloadCache::Default();
+    engine::DownloadCache* cache = engine::DownloadCache::defaultCache();
     if (!cache) {
         fail(WebDownloadSizeHelper::NetErrorText(0, url, "no download cache is open"));
         co_return;
@@ -279,17 +279,17 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
         // has finished by now.
         request = std::move(queued->second);
         mQueuedDownloads.erase(queued);
-        request->Start();  // normally under way already
+        request->start();  // normally under way already
     } else {
         cached = entry->IsVersionCached();
-        request = cache->Fetch(url, entry->mHash, true);
+        request = cache->fetch(url, entry->mHash, true);
     }
     const int64_t start = nDownloadedSize;
 
     // 3.
     while (!request->isDone()) {
         if (stale(generation)) {
-            request->Abort();  // the newer generation has already dropped what was queued
+            request->abort();  // the newer generation has already dropped what was queued
             co_return;
         }
         if (!cached) {
@@ -316,7 +316,7 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
             engine::Log::info("WWW Cache No Load Bundle :" + entry->bundleName);
             // The one already open stays in use; the second copy is closed, not leaked.
             if (auto second = request->bundle(); second && second != bundles->GetBundle(entry->bundleName))
-                second->Unload(false);
+                second->unload(false);
         } else if (bundles) {
             bundles->SaveBundleToDic(entry->bundleName, request->bundle());
         }

@@ -23,7 +23,7 @@ void LogShowSecret::LoadLogManagerSelf() {
     // 1. A fresh console each time; an earlier one (a retried update) goes away.
     if (mLogObj) engine::Object::destroy(mLogObj.get());
     mLogObj.reset();
-    if (auto tmpl = engine::BuiltinResources::LoadTemplate(kLogConsoleTemplateName)) {
+    if (auto tmpl = engine::BuiltinResources::loadTemplate(kLogConsoleTemplateName)) {
         mLogObj.reset(tmpl->Instantiate(sceneObject()->world(), sceneObject()));
     } else {
         engine::Log::error(std::string("LogShowSecret: built-in template ") + kLogConsoleTemplateName + " is missing");

@@ -45,7 +45,7 @@ engine::Routine WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator(std::v
     std::deque<std::shared_ptr<engine::WebRequest>> asked;
     size_t next = 0;
     auto askMore = [&] {
-        while (next < urlList.size() && asked.size() < kInFlight) asked.push_back(engine::WebRequest::Head(urlList[next++])->Send());
+        while (next < urlList.size() && asked.size() < kInFlight) asked.push_back(engine::WebRequest::head(urlList[next++])->send());
     };
     for (const std::string& url : urlList) {
         askMore();
@@ -57,7 +57,7 @@ engine::Routine WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator(std::v
             error = true;
             break;
         }
-        auto header = request->GetResponseHeader("Content-Length");
+        auto header = request->responseHeader("Content-Length");
         int64_t length = 0;
         if (!header || !parseLength(*header, length)) {
             engine::Log::error(std::string("WebDownloadSizeHelper: ") +
@@ -69,6 +69,6 @@ engine::Routine WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator(std::v
         }
         if (length >= 0) total += length;
     }
-    for (auto& r : asked) r->Abort();  // asked beyond the first problem
+    for (auto& r : asked) r->abort();  // asked beyond the first problem
     if (finishFunc) finishFunc(error, total);
 }

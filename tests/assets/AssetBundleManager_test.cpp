@@ -229,7 +229,7 @@ TEST_F(BundleManagerTest, PackagedBundlesCountAsCachedAndTheCacheIsAskedWithTheW
     const std::string webUrl = server_.url("/12/" + file), packagedUrl = fileUrl(packaged) + file;
 
     auto fetch = [&](const std::string& url) {
-        auto op = cache_->Fetch(url, hash, false);
+        auto op = cache_->fetch(url, hash, false);
         for (int i = 0; i < 200000 && !op->isDone(); ++i) world_.runFrame();
         ASSERT_TRUE(op->success()) << op->error();
     };

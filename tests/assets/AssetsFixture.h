@@ -37,7 +37,7 @@ protected:
         dir_ = temp_.path();
         std::filesystem::create_directories(dir_ / "packaged");
         cache_ = std::make_unique<engine::DownloadCache>((dir_ / "cache").string());
-        engine::DownloadCache::SetDefault(cache_.get());
+        engine::DownloadCache::setDefaultCache(cache_.get());
         savedPackaged_ = StreamingAssetsBundlePathDir::mBundleNameList;
         StreamingAssetsBundlePathDir::mBundleNameList.clear();
         GameConfig::Instance()->orUseAssetBundle = true;
@@ -45,7 +45,7 @@ protected:
         manager_ = AssetBundleManager::Instance();
     }
     void TearDown() override {
-        engine::DownloadCache::SetDefault(nullptr);
+        engine::DownloadCache::setDefaultCache(nullptr);
         StreamingAssetsBundlePathDir::mBundleNameList = savedPackaged_;
         GameBootConfig::Instance().Reset();
         for (auto* root : std::vector<engine::SceneObject*>(world_.activeScene().roots()))
@@ -69,7 +69,7 @@ protected:
     std::shared_ptr<engine::AssetBundle> openBundle(const std::string& name, const Entries& entries) {
         const auto file = dir_ / (name + ".zip");
         writeZipBundle(file.string(), entries);
-        auto bundle = engine::AssetBundle::LoadFromFile(file.string());
+        auto bundle = engine::AssetBundle::loadFromFile(file.string());
         EXPECT_NE(bundle, nullptr);
         return bundle;
     }

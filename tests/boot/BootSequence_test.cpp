@@ -205,11 +205,11 @@ TEST_F(BootSequenceTest, ACachedInitSceneThatCannotBeOpenedFallsBackToThePackage
     engine::Preferences::Default()->Save();
     GameBootConfig::Instance().Init();
     auto item = AssetBundleHotUpdateConfig::Parse(stored)->mInitSceneWebItemDic.Find("initscene");
-    auto fetch = engine::DownloadCache::Default()->Fetch(item->GetUrl(), item->mHash);
+    auto fetch = engine::DownloadCache::defaultCache()->fetch(item->GetUrl(), item->mHash);
     ASSERT_TRUE(runUntil([&] { return fetch->isDone(); }));
     ASSERT_TRUE(fetch->success()) << fetch->error();
     fetch.reset();
-    const std::string cached = engine::DownloadCache::Default()->CachedPath(item->GetUrl(), item->mHash);
+    const std::string cached = engine::DownloadCache::defaultCache()->cachedPath(item->GetUrl(), item->mHash);
     ASSERT_FALSE(cached.empty());
     std::ofstream(cached, std::ios::binary | std::ios::trunc) << "damaged";
     std::filesystem::remove(newer);

@@ -147,10 +147,10 @@ TEST_F(HotUpdateTest, ARetryDropsTheOlderGenerationAndSkipsWhatFinished) {
     writeFile(common, "not the bundle the manifest describes");
     runUpdate(m);
     ASSERT_TRUE(hasPrefix(events, "error www Load Error:")) << testing::PrintToString(events);
-    auto* cache = engine::DownloadCache::Default();
+    auto* cache = engine::DownloadCache::defaultCache();
     auto manifest = AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig;
     auto commonItem = manifest->mInitSceneWebItemDic.Find("common");
-    EXPECT_FALSE(cache->IsCached(commonItem->GetWebUrl(), commonItem->mHash));
+    EXPECT_FALSE(cache->isCached(commonItem->GetWebUrl(), commonItem->mHash));
     EXPECT_TRUE(manifest->mInitSceneWebItemDic.Find("lua")->IsVersionCached());
 
     // Two retries in a row: only the newer generation reports the end.
@@ -163,7 +163,7 @@ TEST_F(HotUpdateTest, ARetryDropsTheOlderGenerationAndSkipsWhatFinished) {
     EXPECT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
     EXPECT_EQ(m->nCheckUpdateCount, 3);
     EXPECT_EQ(m->nSumDownloadUpdateCount, 1);  // lua finished before the failure: not fetched again
-    EXPECT_TRUE(cache->IsCached(commonItem->GetWebUrl(), commonItem->mHash));
+    EXPECT_TRUE(cache->isCached(commonItem->GetWebUrl(), commonItem->mHash));
 }
 
 TEST_F(HotUpdateTest, AFailedBundleStopsTheOneFetchedBehindIt) {
@@ -180,8 +180,8 @@ TEST_F(HotUpdateTest, AFailedBundleStopsTheOneFetchedBehindIt) {
     // "common" may have been received and checked already (then it is kept in the cache, as a
     // good download is); either way it is not handed over, and nothing else is reported.
     EXPECT_FALSE(AssetBundleManager::Instance()->ContainsBundle("common"));
-    EXPECT_EQ(engine::WebRequestSystem::Current()->runningCount(), 0u);
-    for (const auto& f : fs::directory_iterator(engine::DownloadCache::Default()->folder()))
+    EXPECT_EQ(engine::WebRequestSystem::current()->runningCount(), 0u);
+    for (const auto& f : fs::directory_iterator(engine::DownloadCache::defaultCache()->folder()))
         EXPECT_NE(f.path().extension(), ".part") << f.path();
 }
 
@@ -252,6 +252,6 @@ TEST_F(HotUpdateTest, ADownloadThatIsNotAnArchiveFailsAndIsNotCached) {
     runUpdate(m);
     EXPECT_TRUE(hasPrefix(events, "error www Load Error:")) << testing::PrintToString(events);
     EXPECT_EQ(count(events, "finish"), 0u);
-    EXPECT_FALSE(engine::DownloadCache::Default()->IsCached(item->GetWebUrl(), hash));
+    EXPECT_FALSE(engine::DownloadCache::defaultCache()->isCached(item->GetWebUrl(), hash));
     EXPECT_FALSE(AssetBundleManager::Instance()->ContainsBundle("junk"));
 }

@@ -100,7 +100,7 @@ TEST_F(NetworkHelpersTest, FileUrlsReachFoldersOfAnyName) {
         std::ofstream(dir + "/v.json") << folder;
         const std::string url = HostPlatform::FileUrl(dir) + "/v.json";
         EXPECT_EQ(url.find_first_of(" #?%;", 8), url.find('%', 8)) << url;  // only escapes remain
-        auto r = engine::WebRequest::Get(url)->Send();
+        auto r = engine::WebRequest::get(url)->send();
         ASSERT_TRUE(runUntil([&] { return r->isDone(); }));
         EXPECT_TRUE(r->success()) << r->error();
         EXPECT_EQ(r->text(), folder);

@@ -106,7 +106,7 @@ TEST_F(ScriptEnvironmentTest, ThemeScriptsComeFromTheBundleTheScriptsName) {
     const std::string reels = "return 'fruit reels'";
     auto zip = testsupport::makeZip({{"assets/resourceabs/themeclassicslot/fruit/lua/theme/fruit/reels.lua.txt",
                                       LuaParser::Encode(reels)}});
-    AssetBundleManager::Instance()->SaveBundleToDic("theme_fruit", engine::AssetBundle::LoadFromMemory(zip, "theme_fruit"));
+    AssetBundleManager::Instance()->SaveBundleToDic("theme_fruit", engine::AssetBundle::loadFromMemory(zip, "theme_fruit"));
     auto* env = LuaMainEnv::GetLuaClientEnv();
     struct Case {
         const char* classic;  // what isClassicLevel answers

@@ -79,7 +79,7 @@ protected:
 
 TEST_F(AssetBundleTest, ListsLowerCasePathsInArchiveOrder) {
     std::string error;
-    auto b = AssetBundle::LoadFromFile(path, &error);
+    auto b = AssetBundle::loadFromFile(path, &error);
     ASSERT_TRUE(b) << error;
     EXPECT_EQ(b->name(), "lua_0123");
     const std::vector<std::string> expected = {
@@ -88,13 +88,13 @@ TEST_F(AssetBundleTest, ListsLowerCasePathsInArchiveOrder) {
         "assets/resourceabs/ui/panel.template.json", "assets/resourceabs/ui/broken.template.json",
         "assets/resourceabs/bad.png",
     };
-    EXPECT_EQ(b->GetAllAssetNames(), expected);  // the folder entry is not an asset
-    EXPECT_TRUE(b->Contains("Assets/ResourceABs/Lua/Main.lua.txt"));
-    EXPECT_FALSE(b->Contains("main.lua.txt"));  // exact paths only
+    EXPECT_EQ(b->getAllAssetNames(), expected);  // the folder entry is not an asset
+    EXPECT_TRUE(b->contains("Assets/ResourceABs/Lua/Main.lua.txt"));
+    EXPECT_FALSE(b->contains("main.lua.txt"));  // exact paths only
 }
 
 TEST_F(AssetBundleTest, LoadsEachTypeByEndingOrAsAsked) {
-    auto b = AssetBundle::LoadFromFile(path);
+    auto b = AssetBundle::loadFromFile(path);
     ASSERT_TRUE(b);
     struct Case {
         const char* path;
@@ -120,22 +120,22 @@ TEST_F(AssetBundleTest, LoadsEachTypeByEndingOrAsAsked) {
     engine::LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.asked ? " as " + c.asked->name : ""));
-        auto asset = b->LoadAsset(c.path, c.asked);
+        auto asset = b->loadAsset(c.path, c.asked);
         if (!c.expected) {
             EXPECT_FALSE(asset);
             continue;
         }
         ASSERT_TRUE(asset);
         EXPECT_EQ(asset->classInfo(), c.expected);
-        EXPECT_EQ(b->LoadAsset(c.path, c.asked), asset);  // loaded once
+        EXPECT_EQ(b->loadAsset(c.path, c.asked), asset);  // loaded once
     }
-    EXPECT_EQ(b->LoadAsset<engine::TextAsset>("ASSETS/resourceabs/readme.txt")->text(), "read me");
-    EXPECT_EQ(b->LoadAsset<engine::Texture>("assets/resourceabs/icons/head.png")->width(), 2);
+    EXPECT_EQ(b->loadAsset<engine::TextAsset>("ASSETS/resourceabs/readme.txt")->text(), "read me");
+    EXPECT_EQ(b->loadAsset<engine::Texture>("assets/resourceabs/icons/head.png")->width(), 2);
 }
 
 TEST_F(AssetBundleTest, TemplateInstantiatesWithFieldsBeforeHooks) {
-    auto b = AssetBundle::LoadFromFile(path);
-    auto t = b->LoadAsset<engine::Template>("assets/resourceabs/ui/panel.template.json");
+    auto b = AssetBundle::loadFromFile(path);
+    auto t = b->loadAsset<engine::Template>("assets/resourceabs/ui/panel.template.json");
     ASSERT_TRUE(t);
     for (int copy = 0; copy < 2; ++copy) {
         SCOPED_TRACE(copy);
@@ -190,17 +190,17 @@ TEST(TemplateLoader, RejectsBadTemplatesWithTheReason) {
 TEST_F(AssetBundleTest, UnloadDestroysLoadedAssetsOnlyWhenAsked) {
     for (bool destroyLoaded : {true, false}) {
         SCOPED_TRACE(destroyLoaded);
-        auto b = AssetBundle::LoadFromFile(path);
-        auto text = b->LoadAsset("assets/resourceabs/readme.txt");
+        auto b = AssetBundle::loadFromFile(path);
+        auto text = b->loadAsset("assets/resourceabs/readme.txt");
         engine::Ref<engine::Object> ref(text.get());
         const size_t open = AssetBundle::openCount();
-        b->Unload(destroyLoaded);
+        b->unload(destroyLoaded);
         EXPECT_EQ(AssetBundle::openCount(), open - 1);
         EXPECT_TRUE(b->unloaded());
-        EXPECT_FALSE(b->LoadAsset("assets/resourceabs/readme.txt"));
+        EXPECT_FALSE(b->loadAsset("assets/resourceabs/readme.txt"));
         EXPECT_EQ(ref.alive(), !destroyLoaded);
         text.reset();
-        AssetBundle::ReleaseUnusedAssets();
+        AssetBundle::releaseUnusedAssets();
         EXPECT_FALSE(ref.alive());  // nothing holds it any more
     }
 }
@@ -214,9 +214,9 @@ TEST_F(AssetBundleTest, OpenErrorsAreClear) {
     for (const Case& c : {Case{notZip, "not an archive"}, Case{dir.file("missing"), "missing"}}) {
         SCOPED_TRACE(c.path);
         std::string error;
-        EXPECT_FALSE(AssetBundle::LoadFromFile(c.path, &error));
+        EXPECT_FALSE(AssetBundle::loadFromFile(c.path, &error));
         EXPECT_NE(error.find(c.part), std::string::npos) << error;
-        auto op = AssetBundle::LoadFromFileAsync(c.path);
+        auto op = AssetBundle::loadFromFileAsync(c.path);
         ASSERT_TRUE(op->waitForWorker(10));
         world.runFrame();
         ASSERT_TRUE(op->isDone());
@@ -224,7 +224,7 @@ TEST_F(AssetBundleTest, OpenErrorsAreClear) {
         EXPECT_NE(op->error().find(c.part), std::string::npos) << op->error();
     }
     std::string error;
-    EXPECT_FALSE(AssetBundle::LoadFromMemory("PK\x03\x04 garbage", "mem", &error));
+    EXPECT_FALSE(AssetBundle::loadFromMemory("PK\x03\x04 garbage", "mem", &error));
     EXPECT_FALSE(error.empty());
 }
 
@@ -235,7 +235,7 @@ TEST_F(AssetBundleTest, AsyncOpenCompletesOnALaterFrame) {
         int64_t startedFrame = -1, doneFrame = -1;
         engine::Routine open(std::string p) {
             startedFrame = world()->time().frameCount;
-            op = AssetBundle::LoadFromFileAsync(p);
+            op = AssetBundle::loadFromFileAsync(p);
             co_await op;
             doneFrame = world()->time().frameCount;
             got = op->bundle();
@@ -249,14 +249,14 @@ TEST_F(AssetBundleTest, AsyncOpenCompletesOnALaterFrame) {
     }));
     EXPECT_GT(o->doneFrame, o->startedFrame);
     ASSERT_TRUE(o->got);
-    EXPECT_EQ(o->got->GetAllAssetNames().size(), 7u);
-    EXPECT_EQ(o->got->LoadAsset<engine::TextAsset>("assets/resourceabs/readme.txt")->text(), "read me");
+    EXPECT_EQ(o->got->getAllAssetNames().size(), 7u);
+    EXPECT_EQ(o->got->loadAsset<engine::TextAsset>("assets/resourceabs/readme.txt")->text(), "read me");
 }
 
 TEST_F(AssetBundleTest, OpensFromMemory) {
-    auto b = AssetBundle::LoadFromMemory(TempDir::read(path), "mem");
+    auto b = AssetBundle::loadFromMemory(TempDir::read(path), "mem");
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->LoadAsset<engine::TextAsset>("assets/resourceabs/config.json")->text(), "{\"a\":1}");
+    EXPECT_EQ(b->loadAsset<engine::TextAsset>("assets/resourceabs/config.json")->text(), "{\"a\":1}");
 }
 
 }  // namespace

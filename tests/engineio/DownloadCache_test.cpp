@@ -33,7 +33,7 @@ protected:
         url = server.url("/12/lua_" + hash);
     }
     std::shared_ptr<CacheDownload> fetch(const std::string& u, const std::string& h) {
-        auto op = cache.Fetch(u, h);
+        auto op = cache.fetch(u, h);
         EXPECT_TRUE(runUntil([&] { return op->isDone(); }));
         return op;
     }
@@ -65,18 +65,18 @@ protected:
 
 TEST_F(DownloadCacheTest, MissDownloadsStoresAndThenHits) {
     server.serve("/12/lua_" + hash, bundle);
-    EXPECT_FALSE(cache.IsCached(url, hash));
+    EXPECT_FALSE(cache.isCached(url, hash));
     auto first = fetch(url, hash);
     ASSERT_TRUE(first->success()) << first->error();
     EXPECT_FALSE(first->servedFromCache());
     EXPECT_EQ(first->responseCode(), 200);
     EXPECT_EQ(first->downloadedBytes(), int64_t(bundle.size()));
     ASSERT_TRUE(first->bundle());
-    EXPECT_EQ(first->bundle()->LoadAsset<engine::TextAsset>("assets/resourceabs/lua/main.lua.txt")->text(), "main");
-    EXPECT_TRUE(cache.IsCached(url, hash));
+    EXPECT_EQ(first->bundle()->loadAsset<engine::TextAsset>("assets/resourceabs/lua/main.lua.txt")->text(), "main");
+    EXPECT_TRUE(cache.isCached(url, hash));
     std::string upper = hash;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_TRUE(cache.IsCached(url, upper));  // hex case does not matter
+    EXPECT_TRUE(cache.isCached(url, upper));  // hex case does not matter
 
     // One stored file, named by a digest (nothing of the URL or the bundle name in it).
     auto names = files();
@@ -93,10 +93,10 @@ TEST_F(DownloadCacheTest, MissDownloadsStoresAndThenHits) {
     // The key is url AND hash: another hash or another URL is a miss.
     std::string otherHash = hash;
     otherHash[0] = otherHash[0] == '0' ? '1' : '0';
-    EXPECT_FALSE(cache.IsCached(url, otherHash));
-    EXPECT_FALSE(cache.IsCached(url + "?v=2", hash));
-    EXPECT_FALSE(cache.IsCached(url, "not-a-hash"));
-    EXPECT_FALSE(cache.IsCached(url, ""));
+    EXPECT_FALSE(cache.isCached(url, otherHash));
+    EXPECT_FALSE(cache.isCached(url + "?v=2", hash));
+    EXPECT_FALSE(cache.isCached(url, "not-a-hash"));
+    EXPECT_FALSE(cache.isCached(url, ""));
 }
 
 TEST_F(DownloadCacheTest, BadDownloadsAreNeverCachedAndARetryWorks) {
@@ -125,25 +125,25 @@ TEST_F(DownloadCacheTest, BadDownloadsAreNeverCachedAndARetryWorks) {
         EXPECT_FALSE(op->success());
         EXPECT_FALSE(op->bundle());
         EXPECT_NE(op->error().find(c.errorPart), std::string::npos) << op->error();
-        EXPECT_FALSE(cache.IsCached(u, c.hash));
+        EXPECT_FALSE(cache.isCached(u, c.hash));
         EXPECT_TRUE(files().empty());  // no temp file, no stored file
         if (c.hash != hash) continue;
         // Served right, the same request succeeds.
         server.serve(path, bundle);
         auto retry = fetch(u, hash);
         EXPECT_TRUE(retry->success()) << retry->error();
-        EXPECT_TRUE(cache.IsCached(u, hash));
-        EXPECT_TRUE(cache.Remove(u, hash));
+        EXPECT_TRUE(cache.isCached(u, hash));
+        EXPECT_TRUE(cache.remove(u, hash));
     }
 }
 
 TEST_F(DownloadCacheTest, ProgressIsVisibleWhileDownloading) {
     const size_t half = serveHalfThenWait("/slow");
-    auto op = cache.Fetch(server.url("/slow"), hash);
+    auto op = cache.fetch(server.url("/slow"), hash);
     ASSERT_TRUE(runUntil([&] { return op->downloadedBytes() == int64_t(half); }));
     EXPECT_FALSE(op->isDone());
     EXPECT_NEAR(op->progress(), 0.5f, 0.01f);
-    EXPECT_FALSE(cache.IsCached(server.url("/slow"), hash));
+    EXPECT_FALSE(cache.isCached(server.url("/slow"), hash));
     ASSERT_EQ(files().size(), 1u);  // only the temporary file so far
     release.set_value();
     ASSERT_TRUE(runUntil([&] { return op->isDone(); }));
@@ -154,7 +154,7 @@ TEST_F(DownloadCacheTest, ProgressIsVisibleWhileDownloading) {
 
 TEST_F(DownloadCacheTest, AbandonedDownloadLeavesNothing) {
     const size_t half = serveHalfThenWait("/slow");
-    auto op = cache.Fetch(server.url("/slow"), hash);
+    auto op = cache.fetch(server.url("/slow"), hash);
     ASSERT_TRUE(runUntil([&] { return op->downloadedBytes() == int64_t(half); }));
     op.reset();  // the caller gave up (e.g. a newer update generation)
     EXPECT_TRUE(files().empty());
@@ -166,9 +166,9 @@ TEST_F(DownloadCacheTest, FetchAfterStartsWhenTheOneBeforeIsReceived) {
     const size_t half = serveHalfThenWait("/slow");
     server.serve("/next", bundle);
     server.serve("/after-next", bundle);
-    auto first = cache.Fetch(server.url("/slow"), hash);
-    auto second = cache.FetchAfter(first, server.url("/next"), hash);
-    auto third = cache.FetchAfter(second, server.url("/after-next"), hash);  // behind a queued one
+    auto first = cache.fetch(server.url("/slow"), hash);
+    auto second = cache.fetchAfter(first, server.url("/next"), hash);
+    auto third = cache.fetchAfter(second, server.url("/after-next"), hash);  // behind a queued one
     ASSERT_TRUE(runUntil([&] { return first->downloadedBytes() == int64_t(half); }));
     EXPECT_TRUE(second->isQueued() && third->isQueued());
     EXPECT_FALSE(second->isDone());
@@ -184,29 +184,29 @@ TEST_F(DownloadCacheTest, FetchAfterStartsWhenTheOneBeforeIsReceived) {
 
     // Behind something cached (nothing to transfer) it starts at once; a cached one itself is
     // done at once.
-    auto cached = cache.Fetch(server.url("/next"), hash);
+    auto cached = cache.fetch(server.url("/next"), hash);
     EXPECT_TRUE(cached->servedFromCache());
     server.serve("/third", bundle);
-    auto fourth = cache.FetchAfter(cached, server.url("/third"), hash);
+    auto fourth = cache.fetchAfter(cached, server.url("/third"), hash);
     EXPECT_FALSE(fourth->isQueued());
     ASSERT_TRUE(runUntil([&] { return fourth->isDone(); }));
     EXPECT_TRUE(fourth->success()) << fourth->error();
-    EXPECT_TRUE(cache.FetchAfter(fourth, server.url("/third"), hash)->servedFromCache());
+    EXPECT_TRUE(cache.fetchAfter(fourth, server.url("/third"), hash)->servedFromCache());
 }
 
 TEST_F(DownloadCacheTest, ADownloadPreparedBehindARunningOneLeavesNothingWhenDropped) {
     server.serve("/next", bundle);
     const size_t half = serveHalfThenWait("/slow");
     server.serve("/after", bundle);
-    auto first = cache.Fetch(server.url("/next"), hash);
-    auto second = cache.FetchAfter(first, server.url("/slow"), hash);
-    auto third = cache.FetchAfter(second, server.url("/after"), hash);
+    auto first = cache.fetch(server.url("/next"), hash);
+    auto second = cache.fetchAfter(first, server.url("/slow"), hash);
+    auto third = cache.fetchAfter(second, server.url("/after"), hash);
     // While the second transfers, the third already has its file (prepared, not sent).
     ASSERT_TRUE(runUntil([&] { return second->downloadedBytes() == int64_t(half); }));
     EXPECT_TRUE(first->success()) << first->error();
     EXPECT_TRUE(third->isQueued());
     EXPECT_EQ(files().size(), 3u);  // the first stored, the second and third as temporary files
-    third->Abort();
+    third->abort();
     EXPECT_TRUE(third->isDone());
     EXPECT_EQ(third->error(), "aborted");
     release.set_value();
@@ -219,21 +219,21 @@ TEST_F(DownloadCacheTest, ADownloadPreparedBehindARunningOneLeavesNothingWhenDro
 TEST_F(DownloadCacheTest, FetchAfterAFailureWaitsForItsOwnerToStartOrDropIt) {
     server.serve("/next", bundle);
     server.serve("/other", bundle);
-    auto failing = cache.Fetch(server.url("/missing"), hash);
-    auto behind = cache.FetchAfter(failing, server.url("/next"), hash);
-    auto dropped = cache.FetchAfter(failing, server.url("/other"), hash);
+    auto failing = cache.fetch(server.url("/missing"), hash);
+    auto behind = cache.fetchAfter(failing, server.url("/next"), hash);
+    auto dropped = cache.fetchAfter(failing, server.url("/other"), hash);
     ASSERT_TRUE(runUntil([&] { return failing->isDone(); }));
     EXPECT_FALSE(failing->success());
     for (int i = 0; i < 5; ++i) world.runFrame();
     EXPECT_TRUE(behind->isQueued());
     EXPECT_EQ(server.hits("/next"), 0);
 
-    dropped->Abort();
+    dropped->abort();
     EXPECT_TRUE(dropped->isDone());
     EXPECT_FALSE(dropped->success());
     EXPECT_EQ(dropped->error(), "aborted");
 
-    behind->Start();
+    behind->start();
     ASSERT_TRUE(runUntil([&] { return behind->isDone(); }));
     EXPECT_TRUE(behind->success()) << behind->error();
     EXPECT_EQ(server.hits("/other"), 0);
@@ -249,14 +249,14 @@ TEST_F(DownloadCacheTest, FullDiskGivesAnErrorAndLeavesNoPartialFile) {
     struct rlimit small = old;
     small.rlim_cur = 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    auto op = cache.Fetch(url, hash);
+    auto op = cache.fetch(url, hash);
     const bool finished = runUntil([&] { return op->isDone(); });
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldHandler);
     ASSERT_TRUE(finished);
     EXPECT_FALSE(op->success());
     EXPECT_NE(op->error().find("write error"), std::string::npos) << op->error();
-    EXPECT_FALSE(cache.IsCached(url, hash));
+    EXPECT_FALSE(cache.isCached(url, hash));
     EXPECT_TRUE(files().empty());
 }
 
@@ -273,7 +273,7 @@ TEST_F(DownloadCacheTest, DamagedStoredFileIsDroppedAndFetchedAgain) {
 
     // A stored file that a crash left empty is not even counted as cached.
     dir.write("cache/" + files()[0], "");
-    EXPECT_FALSE(cache.IsCached(url, hash));
+    EXPECT_FALSE(cache.isCached(url, hash));
 }
 
 TEST_F(DownloadCacheTest, FileUrlsAndLeftoverTempFiles) {
@@ -281,12 +281,12 @@ TEST_F(DownloadCacheTest, FileUrlsAndLeftoverTempFiles) {
     const std::string packaged = dir.write("LocalWeb/initscene_" + hash, bundle);
     auto op = fetch("file://" + packaged, hash);
     EXPECT_TRUE(op->success()) << op->error();
-    EXPECT_TRUE(cache.IsCached("file://" + packaged, hash));
+    EXPECT_TRUE(cache.isCached("file://" + packaged, hash));
 
     dir.write("cache/crashed.123-4.part", "half");
     DownloadCache reopened(dir.file("cache"));
     EXPECT_EQ(files().size(), 1u);  // the leftover is gone, the entry stays
-    EXPECT_TRUE(reopened.IsCached("file://" + packaged, hash));
+    EXPECT_TRUE(reopened.isCached("file://" + packaged, hash));
 }
 
 }  // namespace

@@ -22,14 +22,14 @@ protected:
 
     // Servers of the derived fixtures stop before `web` goes; closing its kept-alive
     // connections first lets them stop at once.
-    void TearDown() override { web.CloseIdleConnections(); }
+    void TearDown() override { web.closeIdleConnections(); }
 
     // Runs frames until `done` holds; false when `maxFrames` passed first.
     bool runUntil(const std::function<bool()>& done, int maxFrames = 3000) {
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;
             world.runFrame();
-            web.WaitForActivity(20);
+            web.waitForActivity(20);
         }
         return done();
     }

@@ -24,9 +24,9 @@ protected:
                   R"({"name": "LogConsole", "components": [{"type": "LogConsole", "fields": {"mMaxLines": 3}}]})");
         dir.write("Resources/Broken.template.json", "{");
         dir.write("secret.txt", "outside");
-        BuiltinResources::SetFolder(dir.file("Resources"));
+        BuiltinResources::setFolder(dir.file("Resources"));
     }
-    ~ResourcesTest() override { BuiltinResources::SetFolder(""); }
+    ~ResourcesTest() override { BuiltinResources::setFolder(""); }
     TempDir dir;
 };
 
@@ -50,18 +50,18 @@ TEST_F(ResourcesTest, TextByNameStaysInsideTheFolder) {
     engine::LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(BuiltinResources::LoadText(c.name), c.text);
+        EXPECT_EQ(BuiltinResources::loadText(c.name), c.text);
     }
 }
 
 TEST_F(ResourcesTest, TemplateIsParsedOnceAndInstantiates) {
-    auto t = BuiltinResources::LoadTemplate("LogConsole");
+    auto t = BuiltinResources::loadTemplate("LogConsole");
     ASSERT_TRUE(t);
-    EXPECT_EQ(BuiltinResources::LoadTemplate("LogConsole"), t);
+    EXPECT_EQ(BuiltinResources::loadTemplate("LogConsole"), t);
     engine::LogCapture log;
-    EXPECT_FALSE(BuiltinResources::LoadTemplate("Broken"));
+    EXPECT_FALSE(BuiltinResources::loadTemplate("Broken"));
     EXPECT_TRUE(log.containsSubstring("not valid JSON"));
-    EXPECT_FALSE(BuiltinResources::LoadTemplate("../secret"));
+    EXPECT_FALSE(BuiltinResources::loadTemplate("../secret"));
 
     auto* console = t->Instantiate(world)->getComponent<engine::LogConsole>();
     ASSERT_TRUE(console);
@@ -70,7 +70,7 @@ TEST_F(ResourcesTest, TemplateIsParsedOnceAndInstantiates) {
 
 TEST_F(ResourcesTest, LogConsoleKeepsTheLastLinesAndWritesTheFile) {
     engine::LogCapture quiet;  // keeps stderr clean
-    auto* obj = BuiltinResources::LoadTemplate("LogConsole")->Instantiate(world);
+    auto* obj = BuiltinResources::loadTemplate("LogConsole")->Instantiate(world);
     auto* console = obj->getComponent<engine::LogConsole>();
     const std::string file = dir.file("log.txt");
     console->SetLogFile(file);

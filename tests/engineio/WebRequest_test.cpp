@@ -27,17 +27,127 @@ protected:
 
 TEST_F(WebRequestTest, GetReturnsTextCodeAndHeaders) {
     server.serve("/CSharpVersionConfig.json", R"({"versionList":["12"]})", "application/json");
-    auto r = WebRequest::Get(server.url("/CSharpVersionConfig.json"))->Send();
+    auto r = WebRequest::get(server.url("/CSharpVersionConfig.json"))->send();
     EXPECT_FALSE(r->isDone());
     ASSERT_TRUE(finish(r));
     EXPECT_TRUE(r->success()) << r->error();
     EXPECT_EQ(r->responseCode(), 200);
     EXPECT_EQ(r->text(), R"({"versionList":["12"]})");
-    EXPECT_EQ(r->GetResponseHeader("content-type"), "application/json");
+    EXPECT_EQ(r->responseHeader("content-type"), "application/json");
     EXPECT_EQ(r->contentLength(), 22);
     EXPECT_EQ(r->downloadedBytes(), 22);
     EXPECT_FLOAT_EQ(r->progress(), 1.0f);
     EXPECT_TRUE(r->error().empty());
+}
+
+// Echoes what arrived: method, body, content type and one request header, in answer headers.
+void serveEcho(LocalServer& server) {
+    server.handle("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_header("X-Method", req.method);
+        res.set_header("X-Token", req.get_header_value("X-Token"));
+        res.set_header("X-Content-Type", req.get_header_value("Content-Type"));
+        res.set_header("X-Body-Length", std::to_string(req.body.size()));
+        res.set_content("got:" + req.body, "text/plain");
+    });
+}
+
+TEST_F(WebRequestTest, EveryMethodSendsHeadersAndBodyAndReadsTheAnswer) {
+    serveEcho(server);
+    const std::string json = R"({"TitleId":"T1","Body":[1,2,3]})";
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<WebRequest>(std::string)> make;
+        const char* method;
+        std::string sentBody;
+        const char* contentType;  // as the server saw it
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"GET", [](std::string u) { return WebRequest::get(u); }, "GET", "", "", "got:"},
+        {"HEAD", [](std::string u) { return WebRequest::head(u); }, "HEAD", "", "", ""},
+        {"POST json", [&](std::string u) { return WebRequest::post(u, json, "application/json"); }, "POST", json,
+         "application/json", nullptr},
+        {"POST empty", [](std::string u) { return WebRequest::post(u, ""); }, "POST", "",
+         "application/octet-stream", "got:"},
+        {"PUT", [](std::string u) { return WebRequest::put(u, "put-bytes"); }, "PUT", "put-bytes",
+         "application/octet-stream", "got:put-bytes"},
+        {"DELETE", [](std::string u) { return WebRequest::del(u); }, "DELETE", "", "", "got:"},
+        {"DELETE with body", [](std::string u) {
+             auto r = WebRequest::del(u);
+             r->setBody("which", "text/plain");
+             return r;
+         }, "DELETE", "which", "text/plain", "got:which"},
+        {"header type wins", [&](std::string u) {
+             auto r = WebRequest::create(engine::WebMethod::Post, u);
+             r->setBody(json, "text/plain");
+             r->setRequestHeader("content-type", "application/json; charset=utf-8");
+             return r;
+         }, "POST", json, "application/json; charset=utf-8", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = c.make(server.url("/echo"));
+        EXPECT_EQ(engine::webMethodName(r->method()), std::string(c.method));
+        EXPECT_TRUE(r->setRequestHeader("X-Token", "secret-123"));
+        r->send();
+        ASSERT_TRUE(finish(r));
+        ASSERT_TRUE(r->success()) << r->error();
+        EXPECT_EQ(r->responseHeader("x-method"), c.method);
+        EXPECT_EQ(r->responseHeader("X-Token"), "secret-123");
+        EXPECT_EQ(r->responseHeader("X-Content-Type").value_or(""), c.contentType);
+        EXPECT_EQ(r->responseHeader("X-Body-Length"), std::to_string(c.sentBody.size()));
+        EXPECT_EQ(r->text(), c.answer ? std::string(c.answer) : "got:" + c.sentBody);
+    }
+}
+
+TEST_F(WebRequestTest, PostAnswerGoesToAFile) {
+    serveEcho(server);
+    TempDir dir;
+    const std::string body(300000, 'p');  // past curl's threshold for waiting on "100 Continue"
+    auto r = WebRequest::post(server.url("/echo"), body);
+    r->setDownloadPath(dir.file("answer.txt"));
+    r->send();
+    ASSERT_TRUE(finish(r));
+    ASSERT_TRUE(r->success()) << r->error();
+    EXPECT_EQ(r->answer(), engine::WebAnswer::File);
+    EXPECT_TRUE(r->text().empty());
+    EXPECT_EQ(TempDir::read(dir.file("answer.txt")), "got:" + body);
+    EXPECT_EQ(r->fileDigest(), engine::Sha256::of("got:" + body));
+}
+
+TEST_F(WebRequestTest, HeadersThatWouldSplitTheRequestAreRefused) {
+    serveEcho(server);
+    struct Case {
+        const char* what;
+        std::string name, value;
+    };
+    const Case cases[] = {
+        {"CR LF in value", "X-Token", "a\r\nX-Injected: 1"},
+        {"bare LF in value", "X-Token", "a\nb"},
+        {"bare CR in value", "X-Token", "a\rb"},
+        {"NUL in value", "X-Token", std::string("a\0b", 3)},
+        {"line break in name", "X-A\r\nX-B", "v"},
+        {"colon in name", "X-A: b", "v"},
+        {"empty name", "", "v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = WebRequest::get(server.url("/echo"));
+        EXPECT_FALSE(r->setRequestHeader(c.name, c.value));
+        r->send();
+        // Failed at once, nothing sent.
+        EXPECT_TRUE(r->isDone());
+        EXPECT_FALSE(r->success());
+        EXPECT_NE(r->error().find("request header"), std::string::npos) << r->error();
+    }
+    EXPECT_EQ(server.hits("/echo"), 0);
+    // An empty value is a header like any other.
+    auto empty = WebRequest::get(server.url("/echo"));
+    EXPECT_TRUE(empty->setRequestHeader("X-Token", ""));
+    empty->send();
+    ASSERT_TRUE(finish(empty));
+    EXPECT_TRUE(empty->success()) << empty->error();
+    EXPECT_EQ(empty->responseHeader("X-Token"), "");
 }
 
 TEST_F(WebRequestTest, HeadReportsContentLengthOnlyWhenSent) {
@@ -51,10 +161,10 @@ TEST_F(WebRequestTest, HeadReportsContentLengthOnlyWhenSent) {
     };
     for (const Case& c : {Case{"/with", "12345", 12345}, Case{"/without", std::nullopt, -1}}) {
         SCOPED_TRACE(c.path);
-        auto r = WebRequest::Head(server.url(c.path))->Send();
+        auto r = WebRequest::head(server.url(c.path))->send();
         ASSERT_TRUE(finish(r));
         EXPECT_TRUE(r->success()) << r->error();
-        EXPECT_EQ(r->GetResponseHeader("Content-Length"), c.header);
+        EXPECT_EQ(r->responseHeader("Content-Length"), c.header);
         EXPECT_EQ(r->contentLength(), c.length);
         EXPECT_EQ(r->downloadedBytes(), 0);  // no body was fetched
     }
@@ -88,9 +198,9 @@ TEST_F(WebRequestTest, FailuresCarryCodeAndErrorText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto r = WebRequest::Get(c.url);
-        if (c.maxBody) r->SetMaxBodyBytes(c.maxBody);
-        r->Send();
+        auto r = WebRequest::get(c.url);
+        if (c.maxBody) r->setMaxBodyBytes(c.maxBody);
+        r->send();
         ASSERT_TRUE(finish(r));
         EXPECT_FALSE(r->success());
         EXPECT_EQ(r->responseCode(), c.code);
@@ -104,8 +214,8 @@ TEST_F(WebRequestTest, FailuresCarryCodeAndErrorText) {
 TEST_F(WebRequestTest, FileUrlsGetAndHead) {
     TempDir dir;
     const std::string path = dir.write("LocalWeb/a.txt", "packaged text");
-    auto get = WebRequest::Get("file://" + path)->Send();
-    auto head = WebRequest::Head("file://" + path)->Send();
+    auto get = WebRequest::get("file://" + path)->send();
+    auto head = WebRequest::head("file://" + path)->send();
     ASSERT_TRUE(finish(get));
     ASSERT_TRUE(finish(head));
     EXPECT_TRUE(get->success()) << get->error();
@@ -120,19 +230,19 @@ TEST_F(WebRequestTest, HttpsNeedsTheTrustedAuthority) {
     // By IP and by name: the certificate names both.
     for (const std::string url : {secure.url("/v.json"), "https://localhost:" + std::to_string(secure.port()) + "/v.json"}) {
         SCOPED_TRACE(url);
-        auto untrusted = WebRequest::Get(url)->Send();
+        auto untrusted = WebRequest::get(url)->send();
         ASSERT_TRUE(finish(untrusted));
         EXPECT_FALSE(untrusted->success());
         EXPECT_EQ(untrusted->transportCode(), 60) << untrusted->error();
 
-        web.SetCaFile(testsupport::TestCerts::get().caCert);
-        auto trusted = WebRequest::Get(url)->Send();
+        web.setCaFile(testsupport::TestCerts::get().caCert);
+        auto trusted = WebRequest::get(url)->send();
         ASSERT_TRUE(finish(trusted));
         EXPECT_TRUE(trusted->success()) << trusted->error();
         EXPECT_EQ(trusted->text(), "secure");
-        web.SetCaFile("");
+        web.setCaFile("");
     }
-    web.CloseIdleConnections();
+    web.closeIdleConnections();
 }
 
 TEST(Certificates, ValidatedAgainstTheTrustStoreOnly) {
@@ -154,8 +264,8 @@ TEST_F(WebRequestTest, TextureIsDecodedAndNonImageFails) {
     auto png = engine::Texture::EncodePng(3, 2, rgba);
     server.serve("/head.png", std::string(png.begin(), png.end()), "image/png");
     server.serve("/head.txt", "not an image");
-    auto ok = WebRequest::GetTexture(server.url("/head.png"))->Send();
-    auto bad = WebRequest::GetTexture(server.url("/head.txt"))->Send();
+    auto ok = WebRequest::getTexture(server.url("/head.png"))->send();
+    auto bad = WebRequest::getTexture(server.url("/head.txt"))->send();
     ASSERT_TRUE(finish(ok));
     ASSERT_TRUE(finish(bad));
     ASSERT_TRUE(ok->success()) << ok->error();
@@ -185,7 +295,7 @@ TEST_F(WebRequestTest, FileDownloadShowsProgressAndLeavesNoFileOnFailure) {
     });
     server.serveTruncated("/cut.bin", body, body.size() / 3);
     TempDir dir;
-    auto r = WebRequest::DownloadToFile(server.url("/big.bin"), dir.file("big.bin"))->Send();
+    auto r = WebRequest::downloadToFile(server.url("/big.bin"), dir.file("big.bin"))->send();
     ASSERT_TRUE(runUntil([&] { return r->downloadedBytes() == int64_t(body.size() / 2); }));
     EXPECT_FALSE(r->isDone());
     EXPECT_FLOAT_EQ(r->progress(), 0.5f);
@@ -195,7 +305,7 @@ TEST_F(WebRequestTest, FileDownloadShowsProgressAndLeavesNoFileOnFailure) {
     EXPECT_EQ(TempDir::read(dir.file("big.bin")), body);
     EXPECT_EQ(engine::Sha256::hex(r->fileDigest()), engine::Sha256::hex(engine::Sha256::of(body)));
 
-    auto cut = WebRequest::DownloadToFile(server.url("/cut.bin"), dir.file("cut.bin"))->Send();
+    auto cut = WebRequest::downloadToFile(server.url("/cut.bin"), dir.file("cut.bin"))->send();
     ASSERT_TRUE(finish(cut));
     EXPECT_FALSE(cut->success());
     EXPECT_FALSE(std::filesystem::exists(dir.file("cut.bin")));
@@ -203,12 +313,12 @@ TEST_F(WebRequestTest, FileDownloadShowsProgressAndLeavesNoFileOnFailure) {
 
 TEST_F(WebRequestTest, FileDownloadWaitsForASlowWriterAndLosesNothing) {
     // Limits of nothing queued: every piece after the first waits until the writer is done.
-    web.SetWriteQueueLimits(0, 0);
+    web.setWriteQueueLimits(0, 0);
     std::string body(3 << 20, '\0');
     for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 131 + (i >> 12));
     server.serve("/paced.bin", body);
     TempDir dir;
-    auto r = WebRequest::DownloadToFile(server.url("/paced.bin"), dir.file("paced.bin"))->Send();
+    auto r = WebRequest::downloadToFile(server.url("/paced.bin"), dir.file("paced.bin"))->send();
     ASSERT_TRUE(runUntil([&] { return r->isDone(); }, 100000));
     EXPECT_TRUE(r->success()) << r->error();
     EXPECT_GT(r->writePauses(), 0);
@@ -220,7 +330,7 @@ TEST_F(WebRequestTest, FileDownloadWaitsForASlowWriterAndLosesNothing) {
 TEST_F(WebRequestTest, SequentialRequestsReuseOneConnection) {
     server.serve("/a", "1");
     for (int i = 0; i < 6; ++i) {
-        auto r = WebRequest::Get(server.url("/a"))->Send();
+        auto r = WebRequest::get(server.url("/a"))->send();
         ASSERT_TRUE(finish(r));
         ASSERT_TRUE(r->success()) << r->error();
     }
@@ -232,7 +342,7 @@ struct Fetcher : engine::Component {
     std::string got;
     bool finished = false;
     engine::Routine fetch(std::string url) {
-        auto r = WebRequest::Get(url)->Send();
+        auto r = WebRequest::get(url)->send();
         co_await r;
         got = r->success() ? r->text() : "error: " + r->error();
         finished = true;
@@ -250,8 +360,8 @@ TEST_F(WebRequestTest, RoutineAwaitsTheRequest) {
 
 TEST_F(WebRequestTest, AbortFinishesAsFailed) {
     server.serve("/a", "1");
-    auto r = WebRequest::Get(server.url("/a"))->Send();
-    r->Abort();
+    auto r = WebRequest::get(server.url("/a"))->send();
+    r->abort();
     EXPECT_TRUE(r->isDone());
     EXPECT_FALSE(r->success());
     EXPECT_EQ(r->error(), "aborted");

@@ -24,8 +24,8 @@ struct ManifestCopies : ::testing::Test {
     }
     void TearDown() override {
         AssetBundleConfig::Instance().Reset();
-        engine::BuiltinResources::SetFolder({});
-        engine::BuiltinResources::ClearCache();
+        engine::BuiltinResources::setFolder({});
+        engine::BuiltinResources::clearCache();
     }
     void reopen() {
         prefs.reset();
@@ -71,20 +71,20 @@ TEST_F(ManifestCopies, UnreadableStoredOrBuiltInCopyIsTreatedAsAbsent) {
     EXPECT_EQ(AssetBundleConfig::LoadStoredManifest(prefs.get()), nullptr);
     EXPECT_TRUE(log.containsSubstring("stored manifest \"HotUpdateConfig.json.db\" cannot be read"));
 
-    engine::BuiltinResources::SetFolder(dir.path());
-    engine::BuiltinResources::ClearCache();
+    engine::BuiltinResources::setFolder(dir.path());
+    engine::BuiltinResources::clearCache();
     log.clear();
     EXPECT_EQ(AssetBundleConfig::LoadBuiltinManifest(), nullptr);
     EXPECT_TRUE(log.containsSubstring("built-in manifest \"AssetBundleHotUpdateConfig_Android\" is missing"));
 
     dir.write("AssetBundleHotUpdateConfig_Android.json", "[1,2]");
-    engine::BuiltinResources::ClearCache();
+    engine::BuiltinResources::clearCache();
     log.clear();
     EXPECT_EQ(AssetBundleConfig::LoadBuiltinManifest(), nullptr);
     EXPECT_TRUE(log.containsSubstring("built-in manifest \"AssetBundleHotUpdateConfig_Android\" cannot be read"));
 
     dir.write("AssetBundleHotUpdateConfig_Android.json", kGood);
-    engine::BuiltinResources::ClearCache();
+    engine::BuiltinResources::clearCache();
     auto builtin = AssetBundleConfig::LoadBuiltinManifest();
     ASSERT_NE(builtin, nullptr);
     EXPECT_NE(AssetBundleHotUpdateConfig::GetHotUpdateItem(builtin->mInitSceneWebItemDic, "InitScene"), nullptr);

@@ -34,7 +34,7 @@ std::shared_ptr<AssetBundle> bundleWith(testsupport::ZipEntries extra) {
     };
     entries.insert(entries.end(), extra.begin(), extra.end());
     std::string error;
-    auto b = AssetBundle::LoadFromMemory(testsupport::makeZip(entries), "theme", &error);
+    auto b = AssetBundle::loadFromMemory(testsupport::makeZip(entries), "theme", &error);
     EXPECT_TRUE(b) << error;
     return b;
 }
@@ -52,29 +52,29 @@ TEST(RenderAssets, DeclarationsLoadWithTheirReferences) {
          R"({"name": "Symbols", "texture": "symbols.png",
              "sprites": [{"name": "cherry", "rect": [0, 0, 32, 32]}, {"name": "bar", "rect": [32, 0, 32, 32]}]})"},
     });
-    auto shader = b->LoadAsset<Shader>("assets/theme/gold.shader.json");
+    auto shader = b->loadAsset<Shader>("assets/theme/gold.shader.json");
     ASSERT_TRUE(shader);
     EXPECT_EQ(shader->name(), "Customer/Gold");
     EXPECT_EQ(shader->source, "void main() {}");
 
-    auto mat = b->LoadAsset<Material>("Assets/Theme/Gold.mat.json");
+    auto mat = b->loadAsset<Material>("Assets/Theme/Gold.mat.json");
     ASSERT_TRUE(mat);
     EXPECT_EQ(mat->name(), "GoldMat");
     EXPECT_EQ(mat->shader(), shader.get());
     EXPECT_EQ(mat->renderQueue(), 3100);
     EXPECT_TRUE(mat->isKeywordEnabled("GLOW_ON"));
     EXPECT_FLOAT_EQ(mat->getFloat("_Glow"), 2);
-    EXPECT_EQ(mat->mainTexture(), b->LoadAsset<Texture>("assets/theme/symbols.png").get());
+    EXPECT_EQ(mat->mainTexture(), b->loadAsset<Texture>("assets/theme/symbols.png").get());
     EXPECT_EQ(mat->getVectorArray("_Extra")[1], glm::vec4(3, 4, 5, 6));
     EXPECT_FALSE(mat->hasProperty("_Extra"));
 
-    auto seven = b->LoadAsset<Sprite>("assets/theme/seven.sprite.json");
+    auto seven = b->loadAsset<Sprite>("assets/theme/seven.sprite.json");
     ASSERT_TRUE(seven);
     EXPECT_EQ(seven->rect(), (Rect{32, 0, 32, 32}));
     EXPECT_EQ(seven->border(), glm::vec4(4));
     EXPECT_EQ(seven->bounds().min(), glm::vec3(-0.5f, 0, 0));
 
-    auto atlas = b->LoadAsset<SpriteAtlas>("assets/theme/symbols.atlas.json");
+    auto atlas = b->loadAsset<SpriteAtlas>("assets/theme/symbols.atlas.json");
     ASSERT_TRUE(atlas);
     ASSERT_TRUE(atlas->getSprite("bar"));
     EXPECT_EQ(atlas->getSprite("bar")->rect().x, 32);
@@ -122,10 +122,10 @@ TEST(RenderAssets, BadDeclarationsNameTheAssetAndTheField) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.path);
         LogCapture log;
-        EXPECT_EQ(b->LoadAsset(r.path), nullptr);
+        EXPECT_EQ(b->loadAsset(r.path), nullptr);
         EXPECT_TRUE(log.containsSubstring(r.expected)) << (log.texts().empty() ? "" : log.texts().back());
         // A second try fails the same way: nothing half-built was kept.
-        EXPECT_EQ(b->LoadAsset(r.path), nullptr);
+        EXPECT_EQ(b->loadAsset(r.path), nullptr);
     }
 }
 

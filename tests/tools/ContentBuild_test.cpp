@@ -146,13 +146,13 @@ TEST_F(ContentBuild, ScriptsAreEncipheredAndOtherAssetsCopied) {
 
     // The engine opens the bundle and the main loader's path finds the script.
     std::string error;
-    auto bundle = engine::AssetBundle::LoadFromFile((release() / result.bundles[1].fileName).string(), &error);
+    auto bundle = engine::AssetBundle::loadFromFile((release() / result.bundles[1].fileName).string(), &error);
     ASSERT_TRUE(bundle) << error;
-    EXPECT_EQ(bundle->GetAllAssetNames(), result.bundles[1].entries);
-    auto main = bundle->LoadAsset<engine::TextAsset>("Assets/ResourceABs/Lua/Main.lua.txt");
+    EXPECT_EQ(bundle->getAllAssetNames(), result.bundles[1].entries);
+    auto main = bundle->loadAsset<engine::TextAsset>("Assets/ResourceABs/Lua/Main.lua.txt");
     ASSERT_TRUE(main);
     EXPECT_EQ(LuaParser::Decode(main->text()), "Main = {}\nfunction Main.Init(self) end\n");
-    bundle->Unload(true);
+    bundle->unload(true);
 }
 
 TEST_F(ContentBuild, WritesManifestsVersionFilesAndPackagedFolderTheHostReads) {
