@@ -5,20 +5,21 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/render/AccessorField.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
 
 const ClassInfo& ParticleSystem::staticClass() {
-    static const ClassInfo& c = ClassBuilder<ParticleSystem>("ParticleSystem")
-                                    .base<Component>()
+    static const ClassInfo& c = [] () -> const ClassInfo& {
+        ClassBuilder<ParticleSystem> b("ParticleSystem");
+        b.base<Component>()
                                     .field("duration", &ParticleSystem::duration)
                                     .field("looping", &ParticleSystem::looping)
                                     .field("playOnAwake", &ParticleSystem::playOnAwake)
                                     .field("startLifetime", &ParticleSystem::startLifetime)
                                     .field("startSpeed", &ParticleSystem::startSpeed)
                                     .field("startSize", &ParticleSystem::startSize)
-                                    .field("startColor", &ParticleSystem::startColor)
                                     .field("gravityModifier", &ParticleSystem::gravityModifier)
                                     .field("maxParticles", &ParticleSystem::maxParticles)
                                     .field("simulationSpace", &ParticleSystem::simulationSpace)
@@ -27,8 +28,10 @@ const ClassInfo& ParticleSystem::staticClass() {
                                     .field("shapeRadius", &ParticleSystem::shapeRadius)
                                     .field("velocityOverLifetime", &ParticleSystem::velocityOverLifetime)
                                     .field("randomSeed", &ParticleSystem::randomSeed)
-                                    .field("useAutoRandomSeed", &ParticleSystem::useAutoRandomSeed)
-                                    .done();
+                                    .field("useAutoRandomSeed", &ParticleSystem::useAutoRandomSeed);
+        b.info().fields.push_back(colorField("startColor", &ParticleSystem::startColor));
+        return b.done();
+    }();
     return c;
 }
 

@@ -7,7 +7,7 @@
 namespace engine {
 
 const ClassInfo& MeshFilter::staticClass() {
-    static const ClassInfo& c = ClassBuilder<MeshFilter>("MeshFilter").base<Component>().done();
+    static const ClassInfo& c = ClassBuilder<MeshFilter>("MeshFilter").base<Component>().field("sharedMesh", &MeshFilter::sharedMesh).done();
     return c;
 }
 

@@ -2,18 +2,26 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/World.h"
+#include "engine/render/AccessorField.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
 
 const ClassInfo& Renderer::staticClass() {
-    static const ClassInfo& c = ClassBuilder<Renderer>("Renderer")
-                                    .base<Component>()
-                                    .field("sortingLayerName", &Renderer::sortingLayerName)
-                                    .field("sortingLayerID", &Renderer::sortingLayerID)
-                                    .field("sortingOrder", &Renderer::sortingOrder)
-                                    .done();
+    static const ClassInfo& c = [] () -> const ClassInfo& {
+        ClassBuilder<Renderer> b("Renderer");
+        b.base<Component>()
+            .field("sortingLayerName", &Renderer::sortingLayerName)
+            .field("sortingLayerID", &Renderer::sortingLayerID)
+            .field("sortingOrder", &Renderer::sortingOrder);
+        // The first shared material; more than one is set from code or scripts.
+        b.info().fields.push_back(accessorField<Renderer, std::shared_ptr<Material>>(
+            "sharedMaterial",
+            [](const Renderer& r) { return r.sharedMaterials().empty() ? nullptr : r.sharedMaterials()[0]; },
+            [](Renderer& r, std::shared_ptr<Material> m) { r.setSharedMaterial(std::move(m)); }));
+        return b.done();
+    }();
     return c;
 }
 

@@ -9,7 +9,12 @@ const ClassInfo& SpriteRenderer::staticClass() {
     static const ClassInfo& c = [] () -> const ClassInfo& {
         ClassBuilder<SpriteRenderer> b("SpriteRenderer");
         b.base<Renderer>();
-        b.info().fields.push_back(accessorField("color", &SpriteRenderer::color, &SpriteRenderer::setColor));
+        b.info().fields.push_back(accessorField<SpriteRenderer, std::shared_ptr<Sprite>>(
+            "sprite", [](const SpriteRenderer& r) { return r.sharedSprite(); },
+            [](SpriteRenderer& r, std::shared_ptr<Sprite> s) { r.setSprite(std::move(s)); }));
+        b.info().fields.push_back(accessorField<SpriteRenderer, Color>(
+            "color", [](const SpriteRenderer& r) { return Color(r.color()); },
+            [](SpriteRenderer& r, Color c) { r.setColor(c.toVec4()); }));
         b.info().fields.push_back(accessorField("drawMode", &SpriteRenderer::drawMode, &SpriteRenderer::setDrawMode));
         b.info().fields.push_back(accessorField("size", &SpriteRenderer::size, &SpriteRenderer::setSize));
         b.info().fields.push_back(accessorField("flipX", &SpriteRenderer::flipX, &SpriteRenderer::setFlipX));

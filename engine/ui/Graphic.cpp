@@ -2,6 +2,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/core/World.h"
+#include "engine/render/AccessorField.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -12,11 +13,15 @@
 namespace engine {
 
 const ClassInfo& Graphic::staticClass() {
-    static const ClassInfo& c = ClassBuilder<Graphic>("Graphic")
-                                    .base<Component>()
-                                    .field("color", &Graphic::color)
-                                    .field("raycastTarget", &Graphic::raycastTarget)
-                                    .done();
+    static const ClassInfo& c = [] () -> const ClassInfo& {
+        ClassBuilder<Graphic> b("Graphic");
+        b.base<Component>().field("raycastTarget", &Graphic::raycastTarget);
+        b.info().fields.push_back(colorField("color", &Graphic::color));
+        b.info().fields.push_back(accessorField<Graphic, std::shared_ptr<Material>>(
+            "material", [](const Graphic& g) { return g.sharedMaterial(); },
+            [](Graphic& g, std::shared_ptr<Material> m) { g.setMaterial(std::move(m)); }));
+        return b.done();
+    }();
     return c;
 }
 

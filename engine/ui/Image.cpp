@@ -11,6 +11,7 @@ namespace engine {
 const ClassInfo& Image::staticClass() {
     static const ClassInfo& c = ClassBuilder<Image>("Image")
                                     .base<Graphic>()
+                                    .field("sprite", &Image::sprite)
                                     .field("type", &Image::type)
                                     .field("fillMethod", &Image::fillMethod)
                                     .field("fillAmount", &Image::fillAmount)

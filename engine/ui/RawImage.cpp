@@ -7,7 +7,11 @@
 namespace engine {
 
 const ClassInfo& RawImage::staticClass() {
-    static const ClassInfo& c = ClassBuilder<RawImage>("RawImage").base<Graphic>().done();
+    static const ClassInfo& c = ClassBuilder<RawImage>("RawImage")
+                                    .base<Graphic>()
+                                    .field("texture", &RawImage::texture)
+                                    .field("uvRect", &RawImage::uvRect)
+                                    .done();
     return c;
 }
 

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/TemplateLoader.h"
+#include "engine/ui/Image.h"
 #include "engine/io/AssetBundle.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderClasses.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAtlas.h"
@@ -80,6 +87,47 @@ TEST(RenderAssets, DeclarationsLoadWithTheirReferences) {
     EXPECT_EQ(atlas->getSprite("bar")->rect().x, 32);
     EXPECT_EQ(atlas->getSprite("Bar"), nullptr);
     EXPECT_EQ(atlas->getSprite("cherry")->pivot(), glm::vec2(16, 16));
+}
+
+TEST(RenderAssets, TemplatesSetRendererAndImageFieldsFromAssetPaths) {
+    registerRenderClasses();
+    World world;
+    world.makeCurrent();
+    auto b = bundleWith({
+        {"assets/theme/gold.mat.json", R"({"shader": "gold.shader.json"})"},
+        {"assets/theme/seven.sprite.json", R"({"texture": "symbols.png", "rect": [0, 0, 32, 32], "border": [8, 8, 8, 8]})"},
+        {"assets/theme/reel.template.json",
+         R"({"name": "Reel", "components": [
+               {"type": "SpriteRenderer", "fields": {"sprite": "Assets/Theme/Seven.sprite.json",
+                  "sharedMaterial": "assets/theme/gold.mat.json", "color": "#FF800080", "drawMode": 1,
+                  "size": [2, 1], "sortingOrder": 4}}],
+             "children": [{"name": "Icon", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [64, 32]}},
+               {"type": "Image", "fields": {"sprite": "assets/theme/seven.sprite.json", "type": 1}}]}]})"},
+        {"assets/theme/bad.template.json",
+         R"({"name": "Bad", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "assets/theme/gold.mat.json"}}]})"},
+    });
+    auto tpl = b->loadAsset<Template>("assets/theme/reel.template.json");
+    ASSERT_TRUE(tpl);
+    SceneObject* reel = tpl->Instantiate(world);
+    auto* r = reel->getComponent<SpriteRenderer>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sprite(), b->loadAsset<Sprite>("assets/theme/seven.sprite.json").get());
+    EXPECT_EQ(r->sharedMaterial(), b->loadAsset<Material>("assets/theme/gold.mat.json").get());
+    EXPECT_EQ(r->drawMode(), SpriteDrawMode::Sliced);
+    EXPECT_NEAR(r->color().g, 128.0f / 255.0f, 1e-3f);
+    EXPECT_EQ(r->sortingOrder, 4);
+    EXPECT_EQ(r->geometry().quadCount(), 9u);
+    auto* image = reel->transform()->child(0)->sceneObject()->getComponent<Image>();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->type, ImageType::Sliced);
+    EXPECT_EQ(image->sprite.get(), r->sprite());
+    // A copy shares the assets.
+    SceneObject* copy = world.instantiate(*reel);
+    EXPECT_EQ(copy->getComponent<SpriteRenderer>()->sprite(), r->sprite());
+
+    LogCapture log;
+    EXPECT_EQ(b->loadAsset<Template>("assets/theme/bad.template.json"), nullptr);
+    EXPECT_TRUE(log.containsSubstring("SpriteRenderer.sprite"));
 }
 
 TEST(RenderAssets, BadDeclarationsNameTheAssetAndTheField) {

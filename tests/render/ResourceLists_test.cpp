@@ -95,7 +95,8 @@ TEST_F(ListScene, ShaderAutoFindBeforeAnyInstanceIsNoneWithAnErrorNamingTheShade
         EXPECT_TRUE(log.containsSubstring("no shader 'Customer/CurveItem'"));
     }
     Object::destroyImmediate(second->sceneObject());
-    EXPECT_EQ(ShaderAutoFind::Find("Customer/CurveItem"), nullptr);
+    LogCapture log;
+    EXPECT_EQ(ShaderAutoFind::Find("Customer/CurveItem"), nullptr);  // a destroyed instance answers nothing
 }
 
 TEST_F(ListScene, PortraitScreenSettingFitsTheWidthAndLogsTheResolution) {
