@@ -20,6 +20,7 @@ struct DrawItem {
     int layer = 0;
     int order = 0;
     float depth = 0;  // distance along the camera's view axis
+    size_t index = 0;  // registration order, the last tie-break
 };
 
 struct BlitRecord {
@@ -61,10 +62,21 @@ public:
     void clearBlits() { blits_.clear(); }
 
 private:
+    void sortAndRemember();
+    struct CameraKey {
+        const Camera* camera = nullptr;
+        uint64_t version = 0;
+        bool orthographic = false;
+        float halfHeight = 0, halfWidth = 0;
+        friend bool operator==(const CameraKey&, const CameraKey&) = default;
+    };
+    CameraKey lastCamera_;
+    uint64_t cameraStamp_ = 1;
     World* world_;
     std::vector<Renderer*> renderers_;  // removal leaves a hole, filled at the next draw
     size_t holes_ = 0;
     std::vector<DrawItem> drawList_;
+    std::vector<Renderer*> scratch_;  // renderers not drawn this time, in walk order
     struct Temporary {
         std::unique_ptr<RenderTexture> texture;
         RenderTextureFormat format;

@@ -29,11 +29,13 @@ void Renderer::setSharedMaterial(std::shared_ptr<Material> m) {
     if (materials_.empty()) materials_.push_back(std::move(m));
     else materials_[0] = std::move(m);
     instanced_ = false;
+    firstMaterial_ = materials_[0].get();
 }
 
 void Renderer::setSharedMaterials(std::vector<std::shared_ptr<Material>> ms) {
     materials_ = std::move(ms);
     instanced_ = false;
+    firstMaterial_ = materials_.empty() ? nullptr : materials_[0].get();
 }
 
 Material* Renderer::material() {
@@ -43,18 +45,21 @@ Material* Renderer::material() {
         copy->setName(materials_[0]->name() + " (Instance)");
         materials_[0] = std::move(copy);
         instanced_ = true;
+        firstMaterial_ = materials_[0].get();
     }
     return materials_[0].get();
 }
 
 const RenderBounds& Renderer::bounds() const {
-    const Transform* t = transform();
+    // A component's transform is its object's for the component's whole life.
+    const Transform* t = boundsTransform_ ? boundsTransform_ : transform();
     if (!t) return bounds_;
     if (boundsVersion_ != version_ || boundsTransform_ != t || boundsTransformVersion_ != t->version()) {
         bounds_ = localBounds().transformed(t->localToWorldMatrix());
         boundsVersion_ = version_;
         boundsTransform_ = t;
         boundsTransformVersion_ = t->version();
+        ++boundsStamp_;
     }
     return bounds_;
 }

@@ -17,6 +17,26 @@ namespace engine {
 class Renderer : public Component {
     SLOT_CLASS(Renderer)
 public:
+    // Sorting first: with the cached bounds and first material below they share the cache
+    // lines the per-frame draw walk reads.
+    int sortingLayerID = 0;
+    int sortingOrder = 0;
+
+private:
+    friend class RenderSystem;
+    const Material* firstMaterial_ = nullptr;
+    uint64_t version_ = 1;
+    mutable uint64_t boundsVersion_ = 0, boundsTransformVersion_ = ~uint64_t(0);
+    mutable const Transform* boundsTransform_ = nullptr;
+    mutable RenderBounds bounds_;
+    mutable uint64_t boundsStamp_ = 1;  // bumped whenever bounds_ is recomputed
+    size_t drawIndex_ = 0;              // position in the render system's walk
+    // The last visibility test: valid while the bounds and the camera are the same.
+    uint64_t cullBounds_ = 0, cullCamera_ = 0;
+    float cullDepth_ = 0;
+    bool cullVisible_ = false;
+
+public:
 
     Material* sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0].get(); }
     void setSharedMaterial(std::shared_ptr<Material> m);
@@ -35,8 +55,6 @@ public:
     const PropertyBlock& propertyBlock() const { return block_; }
 
     std::string sortingLayerName = "Default";
-    int sortingLayerID = 0;
-    int sortingOrder = 0;
 
     // World-space box; recomputed only when the transform or the renderer changed.
     const RenderBounds& bounds() const;
@@ -54,10 +72,6 @@ private:
     std::vector<std::shared_ptr<Material>> materials_;
     bool instanced_ = false;
     PropertyBlock block_;
-    uint64_t version_ = 1;
-    mutable uint64_t boundsVersion_ = 0, boundsTransformVersion_ = ~uint64_t(0);
-    mutable const Transform* boundsTransform_ = nullptr;
-    mutable RenderBounds bounds_;
 };
 
 }  // namespace engine
