@@ -23,6 +23,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -34,10 +35,24 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/VideoPlayer.h"
+#include "luabind/Convert.h"
 #include "luabind/Listener.h"
 #include "luabind/LuaEnv.h"
 
 namespace luabind {
+
+// Rectangles cross as {x=, y=, width=, height=} tables, as rectangle fields do.
+template <>
+struct Stack<engine::Rect> {
+    static void push(lua_State* L, const engine::Rect& r) { pushValue(L, engine::Value(r)); }
+    static engine::Rect check(lua_State* L, int idx) {
+        engine::Value v;
+        if (!toValue(L, idx, v, engine::ValueType::Rect) || !std::holds_alternative<engine::Rect>(v))
+            argError(L, idx, "rectangle {x, y, width, height}");
+        return std::get<engine::Rect>(v);
+    }
+    static bool is(lua_State* L, int idx) { return lua_istable(L, idx); }
+};
 
 namespace {
 
@@ -114,7 +129,10 @@ void exportAssets(Exporter& ex) {
         .staticFunction("GetTemporary", [](int w, int h) { return RenderSystem::of(world()).getTemporary(w, h); })
         .staticFunction("ReleaseTemporary", [](RenderTexture* t) { RenderSystem::of(world()).releaseTemporary(t); });
     ex.cls<AudioClip>().base<Object>().readonly("length", [](const AudioClip& c) { return c.length; });
-    ex.cls<Template>().base<Object>();
+    ex.cls<Template>()
+        .base<Object>()
+        .method("Instantiate", [](const Template& t) { return t.Instantiate(world()); })
+        .method("Instantiate", [](const Template& t, SceneObject* parent) { return t.Instantiate(world(), parent); });
 
     ex.cls<Shader>()
         .base<Object>()

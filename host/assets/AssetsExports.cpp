@@ -62,13 +62,14 @@ void ExportAssets(luabind::Exporter& ex) {
         .method("ContainsAsset", [](AssetBundleManager& m, const std::string& bundle, const std::string& path) {
             return m.ContainsAsset(bundle, path);
         })
-        // The bundle keeps loaded assets alive, so a reference is enough for the script.
+        // Shared with the script, so it can hand the asset on to fields and resource lists that
+        // hold their assets.
         .method("LoadAsset", [](AssetBundleManager& m, const std::string& bundle, const std::string& path) {
-            return m.LoadAsset(bundle, path).get();
+            return m.LoadAsset(bundle, path);
         })
         .method("LoadAsset", [](AssetBundleManager& m, const std::string& bundle, const std::string& path,
                                 luabind::ClassArg type) {
-            return m.LoadAsset(bundle, path, type.type ? type.type->classInfo : nullptr).get();
+            return m.LoadAsset(bundle, path, type.type ? type.type->classInfo : nullptr);
         })
         .method("LoadTextAsset", [](AssetBundleManager& m, const std::string& bundle, const std::string& path) {
             return m.LoadTextAsset(bundle, path);
