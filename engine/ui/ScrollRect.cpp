@@ -1,42 +1,13 @@
-// Buttons, rect masks, scroll views and video players.
+// Scroll views: the content rect moved inside the viewport by normalized position.
+#include "engine/ui/ScrollRect.h"
+
 #include <algorithm>
 
-#include "engine/scene/Camera.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/RectMask.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/VideoPlayer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
-
-const ClassInfo& Button::staticClass() {
-    static const ClassInfo& c = ClassBuilder<Button>("Button").base<Component>().field("interactable", &Button::interactable).done();
-    return c;
-}
-
-void Button::onPointerUpAsButton() {
-    if (interactable) onClick.Invoke();
-}
-
-const ClassInfo& RectMask::staticClass() {
-    static const ClassInfo& c = ClassBuilder<RectMask>("RectMask").base<Component>().done();
-    return c;
-}
-
-const ClassInfo& VideoPlayer::staticClass() {
-    static const ClassInfo& c = ClassBuilder<VideoPlayer>("VideoPlayer")
-                                    .base<Component>()
-                                    .field("url", &VideoPlayer::url)
-                                    .field("renderMode", &VideoPlayer::renderMode)
-                                    .field("targetCamera", &VideoPlayer::targetCamera)
-                                    .field("isLooping", &VideoPlayer::isLooping)
-                                    .field("playOnAwake", &VideoPlayer::playOnAwake)
-                                    .done();
-    return c;
-}
 
 const ClassInfo& ScrollRect::staticClass() {
     static const ClassInfo& c = ClassBuilder<ScrollRect>("ScrollRect")
