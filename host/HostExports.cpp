@@ -1,18 +1,6 @@
-// Calls every host folder's export function; append a folder's call here.
+// The host's classes for the script export: each class declares itself beside its code.
 #include "host/HostExports.h"
 
-#include "host/assets/AssetsExports.h"
-#include "host/boot/BootExports.h"
-#include "host/boot/ManifestExports.h"
-#include "host/script/ScriptBoundExports.h"
-#include "host/script/ScriptExports.h"
-#include "host/util/UtilExports.h"
+#include "luabind/Declare.h"
 
-void ExportHostClasses(luabind::Exporter& ex) {
-    ExportScript(ex);
-    ExportManifest(ex);
-    ExportBoot(ex);
-    ExportAssets(ex);
-    ExportScriptBound(ex);
-    ExportUtil(ex);
-}
+void ExportHostClasses(luabind::Exporter& ex) { luabind::exportDeclared(ex); }

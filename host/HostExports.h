@@ -1,4 +1,4 @@
-// The central list of host exports: each host folder's ExportScript-style function.
+// The host's part of the script export: every class declaration linked into the program.
 #pragma once
 
 namespace luabind {

@@ -2,9 +2,16 @@
 // (with routines written as Lua functions), Time, Screen and Log. Names are listed in
 // docs/luabind.md.
 #include <string>
+
 #include <vector>
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Component.h"
+#include "engine/input/EventTrigger.h"
+#include "engine/io/AssetBundle.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/scene/SceneObject.h"
@@ -223,6 +230,58 @@ void exportTimeLog(Exporter& ex) {
         .staticFunction("error", [](std::string_view s) { engine::Log::error(s); });
 }
 
+// Physics, input, rendering, animation and bundle types the host's components hand to scripts.
+void exportSubjects(Exporter& ex) {
+    using engine::AnimationPlayer;
+    using engine::RenderTexture;
+    ex.cls<engine::Collider>().base<Component>().readonly("bounds", [](const engine::Collider& c) {
+        auto b = c.bounds();
+        return std::vector<glm::vec3>{b.min, b.max};
+    });
+    ex.cls<engine::BoxCollider>().base<engine::Collider>();
+    ex.cls<engine::Collision>("Collision")
+        .readonlyField<&engine::Collision::collider>("collider")
+        .readonlyField<&engine::Collision::sceneObject>("sceneObject")
+        .readonlyField<&engine::Collision::point>("point")
+        .readonlyField<&engine::Collision::normal>("normal")
+        .readonlyField<&engine::Collision::relativeVelocity>("relativeVelocity");
+    ex.cls<RenderTexture>("RenderTexture")
+        .base<Object>()
+        .readonly("width", &RenderTexture::width)
+        .readonly("height", &RenderTexture::height)
+        .method<&RenderTexture::copyFrom>("CopyFrom")
+        .method<&RenderTexture::fill>("Fill")
+        .method("GetPixel", [](const RenderTexture& t, int x, int y) { return glm::vec4(t.pixel(x, y)) / 255.0f; });
+    ex.cls<engine::EventData>("EventData")
+        .property("type", [](const engine::EventData& d) { return static_cast<int32_t>(d.type); },
+                  [](engine::EventData& d, int32_t t) { d.type = static_cast<engine::EventTriggerType>(t); })
+        .field<&engine::EventData::position>("position")
+        .field<&engine::EventData::delta>("delta")
+        .field<&engine::EventData::target>("target")
+        .field<&engine::EventData::used>("used");
+    ex.cls<engine::EventTrigger>().base<Component>();
+    ex.cls<engine::WaitSeconds>("WaitSeconds").constructor<double>().field<&engine::WaitSeconds::seconds>("seconds");
+    ex.cls<AnimationPlayer>()
+        .base<Component>()
+        .method("Play", [](AnimationPlayer& p) { return p.play(); })
+        .method<&AnimationPlayer::play>("Play")
+        .method<&AnimationPlayer::stop>("Stop")
+        .readonly("isPlaying", &AnimationPlayer::isPlaying)
+        .readonly("time", &AnimationPlayer::time);
+    ex.cls<engine::AssetBundle>()
+        .base<Object>()
+        .method<&engine::AssetBundle::getAllAssetNames>("GetAllAssetNames")
+        .method<&engine::AssetBundle::contains>("Contains")
+        .method<&engine::AssetBundle::unload>("Unload");
+    // Routines the host hands to the scripts, not started yet; Component:StartRoutine takes them.
+    ex.cls<engine::Routine>("PendingRoutine");
+    // An environment reaches the scripts as a handle to run chunks in and clean up.
+    ex.cls<LuaEnv>("LuaEnv")
+        .method("DoString", [](LuaEnv& e, const std::string& text, const std::string& chunk) { return e.DoString(text, chunk).ok; })
+        .method<&LuaEnv::Tick>("Tick")
+        .method<&LuaEnv::FullGc>("FullGc");
+}
+
 }  // namespace
 
 void ExportEngineClasses(Exporter& ex) {
@@ -231,6 +290,7 @@ void ExportEngineClasses(Exporter& ex) {
     exportComponent(ex);
     exportTransform(ex);
     exportTimeLog(ex);
+    exportSubjects(ex);
     ExportRenderClasses(ex);
 }
 

@@ -1,6 +1,6 @@
 // The export declarations: which classes, members, statics, enums and free functions the
-// scripts see under the global table `Host`. Declared once (host folders each add theirs in
-// an ExportScript(luabind::Exporter&) function); LuaEnv::Install builds them into a state.
+// scripts see under the global table `Host`. Host classes fill it from their own declarations
+// (SLOT_DECLARE / SLOT_EXPORT, luabind/Declare.h); LuaEnv::Install builds it into a state.
 //
 //   ex.cls<GlobalEventManager>("GlobalEventManager")
 //       .staticProperty("Instance", [] { return &GlobalEventManager::Instance(); })
@@ -127,6 +127,7 @@ public:
     }
 
     ClassDecl& decl() { return decl_; }
+    Exporter& exporter() { return ex_; }
 
 private:
     ClassExport& addMethod(std::string name, lua_CFunction fn, bool (*matches)(lua_State*), const void* data) {

@@ -2,6 +2,7 @@
 #pragma once
 #include "luabind/Bind.h"
 #include "luabind/Convert.h"
+#include "luabind/Declare.h"
 #include "luabind/Exporter.h"
 #include "luabind/Listener.h"
 #include "luabind/LuaEnv.h"

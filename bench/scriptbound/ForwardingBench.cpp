@@ -11,7 +11,7 @@
 
 #include "engine/core/World.h"
 #include "host/script/LuaBindUpdateComponent.h"
-#include "host/script/ScriptBoundExports.h"
+#include "host/HostExports.h"
 #include "luabind/Luabind.h"
 
 namespace {
@@ -31,7 +31,7 @@ end
 std::unique_ptr<luabind::LuaEnv> makeEnv() {
     auto ex = std::make_shared<luabind::Exporter>();
     luabind::ExportEngineClasses(*ex);
-    ExportScriptBound(*ex);
+    ExportHostClasses(*ex);
     auto env = std::make_unique<luabind::LuaEnv>();
     env->Install(ex);
     env->DoString(kScript, "bench");

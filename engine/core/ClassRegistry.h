@@ -77,13 +77,12 @@ template <> struct FieldTraits<AssetRef> { static constexpr ValueType type = Val
 // Arrays: any integer element is an integer array, float/double a number array, any glm
 // vector a vector array (held as 4-vectors; shorter ones pad with 0 and drop the rest back).
 template <class E>
+    requires((std::is_integral_v<E> && !std::is_same_v<E, bool>) || std::is_floating_point_v<E> ||
+             std::is_same_v<E, glm::vec2> || std::is_same_v<E, glm::vec3> || std::is_same_v<E, glm::vec4>)
 struct FieldTraits<std::vector<E>> {
-    static constexpr ValueType type = std::is_integral_v<E> && !std::is_same_v<E, bool> ? ValueType::IntArray
-                                      : std::is_floating_point_v<E>                     ? ValueType::FloatArray
-                                                                                        : ValueType::VectorArray;
-    static_assert(type != ValueType::VectorArray || std::is_same_v<E, glm::vec2> || std::is_same_v<E, glm::vec3> ||
-                      std::is_same_v<E, glm::vec4>,
-                  "array fields hold integers, floats or glm vectors");
+    static constexpr ValueType type = std::is_integral_v<E>         ? ValueType::IntArray
+                                      : std::is_floating_point_v<E> ? ValueType::FloatArray
+                                                                    : ValueType::VectorArray;
 };
 // An asset held by the field: std::shared_ptr<Texture>, std::shared_ptr<Template>, ...
 template <class T>

@@ -8,13 +8,55 @@
 #include "engine/io/TextAsset.h"
 #include "host/boot/GameConfig.h"
 #include "host/boot/ManifestJson.h"
+#include "luabind/Luabind.h"
 
-const engine::ClassInfo& AssetBundleManager::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<AssetBundleManager>("AssetBundleManager")
-                                            .base<engine::Component>()
-                                            .field("m_bInitSceneResUpdateFinish", &AssetBundleManager::m_bInitSceneResUpdateFinish)
-                                            .done();
-    return c;
+namespace {
+
+// Entries come from scripts as records they own or share; the routine keeps its own copy.
+std::shared_ptr<AssetBundleHotUpdateItem> own(const AssetBundleHotUpdateItem& item) {
+    return std::make_shared<AssetBundleHotUpdateItem>(item);
+}
+
+// A bundle given from Lua is a reference; the manager keeps bundles by shared ownership, which
+// the bundle itself can hand back (bundles are only ever made shared).
+bool saveFromScript(AssetBundleManager& m, const std::string& name, engine::AssetBundle* bundle) {
+    if (!bundle) return m.SaveBundleToDic(name, nullptr);
+    std::shared_ptr<engine::AssetBundle> owner = bundle->weak_from_this().lock();
+    if (!owner) {
+        engine::Log::error("AssetBundleManager: SaveBundleToDic from a script got a bundle that is no longer open: " + name);
+        return false;
+    }
+    return m.SaveBundleToDic(name, owner);
+}
+
+}  // namespace
+
+SLOT_DECLARE(AssetBundleManager, "AssetBundleManager") {
+    using M = AssetBundleManager;
+    c.base<engine::Component>()
+        .field<&M::m_bInitSceneResUpdateFinish>("m_bInitSceneResUpdateFinish")
+        .staticProperty("Instance", &M::Instance)
+        .constant("bundleRootDir", std::string(M::bundleRootDir))
+        .method<&M::InitSceneReStart>("InitSceneReStart")
+        .method<&M::UnLoadBundle>("UnLoadBundle")
+        .method<&M::SetInitSceneResUpdateFinish>("SetInitSceneResUpdateFinish")
+        .method<&M::orInitSceneResUpdateFinish>("orInitSceneResUpdateFinish")
+        .method("SaveBundleToDic", &saveFromScript)
+        .method("AsyncLoadLocalBundle", [](M& m, const std::string& path, const AssetBundleHotUpdateItem& item) {
+            return m.AsyncLoadLocalBundle(path, own(item));
+        })
+        .method("AsyncLoadWebBundle", [](M& m, const AssetBundleHotUpdateItem& item) { return m.AsyncLoadWebBundle(own(item)); })
+        .method("GetBundle", [](M& m, const std::string& name) { return m.GetBundle(name).get(); })
+        .method<&M::ContainsBundle>("ContainsBundle")
+        .method<&M::ContainsAsset>("ContainsAsset")
+        // The bundle keeps loaded assets alive, so a reference is enough for the script.
+        // Shared with the script, so it can hand the asset on to fields and resource lists that
+        // hold their assets.
+        .method("LoadAsset", [](M& m, const std::string& bundle, const std::string& path) { return m.LoadAsset(bundle, path); })
+        .method("LoadAsset", [](M& m, const std::string& bundle, const std::string& path, luabind::ClassArg type) {
+            return m.LoadAsset(bundle, path, type.type ? type.type->classInfo : nullptr);
+        })
+        .method<&M::LoadTextAsset>("LoadTextAsset");
 }
 
 bool AssetBundleManager::useAssetBundle() {

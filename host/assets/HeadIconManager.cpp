@@ -5,11 +5,13 @@
 #include "engine/io/WebRequest.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/AppSettings.h"
+#include "luabind/Declare.h"
 
-const engine::ClassInfo& HeadIconManager::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<HeadIconManager>("HeadIconManager").base<engine::Component>().done();
-    return c;
+SLOT_DECLARE(HeadIconManager, "HeadIconManager") {
+    c.base<engine::Component>()
+        .staticProperty("Instance", &HeadIconManager::Instance)
+        .method<&HeadIconManager::Init>("Init")
+        .method<&HeadIconManager::AsyncRequestOrUpdateHeadIcon>("AsyncRequestOrUpdateHeadIcon");
 }
 
 namespace {

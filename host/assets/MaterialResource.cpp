@@ -1,19 +1,11 @@
 // Shader and texture lists for the scripts.
 #include "host/assets/MaterialResource.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
-const engine::ClassInfo& MaterialResource::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<MaterialResource>("MaterialResource").base<engine::Component>().done();
-    return c;
-}
-
-void ExportMaterialResource(luabind::Exporter& ex) {
-    using M = MaterialResource;
-    ex.cls<M>()
-        .base<engine::Component>()
-        .property("m_ShaderList", [](const M& m) { return m.m_ShaderList; }, [](M& m, std::vector<std::shared_ptr<engine::Shader>> v) { m.m_ShaderList = std::move(v); })
-        .property("mTextureList", [](const M& m) { return m.mTextureList; }, [](M& m, std::vector<std::shared_ptr<engine::Texture>> v) { m.mTextureList = std::move(v); })
-        .method("GetShader", [](const M& m, const std::string& n) { return m.GetShader(n); })
-        .method("GetTexture", [](const M& m, const std::string& n) { return m.GetTexture(n); });
+SLOT_DECLARE(MaterialResource, "MaterialResource") {
+    c.base<engine::Component>()
+        .field<&MaterialResource::m_ShaderList>("m_ShaderList")
+        .field<&MaterialResource::mTextureList>("mTextureList")
+        .method<&MaterialResource::GetShader>("GetShader")
+        .method<&MaterialResource::GetTexture>("GetTexture");
 }

@@ -4,14 +4,9 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
 engine::Ref<ShaderAutoFind> ShaderAutoFind::Instance;
-
-const engine::ClassInfo& ShaderAutoFind::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<ShaderAutoFind>("ShaderAutoFind").base<engine::Component>().done();
-    return c;
-}
 
 void ShaderAutoFind::onCreated() { Instance.reset(this); }
 
@@ -27,11 +22,9 @@ engine::Shader* ShaderAutoFind::Find(std::string_view shaderName) {
     return s;
 }
 
-void ExportShaderAutoFind(luabind::Exporter& ex) {
-    ex.cls<ShaderAutoFind>()
-        .base<engine::Component>()
-        .property("mShaderList", [](const ShaderAutoFind& s) { return s.mShaderList; },
-                  [](ShaderAutoFind& s, std::vector<std::shared_ptr<engine::Shader>> v) { s.mShaderList = std::move(v); })
+SLOT_DECLARE(ShaderAutoFind, "ShaderAutoFind") {
+    c.base<engine::Component>()
+        .field<&ShaderAutoFind::mShaderList>("mShaderList")
         .staticProperty("Instance", [] { return ShaderAutoFind::Instance.get(); })
-        .staticFunction("Find", [](const std::string& n) { return ShaderAutoFind::Find(n); });
+        .staticFunction<&ShaderAutoFind::Find>("Find");
 }

@@ -4,6 +4,8 @@
 #include "engine/io/BuiltinResources.h"
 #include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
+#include "host/boot/ScriptRecords.h"
+#include "luabind/Declare.h"
 
 std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleConfig::AcceptDownloadedManifest(std::string_view text,
                                                                                         std::string* error,
@@ -50,4 +52,11 @@ std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleConfig::LoadBuiltinManife
         engine::Log::error(std::string("AssetBundleConfig: the built-in manifest \"") + mBuiltinManifestName +
                            "\" cannot be read and is treated as absent: " + why);
     return config;
+}
+
+SLOT_EXPORT(AssetBundleConfig, "AssetBundleConfig") {
+    c.staticProperty("Instance", [] { return &AssetBundleConfig::Instance(); })
+        .property("mAssetBundleHotUpdateConfig",
+                  [](const AssetBundleConfig& c) { return scriptCopy(c.mAssetBundleHotUpdateConfig); },
+                  [](AssetBundleConfig& c, const AssetBundleHotUpdateConfig* v) { c.mAssetBundleHotUpdateConfig = hostCopy(v); });
 }

@@ -1,9 +1,14 @@
 // The bundle manifest record: ordered maps, lookups, parse and write.
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 
+#include <map>
+#include <optional>
+
 #include <rapidjson/document.h>
 
 #include "host/boot/ManifestJson.h"
+#include "host/boot/ScriptRecords.h"
+#include "luabind/Declare.h"
 
 void HotUpdateItemDic::Set(std::string key, std::shared_ptr<AssetBundleHotUpdateItem> item) {
     if (auto it = index_.find(key); it != index_.end()) {
@@ -122,4 +127,39 @@ void writeAll(W& w, const AssetBundleHotUpdateConfig& c) {
 
 std::string AssetBundleHotUpdateConfig::ToJson(bool pretty) const {
     return manifest_json::writeJson(pretty, [this](auto& w) { writeAll(w, *this); });
+}
+
+namespace {
+
+using Item = AssetBundleHotUpdateItem;
+
+// A map as a table of entries by name (the record itself keeps the file order).
+std::map<std::string, Item> asTable(const HotUpdateItemDic& dic) {
+    std::map<std::string, Item> out;
+    for (const auto& [name, item] : dic)
+        if (item) out.emplace(name, *item);
+    return out;
+}
+
+}  // namespace
+
+SLOT_EXPORT(AssetBundleHotUpdateConfig, "AssetBundleHotUpdateConfig") {
+    using C = AssetBundleHotUpdateConfig;
+    c.constructor<>()
+        .field<&C::nCSharpVersion>("nCSharpVersion")
+        .readonly("mInitSceneWebItemDic", [](const C& c) { return asTable(c.mInitSceneWebItemDic); })
+        .readonly("mThemeWebItemDic", [](const C& c) { return asTable(c.mThemeWebItemDic); })
+        .staticFunction("GetHotUpdateItem",
+                        [](const std::map<std::string, Item>& dic, const std::string& name) -> std::optional<Item> {
+                            auto it = dic.find(manifest_json::toLower(name));
+                            if (it == dic.end()) return std::nullopt;
+                            return it->second;
+                        })
+        // Lookups on the record itself, without copying a map into Lua.
+        .method("GetInitSceneItem",
+                [](const C& c, const std::string& name) { return scriptCopy(C::GetHotUpdateItem(c.mInitSceneWebItemDic, name)); })
+        .method("GetThemeItem",
+                [](const C& c, const std::string& name) { return scriptCopy(C::GetHotUpdateItem(c.mThemeWebItemDic, name)); })
+        .staticFunction("Parse", [](const std::string& text) { return scriptCopy(C::Parse(text)); })
+        .method("ToJson", [](const C& c) { return c.ToJson(); });
 }

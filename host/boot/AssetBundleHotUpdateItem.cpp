@@ -7,6 +7,7 @@
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/ManifestJson.h"
 #include "host/boot/StreamingAssetsBundlePathDir.h"
+#include "luabind/Declare.h"
 
 bool BundleHash128::isZero() const {
     for (uint8_t b : bytes)
@@ -119,4 +120,20 @@ bool AssetBundleHotUpdateItem::IsVersionCached() const {
     if (StreamingAssetsBundlePathDir::orExistFile(bundleNameWithHash)) return true;
     const engine::DownloadCache* cache = engine::DownloadCache::defaultCache();
     return cache && cache->isCached(GetWebUrl(), mHash);
+}
+
+SLOT_EXPORT(AssetBundleHotUpdateItem, "AssetBundleHotUpdateItem") {
+    using Item = AssetBundleHotUpdateItem;
+    c.constructor<>()
+        .field<&Item::bundleName>("bundleName")
+        .field<&Item::mHash>("mHash")
+        .field<&Item::bundleNameWithHash>("bundleNameWithHash")
+        .field<&Item::bUpdate>("bUpdate")
+        // The 128-bit value travels as its 32 lower-case hex digits.
+        .method("GetHash128", [](const Item& i) { return i.GetHash128().toHex(); })
+        .method<&Item::GetBundleFileName>("GetBundleFileName")
+        .method("GetWebUrl", [](const Item& i) { return i.GetWebUrl(); })
+        .method("GetStreamingAssetsUrl", [](const Item& i) { return i.GetStreamingAssetsUrl(); })
+        .method("GetUrl", [](const Item& i) { return i.GetUrl(); })
+        .method<&Item::IsVersionCached>("IsVersionCached");
 }

@@ -3,6 +3,8 @@
 
 
 #include "host/boot/ManifestJson.h"
+#include "host/boot/ScriptRecords.h"
+#include "luabind/Declare.h"
 
 std::shared_ptr<CSharpVersionConfig> CSharpVersionConfig::Parse(std::string_view text, std::string* error) {
     rapidjson::Document doc;
@@ -33,4 +35,12 @@ void writeAll(W& w, const CSharpVersionConfig& c) {
 
 std::string CSharpVersionConfig::ToJson(bool pretty) const {
     return manifest_json::writeJson(pretty, [this](auto& w) { writeAll(w, *this); });
+}
+
+SLOT_EXPORT(CSharpVersionConfig, "CSharpVersionConfig") {
+    c.constructor<>()
+        .field<&CSharpVersionConfig::versionList>("versionList")
+        .field<&CSharpVersionConfig::testUsers>("testUsers")
+        .staticFunction("Parse", [](const std::string& text) { return scriptCopy(CSharpVersionConfig::Parse(text)); })
+        .method("ToJson", [](const CSharpVersionConfig& c) { return c.ToJson(); });
 }

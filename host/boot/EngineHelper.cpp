@@ -3,6 +3,7 @@
 
 #include "engine/io/AssetBundle.h"
 #include "host/script/GlobalComponent.h"
+#include "luabind/Declare.h"
 
 namespace {
 // Bundles opened by the check stay open for the rest of the run, as the scripts expect.
@@ -23,4 +24,9 @@ engine::Routine EngineHelper::orStreamingAssetsBundleExistByIEnumerator(std::str
     auto bundle = open->bundle();
     if (bundle) keptOpen().push_back(bundle);
     if (mFinishEvent) mFinishEvent(bundle != nullptr);
+}
+
+SLOT_EXPORT(EngineHelper, "EngineHelper") {
+    c.staticFunction<&EngineHelper::orStreamingAssetsBundleExist>("orStreamingAssetsBundleExist")
+        .staticFunction<&EngineHelper::orStreamingAssetsBundleExistByIEnumerator>("orStreamingAssetsBundleExistByIEnumerator");
 }

@@ -9,6 +9,8 @@
 #include "host/boot/HostPlatform.h"
 #include "host/boot/StreamingAssetsBundlePathDir.h"
 #include "host/boot/TestUserHelper.h"
+#include "host/boot/ScriptRecords.h"
+#include "luabind/Declare.h"
 
 void GameBootConfig::Reset() { *this = GameBootConfig(); }
 
@@ -67,4 +69,28 @@ void GameBootConfig::Init() {
     engine::Log::info("LocalBundlePath: " + LocalStreamingAssetsBundlePathRoot);
     engine::Log::info("LocalWebUrlRoot: " + LocalStreamingAssetsBundleWebUrlRoot);
     engine::Log::info("CSharpVersionWebUrl: " + CSharpVersionWebUrl);
+}
+
+SLOT_EXPORT(GameBootConfig, "GameBootConfig") {
+    using C = GameBootConfig;
+    c.staticProperty("Instance", [] { return &C::Instance(); })
+        .field<&C::LocalStreamingAssetsBundlePathRoot>("LocalStreamingAssetsBundlePathRoot")
+        .field<&C::LocalStreamingAssetsBundleWebUrlRoot>("LocalStreamingAssetsBundleWebUrlRoot")
+        .property("mOldWebAssetBundleHotUpdateConfig", [](C& c) { return scriptCopy(c.mOldWebAssetBundleHotUpdateConfig); },
+                  [](C& c, AssetBundleHotUpdateConfig* v) { c.mOldWebAssetBundleHotUpdateConfig = hostCopy(v); })
+        .property("mResourcesAssetBundleHotUpdateConfig", [](C& c) { return scriptCopy(c.mResourcesAssetBundleHotUpdateConfig); },
+                  [](C& c, AssetBundleHotUpdateConfig* v) { c.mResourcesAssetBundleHotUpdateConfig = hostCopy(v); })
+        .field<&C::CSharpVersionWebUrl>("CSharpVersionWebUrl")
+        .field<&C::WebUrlRoot>("WebUrlRoot")
+        .field<&C::ResUrlRoot>("ResUrlRoot")
+        .property("mCSharpVersionConfig", [](C& c) { return scriptCopy(c.mCSharpVersionConfig); },
+                  [](C& c, CSharpVersionConfig* v) { c.mCSharpVersionConfig = hostCopy(v); })
+        .field<&C::mTestUserId>("mTestUserId")
+        .field<&C::bOpenDebugTest>("bOpenDebugTest")
+        .constant("mInitSceneBundleName", std::string(C::mInitSceneBundleName))
+        .constant("mCSharpVersionConfigFileName", std::string(C::mCSharpVersionConfigFileName))
+        .constant("mHotUpdateConfigDBName", std::string(C::mHotUpdateConfigDBName))
+        .constant("mHotUpdateConfigFileName", std::string(C::mHotUpdateConfigFileName))
+        .method<&C::Init>("Init")
+        .method<&C::getStreamingAssetsPathUrl>("getStreamingAssetsPathUrl");
 }

@@ -8,15 +8,24 @@
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/TestUserHelper.h"
+#include "luabind/Declare.h"
 
-const engine::ClassInfo& GameConfig::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<GameConfig>("GameConfig")
-                                            .base<engine::Component>()
-                                            .field("orUseAssetBundle", &GameConfig::orUseAssetBundle)
-                                            .field("m_nThemeTestType", &GameConfig::m_nThemeTestType)
-                                            .field("m_enumReturnRateTYPE", &GameConfig::m_enumReturnRateTYPE)
-                                            .done();
-    return c;
+SLOT_DECLARE(GameConfig, "GameConfig") {
+    c.base<engine::Component>()
+        .field<&GameConfig::orUseAssetBundle>("orUseAssetBundle")
+        .field<&GameConfig::m_nThemeTestType>("m_nThemeTestType")
+        .field<&GameConfig::m_enumReturnRateTYPE>("m_enumReturnRateTYPE")
+        .enumeration<enumReturnRateTYPE>("enumReturnRateTYPE",
+                                         {{"enumReturnType_None", enumReturnRateTYPE::enumReturnType_None},
+                                          {"enumReturnType_Rate50", enumReturnRateTYPE::enumReturnType_Rate50},
+                                          {"enumReturnType_Rate95", enumReturnRateTYPE::enumReturnType_Rate95},
+                                          {"enumReturnType_Rate200", enumReturnRateTYPE::enumReturnType_Rate200}})
+        .staticProperty("Instance", &GameConfig::Instance)
+        .staticFunction<&GameConfig::Init>("Init")
+        .staticFunction<&GameConfig::orTestUser>("orTestUser")
+        .staticProperty("PLATFORM_EDITOR", &GameConfig::PLATFORM_EDITOR)
+        .staticProperty("PLATFORM_ANDROID", &GameConfig::PLATFORM_ANDROID)
+        .staticProperty("PLATFORM_IOS", &GameConfig::PLATFORM_IOS);
 }
 
 bool GameConfig::PLATFORM_EDITOR() { return false; }

@@ -12,11 +12,12 @@
 #include "host/boot/HostPlatform.h"
 #include "host/online/FaceBookSDKInit.h"
 #include "host/script/InitSceneLuaEnv.h"
+#include "luabind/Declare.h"
 
-const engine::ClassInfo& GameEngine::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<GameEngine>("GameEngine").base<engine::Component>().done();
-    return c;
+SLOT_DECLARE(GameEngine, "GameEngine") {
+    c.base<engine::Component>()
+        .staticProperty("Instance", &GameEngine::Instance)
+        .method<&GameEngine::StartInitSystem>("StartInitSystem");
 }
 
 void GameEngine::onFirstFrame() {

@@ -18,6 +18,7 @@
 #include "host/boot/WebDownloadSizeHelper.h"
 #include "host/script/InitSceneLuaEnv.h"
 #include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
 struct InitSceneHotUpdateManager::LuaHandles {
     luabind::LuaTable mLuaTable;
@@ -28,18 +29,18 @@ struct InitSceneHotUpdateManager::LuaHandles {
     luabind::LuaFunction mLuaOnLoadAllBundleFinish;
 };
 
-const engine::ClassInfo& InitSceneHotUpdateManager::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<InitSceneHotUpdateManager>("InitSceneHotUpdateManager")
-                                            .base<engine::Component>()
-                                            .field("nCheckUpdateCount", &InitSceneHotUpdateManager::nCheckUpdateCount, false)
-                                            .field("fProgress", &InitSceneHotUpdateManager::fProgress, false)
-                                            .field("nSumDownloadUpdateCount", &InitSceneHotUpdateManager::nSumDownloadUpdateCount, false)
-                                            .field("nDownloadUpdateCount", &InitSceneHotUpdateManager::nDownloadUpdateCount, false)
-                                            .field("nDownloadedSize", &InitSceneHotUpdateManager::nDownloadedSize, false)
-                                            .field("nSumDownloadedSize", &InitSceneHotUpdateManager::nSumDownloadedSize, false)
-                                            .field("bHaveError", &InitSceneHotUpdateManager::bHaveError, false)
-                                            .done();
-    return c;
+SLOT_DECLARE(InitSceneHotUpdateManager, "InitSceneHotUpdateManager") {
+    using M = InitSceneHotUpdateManager;
+    c.base<engine::Component>()
+        .field<&M::nCheckUpdateCount>("nCheckUpdateCount", false)
+        .field<&M::fProgress>("fProgress", false)
+        .field<&M::nSumDownloadUpdateCount>("nSumDownloadUpdateCount", false)
+        .field<&M::nDownloadUpdateCount>("nDownloadUpdateCount", false)
+        .field<&M::nDownloadedSize>("nDownloadedSize", false)
+        .field<&M::nSumDownloadedSize>("nSumDownloadedSize", false)
+        .field<&M::bHaveError>("bHaveError", false)
+        .method<&M::Init>("Init")
+        .method<&M::CheckUpdate>("CheckUpdate");
 }
 
 void InitSceneHotUpdateManager::Init() {

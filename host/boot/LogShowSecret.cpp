@@ -8,11 +8,13 @@
 #include "host/boot/GameConfig.h"
 #include "engine/core/LogConsole.h"
 #include "host/boot/AppSettings.h"
+#include "luabind/Declare.h"
 
-const engine::ClassInfo& LogShowSecret::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<LogShowSecret>("LogShowSecret").base<engine::Component>().done();
-    return c;
+SLOT_DECLARE(LogShowSecret, "LogShowSecret") {
+    c.base<engine::Component>()
+        .staticProperty("Instance", &LogShowSecret::Instance)
+        .readonly("mLogObj", [](const LogShowSecret& s) { return s.mLogObj.get(); })
+        .staticFunction<&LogShowSecret::LoadLogManager>("LoadLogManager");
 }
 
 void LogShowSecret::LoadLogManager() {

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "host/boot/AssetBundleHotUpdateItem.h"
 #include "host/boot/ManifestJson.h"
+#include "luabind/Declare.h"
 
 std::vector<std::string> StreamingAssetsBundlePathDir::mBundleNameList;
 
@@ -52,4 +53,9 @@ bool StreamingAssetsBundlePathDir::LoadFromFolder(const std::string& packagedFol
         return false;
     }
     return true;
+}
+
+SLOT_EXPORT(StreamingAssetsBundlePathDir, "StreamingAssetsBundlePathDir") {
+    c.staticProperty("mBundleNameList", [] { return StreamingAssetsBundlePathDir::mBundleNameList; })
+        .staticFunction<&StreamingAssetsBundlePathDir::orExistFile>("orExistFile");
 }

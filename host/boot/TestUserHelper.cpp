@@ -4,6 +4,7 @@
 #include "engine/io/Preferences.h"
 #include "host/boot/AppSettings.h"
 #include "engine/core/Log.h"
+#include "luabind/Declare.h"
 
 namespace {
 bool isBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
@@ -20,4 +21,9 @@ std::string TestUserHelper::GetTestUserId() {
         prefs->Save();
     }
     return prefs->GetString(kTestUserIdKey);
+}
+
+SLOT_EXPORT(TestUserHelper, "TestUserHelper") {
+    c.staticProperty("Instance", [] { return &TestUserHelper::Instance(); })
+        .method<&TestUserHelper::GetTestUserId>("GetTestUserId");
 }

@@ -9,6 +9,7 @@
 #include "engine/io/WebRequest.h"
 #include "host/boot/HotUpdateRules.h"
 #include "host/script/GlobalComponent.h"
+#include "luabind/Declare.h"
 
 namespace {
 
@@ -71,4 +72,10 @@ engine::Routine WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator(std::v
     }
     for (auto& r : asked) r->abort();  // asked beyond the first problem
     if (finishFunc) finishFunc(error, total);
+}
+
+SLOT_EXPORT(WebDownloadSizeHelper, "WebDownloadSizeHelper") {
+    c.staticFunction<&WebDownloadSizeHelper::GetAllUrlDownloadSize>("GetAllUrlDownloadSize")
+        .staticFunction<&WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator>("GetAllUrlDownloadSizeByIEnumerator")
+        .staticFunction<&WebDownloadSizeHelper::GetDownLoadSizeStr>("GetDownLoadSizeStr");
 }

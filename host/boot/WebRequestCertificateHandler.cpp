@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "host/boot/AppSettings.h"
+#include "luabind/Declare.h"
 
 bool WebRequestCertificateHandler::ValidateCertificate(const std::string& certificateData) {
     if (certificateData.empty()) return false;
@@ -34,4 +35,8 @@ bool WebRequestCertificateHandler::ValidateCertificate(const std::string& certif
     if (!ctx || X509_STORE_CTX_init(ctx.get(), store.get(), cert.get(), nullptr) != 1) return false;
     X509_STORE_CTX_set_purpose(ctx.get(), X509_PURPOSE_SSL_SERVER);
     return X509_verify_cert(ctx.get()) == 1;
+}
+
+SLOT_EXPORT(WebRequestCertificateHandler, "WebRequestCertificateHandler") {
+    c.staticFunction<&WebRequestCertificateHandler::ValidateCertificate>("ValidateCertificate");
 }

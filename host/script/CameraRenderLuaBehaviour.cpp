@@ -1,13 +1,15 @@
 // The camera image hook of CameraRenderLuaBehaviour.
 #include "host/script/CameraRenderLuaBehaviour.h"
 
+#include "luabind/Declare.h"
+
 namespace GameLua {
 
-const engine::ClassInfo& CameraRenderLuaBehaviour::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<CameraRenderLuaBehaviour>("CameraRenderLuaBehaviour", "GameLua")
-                                            .field("_Material", &CameraRenderLuaBehaviour::_Material)
-                                            .done();
-    return c;
+SLOT_DECLARE(CameraRenderLuaBehaviour, "CameraRenderLuaBehaviour", "GameLua") {
+    c.base<engine::Component>()
+        .field<&CameraRenderLuaBehaviour::_Material>("_Material")
+        .property("renderImageAction", &CameraRenderLuaBehaviour::GetRenderImageAction,
+                  &CameraRenderLuaBehaviour::SetRenderImageAction);
 }
 
 void CameraRenderLuaBehaviour::SetRenderImageAction(const luabind::LuaFunction& f) {

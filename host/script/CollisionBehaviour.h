@@ -9,17 +9,16 @@ class CollisionBehaviour : public LuaBindComponentGenericsBase<CollisionBehaviou
     SLOT_CLASS(CollisionBehaviour)
 public:
     // Reads the keys (also callable by scripts to read them again).
-    void Start();
+    void Start() { readKeys(kKeys); }
     void onFirstFrame() override { Start(); }
-    void onCollisionEnter(const engine::Collision& contact) override { forward(mOnCollisionEnter, contact); }
-    void onCollisionStay(const engine::Collision& contact) override { forward(mOnCollisionStay, contact); }
-    void onCollisionExit(const engine::Collision& contact) override { forward(mOnCollisionExit, contact); }
-    void onDestroyed() override;
+    void onCollisionEnter(const engine::Collision& contact) override { forward(key(kOnCollisionEnter), contact); }
+    void onCollisionStay(const engine::Collision& contact) override { forward(key(kOnCollisionStay), contact); }
+    void onCollisionExit(const engine::Collision& contact) override { forward(key(kOnCollisionExit), contact); }
+    void onDestroyed() override { releaseKeys(); }
 
 private:
-    luabind::LuaFunction mOnCollisionEnter;
-    luabind::LuaFunction mOnCollisionStay;
-    luabind::LuaFunction mOnCollisionExit;
+    enum Key { kOnCollisionEnter, kOnCollisionStay, kOnCollisionExit };
+    static constexpr const char* kKeys[] = {"onCollisionEnter", "onCollisionStay", "onCollisionExit"};
 };
 
 }  // namespace GameLua

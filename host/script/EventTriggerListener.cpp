@@ -5,11 +5,15 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "luabind/Declare.h"
 
-const engine::ClassInfo& EventTriggerListener::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<EventTriggerListener>("EventTriggerListener").base<engine::EventTrigger>().done();
-    return c;
+SLOT_DECLARE(EventTriggerListener, "EventTriggerListener") {
+    c.base<engine::EventTrigger>()
+        .staticFunction<&EventTriggerListener::Get>("Get")
+        .method<&EventTriggerListener::AddListener>("AddListener")
+        .method<&EventTriggerListener::RemoveListener>("RemoveListener")
+        .method<&EventTriggerListener::RemoveAllListener>("RemoveAllListener")
+        .method<&EventTriggerListener::TestAllEvent>("TestAllEvent");
 }
 
 EventTriggerListener* EventTriggerListener::Get(engine::SceneObject& go) {

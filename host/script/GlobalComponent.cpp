@@ -1,8 +1,10 @@
-// Registration of GlobalComponent.
+// GlobalComponent's declaration.
 #include "host/script/GlobalComponent.h"
 
-const engine::ClassInfo& GlobalComponent::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<GlobalComponent>("GlobalComponent").base<engine::Component>().done();
-    return c;
+#include "luabind/Declare.h"
+
+SLOT_DECLARE(GlobalComponent, "GlobalComponent") {
+    c.base<engine::Component>()
+        .staticProperty("Instance", [] { return GlobalComponent::Instance(); })
+        .staticProperty("readOnlyInstance", [] { return GlobalComponent::readOnlyInstance(); });
 }

@@ -11,6 +11,7 @@
 #include "host/script/LuaEnvFactory.h"
 #include "host/script/LuaParser.h"
 #include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
 namespace {
 
@@ -25,12 +26,15 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 }  // namespace
 
-const engine::ClassInfo& InitSceneLuaEnv::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<InitSceneLuaEnv>("InitSceneLuaEnv")
-                                            .base<engine::Component>()
-                                            .field("lastGCTime", &InitSceneLuaEnv::lastGCTime, false)
-                                            .done();
-    return c;
+SLOT_DECLARE(InitSceneLuaEnv, "InitSceneLuaEnv") {
+    c.base<engine::Component>()
+        .field<&InitSceneLuaEnv::lastGCTime>("lastGCTime", false)
+        .staticProperty("Instance", &InitSceneLuaEnv::Instance)
+        .staticFunction<&InitSceneLuaEnv::Init>("Init")
+        .staticFunction<&InitSceneLuaEnv::GetEnv>("GetEnv")
+        .staticProperty("luaEnv", &InitSceneLuaEnv::GetEnv)
+        .staticFunction<&InitSceneLuaEnv::LoadInitScene>("LoadInitScene")
+        .method<&InitSceneLuaEnv::DestroyLuaEnv>("DestroyLuaEnv");
 }
 
 std::string InitSceneLuaEnv::InitScriptPath(const std::string& name) {

@@ -6,13 +6,13 @@ class LuaBindApplicationBehaviour : public LuaBindComponentGenericsBase<LuaBindA
     SLOT_CLASS(LuaBindApplicationBehaviour)
 public:
     // Reads the keys (also callable by scripts to read them again).
-    void Start();
+    void Start() { readKeys(kKeys); }
     void onFirstFrame() override { Start(); }
-    void onAppFocus(bool hasFocus) override { forward(mOnApplicationFocus, hasFocus); }
-    void onAppPause(bool paused) override { forward(mOnApplicationPause, paused); }
-    void onDestroyed() override;
+    void onAppFocus(bool hasFocus) override { forward(key(kOnApplicationFocus), hasFocus); }
+    void onAppPause(bool paused) override { forward(key(kOnApplicationPause), paused); }
+    void onDestroyed() override { releaseKeys(); }
 
 private:
-    luabind::LuaFunction mOnApplicationFocus;
-    luabind::LuaFunction mOnApplicationPause;
+    enum Key { kOnApplicationFocus, kOnApplicationPause };
+    static constexpr const char* kKeys[] = {"OnApplicationFocus", "OnApplicationPause"};
 };

@@ -9,11 +9,13 @@ public:
     // Reads the keys (also callable by scripts to read them again).
     void Start();
     void onFirstFrame() override { Start(); }
-    void onDisabled() override;
-    void onDestroyed() override;
+    void onDisabled() override { forward(key(kOnDisable)); }
+    void onDestroyed() override {
+        forward(key(kOnDestroy));
+        releaseKeys();
+    }
 
 private:
-    luabind::LuaFunction mStart;
-    luabind::LuaFunction mOnDisable;
-    luabind::LuaFunction mOnDestroy;
+    enum Key { kStart, kOnDisable, kOnDestroy };
+    static constexpr const char* kKeys[] = {"Start", "OnDisable", "OnDestroy"};
 };

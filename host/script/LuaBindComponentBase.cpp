@@ -1,15 +1,15 @@
-// Unbinding (deferred to the end of the frame like any other destroy) and the calls that
-// forward engine events to the bound table.
+// Unbinding (deferred to the end of the frame like any other destroy) and the keys of the
+// forwarding components.
 #include "host/script/LuaBindComponentBase.h"
 
-#include <string>
-
 #include "engine/core/Log.h"
-#include "luabind/Core.h"
+#include "luabind/Declare.h"
 
-const engine::ClassInfo& LuaBindComponentBase::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<LuaBindComponentBase>("LuaBindComponentBase").done();
-    return c;
+SLOT_DECLARE(LuaBindComponentBase, "LuaBindComponentBase") {
+    c.base<engine::Component>()
+        .field<&LuaBindComponentBase::mLuaTable>("mLuaTable")
+        .staticFunction<&LuaBindComponentBase::UnBind>("UnBind")
+        .staticFunction<&LuaBindComponentBase::UnBindAll>("UnBindAll");
 }
 
 void LuaBindComponentBase::UnBind(engine::SceneObject* obj, const luabind::LuaTable& mLuaTable) {
@@ -23,22 +23,15 @@ void LuaBindComponentBase::UnBindAll(engine::SceneObject* obj) {
     for (auto* c : obj->getComponents<LuaBindComponentBase>()) engine::Object::destroy(c);
 }
 
-LuaBindComponentBase::CachedCall LuaBindComponentBase::cacheCall(const luabind::LuaFunction& f) const {
-    CachedCall c;
-    const luabind::RefCore* fn = f.core().get();
-    const auto& table = mLuaTable.core();
-    if (!fn || !fn->env->L) return c;
-    c.env = fn->env.get();
-    c.fnRef = fn->ref;
-    c.table = table;
-    c.tableRef = table && table->env == fn->env ? table->ref : LUA_REFNIL;
-    return c;
+const luabind::MethodCall LuaBindComponentBase::kNoKey;
+
+void LuaBindComponentBase::readKeys(std::span<const char* const> names) {
+    keys_.clear();
+    keys_.reserve(names.size());
+    for (const char* name : names) keys_.emplace_back(mLuaTable, name);
 }
 
-void LuaBindComponentBase::forwardNoArgs(const luabind::LuaFunction& f) const {
-    const luabind::RefCore* fn = f.core().get();
-    if (!fn || !fn->env->L) return;  // no such key, or the environment is closed
-    const luabind::RefCore* table = mLuaTable.core().get();
-    callSlots(fn->env->L, fn->ref, table && table->env == fn->env ? table->ref : LUA_REFNIL);
+void LuaBindComponentBase::releaseKeys() {
+    keys_.clear();
+    mLuaTable.reset();
 }
-

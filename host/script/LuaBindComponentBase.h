@@ -1,14 +1,16 @@
-// The base of every component that carries a script's table: the bound table and the
-// operations that take bindings off an object again.
+// The base of every component that carries a script's table: the bound table, the operations
+// that take bindings off an object again, and the keys the forwarding components read from the
+// table on their first frame and drop on destroy.
 #pragma once
-#include <memory>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/scene/SceneObject.h"
-#include "host/script/LuaCallFrame.h"
 #include "luabind/LuaRef.h"
+#include "luabind/MethodCall.h"
 
 class LuaBindComponentBase : public engine::Component {
     SLOT_CLASS(LuaBindComponentBase)
@@ -22,33 +24,25 @@ public:
     static void UnBindAll(engine::SceneObject* obj);
 
 protected:
-    // The cached handle of a key: empty when the table has no function there.
-    luabind::LuaFunction readKey(const char* key) const { return mLuaTable.getFunction(key); }
-    // Calls a cached handle with the table first; a missing key or a closed environment is no
-    // call and no error. Script errors are logged by the binding layer with their traceback.
-    template <class... A>
-    void forward(const luabind::LuaFunction& f, A&&... args) const {
-        if constexpr (sizeof...(A) == 0) forwardNoArgs(f);
-        else if (f.valid()) f.call(mLuaTable, std::forward<A>(args)...);
-    }
+    // Reads the table's functions under `names`; key(i) is then the one under names[i].
+    void readKeys(std::span<const char* const> names);
+    // The keys and the table let go (the forwarding components do it on destroy).
+    void releaseKeys();
+    // Empty before the keys are read.
+    const luabind::MethodCall& key(size_t i) const { return i < keys_.size() ? keys_[i] : kNoKey; }
 
-    // A handle's registry slots, taken once for a per-frame call. The table's handle is held
-    // here, so its slot stays valid and no other table can take its address.
-    struct CachedCall {
-        const luabind::EnvShared* env = nullptr;
-        std::shared_ptr<luabind::RefCore> table;
-        int fnRef = -1;
-        int tableRef = -1;
-    };
-    CachedCall cacheCall(const luabind::LuaFunction& f) const;
-    void forwardCached(const CachedCall& c, const luabind::LuaFunction& f) const {
-        if (!c.env || !c.env->L) return;
-        if (mLuaTable.core() == c.table) callSlots(c.env->L, c.fnRef, c.tableRef);
-        else forwardNoArgs(f);  // scripts set another table since the keys were read
+    // Calls a key's function with the table first; a missing key or a closed environment is
+    // no call and no error. Script errors are logged by the binding layer with their traceback.
+    void forward(const luabind::MethodCall& k) const {
+        if (k.isFor(mLuaTable)) k();
+        else if (k.valid()) k.function().call(mLuaTable);  // scripts set another table since the keys were read
+    }
+    template <class... A>
+    void forward(const luabind::MethodCall& k, A&&... args) const {
+        if (k.valid()) k.function().call(mLuaTable, std::forward<A>(args)...);
     }
 
 private:
-    // The per-frame path: registry slots pushed directly, one protected call.
-    void forwardNoArgs(const luabind::LuaFunction& f) const;
-    static void callSlots(lua_State* L, int fnRef, int tableRef) { LuaCallFrame::call(L, fnRef, tableRef); }
+    static const luabind::MethodCall kNoKey;
+    std::vector<luabind::MethodCall> keys_;
 };

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/scene/SceneObject.h"
 #include "host/script/LuaBindComponentBase.h"
+#include "luabind/Declare.h"
 
 template <class T>
 class LuaBindComponentGenericsBase : public LuaBindComponentBase {
@@ -13,3 +14,9 @@ public:
         return c;
     }
 };
+
+// What every forwarding component's declaration starts with: its base and the static Bind.
+template <class T>
+void declareBound(luabind::Declaration<T>& c) {
+    c.template base<LuaBindComponentBase>().template staticFunction<&T::Bind>("Bind");
+}

@@ -1,20 +1,7 @@
-// LuaBindOtherUpdateLuaBehaviour: reads its keys on the first frame and forwards engine events to them.
+// LuaBindOtherUpdateLuaBehaviour: its declaration.
 #include "host/script/LuaBindOtherUpdateLuaBehaviour.h"
 
-const engine::ClassInfo& LuaBindOtherUpdateLuaBehaviour::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<LuaBindOtherUpdateLuaBehaviour>("LuaBindOtherUpdateLuaBehaviour").base<LuaBindComponentBase>().done();
-    return c;
-}
-
-void LuaBindOtherUpdateLuaBehaviour::Start() {
-    mFixedUpdate = readKey("FixedUpdate");
-    mLateUpdate = readKey("LateUpdate");
-}
-
-
-void LuaBindOtherUpdateLuaBehaviour::onDestroyed() {
-    mFixedUpdate.reset();
-    mLateUpdate.reset();
-    mLuaTable.reset();
+SLOT_DECLARE(LuaBindOtherUpdateLuaBehaviour, "LuaBindOtherUpdateLuaBehaviour") {
+    declareBound(c);
+    c.method<&LuaBindOtherUpdateLuaBehaviour::Start>("Start");
 }

@@ -6,13 +6,13 @@ class LuaBindOtherUpdateLuaBehaviour : public LuaBindComponentGenericsBase<LuaBi
     SLOT_CLASS(LuaBindOtherUpdateLuaBehaviour)
 public:
     // Reads the keys (also callable by scripts to read them again).
-    void Start();
+    void Start() { readKeys(kKeys); }
     void onFirstFrame() override { Start(); }
-    void onPhysicsStep() override { forward(mFixedUpdate); }
-    void onLateUpdate() override { forward(mLateUpdate); }
-    void onDestroyed() override;
+    void onPhysicsStep() override { forward(key(kFixedUpdate)); }
+    void onLateUpdate() override { forward(key(kLateUpdate)); }
+    void onDestroyed() override { releaseKeys(); }
 
 private:
-    luabind::LuaFunction mFixedUpdate;
-    luabind::LuaFunction mLateUpdate;
+    enum Key { kFixedUpdate, kLateUpdate };
+    static constexpr const char* kKeys[] = {"FixedUpdate", "LateUpdate"};
 };

@@ -6,12 +6,12 @@ class LuaBindUpdateComponent : public LuaBindComponentGenericsBase<LuaBindUpdate
     SLOT_CLASS(LuaBindUpdateComponent)
 public:
     // Reads the keys (also callable by scripts to read them again).
-    void Start();
+    void Start() { readKeys(kKeys); }
     void onFirstFrame() override { Start(); }
-    void onUpdate() override { forwardCached(mUpdateCall, mUpdate); }
-    void onDestroyed() override;
+    void onUpdate() override { forward(key(kUpdate)); }
+    void onDestroyed() override { releaseKeys(); }
 
 private:
-    luabind::LuaFunction mUpdate;
-    CachedCall mUpdateCall;
+    enum Key { kUpdate };
+    static constexpr const char* kKeys[] = {"Update"};
 };

@@ -6,10 +6,23 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
+#include "luabind/Luabind.h"
 
-const engine::ClassInfo& LuaCoroutine::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<LuaCoroutine>("LuaCoroutine").done();
-    return c;
+namespace {
+
+// obj:YieldAndCallback(wait, callback): the wait is read from any value a script may give.
+int luaCoroutineYield(lua_State* L) {
+    auto* self = luabind::checkInstance<LuaCoroutine>(L, 1, false);
+    YieldInstruction wait = readScriptWait(L, 2, *self, self->isActiveAndEnabled());
+    auto callback = luabind::Stack<engine::Listener<bool>>::check(L, 3);
+    self->YieldAndCallback(std::move(wait), callback);
+    return 0;
+}
+
+}  // namespace
+
+SLOT_DECLARE(LuaCoroutine, "LuaCoroutine") {
+    c.base<engine::Component>().rawMethod("YieldAndCallback", &luaCoroutineYield);
 }
 
 void LuaCoroutine::YieldAndCallback(YieldInstruction to_yield, const Callback& callback) {

@@ -5,10 +5,29 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "luabind/Luabind.h"
 
-const engine::ClassInfo& LuaGlobalCoroutine::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<LuaGlobalCoroutine>("LuaGlobalCoroutine").done();
-    return c;
+namespace {
+
+// obj:YieldAndCallback(owner, wait, callback).
+int luaGlobalCoroutineYield(lua_State* L) {
+    auto* self = luabind::checkInstance<LuaGlobalCoroutine>(L, 1, false);
+    // A destroyed owner is reported through the callback like an inactive one.
+    engine::SceneObject* owner = nullptr;
+    if (luabind::UserBox* box = luabind::toBox(L, 2); !box || !box->life || box->life->object)
+        owner = luabind::checkInstance<engine::SceneObject>(L, 2, true);
+    const bool mayRun = self->isActiveAndEnabled() && owner && owner->activeInHierarchy();
+    YieldInstruction wait = readScriptWait(L, 3, *self, mayRun);
+    auto callback = luabind::Stack<engine::Listener<bool>>::check(L, 4);
+    self->YieldAndCallback(owner, std::move(wait), callback);
+    return 0;
+}
+
+}  // namespace
+
+SLOT_DECLARE(LuaGlobalCoroutine, "LuaGlobalCoroutine") {
+    c.base<engine::Component>().rawMethod("YieldAndCallback", &luaGlobalCoroutineYield);
 }
 
 LuaGlobalCoroutine::Owner* LuaGlobalCoroutine::findOwner(int64_t id) {

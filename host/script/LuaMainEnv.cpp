@@ -13,6 +13,7 @@
 #include "host/script/LuaEnvFactory.h"
 #include "host/script/LuaParser.h"
 #include "luabind/Luabind.h"
+#include "luabind/Declare.h"
 
 namespace {
 
@@ -56,12 +57,14 @@ std::optional<std::pair<std::string, std::string>> themeLocation(const std::stri
 
 }  // namespace
 
-const engine::ClassInfo& LuaMainEnv::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<LuaMainEnv>("LuaMainEnv")
-                                            .base<engine::Component>()
-                                            .field("lastGCTime", &LuaMainEnv::lastGCTime, false)
-                                            .done();
-    return c;
+SLOT_DECLARE(LuaMainEnv, "LuaMainEnv") {
+    c.base<engine::Component>()
+        .field<&LuaMainEnv::lastGCTime>("lastGCTime", false)
+        .staticProperty("Instance", &LuaMainEnv::Instance)
+        .staticFunction<&LuaMainEnv::Init>("Init")
+        .staticFunction<&LuaMainEnv::GetLuaClientEnv>("GetLuaClientEnv")
+        .staticProperty("mLuaClientEnv", &LuaMainEnv::GetLuaClientEnv)
+        .staticFunction<&LuaMainEnv::InitLuaLoader>("InitLuaLoader");
 }
 
 std::optional<std::string> LuaMainEnv::MainLoader(const std::string& moduleName) {

@@ -1,10 +1,12 @@
 // The cross-thread event queue.
 #include "host/script/MainThreadEventManager.h"
 
-const engine::ClassInfo& MainThreadEventManager::staticClass() {
-    static const engine::ClassInfo& c =
-        engine::ClassBuilder<MainThreadEventManager>("MainThreadEventManager").base<engine::Component>().done();
-    return c;
+#include "host/script/EventManagerDecl.h"
+
+SLOT_DECLARE(MainThreadEventManager, "MainThreadEventManager") {
+    c.base<engine::Component>();
+    declareEventManagerOps(c);
+    c.readonly("queuedCount", [](const MainThreadEventManager& m) { return static_cast<int64_t>(m.queuedCount()); });
 }
 
 void MainThreadEventManager::AddListener(const std::string& eventId, Listener func) {

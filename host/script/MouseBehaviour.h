@@ -8,25 +8,28 @@ class MouseBehaviour : public LuaBindComponentGenericsBase<MouseBehaviour> {
     SLOT_CLASS(MouseBehaviour)
 public:
     // Reads the keys (also callable by scripts to read them again).
-    void Start();
+    void Start() { readKeys(kKeys); }
     void onFirstFrame() override { Start(); }
-    void onPointerEnter() override { forward(mOnMouseEnter); }
-    void onPointerOver() override { forward(mOnMouseOver); }
-    void onPointerDown() override { forward(mOnMouseDown); }
-    void onPointerDrag() override { forward(mOnMouseDrag); }
-    void onPointerUp() override { forward(mOnMouseUp); }
-    void onPointerExit() override { forward(mOnMouseExit); }
-    void onPointerUpAsButton() override { forward(mOnMouseUpAsButton); }
-    void onDestroyed() override;
+    void onPointerEnter() override { forward(key(kOnMouseEnter)); }
+    void onPointerOver() override { forward(key(kOnMouseOver)); }
+    void onPointerDown() override { forward(key(kOnMouseDown)); }
+    void onPointerDrag() override { forward(key(kOnMouseDrag)); }
+    void onPointerUp() override { forward(key(kOnMouseUp)); }
+    void onPointerExit() override { forward(key(kOnMouseExit)); }
+    void onPointerUpAsButton() override { forward(key(kOnMouseUpAsButton)); }
+    void onDestroyed() override { releaseKeys(); }
 
 private:
-    luabind::LuaFunction mOnMouseEnter;
-    luabind::LuaFunction mOnMouseOver;
-    luabind::LuaFunction mOnMouseDown;
-    luabind::LuaFunction mOnMouseDrag;
-    luabind::LuaFunction mOnMouseUp;
-    luabind::LuaFunction mOnMouseExit;
-    luabind::LuaFunction mOnMouseUpAsButton;
+    enum Key { kOnMouseEnter, kOnMouseOver, kOnMouseDown, kOnMouseDrag, kOnMouseUp, kOnMouseExit, kOnMouseUpAsButton };
+    static constexpr const char* kKeys[] = {
+        "onMouseEnter",
+        "onMouseOver",
+        "onMouseDown",
+        "onMouseDrag",
+        "onMouseUp",
+        "onMouseExit",
+        "onMouseUpAsButton",
+    };
 };
 
 }  // namespace GameLua

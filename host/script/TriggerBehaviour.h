@@ -9,17 +9,16 @@ class TriggerBehaviour : public LuaBindComponentGenericsBase<TriggerBehaviour> {
     SLOT_CLASS(TriggerBehaviour)
 public:
     // Reads the keys (also callable by scripts to read them again).
-    void Start();
+    void Start() { readKeys(kKeys); }
     void onFirstFrame() override { Start(); }
-    void onTriggerEnter(engine::Collider& other) override { forward(mOnTriggerEnter, &other); }
-    void onTriggerStay(engine::Collider& other) override { forward(mOnTriggerStay, &other); }
-    void onTriggerExit(engine::Collider& other) override { forward(mOnTriggerExit, &other); }
-    void onDestroyed() override;
+    void onTriggerEnter(engine::Collider& other) override { forward(key(kOnTriggerEnter), &other); }
+    void onTriggerStay(engine::Collider& other) override { forward(key(kOnTriggerStay), &other); }
+    void onTriggerExit(engine::Collider& other) override { forward(key(kOnTriggerExit), &other); }
+    void onDestroyed() override { releaseKeys(); }
 
 private:
-    luabind::LuaFunction mOnTriggerEnter;
-    luabind::LuaFunction mOnTriggerStay;
-    luabind::LuaFunction mOnTriggerExit;
+    enum Key { kOnTriggerEnter, kOnTriggerStay, kOnTriggerExit };
+    static constexpr const char* kKeys[] = {"onTriggerEnter", "onTriggerStay", "onTriggerExit"};
 };
 
 }  // namespace GameLua

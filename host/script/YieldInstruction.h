@@ -6,6 +6,11 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
+struct lua_State;
+namespace engine {
+class Component;
+}
+
 struct YieldInstruction {
     enum class Kind { NextFrame, Seconds, Operation, Object, Routine };
     Kind kind = Kind::NextFrame;
@@ -79,3 +84,9 @@ inline auto operator co_await(const YieldInstruction& y) {
     };
     return engine::RoutineAwaiter<decltype(fill)>{fill};
 }
+
+// A wait object from a script at stack index idx: nil (next frame), seconds as a number or
+// WaitSeconds, a running routine, a routine a host operation returned (started on `runner`
+// when it may run), an asynchronous operation, or an engine object that finishes later.
+// Anything else raises a Lua argument error.
+YieldInstruction readScriptWait(lua_State* L, int idx, engine::Component& runner, bool mayRun);

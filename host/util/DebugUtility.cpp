@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "luabind/Declare.h"
 
 void DebugUtility::LogWithColor(std::string_view message) {
     std::string line;
@@ -11,3 +12,5 @@ void DebugUtility::LogWithColor(std::string_view message) {
     line.append("<color=yellow>").append(message).append("</color>");
     engine::Log::info(line);
 }
+
+SLOT_EXPORT(DebugUtility, "DebugUtility") { c.staticFunction<&DebugUtility::LogWithColor>("LogWithColor"); }

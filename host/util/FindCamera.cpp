@@ -6,12 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/VideoPlayer.h"
-#include "luabind/Luabind.h"
-
-const engine::ClassInfo& FindCamera::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<FindCamera>("FindCamera").base<engine::Component>().done();
-    return c;
-}
+#include "luabind/Declare.h"
 
 void FindCamera::onFirstFrame() {
     engine::Camera* main = world() ? world()->mainCamera() : nullptr;
@@ -22,4 +17,4 @@ void FindCamera::onFirstFrame() {
     if (auto* player = sceneObject()->getComponent<engine::VideoPlayer>()) player->targetCamera.reset(main);
 }
 
-void ExportFindCamera(luabind::Exporter& ex) { ex.cls<FindCamera>().base<engine::Component>(); }
+SLOT_DECLARE(FindCamera, "FindCamera") { c.base<engine::Component>(); }

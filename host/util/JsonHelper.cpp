@@ -7,6 +7,9 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <stdexcept>
+#include <optional>
+
+#include "luabind/Declare.h"
 
 namespace {
 
@@ -55,4 +58,12 @@ std::string JsonHelper::FormatJsonString(std::string_view str) {
     std::string formatted(out.GetString(), out.GetSize());
     if (formatted == "null") return text;
     return formatted;
+}
+
+// nil passes through the formatter unchanged, as blank text does.
+SLOT_EXPORT(JsonHelper, "JsonHelper") {
+    c.staticFunction("FormatJsonString", [](std::optional<std::string> str) -> std::optional<std::string> {
+        if (!str) return str;
+        return JsonHelper::FormatJsonString(*str);
+    });
 }

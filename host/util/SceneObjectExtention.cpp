@@ -6,6 +6,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "luabind/Declare.h"
 
 engine::Transform* SceneObjectExtention::FindDeepChild(engine::Transform* aParent, std::string_view aName) {
     if (!aParent || aParent->destroyed()) return nullptr;
@@ -43,4 +44,22 @@ bool SceneObjectExtention::orContainRectTransform(engine::RectTransform* mRootRe
     for (const glm::vec3& corner : mRectTransform1->worldCorners())
         if (inRootRect(*mRootRectTransform, glm::vec2(mCamera->worldToScreenPoint(corner)))) return true;
     return false;
+}
+
+SLOT_EXPORT(SceneObjectExtention, "SceneObjectExtention") {
+    c.staticFunction<&SceneObjectExtention::FindDeepChild>("FindDeepChild")
+        .staticFunction<&SceneObjectExtention::SetAlpha>("SetAlpha")
+        .staticFunction<&SceneObjectExtention::orContainRectTransform>("orContainRectTransform");
+}
+
+// Also callable on the image itself: img:SetAlpha(0.5).
+SLOT_EXPORT(engine::Graphic) {
+    c.method("SetAlpha", [](engine::Graphic& self, float alpha) { SceneObjectExtention::SetAlpha(&self, alpha); });
+}
+
+// As an extension method it is also callable on a transform: t:FindDeepChild("CurvePos").
+SLOT_EXPORT(engine::Transform) {
+    c.method("FindDeepChild", [](engine::Transform& self, std::string_view aName) {
+        return SceneObjectExtention::FindDeepChild(&self, aName);
+    });
 }

@@ -6,17 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Camera.h"
-#include "luabind/Luabind.h"
-
-const engine::ClassInfo& Test_SceenSetting::staticClass() {
-    static const engine::ClassInfo& c = engine::ClassBuilder<Test_SceenSetting>("Test_SceenSetting")
-                                            .base<engine::Component>()
-                                            .field("orLandScape", &Test_SceenSetting::orLandScape)
-                                            .field("fActualReferenceWidth", &Test_SceenSetting::fActualReferenceWidth)
-                                            .field("fActualReferenceHeight", &Test_SceenSetting::fActualReferenceHeight)
-                                            .done();
-    return c;
-}
+#include "luabind/Declare.h"
 
 void Test_SceenSetting::Apply() {
     engine::World* w = world();
@@ -28,8 +18,10 @@ void Test_SceenSetting::Apply() {
     engine::Log::info("分辨率：" + std::to_string(width) + " | " + std::to_string(height));
 }
 
-void ExportTest_SceenSetting(luabind::Exporter& ex) {
-    ex.cls<Test_SceenSetting>()
-        .base<engine::Component>()
+SLOT_DECLARE(Test_SceenSetting, "Test_SceenSetting") {
+    c.base<engine::Component>()
+        .field<&Test_SceenSetting::orLandScape>("orLandScape")
+        .field<&Test_SceenSetting::fActualReferenceWidth>("fActualReferenceWidth")
+        .field<&Test_SceenSetting::fActualReferenceHeight>("fActualReferenceHeight")
         .property("bLandScape", &Test_SceenSetting::bLandScape, [](Test_SceenSetting& t, bool on) { t.setBLandScape(on); });
 }

@@ -2,6 +2,7 @@
 #include "host/util/TimeOutGenerator.h"
 
 #include "engine/core/World.h"
+#include "luabind/Declare.h"
 
 TimeOutGenerator::TimeOutGenerator(float fInternalTime) : fInternalTime(fInternalTime), nLastTime(now()) {}
 
@@ -17,4 +18,11 @@ bool TimeOutGenerator::orTimeOut() {
         return true;
     }
     return false;
+}
+
+SLOT_EXPORT(TimeOutGenerator, "TimeOutGenerator") {
+    c.constructor<float>()
+        .field<&TimeOutGenerator::fInternalTime>("fInternalTime")
+        .field<&TimeOutGenerator::nLastTime>("nLastTime")
+        .method<&TimeOutGenerator::orTimeOut>("orTimeOut");
 }

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/core/World.h"
-#include "host/script/ScriptBoundExports.h"
+#include "host/HostExports.h"
 #include "luabind/Luabind.h"
 
 struct ScriptFixture : ::testing::Test {
@@ -24,7 +24,7 @@ struct ScriptFixture : ::testing::Test {
         world.makeCurrent();
         auto ex = std::make_shared<luabind::Exporter>();
         luabind::ExportEngineClasses(*ex);
-        ExportScriptBound(*ex);
+        ExportHostClasses(*ex);
         env = std::make_shared<luabind::LuaEnv>();
         env->Install(ex);
         obj = world.createObject("obj");

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "host/script/Rc4Helper.h"
-#include "host/util/UtilExports.h"
+#include "host/HostExports.h"
 #include "luabind/Luabind.h"
 
 namespace {
@@ -15,7 +15,7 @@ protected:
         world.makeCurrent();
         auto ex = std::make_shared<luabind::Exporter>();
         luabind::ExportEngineClasses(*ex);
-        ExportUtil(*ex);
+        ExportHostClasses(*ex);
         env.Install(ex);
         Rc4Helper::SetPackageIdentifier("com.Demo.Slot");
     }

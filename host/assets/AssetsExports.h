@@ -1,8 +1,0 @@
-// Lua exports of the assets folder: the bundle manager and the head icon cache.
-#pragma once
-
-namespace luabind {
-class Exporter;
-}
-
-void ExportAssets(luabind::Exporter& ex);
