@@ -183,7 +183,11 @@ void exportAssets(Exporter& ex) {
     ex.cls<SpriteAtlas>()
         .base<Object>()
         .readonly("spriteCount", [](const SpriteAtlas& a) { return int(a.spriteCount()); })
-        .method("GetSprite", [](const SpriteAtlas& a, const std::string& n) { return a.getSprite(n); })
+        .method("GetSprite", [](const SpriteAtlas& a, const std::string& n) -> std::shared_ptr<Sprite> {
+            for (const auto& s : a.sprites)
+                if (s && s->name() == n) return s;
+            return nullptr;
+        })
         .method("GetSprites", [](const SpriteAtlas& a) { return a.sprites; });
 }
 

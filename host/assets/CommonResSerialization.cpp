@@ -8,6 +8,8 @@ engine::Sprite* CommonResSerialization::GetSpriteByAtlas(std::string_view atlasN
 }
 
 // The lists hold their assets; scripts read and replace them whole.
+using S = CommonResSerialization;
+
 SLOT_DECLARE(CommonResSerialization, "CommonResSerialization") {
     c.base<engine::Component>()
         .field<&CommonResSerialization::m_TemplateList>("m_TemplateList")
@@ -17,12 +19,15 @@ SLOT_DECLARE(CommonResSerialization, "CommonResSerialization") {
         .field<&CommonResSerialization::m_AudoClipList>("m_AudoClipList")
         .field<&CommonResSerialization::m_ShaderList>("m_ShaderList")
         .field<&CommonResSerialization::m_MaterialList>("m_MaterialList")
-        .method<&CommonResSerialization::FindTemplate>("FindTemplate")
-        .method<&CommonResSerialization::FindSprite>("FindSprite")
-        .method<&CommonResSerialization::FindTexture>("FindTexture")
-        .method<&CommonResSerialization::FindAudioClip>("FindAudioClip")
-        .method<&CommonResSerialization::FindShader>("FindShader")
-        .method<&CommonResSerialization::FindMaterial>("FindMaterial")
-        .method<&CommonResSerialization::GetAtlas>("GetAtlas")
-        .method<&CommonResSerialization::GetSpriteByAtlas>("GetSpriteByAtlas");
+        .method("FindTemplate", [](const S& s, std::string_view n) { return FindSharedByName(s.m_TemplateList, n); })
+        .method("FindSprite", [](const S& s, std::string_view n) { return FindSharedByName(s.m_SpriteList, n); })
+        .method("FindTexture", [](const S& s, std::string_view n) { return FindSharedByName(s.m_TextureList, n); })
+        .method("FindAudioClip", [](const S& s, std::string_view n) { return FindSharedByName(s.m_AudoClipList, n); })
+        .method("FindShader", [](const S& s, std::string_view n) { return FindSharedByName(s.m_ShaderList, n); })
+        .method("FindMaterial", [](const S& s, std::string_view n) { return FindSharedByName(s.m_MaterialList, n); })
+        .method("GetAtlas", [](const S& s, std::string_view n) { return FindSharedByName(s.m_AtlasList, n); })
+        .method("GetSpriteByAtlas", [](const S& s, std::string_view atlasName, std::string_view spriteName) {
+            auto atlas = FindSharedByName(s.m_AtlasList, atlasName);
+            return atlas ? FindSharedByName(atlas->sprites, spriteName) : nullptr;
+        });
 }

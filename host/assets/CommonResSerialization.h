@@ -23,6 +23,15 @@ T* FindByName(const std::vector<std::shared_ptr<T>>& list, std::string_view name
     return nullptr;
 }
 
+// The same lookup giving the list's own shared entry (what the scripts receive, so they can
+// hand it on to fields that hold their assets).
+template <class T>
+std::shared_ptr<T> FindSharedByName(const std::vector<std::shared_ptr<T>>& list, std::string_view name) {
+    for (const auto& e : list)
+        if (e && !e->destroyed() && e->name() == name) return e;
+    return nullptr;
+}
+
 class CommonResSerialization : public engine::Component {
     SLOT_CLASS(CommonResSerialization)
 public:

@@ -6,6 +6,6 @@ SLOT_DECLARE(MaterialResource, "MaterialResource") {
     c.base<engine::Component>()
         .field<&MaterialResource::m_ShaderList>("m_ShaderList")
         .field<&MaterialResource::mTextureList>("mTextureList")
-        .method<&MaterialResource::GetShader>("GetShader")
-        .method<&MaterialResource::GetTexture>("GetTexture");
+        .method("GetShader", [](const MaterialResource& m, std::string_view n) { return FindSharedByName(m.m_ShaderList, n); })
+        .method("GetTexture", [](const MaterialResource& m, std::string_view n) { return FindSharedByName(m.mTextureList, n); });
 }

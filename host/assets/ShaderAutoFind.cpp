@@ -26,5 +26,8 @@ SLOT_DECLARE(ShaderAutoFind, "ShaderAutoFind") {
     c.base<engine::Component>()
         .field<&ShaderAutoFind::mShaderList>("mShaderList")
         .staticProperty("Instance", [] { return ShaderAutoFind::Instance.get(); })
-        .staticFunction<&ShaderAutoFind::Find>("Find");
+        .staticFunction("Find", [](std::string_view n) -> std::shared_ptr<engine::Shader> {
+            engine::Shader* found = ShaderAutoFind::Find(n);
+            return found ? FindSharedByName(ShaderAutoFind::Instance->mShaderList, n) : nullptr;
+        });
 }
