@@ -31,11 +31,6 @@ void SpriteRenderer::setSprite(std::shared_ptr<Sprite> s) {
     markChanged();
 }
 
-void SpriteRenderer::setSpriteRef(Sprite* s) {
-    // Sprites come from bundles and atlases that own them; an alias keeps the owner's count.
-    setSprite(s ? std::shared_ptr<Sprite>(std::shared_ptr<Sprite>{}, s) : nullptr);
-}
-
 void SpriteRenderer::setDrawMode(SpriteDrawMode m) {
     if (m == drawMode_) return;
     drawMode_ = m;

@@ -16,8 +16,6 @@ public:
     Sprite* sprite() const { return sprite_.get(); }
     const std::shared_ptr<Sprite>& sharedSprite() const { return sprite_; }
     void setSprite(std::shared_ptr<Sprite> s);
-    // Scripts hand over plain references; the renderer keeps what the owner keeps alive.
-    void setSpriteRef(Sprite* s);
     glm::vec4 color() const { return color_; }
     void setColor(glm::vec4 c) { color_ = c; }
     SpriteDrawMode drawMode() const { return drawMode_; }

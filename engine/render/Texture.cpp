@@ -35,7 +35,12 @@ std::shared_ptr<Texture> Texture::FromPng(std::span<const uint8_t> bytes, std::s
     }
     image.format = PNG_FORMAT_RGBA;
     // Guards the size computation against absurd headers.
-    if (image.width == 0 || image.height == 0 || image.width > unsigned(maxSide) || image.height > unsigned(maxSide)) {
+    if (image.width == 0 || image.height == 0) {
+        if (error) *error = "texture: PNG of no pixels";
+        png_image_free(&image);
+        return nullptr;
+    }
+    if (image.width > unsigned(maxSide) || image.height > unsigned(maxSide)) {
         if (error)
             *error = "texture: PNG of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                      " px is larger than " + std::to_string(maxSide) + " px a side";

@@ -18,7 +18,6 @@ public:
     bool fillOrigin = false;  // false: from the left or bottom; true: from the right or top
     bool preserveAspect = false;
 
-    void setSpriteRef(Sprite* s) { sprite = s ? std::shared_ptr<Sprite>(std::shared_ptr<Sprite>{}, s) : nullptr; }
     Texture* mainTexture() const override;
     void buildGeometry(SpriteGeometry& out) const override;
     // The sprite's size in canvas units (100 pixels per unit), or 0.

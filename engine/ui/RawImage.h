@@ -10,7 +10,6 @@ public:
     std::shared_ptr<Texture> texture;
     Rect uvRect{0, 0, 1, 1};
 
-    void setTextureRef(Texture* t) { texture = t ? std::shared_ptr<Texture>(std::shared_ptr<Texture>{}, t) : nullptr; }
     Texture* mainTexture() const override;
     void buildGeometry(SpriteGeometry& out) const override;
 };
