@@ -315,6 +315,7 @@ void ExportEngineClasses(Exporter& ex) {
     exportTransform(ex);
     exportTimeLog(ex);
     exportSubjects(ex);
+    ExportRenderClasses(ex);
 }
 
 }  // namespace luabind

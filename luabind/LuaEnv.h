@@ -96,5 +96,7 @@ private:
 
 // The exports every environment gets: engine common types (EngineExports.cpp) and Host.IsNull.
 void ExportEngineClasses(Exporter& ex);
+// The render, particle and UI part of it (luabind/RenderExports.cpp).
+void ExportRenderClasses(Exporter& ex);
 
 }  // namespace luabind

@@ -1,6 +1,7 @@
 // The content build. Every output is written to a temporary file and renamed into place, so a
 // server or an app reading the data folder during a build never sees half a file.
 #include "tools/ContentBuild.h"
+#include "tools/RenderAssetCheck.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -258,6 +259,18 @@ struct Entry {
     bool compress = true;
 };
 
+// Render assets that would not load in the game fail the build here.
+void checkRenderAssets(const std::string& bundleName, const std::vector<Entry>& entries) {
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.name);
+    const std::function<const std::string*(std::string_view)> bytes = [&](std::string_view n) -> const std::string* {
+        for (const auto& e : entries)
+            if (e.name == n) return &e.data;
+        return nullptr;
+    };
+    if (std::string problem = CheckRenderAssets(bundleName, names, bytes); !problem.empty()) throw BuildError(problem);
+}
+
 // Files under `dir`, relative with "/", sorted bytewise so the order never depends on the disk.
 std::vector<std::string> listFiles(const fs::path& contentRoot, const fs::path& dir) {
     std::vector<std::string> out;
@@ -471,6 +484,7 @@ BuildResult RunContentBuild(const BuildOptions& options) {
     BuildResult result;
     for (const auto& bundle : bundleList) {
         auto entries = collectEntries(bundle, options.content, options);
+        checkRenderAssets(bundle.name, entries);
         auto zipPath = tmp.next(bundle.name);
         writeZip(zipPath, entries);
         BuiltBundle b;

@@ -1,5 +1,7 @@
--- The game's entry module: says hello, counts frames through a per-frame component, waits with
--- a script coroutine, then shows a rewarded ad, reports the reward and schedules a notification.
+-- The game's entry module: says hello, shows the demo theme's reel symbol found through a
+-- resource list, counts frames through a per-frame component, waits with a script coroutine,
+-- logs in to the back-end when one is set, then shows a rewarded ad, reports the reward and
+-- schedules a notification.
 local H = Host
 local Ticker = require("Lua.Ticker")
 local Online = require("Lua.Online")
@@ -42,6 +44,8 @@ function Main:Init()
     local welcome = H.AssetBundleManager.Instance:LoadTextAsset("common", "welcome.txt")
     if welcome then log("common bundle says: " .. welcome:gsub("%s+$", "")) end
 
+    self:ShowTheme()
+
     -- Only when the settings name a back-end (scripts/run-demo.sh starts a local one).
     if H.BackendClient.HasEndpoint() then Online.Run() end
 
@@ -58,4 +62,34 @@ function Main:Init()
             self:StartAds(waits)
         end)
     end)
+end
+
+-- The demo theme: its atlas, material, shader and reel template go into a resource list, and
+-- everything after that is found by name.
+function Main:ShowTheme()
+    local mgr = H.AssetBundleManager.Instance
+    local base = "Assets/ResourceABs/Themes/Demo/"
+    local function load(file) return mgr:LoadAsset("themedemo", base .. file) end
+    local holder = H.SceneObject.CreateObject("ThemeRes")
+    local res = holder:AddComponent(H.CommonResSerialization)
+    res.m_AtlasList = { load("symbols.atlas.json") }
+    res.m_MaterialList = { load("gold.mat.json") }
+    res.m_ShaderList = { load("gold.shader.json") }
+    res.m_TemplateList = { load("DemoReel.template.json") }
+
+    local seven = res:GetSpriteByAtlas("Symbols", "seven")
+    local gold = res:FindMaterial("Gold")
+    local shader = res:FindShader("Customer/Theme/Demo/Gold")
+    local reel = res:FindTemplate("DemoReel")
+    if not (seven and gold and shader and reel) then
+        log("theme demo incomplete: sprite " .. tostring(seven ~= nil) .. ", material " .. tostring(gold ~= nil) ..
+            ", shader " .. tostring(shader ~= nil) .. ", template " .. tostring(reel ~= nil))
+        return
+    end
+    local obj = reel:Instantiate()
+    local renderer = obj:GetComponent(H.SpriteRenderer)
+    log(string.format("theme ready: sprite %s %dx%d, material %s (glow %s), reel %s drawn %s",
+        seven.name, seven.rect.width, seven.rect.height, gold.name, tostring(gold:IsKeywordEnabled("GLOW_ON")),
+        obj.name, renderer.sprite.name))
+    self.reel = obj
 end

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/io/AssetBundle.h"
+#include "engine/render/RenderClasses.h"
 #include "engine/scene/TemplateLoader.h"
 #include "engine/io/TextAsset.h"
 #include "engine/render/Texture.h"
@@ -25,6 +26,7 @@ void registerEngineIoClasses() {
     Template::staticClass();
     AssetBundle::staticClass();
     LogConsole::staticClass();
+    registerRenderClasses();
 }
 
 LogConsole::~LogConsole() {

@@ -15,6 +15,15 @@ const ClassInfo& Texture::staticClass() {
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)) {}
 
+const std::shared_ptr<Texture>& Texture::white() {
+    static const std::shared_ptr<Texture> t = [] {
+        auto w = std::make_shared<Texture>(4, 4, std::vector<uint8_t>(4 * 4 * 4, 255));
+        w->setName("white");
+        return w;
+    }();
+    return t;
+}
+
 std::shared_ptr<Texture> Texture::FromPng(std::span<const uint8_t> bytes, std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -26,8 +35,15 @@ std::shared_ptr<Texture> Texture::FromPng(std::span<const uint8_t> bytes, std::s
     }
     image.format = PNG_FORMAT_RGBA;
     // Guards the size computation against absurd headers.
-    if (image.width == 0 || image.height == 0 || image.width > 8192 || image.height > 8192) {
-        if (error) *error = "texture: PNG size out of range";
+    if (image.width == 0 || image.height == 0) {
+        if (error) *error = "texture: PNG of no pixels";
+        png_image_free(&image);
+        return nullptr;
+    }
+    if (image.width > unsigned(maxSide) || image.height > unsigned(maxSide)) {
+        if (error)
+            *error = "texture: PNG of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                     " px is larger than " + std::to_string(maxSide) + " px a side";
         png_image_free(&image);
         return nullptr;
     }

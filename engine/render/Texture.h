@@ -11,15 +11,27 @@
 
 namespace engine {
 
+enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
+enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2 };
+
 class Texture : public Object {
     SLOT_CLASS(Texture)
 public:
+    // The largest side accepted from a PNG.
+    static constexpr int maxSide = 8192;
+
     Texture() = default;
     Texture(int width, int height, std::vector<uint8_t> rgba);
 
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }  // width*height*4 bytes
+
+    FilterMode filterMode = FilterMode::Bilinear;
+    TextureWrapMode wrapMode = TextureWrapMode::Clamp;
+
+    // A 4x4 opaque white texture, made on first use and kept for the whole run.
+    static const std::shared_ptr<Texture>& white();
 
     // Decodes a PNG file's bytes; none and `error` set when they are not a valid PNG.
     static std::shared_ptr<Texture> FromPng(std::span<const uint8_t> bytes, std::string* error = nullptr);

@@ -53,9 +53,11 @@ SLOT_DECLARE(AssetBundleManager, "AssetBundleManager") {
         .method<&M::ContainsBundle>("ContainsBundle")
         .method<&M::ContainsAsset>("ContainsAsset")
         // The bundle keeps loaded assets alive, so a reference is enough for the script.
-        .method("LoadAsset", [](M& m, const std::string& bundle, const std::string& path) { return m.LoadAsset(bundle, path).get(); })
+        // Shared with the script, so it can hand the asset on to fields and resource lists that
+        // hold their assets.
+        .method("LoadAsset", [](M& m, const std::string& bundle, const std::string& path) { return m.LoadAsset(bundle, path); })
         .method("LoadAsset", [](M& m, const std::string& bundle, const std::string& path, luabind::ClassArg type) {
-            return m.LoadAsset(bundle, path, type.type ? type.type->classInfo : nullptr).get();
+            return m.LoadAsset(bundle, path, type.type ? type.type->classInfo : nullptr);
         })
         .method<&M::LoadTextAsset>("LoadTextAsset");
 }

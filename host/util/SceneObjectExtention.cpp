@@ -1,8 +1,11 @@
-// Deep child search over the transform hierarchy.
+// Deep child search, alpha setting and the screen overlap test.
 #include "host/util/SceneObjectExtention.h"
 
+#include "engine/scene/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "luabind/Declare.h"
 
 engine::Transform* SceneObjectExtention::FindDeepChild(engine::Transform* aParent, std::string_view aName) {
@@ -14,8 +17,44 @@ engine::Transform* SceneObjectExtention::FindDeepChild(engine::Transform* aParen
     return nullptr;
 }
 
+void SceneObjectExtention::SetAlpha(engine::Graphic* image, float alpha) {
+    if (!engine::isAlive(image)) return;
+    image->color.a = alpha;
+}
+
+namespace {
+// The root's rect without a camera: its world corners' x, y are screen pixels.
+bool inRootRect(const engine::RectTransform& root, glm::vec2 screen) {
+    const auto c = root.worldCorners();
+    glm::vec2 lo(c[0]), hi(c[0]);
+    for (const auto& p : c) {
+        lo = glm::min(lo, glm::vec2(p));
+        hi = glm::max(hi, glm::vec2(p));
+    }
+    return screen.x >= lo.x && screen.x <= hi.x && screen.y >= lo.y && screen.y <= hi.y;
+}
+}  // namespace
+
+bool SceneObjectExtention::orContainRectTransform(engine::RectTransform* mRootRectTransform,
+                                                  engine::RectTransform* mRectTransform1, engine::Camera* mCamera) {
+    if (!engine::isAlive(mRootRectTransform) || !engine::isAlive(mRectTransform1) || !engine::isAlive(mCamera))
+        return false;
+    const glm::vec3 position = mRectTransform1->transform()->position();
+    if (inRootRect(*mRootRectTransform, glm::vec2(mCamera->worldToScreenPoint(position)))) return true;
+    for (const glm::vec3& corner : mRectTransform1->worldCorners())
+        if (inRootRect(*mRootRectTransform, glm::vec2(mCamera->worldToScreenPoint(corner)))) return true;
+    return false;
+}
+
 SLOT_EXPORT(SceneObjectExtention, "SceneObjectExtention") {
-    c.staticFunction<&SceneObjectExtention::FindDeepChild>("FindDeepChild");
+    c.staticFunction<&SceneObjectExtention::FindDeepChild>("FindDeepChild")
+        .staticFunction<&SceneObjectExtention::SetAlpha>("SetAlpha")
+        .staticFunction<&SceneObjectExtention::orContainRectTransform>("orContainRectTransform");
+}
+
+// Also callable on the image itself: img:SetAlpha(0.5).
+SLOT_EXPORT(engine::Graphic) {
+    c.method("SetAlpha", [](engine::Graphic& self, float alpha) { SceneObjectExtention::SetAlpha(&self, alpha); });
 }
 
 // As an extension method it is also callable on a transform: t:FindDeepChild("CurvePos").

@@ -155,10 +155,12 @@ def case_update_cycle(env):
                                     "InitScene: progress 0.1000", "InitScene: download ",
                                     "InitScene: progress 1.0000"])
         in_order(log, ["InitScene: OnLoadAllBundleFinish", "Main: Lua.Main is running",
-                       "Main: common bundle says: Welcome", "Main: waited 0.5 s (true)"])
+                       "Main: common bundle says: Welcome",
+                       "Main: theme ready: sprite seven 32x32, material Gold (glow true), reel DemoReel drawn seven",
+                       "Main: waited 0.5 s (true)"])
         check(check_root(log, srv.url), "ResUrlRoot is the platform root followed by 12/", log)
         first = sorted(srv.bundle_requests())
-        check(first == ["common", "lua"], f"first run downloads the two uncached bundles, got {first}", log)
+        check(first == ["common", "lua", "themedemo"], f"first run downloads the three uncached bundles, got {first}", log)
 
         srv.requests.clear()
         log = env.run_host(data, srv.url, persist)
@@ -272,6 +274,8 @@ def case_progress_example(env):
     """Four bundles to download, the second half done: the bar stands at 0.4375."""
     content = env.content_copy()
     bundle_list = json.loads((content / "bundles.json").read_text())
+    # Exactly lua, common and two extras: the demo theme is left out of this count.
+    bundle_list["bundles"] = [b for b in bundle_list["bundles"] if b["name"] != "themedemo"]
     for i in (1, 2):
         (content / f"Extra{i}").mkdir()
         (content / f"Extra{i}" / "data.txt").write_text(f"extra bundle {i}\n" * 50)
@@ -347,7 +351,7 @@ def case_https(env):
 
         log = env.run_host(data, srv.url, env.tmp / "persist-trusted", extra=[f"caFile={ca}"])
         check(finished(log), "the update finishes over HTTPS with the CA trusted", log)
-        check(sorted(srv.bundle_requests()) == ["common", "lua"], f"bundles over HTTPS: {srv.requests}", log)
+        check(sorted(srv.bundle_requests()) == ["common", "lua", "themedemo"], f"bundles over HTTPS: {srv.requests}", log)
     finally:
         srv.close()
 

@@ -277,6 +277,17 @@ TEST_F(ContentBuild, BadInputIsAClearErrorAndLeavesNoScratchFiles) {
         {"app version too large", [](TestFolder&, tools::BuildOptions& o) { o.appVersion = "2147483648"; }, "not a decimal integer"},
         {"version list entry", [](TestFolder&, tools::BuildOptions& o) { o.versionList = {"10", "v11"}; },
          "version list entry \"v11\""},
+        {"material naming a missing shader",
+         [](TestFolder& c, tools::BuildOptions&) { c.write("Lua/Broken.mat.json", R"({"shader": "nope.shader.json"})"); },
+         "broken.mat.json does not load as Material: material 'assets/resourceabs/lua/broken.mat.json': shader: no shader "
+         "asset 'nope.shader.json'"},
+        {"sprite sidecar on a PNG that does not decode",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/art/a.png", "not a png");
+             c.write("Lua/a.sprite.json", R"({"texture": "art/a.png"})");
+         },
+         "a.sprite.json does not load as Sprite: sprite 'assets/resourceabs/lua/a.sprite.json': texture: no texture asset "
+         "'art/a.png' (texture: not a PNG image"},
         {"blank package id", [](TestFolder&, tools::BuildOptions& o) { o.packageId = " "; }, "no package identifier"},
     };
     for (const auto& r : rows) {

@@ -1,0 +1,178 @@
+// Render-side benchmarks: a whole frame of 1,000 unchanging sprite renderers against a plain
+// loop reading their world bounds; heap allocations per steady frame and per rebuild of 1,000
+// sliced sprites (counted by a replacement allocator); 10,000 live particles stepped against
+// a plain struct-of-arrays loop doing the same integration.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "bench/common/RatioReporter.h"
+#include "engine/core/World.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+static std::atomic<long long> gAllocations{0};
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+constexpr int kSprites = 1000;
+constexpr int kParticles = 10000;
+
+std::shared_ptr<Sprite> sprite() {
+    static auto s = std::make_shared<Sprite>(std::make_shared<Texture>(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255)),
+                                             Rect{0, 0, 64, 64}, glm::vec2(32, 32), 100.0f, glm::vec4(16));
+    return s;
+}
+
+struct SpriteScene {
+    World world;
+    std::vector<SpriteRenderer*> renderers;
+    explicit SpriteScene(SpriteDrawMode mode) {
+        world.makeCurrent();
+        SceneObject* cam = world.createObject("Main Camera");
+        cam->setTag("MainCamera");
+        cam->addComponent<Camera>()->orthographicSize = 20;
+        cam->transform()->setPosition({0, 0, -10});
+        for (int i = 0; i < kSprites; ++i) {
+            SceneObject* o = world.createObject("s");
+            auto* r = o->addComponent<SpriteRenderer>();
+            r->setSprite(sprite());
+            r->setDrawMode(mode);
+            r->setSize({1.5f, 0.8f});
+            r->sortingOrder = i % 7;
+            o->transform()->setPosition({float(i % 40) - 20, float(i / 40) * 0.5f - 12, 0});
+            o->transform()->setLocalEulerAngles({0, 0, float(i % 90)});
+            renderers.push_back(r);
+        }
+        world.runFrames(3);
+    }
+};
+
+// Whole frames: time, hooks, the draw list of the camera (bounds, culling, ordering).
+void BM_FrameOf1000Sprites(benchmark::State& state) {
+    SpriteScene scene(SpriteDrawMode::Simple);
+    long long allocs = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        scene.world.runFrame();
+        allocs += gAllocations.load() - before;
+        benchmark::DoNotOptimize(RenderSystem::of(scene.world).drawList().data());
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+    state.counters["drawn"] = double(RenderSystem::of(scene.world).drawList().size());
+}
+
+// The baseline: a plain loop over the same renderers reading their world bounds.
+void BM_PlainBoundsLoop1000(benchmark::State& state) {
+    SpriteScene scene(SpriteDrawMode::Simple);
+    for (auto _ : state) {
+        float sum = 0;
+        for (SpriteRenderer* r : scene.renderers) sum += r->bounds().center.x + r->bounds().extents.y;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// 1,000 sliced sprites whose size changes every frame: geometry rebuilt each time.
+void BM_Rebuild1000SlicedSprites(benchmark::State& state) {
+    SpriteScene scene(SpriteDrawMode::Sliced);
+    for (SpriteRenderer* r : scene.renderers) r->rebuildGeometry();  // the first build sizes the storage
+    long long allocs = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        const float w = (frame++ % 2) ? 1.5f : 1.25f;
+        size_t quads = 0;
+        for (SpriteRenderer* r : scene.renderers) {
+            r->setSize({w, 0.8f});
+            quads += r->geometry().quadCount();
+        }
+        allocs += gAllocations.load() - before;
+        benchmark::DoNotOptimize(quads);
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+}
+
+ParticleSystem* filledSystem(World& world) {
+    world.makeCurrent();
+    SceneObject* o = world.createObject("ps");
+    o->setActive(false);
+    auto* ps = o->addComponent<ParticleSystem>();
+    ps->useAutoRandomSeed = false;
+    ps->maxParticles = kParticles;
+    ps->rateOverTime = 0;
+    ps->startLifetime = 1e9f;
+    ps->gravityModifier = 0.5f;
+    ps->velocityOverLifetime = {0.1f, 0, 0};
+    ps->playOnAwake = false;
+    o->setActive(true);
+    ps->Emit(kParticles);
+    return ps;
+}
+
+void BM_Step10kParticles(benchmark::State& state) {
+    World world;
+    ParticleSystem* ps = filledSystem(world);
+    for (auto _ : state) {
+        ps->Simulate(1.0f / 30);
+        benchmark::DoNotOptimize(ps->positions().data());
+    }
+    state.counters["live"] = ps->particleCount();
+}
+
+// The baseline: the same integration and death check over plain arrays.
+void BM_PlainSoAStep10k(benchmark::State& state) {
+    std::vector<glm::vec3> p(kParticles, glm::vec3(0.0f)), v(kParticles, glm::vec3(0, 5, 0));
+    std::vector<float> life(kParticles, 1e9f);
+    size_t n = kParticles;
+    const float dt = 1.0f / 30;
+    for (auto _ : state) {
+        const glm::vec3 dv(0, -9.81f * 0.5f * dt, 0), extra(0.1f * dt, 0, 0);
+        for (size_t i = 0; i < n; ++i) {
+            v[i] += dv;
+            p[i] += v[i] * dt + extra;
+            life[i] -= dt;
+        }
+        for (size_t i = n; i-- > 0;)
+            if (life[i] <= 0) {
+                --n;
+                p[i] = p[n];
+                v[i] = v[n];
+                life[i] = life[n];
+            }
+        benchmark::DoNotOptimize(p.data());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameOf1000Sprites);
+BENCHMARK(BM_PlainBoundsLoop1000);
+BENCHMARK(BM_Rebuild1000SlicedSprites);
+BENCHMARK(BM_Step10kParticles);
+BENCHMARK(BM_PlainSoAStep10k);
+
+int main(int argc, char** argv) {
+    return bench::runWithRatios(argc, argv,
+                                {{"BM_FrameOf1000Sprites", "BM_PlainBoundsLoop1000"},
+                                 {"BM_Step10kParticles", "BM_PlainSoAStep10k"}},
+                                1.5);
+}

@@ -1,0 +1,45 @@
+// Meshes: vertex streams, triangles and bounds, built on the CPU and uploaded by the
+// drawing backend when their version changes.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Object.h"
+#include "engine/render/RenderBounds.h"
+
+namespace engine {
+
+class Mesh : public Object {
+    SLOT_CLASS(Mesh)
+public:
+    std::vector<glm::vec3> vertices;
+    std::vector<glm::vec2> uv;
+    std::vector<glm::vec2> uv2;
+    std::vector<glm::vec4> colors;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec4> tangents;
+    std::vector<int> triangles;
+
+    // After writing the streams: checks them and bumps the version. False (and the mesh left
+    // as it was written) when a triangle names a vertex that does not exist or a stream's
+    // length differs from the vertex count.
+    bool apply(std::string* error = nullptr);
+    void clear();
+    void recalculateBounds();
+    const RenderBounds& bounds() const { return bounds_; }
+    void setBounds(const RenderBounds& b) { bounds_ = b; }
+    // A mesh rewritten often (text, curved strips) keeps its buffers on the GPU side.
+    void markDynamic() { dynamic_ = true; }
+    bool isDynamic() const { return dynamic_; }
+    uint64_t version() const { return version_; }
+
+private:
+    RenderBounds bounds_;
+    bool dynamic_ = false;
+    uint64_t version_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+// Typed shader values by name.
+#include "engine/render/PropertySheet.h"
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+const char* propertyKindName(PropertyKind kind) {
+    switch (kind) {
+        case PropertyKind::Int: return "int";
+        case PropertyKind::Float: return "float";
+        case PropertyKind::Vector: return "vector";
+        case PropertyKind::Color: return "color";
+        case PropertyKind::Texture: return "texture";
+        case PropertyKind::FloatArray: return "floatArray";
+        case PropertyKind::VectorArray: return "vectorArray";
+    }
+    return "?";
+}
+
+bool propertyKindFromName(std::string_view n, PropertyKind& out) {
+    static const std::pair<std::string_view, PropertyKind> names[] = {
+        {"int", PropertyKind::Int},           {"float", PropertyKind::Float},
+        {"range", PropertyKind::Float},       {"vector", PropertyKind::Vector},
+        {"color", PropertyKind::Color},       {"colour", PropertyKind::Color},
+        {"texture", PropertyKind::Texture},   {"floatArray", PropertyKind::FloatArray},
+        {"vectorArray", PropertyKind::VectorArray}};
+    for (const auto& [name, kind] : names)
+        if (name == n) {
+            out = kind;
+            return true;
+        }
+    return false;
+}
+
+const PropertyValue* PropertySheet::find(std::string_view name) const {
+    for (const PropertyValue& p : values_)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+PropertyValue& PropertySheet::slot(std::string_view name, PropertyKind kind) {
+    ++version_;
+    for (PropertyValue& p : values_)
+        if (p.name == name) {
+            p.kind = kind;
+            return p;
+        }
+    PropertyValue& p = values_.emplace_back();
+    p.name = name;
+    p.kind = kind;
+    return p;
+}
+
+void PropertySheet::setInt(std::string_view name, int value) { slot(name, PropertyKind::Int).v.x = float(value); }
+void PropertySheet::setFloat(std::string_view name, float value) { slot(name, PropertyKind::Float).v.x = value; }
+void PropertySheet::setVector(std::string_view name, const glm::vec4& value) { slot(name, PropertyKind::Vector).v = value; }
+void PropertySheet::setColor(std::string_view name, const glm::vec4& value) { slot(name, PropertyKind::Color).v = value; }
+void PropertySheet::setTexture(std::string_view name, const Texture* value) {
+    slot(name, PropertyKind::Texture).texture.reset(value);
+}
+void PropertySheet::setFloatArray(std::string_view name, const float* values, size_t count) {
+    slot(name, PropertyKind::FloatArray).floats.assign(values, values + count);
+}
+void PropertySheet::setVectorArray(std::string_view name, const glm::vec4* values, size_t count) {
+    slot(name, PropertyKind::VectorArray).vectors.assign(values, values + count);
+}
+
+int PropertySheet::getInt(std::string_view name) const {
+    const PropertyValue* p = find(name);
+    return p && (p->kind == PropertyKind::Int || p->kind == PropertyKind::Float) ? int(p->v.x) : 0;
+}
+float PropertySheet::getFloat(std::string_view name) const {
+    const PropertyValue* p = find(name);
+    return p && (p->kind == PropertyKind::Int || p->kind == PropertyKind::Float) ? p->v.x : 0.0f;
+}
+glm::vec4 PropertySheet::getVector(std::string_view name) const {
+    const PropertyValue* p = find(name);
+    return p && (p->kind == PropertyKind::Vector || p->kind == PropertyKind::Color) ? p->v : glm::vec4(0.0f);
+}
+Texture* PropertySheet::getTexture(std::string_view name) const {
+    const PropertyValue* p = find(name);
+    return p && p->kind == PropertyKind::Texture ? p->texture.get() : nullptr;
+}
+const std::vector<float>* PropertySheet::getFloatArray(std::string_view name) const {
+    const PropertyValue* p = find(name);
+    return p && p->kind == PropertyKind::FloatArray ? &p->floats : nullptr;
+}
+const std::vector<glm::vec4>* PropertySheet::getVectorArray(std::string_view name) const {
+    const PropertyValue* p = find(name);
+    return p && p->kind == PropertyKind::VectorArray ? &p->vectors : nullptr;
+}
+
+void PropertySheet::merge(const PropertySheet& other) {
+    for (const PropertyValue& o : other.values_) {
+        PropertyValue& p = slot(o.name, o.kind);
+        p.v = o.v;
+        p.texture = o.texture;
+        p.floats = o.floats;
+        p.vectors = o.vectors;
+    }
+}
+
+}  // namespace engine

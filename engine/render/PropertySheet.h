@@ -1,0 +1,68 @@
+// Typed shader values by name: what materials and per-renderer property blocks both hold.
+// Entries keep their first-set order; setting an existing name overwrites it in place, so a
+// steady frame that rewrites the same values allocates nothing.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Texture;
+
+enum class PropertyKind { Int, Float, Vector, Color, Texture, FloatArray, VectorArray };
+const char* propertyKindName(PropertyKind kind);
+// "int", "float", "vector", "color" (or "colour"), "texture", "floatArray", "vectorArray".
+bool propertyKindFromName(std::string_view name, PropertyKind& out);
+
+struct PropertyValue {
+    std::string name;
+    PropertyKind kind = PropertyKind::Float;
+    glm::vec4 v{0.0f};  // int and float in x; vector and colour in xyzw
+    Ref<Texture> texture;
+    std::vector<float> floats;
+    std::vector<glm::vec4> vectors;
+};
+
+class PropertySheet {
+public:
+    void setInt(std::string_view name, int value);
+    void setFloat(std::string_view name, float value);
+    void setVector(std::string_view name, const glm::vec4& value);
+    void setColor(std::string_view name, const glm::vec4& value);
+    void setTexture(std::string_view name, const Texture* value);
+    void setFloatArray(std::string_view name, const float* values, size_t count);
+    void setVectorArray(std::string_view name, const glm::vec4* values, size_t count);
+
+    // Reads give the kind's zero when the name is missing or was set with another kind
+    // (int and float read each other, as do vector and colour).
+    int getInt(std::string_view name) const;
+    float getFloat(std::string_view name) const;
+    glm::vec4 getVector(std::string_view name) const;
+    glm::vec4 getColor(std::string_view name) const { return getVector(name); }
+    Texture* getTexture(std::string_view name) const;
+    const std::vector<float>* getFloatArray(std::string_view name) const;
+    const std::vector<glm::vec4>* getVectorArray(std::string_view name) const;
+
+    const PropertyValue* find(std::string_view name) const;
+    bool has(std::string_view name) const { return find(name) != nullptr; }
+    bool empty() const { return values_.empty(); }
+    void clear() { values_.clear(); }
+    const std::vector<PropertyValue>& values() const { return values_; }
+    // Bumped on every write, so a drawing backend can tell an unchanged sheet.
+    uint64_t version() const { return version_; }
+
+    // Values of `other` overwrite or join this sheet's.
+    void merge(const PropertySheet& other);
+
+private:
+    PropertyValue& slot(std::string_view name, PropertyKind kind);
+    std::vector<PropertyValue> values_;
+    uint64_t version_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// Render assets out of bundles and built-in resources.
+#include "engine/render/RenderAssetLoader.h"
+
+#include "engine/io/TextAsset.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+// A whole asset path first, then one relative to the folder of the declaring asset.
+// `why` keeps the resolver's reason of the last failure (a PNG that does not decode, say).
+template <class T>
+std::shared_ptr<T> resolve(AssetSource& source, std::string_view ref, std::string& why) {
+    if (!source.resolver) return nullptr;
+    why.clear();
+    if (auto o = std::dynamic_pointer_cast<T>(source.resolver->resolveAsset(ref, &T::staticClass(), &why))) return o;
+    const auto slash = source.name.rfind('/');
+    if (slash == std::string::npos) return nullptr;
+    const std::string rel = source.name.substr(0, slash + 1) + std::string(ref);
+    std::string relWhy;
+    auto o = std::dynamic_pointer_cast<T>(source.resolver->resolveAsset(rel, &T::staticClass(), &relWhy));
+    // A reference that names an entry relative to the folder failed there, not at the root.
+    if (!o && !relWhy.empty() && relWhy.find("neither") == std::string::npos) why = relWhy;
+    return o;
+}
+
+auto textureResolver(AssetSource& source, std::string& why) {
+    return [&source, &why](std::string_view ref) { return resolve<Texture>(source, ref, why); };
+}
+
+// Adds the referenced asset's own reason to a failed load.
+std::shared_ptr<Object> withReason(std::shared_ptr<Object> made, std::string* error, const std::string& why) {
+    if (!made && error && !why.empty()) *error += " (" + why + ")";
+    return made;
+}
+
+}  // namespace
+
+std::shared_ptr<Object> loadShaderAsset(AssetSource& source, std::string* error) {
+    auto s = Shader::Parse(source.bytes, source.name, error);
+    if (!s || !source.resolver) return s;
+    const std::string_view ending = ".shader.json";
+    if (source.name.size() > ending.size()) {
+        const std::string glsl = source.name.substr(0, source.name.size() - ending.size()) + ".glsl";
+        std::string ignored;
+        if (auto text = std::dynamic_pointer_cast<TextAsset>(
+                source.resolver->resolveAsset(glsl, &TextAsset::staticClass(), &ignored)))
+            s->source = text->text();
+    }
+    return s;
+}
+
+std::shared_ptr<Object> loadMaterialAsset(AssetSource& source, std::string* error) {
+    std::string why;
+    Material::Resolver r;
+    r.shader = [&source, &why](std::string_view ref) { return resolve<Shader>(source, ref, why); };
+    r.texture = textureResolver(source, why);
+    return withReason(Material::Parse(source.bytes, source.name, r, error), error, why);
+}
+
+std::shared_ptr<Object> loadSpriteAsset(AssetSource& source, std::string* error) {
+    std::string why;
+    return withReason(Sprite::Parse(source.bytes, source.name, textureResolver(source, why), error), error, why);
+}
+
+std::shared_ptr<Object> loadSpriteAtlasAsset(AssetSource& source, std::string* error) {
+    std::string why;
+    return withReason(SpriteAtlas::Parse(source.bytes, source.name, textureResolver(source, why), error), error, why);
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+// The world's drawing bookkeeping on the CPU side: the enabled renderers, each camera's
+// sorted draw list (what a GPU backend walks), temporary render textures and recorded blits.
+// A steady frame re-sorts nothing and allocates nothing.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/RenderTexture.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class Renderer;
+
+struct DrawItem {
+    Renderer* renderer = nullptr;
+    int queue = 0;
+    int layer = 0;
+    int order = 0;
+    float depth = 0;  // distance along the camera's view axis
+    size_t index = 0;  // registration order, the last tie-break
+};
+
+struct BlitRecord {
+    const RenderTexture* source = nullptr;
+    RenderTexture* destination = nullptr;
+    const Material* material = nullptr;
+    int pass = -1;
+};
+
+enum class RenderTextureFormat { ARGB32 = 0, Default = 7 };
+
+class RenderSystem : public System {
+public:
+    explicit RenderSystem(World& world) : world_(&world) {}
+    static RenderSystem& of(World& world) { return world.ownedSystem<RenderSystem>(); }
+    World& world() const { return *world_; }
+
+    void add(Renderer* r);
+    void remove(Renderer* r);
+    size_t rendererCount() const { return renderers_.size() - holes_; }
+
+    // Collects the renderers the camera sees, in drawing order: queue, sorting layer, sorting
+    // order, then back to front.
+    void draw(Camera& camera) override;
+    void endFrame() override;
+    const std::vector<DrawItem>& drawList() const { return drawList_; }
+
+    // Temporary render textures: a released one of the same size and format is handed out
+    // again before a new one is made.
+    RenderTexture* getTemporary(int width, int height, RenderTextureFormat format = RenderTextureFormat::Default);
+    void releaseTemporary(RenderTexture* texture);
+    size_t temporaryCount() const { return temporaries_.size(); }
+
+    // Copies the source into the destination on the CPU and records the material pass for a
+    // GPU backend to run instead.
+    void blit(const RenderTexture& source, RenderTexture& destination, const Material* material = nullptr,
+              int pass = -1);
+    const std::vector<BlitRecord>& blits() const { return blits_; }
+    void clearBlits() { blits_.clear(); }
+
+private:
+    void sortAndRemember();
+    struct CameraKey {
+        const Camera* camera = nullptr;
+        uint64_t version = 0;
+        bool orthographic = false;
+        float halfHeight = 0, halfWidth = 0;
+        friend bool operator==(const CameraKey&, const CameraKey&) = default;
+    };
+    CameraKey lastCamera_;
+    uint64_t cameraStamp_ = 1;
+    World* world_;
+    std::vector<Renderer*> renderers_;  // removal leaves a hole, filled at the next draw
+    size_t holes_ = 0;
+    std::vector<DrawItem> drawList_;
+    std::vector<Renderer*> scratch_;  // renderers not drawn this time, in walk order
+    struct Temporary {
+        std::unique_ptr<RenderTexture> texture;
+        RenderTextureFormat format;
+        bool inUse;
+    };
+    std::vector<Temporary> temporaries_;
+    std::vector<BlitRecord> blits_;
+};
+
+}  // namespace engine

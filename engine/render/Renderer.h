@@ -1,0 +1,77 @@
+// The base of everything drawn: shared materials (instanced on the first write through
+// `material()`), a per-renderer property block, sorting, and world bounds cached behind the
+// transform's version and the renderer's own.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/render/RenderBounds.h"
+#include "engine/render/Material.h"
+#include "engine/render/PropertyBlock.h"
+
+namespace engine {
+
+class Renderer : public Component {
+    SLOT_CLASS(Renderer)
+public:
+    // Sorting first: with the cached bounds and first material below they share the cache
+    // lines the per-frame draw walk reads.
+    int sortingLayerID = 0;
+    int sortingOrder = 0;
+
+private:
+    friend class RenderSystem;
+    const Material* firstMaterial_ = nullptr;
+    uint64_t version_ = 1;
+    mutable uint64_t boundsVersion_ = 0, boundsTransformVersion_ = ~uint64_t(0);
+    mutable const Transform* boundsTransform_ = nullptr;
+    mutable RenderBounds bounds_;
+    mutable uint64_t boundsStamp_ = 1;  // bumped whenever bounds_ is recomputed
+    size_t drawIndex_ = 0;              // position in the render system's walk
+    // The last visibility test: valid while the bounds and the camera are the same.
+    uint64_t cullBounds_ = 0, cullCamera_ = 0;
+    float cullDepth_ = 0;
+    bool cullVisible_ = false;
+
+public:
+
+    Material* sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0].get(); }
+    void setSharedMaterial(std::shared_ptr<Material> m);
+    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+    void setSharedMaterials(std::vector<std::shared_ptr<Material>> ms);
+    // This renderer's own copy of its first material, made on the first call; later calls
+    // give the same copy until a new shared material is set.
+    Material* material();
+    bool hasInstancedMaterial() const { return instanced_; }
+
+    // The block is copied in and out, as the drawing backend reads it once per draw.
+    void getPropertyBlock(PropertyBlock& out) const { static_cast<PropertySheet&>(out) = block_; }
+    void setPropertyBlock(const PropertyBlock& block) { block_ = block; }
+    void clearPropertyBlock() { block_.clear(); }
+    bool hasPropertyBlock() const { return !block_.empty(); }
+    const PropertyBlock& propertyBlock() const { return block_; }
+
+    std::string sortingLayerName = "Default";
+
+    // World-space box; recomputed only when the transform or the renderer changed.
+    const RenderBounds& bounds() const;
+    virtual RenderBounds localBounds() const { return {}; }
+
+    void onEnabled() override;
+    void onDisabled() override;
+
+protected:
+    // Renderers call this when their local geometry changes.
+    void markChanged() { ++version_; }
+    uint64_t version() const { return version_; }
+
+private:
+    std::vector<std::shared_ptr<Material>> materials_;
+    bool instanced_ = false;
+    PropertyBlock block_;
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+// A shader asset: GLSL source plus the declaration of its properties (name, kind, default)
+// and keywords. Property queries answer from the declaration alone.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Object.h"
+#include "engine/render/PropertySheet.h"
+
+namespace engine {
+
+struct ShaderProperty {
+    std::string name;
+    PropertyKind kind = PropertyKind::Float;
+    glm::vec4 defaultValue{0.0f};
+    std::string defaultTexture;  // "white", "black" or empty
+};
+
+class Shader : public Object {
+    SLOT_CLASS(Shader)
+public:
+    Shader() = default;
+
+    std::string source;  // GLSL; vertex and fragment stages split by the drawing backend
+    std::vector<ShaderProperty> properties;
+    std::vector<std::string> keywords;
+    int renderQueue = 2000;
+
+    bool hasProperty(std::string_view name) const { return findProperty(name) != nullptr; }
+    const ShaderProperty* findProperty(std::string_view name) const;
+    bool declaresKeyword(std::string_view keyword) const;
+
+    // Parses a declaration:
+    //   {"name": "Customer/CurveItem", "queue": 3000, "keywords": ["CLIP_ON"],
+    //    "properties": [{"name": "_MainTex", "kind": "texture", "default": "white"},
+    //                   {"name": "_Color", "kind": "color", "default": [1,1,1,1]}]}
+    // None and `error` naming `sourceName` and the field when it is malformed.
+    static std::shared_ptr<Shader> Parse(std::string_view json, std::string_view sourceName, std::string* error);
+};
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+// Render assets out of bundles: good declarations load with their references, bad ones are
+// refused with the asset and the field named and nothing half-built is handed out.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/TemplateLoader.h"
+#include "engine/ui/Image.h"
+#include "engine/io/AssetBundle.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderClasses.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/Texture.h"
+#include "tests/support/ZipWriter.h"
+
+namespace {
+
+using namespace engine;
+
+std::string png(int w, int h) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4, 200);
+    auto bytes = Texture::EncodePng(w, h, px);
+    return {bytes.begin(), bytes.end()};
+}
+
+const char* shaderJson = R"({"name": "Customer/Gold", "properties": [
+    {"name": "_MainTex", "kind": "texture", "default": "white"},
+    {"name": "_Color", "kind": "color", "default": [1, 1, 1, 1]},
+    {"name": "_Glow", "kind": "float", "default": 0}], "keywords": ["GLOW_ON"]})";
+
+std::shared_ptr<AssetBundle> bundleWith(testsupport::ZipEntries extra) {
+    testsupport::ZipEntries entries = {
+        {"assets/theme/gold.shader.json", shaderJson},
+        {"assets/theme/gold.glsl", "void main() {}"},
+        {"assets/theme/symbols.png", png(64, 32)},
+    };
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    std::string error;
+    auto b = AssetBundle::loadFromMemory(testsupport::makeZip(entries), "theme", &error);
+    EXPECT_TRUE(b) << error;
+    return b;
+}
+
+TEST(RenderAssets, DeclarationsLoadWithTheirReferences) {
+    auto b = bundleWith({
+        {"assets/theme/gold.mat.json",
+         R"({"name": "GoldMat", "shader": "gold.shader.json", "queue": 3100, "keywords": ["GLOW_ON"],
+             "properties": {"_Color": [1, 0.8, 0, 1], "_Glow": 2, "_MainTex": "assets/theme/symbols.png",
+                            "_Extra": {"vectorArray": [[1, 2], [3, 4, 5, 6]]}}})"},
+        {"assets/theme/seven.sprite.json",
+         R"({"name": "seven", "texture": "symbols.png", "rect": [32, 0, 32, 32], "pivot": [16, 0],
+             "border": [4, 4, 4, 4], "pixelsPerUnit": 32})"},
+        {"assets/theme/symbols.atlas.json",
+         R"({"name": "Symbols", "texture": "symbols.png",
+             "sprites": [{"name": "cherry", "rect": [0, 0, 32, 32]}, {"name": "bar", "rect": [32, 0, 32, 32]}]})"},
+    });
+    auto shader = b->loadAsset<Shader>("assets/theme/gold.shader.json");
+    ASSERT_TRUE(shader);
+    EXPECT_EQ(shader->name(), "Customer/Gold");
+    EXPECT_EQ(shader->source, "void main() {}");
+
+    auto mat = b->loadAsset<Material>("Assets/Theme/Gold.mat.json");
+    ASSERT_TRUE(mat);
+    EXPECT_EQ(mat->name(), "GoldMat");
+    EXPECT_EQ(mat->shader(), shader.get());
+    EXPECT_EQ(mat->renderQueue(), 3100);
+    EXPECT_TRUE(mat->isKeywordEnabled("GLOW_ON"));
+    EXPECT_FLOAT_EQ(mat->getFloat("_Glow"), 2);
+    EXPECT_EQ(mat->mainTexture(), b->loadAsset<Texture>("assets/theme/symbols.png").get());
+    EXPECT_EQ(mat->getVectorArray("_Extra")[1], glm::vec4(3, 4, 5, 6));
+    EXPECT_FALSE(mat->hasProperty("_Extra"));
+
+    auto seven = b->loadAsset<Sprite>("assets/theme/seven.sprite.json");
+    ASSERT_TRUE(seven);
+    EXPECT_EQ(seven->rect(), (Rect{32, 0, 32, 32}));
+    EXPECT_EQ(seven->border(), glm::vec4(4));
+    EXPECT_EQ(seven->bounds().min(), glm::vec3(-0.5f, 0, 0));
+
+    auto atlas = b->loadAsset<SpriteAtlas>("assets/theme/symbols.atlas.json");
+    ASSERT_TRUE(atlas);
+    ASSERT_TRUE(atlas->getSprite("bar"));
+    EXPECT_EQ(atlas->getSprite("bar")->rect().x, 32);
+    EXPECT_EQ(atlas->getSprite("Bar"), nullptr);
+    EXPECT_EQ(atlas->getSprite("cherry")->pivot(), glm::vec2(16, 16));
+}
+
+TEST(RenderAssets, TemplatesSetRendererAndImageFieldsFromAssetPaths) {
+    registerRenderClasses();
+    World world;
+    world.makeCurrent();
+    auto b = bundleWith({
+        {"assets/theme/gold.mat.json", R"({"shader": "gold.shader.json"})"},
+        {"assets/theme/seven.sprite.json", R"({"texture": "symbols.png", "rect": [0, 0, 32, 32], "border": [8, 8, 8, 8]})"},
+        {"assets/theme/reel.template.json",
+         R"({"name": "Reel", "components": [
+               {"type": "SpriteRenderer", "fields": {"sprite": "Assets/Theme/Seven.sprite.json",
+                  "sharedMaterial": "assets/theme/gold.mat.json", "color": "#FF800080", "drawMode": 1,
+                  "size": [2, 1], "sortingOrder": 4}}],
+             "children": [{"name": "Icon", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [64, 32]}},
+               {"type": "Image", "fields": {"sprite": "assets/theme/seven.sprite.json", "type": 1}}]}]})"},
+        {"assets/theme/bad.template.json",
+         R"({"name": "Bad", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "assets/theme/gold.mat.json"}}]})"},
+    });
+    auto tpl = b->loadAsset<Template>("assets/theme/reel.template.json");
+    ASSERT_TRUE(tpl);
+    SceneObject* reel = tpl->Instantiate(world);
+    auto* r = reel->getComponent<SpriteRenderer>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sprite(), b->loadAsset<Sprite>("assets/theme/seven.sprite.json").get());
+    EXPECT_EQ(r->sharedMaterial(), b->loadAsset<Material>("assets/theme/gold.mat.json").get());
+    EXPECT_EQ(r->drawMode(), SpriteDrawMode::Sliced);
+    EXPECT_NEAR(r->color().g, 128.0f / 255.0f, 1e-3f);
+    EXPECT_EQ(r->sortingOrder, 4);
+    EXPECT_EQ(r->geometry().quadCount(), 9u);
+    auto* image = reel->transform()->child(0)->sceneObject()->getComponent<Image>();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->type, ImageType::Sliced);
+    EXPECT_EQ(image->sprite.get(), r->sprite());
+    // A copy shares the assets.
+    SceneObject* copy = world.instantiate(*reel);
+    EXPECT_EQ(copy->getComponent<SpriteRenderer>()->sprite(), r->sprite());
+
+    LogCapture log;
+    EXPECT_EQ(b->loadAsset<Template>("assets/theme/bad.template.json"), nullptr);
+    EXPECT_TRUE(log.containsSubstring("SpriteRenderer.sprite"));
+}
+
+TEST(RenderAssets, BadDeclarationsNameTheAssetAndTheField) {
+    struct Row {
+        const char* path;
+        std::string text;
+        const char* expected;  // part of the logged reason
+    };
+    const Row rows[] = {
+        {"assets/theme/a.shader.json", "{\"name\": ", "shader 'assets/theme/a.shader.json': text: not valid JSON"},
+        {"assets/theme/b.shader.json", R"({"name": "X", "properties": [{"name": "_A", "kind": "colour", "default": "red"}]})",
+         "properties[0].default: does not fit a color"},
+        {"assets/theme/c.shader.json", R"({"name": "X", "properties": [{"name": "_A", "kind": "matrix"}]})",
+         "properties[0].kind: unknown kind 'matrix'"},
+        {"assets/theme/d.shader.json", R"({"properties": []})", "shader 'assets/theme/d.shader.json': name: missing"},
+        {"assets/theme/e.mat.json", R"({"shader": "missing.shader.json"})",
+         "material 'assets/theme/e.mat.json': shader: no shader asset 'missing.shader.json'"},
+        {"assets/theme/f.mat.json", R"({"shader": "gold.shader.json", "properties": {"_Glow": [1, 2]}})",
+         "properties._Glow: does not fit a float"},
+        {"assets/theme/g.mat.json", R"({"shader": "gold.shader.json", "properties": {"_Color": {"float": 1}}})",
+         "properties._Color: the shader declares a color"},
+        {"assets/theme/h.mat.json", R"({"shader": "gold.shader.json", "properties": {"_MainTex": "nope.png"}})",
+         "properties._MainTex: no texture asset 'nope.png'"},
+        {"assets/theme/i.sprite.json", R"({"texture": "symbols.png", "rect": [40, 0, 32, 32]})",
+         "sprite 'assets/theme/i.sprite.json': rect: lies outside the texture of 64 x 32 px"},
+        {"assets/theme/j.sprite.json", R"({"texture": "symbols.png", "border": [20, 0, 20, 0], "rect": [0, 0, 32, 32]})",
+         "border: must be non-negative and fit inside the rect"},
+        {"assets/theme/k.sprite.json", R"({"texture": "gone.png"})", "texture: no texture asset 'gone.png'"},
+        {"assets/theme/l.sprite.json", R"({"texture": "symbols.png", "pixelsPerUnit": 0})", "pixelsPerUnit: must be above 0"},
+        {"assets/theme/m.atlas.json", R"({"texture": "symbols.png", "sprites": [{"rect": [0, 0, 8, 8]}]})",
+         "sprite atlas 'assets/theme/m.atlas.json': sprites[0].name: missing"},
+        {"assets/theme/n.sprite.json", R"({"texture": "broken.png"})", "does not load as Texture: texture: not a PNG image"},
+        {"assets/theme/o.sprite.json", R"({"texture": "huge.png"})", "larger than 8192 px a side"},
+    };
+    testsupport::ZipEntries extra;
+    for (const auto& r : rows) extra.emplace_back(r.path, r.text);
+    extra.emplace_back("assets/theme/broken.png", "\x89PNG not really");
+    extra.emplace_back("assets/theme/huge.png", png(9000, 1));
+    auto b = bundleWith(extra);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.path);
+        LogCapture log;
+        EXPECT_EQ(b->loadAsset(r.path), nullptr);
+        EXPECT_TRUE(log.containsSubstring(r.expected)) << (log.texts().empty() ? "" : log.texts().back());
+        // A second try fails the same way: nothing half-built was kept.
+        EXPECT_EQ(b->loadAsset(r.path), nullptr);
+    }
+}
+
+}  // namespace
