@@ -14,6 +14,7 @@
 #include <ctime>
 #include <thread>
 
+#include "engine/io/JsonParse.h"
 #include "tools/CloudScriptRunner.h"
 
 namespace tools {
@@ -153,21 +154,8 @@ bool BackendDevServer::bind() {
         sqlite3_free(err);
         return false;
     }
-    const bool tls = !options_.tlsCert.empty() || !options_.tlsKey.empty();
-    if (tls) {
-        if (options_.tlsCert.empty() || options_.tlsKey.empty()) {
-            error_ = "HTTPS needs both a certificate and a key";
-            return false;
-        }
-        server_ = std::make_unique<httplib::SSLServer>(options_.tlsCert.c_str(), options_.tlsKey.c_str());
-    } else {
-        server_ = std::make_unique<httplib::Server>();
-    }
-    if (!server_->is_valid()) {
-        error_ = "cannot load the certificate " + options_.tlsCert + " or the key " + options_.tlsKey;
-        return false;
-    }
-    server_->set_tcp_nodelay(true);
+    server_ = makeDevServer(options_, &error_);
+    if (!server_) return false;
     server_->set_keep_alive_max_count(100000);
     server_->set_payload_max_length(size_t(1) << 20);
     server_->Post(R"(/Client/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -197,16 +185,8 @@ bool BackendDevServer::bind() {
         }
         res.set_content(a.body, "application/json");
     });
-    if (options_.port == 0) {
-        port_ = server_->bind_to_any_port(options_.host.c_str());
-    } else {
-        port_ = server_->bind_to_port(options_.host.c_str(), options_.port) ? options_.port : -1;
-    }
-    if (port_ <= 0) {
-        error_ = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
-        return false;
-    }
-    return true;
+    port_ = bindDevServer(*server_, options_, &error_);
+    return port_ > 0;
 }
 
 void BackendDevServer::listen() {
@@ -220,8 +200,7 @@ void BackendDevServer::stop() {
 bool BackendDevServer::running() const { return server_ && server_->is_running(); }
 
 std::string BackendDevServer::url() const {
-    const bool tls = !options_.tlsCert.empty();
-    return std::string(tls ? "https://" : "http://") + options_.host + ":" + std::to_string(port_);
+    return devServerUrl(options_, port_);
 }
 
 int BackendDevServer::accountCount() {
@@ -290,8 +269,7 @@ BackendDevServer::Answer BackendDevServer::login(const char* kind, const std::st
 BackendDevServer::Answer BackendDevServer::handle(const std::string& method, const std::string& body,
                                                   const std::string& ticket) {
     rapidjson::Document req;
-    req.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
-    if (req.HasParseError() || !req.IsObject())
+    if (!engine::parseJson(body, req) || !req.IsObject())
         return fail(400, "InvalidParams", 1000, "The request body is not a JSON object");
 
     std::unique_lock lock(dbMutex_);
@@ -422,7 +400,7 @@ BackendDevServer::Answer BackendDevServer::handle(const std::string& method, con
 
 BackendDevServer::Answer BackendDevServer::executeCloudScript(const std::string& playerId, const std::string& body) {
     rapidjson::Document req;
-    req.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
+    engine::parseJson(body, req);
     const std::string name = member(req, "FunctionName");
     if (name.empty())
         return fail(400, "InvalidParams", 1000, "Invalid input parameters", "FunctionName", "The FunctionName field is required.");

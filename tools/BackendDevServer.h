@@ -8,15 +8,14 @@
 #include <mutex>
 #include <string>
 
+#include "tools/DevHttpServer.h"
+
 namespace httplib { class Server; }
 struct sqlite3;
 
 namespace tools {
 
-struct BackendDevOptions {
-    std::string host = "127.0.0.1";
-    int port = 0;                        // 0: any free port
-    std::string tlsCert, tlsKey;         // both set: HTTPS
+struct BackendDevOptions : DevListenOptions {
     std::filesystem::path database;      // SQLite file; empty: in memory (lost on stop)
     std::filesystem::path cloudFolder;   // *.lua files defining handlers.<FunctionName>
     std::string titleId;                 // when set, a login naming another title is refused

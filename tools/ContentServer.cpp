@@ -32,34 +32,12 @@ bool ContentServer::bind() {
         }
         canonicalRoots_.push_back(fs::canonical(m.dir, ec));
     }
-    const bool tls = !options_.tlsCert.empty() || !options_.tlsKey.empty();
-    if (tls) {
-        if (options_.tlsCert.empty() || options_.tlsKey.empty()) {
-            error_ = "HTTPS needs both --tls-cert and --tls-key";
-            return false;
-        }
-        server_ = std::make_unique<httplib::SSLServer>(options_.tlsCert.c_str(), options_.tlsKey.c_str());
-    } else {
-        server_ = std::make_unique<httplib::Server>();
-    }
-    if (!server_->is_valid()) {
-        error_ = "cannot load the certificate " + options_.tlsCert + " or the key " + options_.tlsKey;
-        return false;
-    }
-    // Without this every request on a reused connection waits for the peer's delayed ACK.
-    server_->set_tcp_nodelay(true);
+    server_ = makeDevServer(options_, &error_);
+    if (!server_) return false;
     server_->set_keep_alive_max_count(10000);
     setupRoutes();
-    if (options_.port == 0) {
-        port_ = server_->bind_to_any_port(options_.host.c_str());
-    } else {
-        port_ = server_->bind_to_port(options_.host.c_str(), options_.port) ? options_.port : -1;
-    }
-    if (port_ <= 0) {
-        error_ = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
-        return false;
-    }
-    return true;
+    port_ = bindDevServer(*server_, options_, &error_);
+    return port_ > 0;
 }
 
 void ContentServer::listen() {
@@ -73,8 +51,7 @@ void ContentServer::stop() {
 bool ContentServer::running() const { return server_ && server_->is_running(); }
 
 std::string ContentServer::url() const {
-    const bool tls = !options_.tlsCert.empty();
-    return std::string(tls ? "https://" : "http://") + options_.host + ":" + std::to_string(port_) + "/";
+    return devServerUrl(options_, port_) + "/";
 }
 
 fs::path ContentServer::resolve(const std::string& requestPath) const {

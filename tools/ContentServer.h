@@ -8,19 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "tools/DevHttpServer.h"
+
 namespace httplib { class Server; }
 
 namespace tools {
 
-struct ContentServerOptions {
+struct ContentServerOptions : DevListenOptions {
     struct Mount {
         std::string prefix;  // URL path prefix, "/" or "/orbitjoy-android/"
         std::filesystem::path dir;
     };
     std::vector<Mount> mounts;
-    std::string host = "127.0.0.1";
-    int port = 0;  // 0: any free port
-    std::string tlsCert, tlsKey;  // both set: HTTPS
     bool headWithoutLength = false;  // HEAD answers carry no Content-Length
     int failFirst = 0;      // the first N matching GETs answer 503
     int truncateFirst = 0;  // the next N matching GETs send half the body, then drop the connection

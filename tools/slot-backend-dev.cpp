@@ -1,12 +1,6 @@
 // slot-backend-dev: the local game back-end on 127.0.0.1 until interrupted.
-#include <csignal>
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <mutex>
-#include <pthread.h>
 #include <string>
-#include <thread>
 
 #include "tools/BackendDevServer.h"
 
@@ -61,18 +55,8 @@ int main(int argc, char** argv) {
         std::cerr << "slot-backend-dev: " << e.what() << "\n" << kUsage;
         return 2;
     }
-    std::mutex out;
-    if (!quiet)
-        options.requestLog = [&out](const std::string& line) {
-            std::lock_guard lock(out);
-            std::cout << line << std::endl;
-        };
-
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    if (!quiet) options.requestLog = tools::stdoutRequestLog();
+    tools::blockStopSignals();
 
     tools::BackendDevServer server(options);
     server.faults().delayMs = delay;
@@ -83,19 +67,8 @@ int main(int argc, char** argv) {
         std::cerr << "slot-backend-dev: " << server.error() << "\n";
         return 1;
     }
-    std::thread waiter([&server, signals] {
-        int sig = 0;
-        sigwait(&signals, &sig);
-        server.stop();
-    });
-    waiter.detach();
-    if (!portFile.empty()) {
-        // Written under a temporary name first, so a reader never sees an empty file.
-        const std::string tmp = portFile + ".tmp";
-        std::ofstream(tmp) << server.port() << "\n";
-        std::rename(tmp.c_str(), portFile.c_str());
-    }
+    if (!portFile.empty()) tools::writePortFile(portFile, server.port());
     std::cout << "slot-backend-dev: serving " << server.url() << std::endl;
-    server.listen();
+    tools::serveUntilSignal([&] { server.listen(); }, [&] { server.stop(); });
     return 0;
 }

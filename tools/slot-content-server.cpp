@@ -1,12 +1,6 @@
 // slot-content-server: serves a content root on 127.0.0.1 until interrupted.
-#include <csignal>
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <mutex>
-#include <pthread.h>
 #include <string>
-#include <thread>
 
 #include "tools/ContentServer.h"
 
@@ -62,44 +56,18 @@ int main(int argc, char** argv) {
         std::cerr << "slot-content-server: " << e.what() << "\n" << kUsage;
         return 2;
     }
-    std::mutex out;
-    if (!quiet)
-        options.requestLog = [&out](const std::string& line) {
-            std::lock_guard lock(out);
-            std::cout << line << std::endl;
-        };
-
-    // Signals are taken by one thread with sigwait, which may then stop the server safely.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    if (!quiet) options.requestLog = tools::stdoutRequestLog();
+    tools::blockStopSignals();
 
     tools::ContentServer server(options);
     if (!server.bind()) {
         std::cerr << "slot-content-server: " << server.error() << "\n";
         return 1;
     }
-    std::thread waiter([&] {
-        int sig = 0;
-        sigwait(&signals, &sig);
-        server.stop();
-    });
-    {
-        std::lock_guard lock(out);
-        std::cout << "serving " << server.url();
-        for (auto& m : options.mounts) std::cout << " " << m.prefix << "=" << m.dir.string();
-        std::cout << std::endl;
-    }
-    if (!portFile.empty()) {
-        // Written under a temporary name first, so a reader never sees an empty file.
-        std::string tmp = portFile + ".tmp";
-        std::ofstream(tmp) << server.port() << "\n";
-        std::rename(tmp.c_str(), portFile.c_str());
-    }
-    server.listen();
-    pthread_kill(waiter.native_handle(), SIGTERM);  // wakes the waiter if the server stopped by itself
-    waiter.join();
+    std::cout << "serving " << server.url();
+    for (auto& m : options.mounts) std::cout << " " << m.prefix << "=" << m.dir.string();
+    std::cout << std::endl;
+    if (!portFile.empty()) tools::writePortFile(portFile, server.port());
+    tools::serveUntilSignal([&] { server.listen(); }, [&] { server.stop(); });
     return 0;
 }

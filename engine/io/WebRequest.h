@@ -161,12 +161,12 @@ private:
     std::unique_ptr<Transfer> transfer_;
 };
 
-// Whether a certificate (DER or PEM bytes) passes the standard validation against the system
-// trust store (plus `extraCaFile` when given): signature chain, dates, server purpose.
 // Percent-escapes every byte of `text` but the unreserved ones (letters, digits, "-._~") and
 // those in `alsoKeep` (say "/" for a path), so it can stand in a URL as it is.
 std::string percentEncode(std::string_view text, std::string_view alsoKeep = {});
 
+// Whether a certificate (DER or PEM bytes) passes the standard validation against the system
+// trust store (plus `extraCaFile` when given): signature chain, dates, server purpose.
 bool validateCertificate(std::span<const uint8_t> certificate, const std::string& extraCaFile = {},
                          std::string* error = nullptr);
 

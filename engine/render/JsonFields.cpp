@@ -1,6 +1,8 @@
 // Shared readers of the render assets' JSON declarations.
 #include "engine/render/JsonFields.h"
 
+#include "engine/io/JsonParse.h"
+
 #include <rapidjson/error/en.h>
 
 namespace engine::json_fields {
@@ -11,10 +13,7 @@ bool Reader::fail(const std::string& field, const std::string& what) {
 }
 
 bool Reader::parse(rapidjson::Document& doc, std::string_view json) {
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (doc.HasParseError())
-        return fail("text", std::string("not valid JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) +
-                                " at offset " + std::to_string(doc.GetErrorOffset()) + ")");
+    if (const JsonParseResult parsed = parseJson(json, doc); !parsed) return fail("text", parsed.describe());
     if (!doc.IsObject()) return fail("text", "must be a JSON object");
     return true;
 }

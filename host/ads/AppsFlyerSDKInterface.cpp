@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include "engine/core/Log.h"
+#include "engine/io/JsonParse.h"
 #include "engine/core/World.h"
 #include "host/ads/AdsServices.h"
 #include "host/boot/AppSettings.h"
@@ -20,8 +21,7 @@ namespace {
 std::map<std::string, std::string> parseConversion(const std::string& text) {
     std::map<std::string, std::string> out;
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return out;
+    if (!engine::parseJson(text, doc) || !doc.IsObject()) return out;
     for (auto& m : doc.GetObject())
         out[m.name.GetString()] = m.value.IsString() ? m.value.GetString() : "";
     return out;

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/io/JsonParse.h"
 #include "host/online/BackendServices.h"
 #include "host/online/FaceBookSDKData.h"
 #include "host/util/JsonHelper.h"
@@ -77,7 +78,7 @@ void FaceBookCommonLogin::logIn(unsigned flow) {
                 }
                 engine::Log::info("HandleMyUserInfoResult: " + JsonHelper::FormatJsonString(g.rawResult));
                 rapidjson::Document d;
-                d.Parse<rapidjson::kParseIterativeFlag>(g.rawResult.data(), g.rawResult.size());
+                engine::parseJson(g.rawResult, d);
                 auto str = [&](const char* key) -> std::string {
                     auto it = d.FindMember(key);
                     return it != d.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";

@@ -5,26 +5,9 @@
 #include <rapidjson/writer.h>
 
 #include "engine/core/Log.h"
-#include <cctype>
+#include "engine/io/WebRequest.h"
 
 namespace services::attribution {
-namespace {
-
-std::string formEscape(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 GraphAppEvents::GraphAppEvents(GraphAppEventsOptions options, HttpTransport* transport)
     : options_(std::move(options)), transport_(transport) {
@@ -79,11 +62,11 @@ void GraphAppEvents::update(double nowSeconds) {
     request.method = "POST";
     request.url = options_.root + "/" + options_.appId + "/activities";
     request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-    request.body = "event=CUSTOM_APP_EVENTS&custom_events=" + formEscape("[" + pending_.front() + "]") +
+    request.body = "event=CUSTOM_APP_EVENTS&custom_events=" + engine::percentEncode("[" + pending_.front() + "]") +
                    "&application_tracking_enabled=1&advertiser_tracking_enabled=1";
     if (!options_.advertiserId.empty() && options_.advertiserId != "none")
-        request.body += "&advertiser_id=" + formEscape(options_.advertiserId);
-    request.body += "&access_token=" + formEscape(options_.appId + "|" + options_.clientToken);
+        request.body += "&advertiser_id=" + engine::percentEncode(options_.advertiserId);
+    request.body += "&access_token=" + engine::percentEncode(options_.appId + "|" + options_.clientToken);
     inFlight_ = true;
     std::weak_ptr<bool> alive = alive_;
     transport_->send(std::move(request), [this, alive](HttpReply& r) {

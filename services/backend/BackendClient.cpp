@@ -6,12 +6,13 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/io/JsonParse.h"
+
 namespace backend {
 namespace {
 
 using rapidjson::Value;
 
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
 
 std::string toJson(const Value& v) {
     rapidjson::StringBuffer buf;
@@ -97,7 +98,7 @@ void BackendClient::call(const std::string& method, std::string requestJson, std
     if (requestJson.empty()) requestJson = "{}";
     if (login) {
         rapidjson::Document d;
-        d.Parse<kParseFlags>(requestJson.data(), requestJson.size());
+        engine::parseJson(requestJson, d);
         if (d.IsObject() && !d.HasMember("TitleId")) {
             d.AddMember("TitleId", Value(settings_.titleId.c_str(), d.GetAllocator()), d.GetAllocator());
             requestJson = toJson(d);
@@ -125,10 +126,9 @@ CallResult BackendClient::readAnswer(const std::string& apiEndpoint, const servi
         return failure(apiEndpoint, 0, "ConnectionError",
                        reply.transportError.empty() ? "no answer from the server" : reply.transportError);
     rapidjson::Document d;
-    d.Parse<kParseFlags>(reply.body.data(), reply.body.size());
-    if (d.HasParseError()) {
-        std::string what = "the answer is not JSON (" + std::string(rapidjson::GetParseError_En(d.GetParseError())) +
-                           " at offset " + std::to_string(d.GetErrorOffset()) + ")";
+    const engine::JsonParseResult parsed = engine::parseJson(reply.body, d);
+    if (!parsed) {
+        std::string what = "the answer is not JSON (" + parsed.reason + " at offset " + std::to_string(parsed.offset) + ")";
         if (!reply.contentType.empty()) what += ", content type " + reply.contentType;
         return failure(apiEndpoint, reply.status, "InvalidAnswer", what);
     }
@@ -174,7 +174,7 @@ CallResult BackendClient::readAnswer(const std::string& apiEndpoint, const servi
 
 std::optional<LoginResult> BackendClient::parseLogin(const std::string& dataJson) {
     rapidjson::Document d;
-    d.Parse<kParseFlags>(dataJson.data(), dataJson.size());
+    engine::parseJson(dataJson, d);
     if (!d.IsObject()) return std::nullopt;
     LoginResult r;
     r.SessionTicket = text(d, "SessionTicket");
@@ -193,7 +193,7 @@ std::optional<LoginResult> BackendClient::parseLogin(const std::string& dataJson
 
 std::optional<GetTimeResult> BackendClient::parseTime(const std::string& dataJson) {
     rapidjson::Document d;
-    d.Parse<kParseFlags>(dataJson.data(), dataJson.size());
+    engine::parseJson(dataJson, d);
     if (!d.IsObject()) return std::nullopt;
     GetTimeResult r;
     r.Time = text(d, "Time");
@@ -204,7 +204,7 @@ std::optional<GetTimeResult> BackendClient::parseTime(const std::string& dataJso
 
 std::optional<ExecuteCloudScriptResult> BackendClient::parseCloudScript(const std::string& dataJson) {
     rapidjson::Document d;
-    d.Parse<kParseFlags>(dataJson.data(), dataJson.size());
+    engine::parseJson(dataJson, d);
     if (!d.IsObject()) return std::nullopt;
     ExecuteCloudScriptResult r;
     r.FunctionName = text(d, "FunctionName");

@@ -8,10 +8,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/io/JsonParse.h"
+#include "engine/io/WebRequest.h"
+
 namespace social {
 namespace {
 
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
 
 std::string text(const rapidjson::Value& v, const char* key) {
     if (!v.IsObject()) return {};
@@ -26,20 +28,6 @@ long long number(const rapidjson::Value& v, const char* key) {
     if (!v.IsObject()) return 0;
     auto it = v.FindMember(key);
     return it != v.MemberEnd() && it->value.IsInt64() ? it->value.GetInt64() : 0;
-}
-
-std::string formEscape(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 std::string transportFailure(const services::HttpReply& r) {
@@ -68,7 +56,7 @@ std::string GraphSocialNetwork::url(const std::string& path) const {
 
 std::string GraphSocialNetwork::graphError(const std::string& body) {
     rapidjson::Document d;
-    d.Parse<kParseFlags>(body.data(), body.size());
+    engine::parseJson(body, d);
     if (!d.IsObject()) return {};
     auto it = d.FindMember("error");
     if (it == d.MemberEnd()) return {};
@@ -111,7 +99,7 @@ void GraphSocialNetwork::graphGet(const std::string& path, std::function<void(co
             a.error = "HTTP " + std::to_string(reply.status) + " from the Graph server";
         if (a.error.empty()) {
             rapidjson::Document d;
-            d.Parse<kParseFlags>(reply.body.data(), reply.body.size());
+            engine::parseJson(reply.body, d);
             if (!d.IsObject()) a.error = "the Graph answer is not a JSON object";
         }
         if (done) done(a);
@@ -126,7 +114,7 @@ void GraphSocialNetwork::fetchMe(std::function<void(const SocialLoginAnswer&)> d
             a.rawResult = g.rawResult;
         } else {
             rapidjson::Document d;
-            d.Parse<kParseFlags>(g.rawResult.data(), g.rawResult.size());
+            engine::parseJson(g.rawResult, d);
             const std::string id = text(d, "id");
             if (id.empty()) {
                 a.error = "the Graph answer names no user id";
@@ -170,7 +158,7 @@ void GraphSocialNetwork::logInWithReadPermissions(const std::vector<std::string>
     req.url = url("/device/login");
     req.caFile = settings_.caFile;
     req.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-    req.body = "access_token=" + formEscape(settings_.appId + "|" + settings_.clientToken) + "&scope=" + formEscape(scope);
+    req.body = "access_token=" + engine::percentEncode(settings_.appId + "|" + settings_.clientToken) + "&scope=" + engine::percentEncode(scope);
     transport_.send(std::move(req), [this, state = state_, done = std::move(done)](services::HttpReply& reply) mutable {
         if (!state->alive) return;
         SocialLoginAnswer a;
@@ -178,7 +166,7 @@ void GraphSocialNetwork::logInWithReadPermissions(const std::vector<std::string>
         a.error = transportFailure(reply);
         if (a.error.empty()) a.error = graphError(reply.body);
         rapidjson::Document d;
-        d.Parse<kParseFlags>(reply.body.data(), reply.body.size());
+        engine::parseJson(reply.body, d);
         const std::string code = text(d, "code");
         if (a.error.empty() && code.empty()) a.error = "the device login answer has no code";
         if (!a.error.empty()) {
@@ -209,11 +197,11 @@ void GraphSocialNetwork::pollDeviceLogin(std::string code, double interval, doub
         req.url = url("/device/login_status");
         req.caFile = settings_.caFile;
         req.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-        req.body = "access_token=" + formEscape(settings_.appId + "|" + settings_.clientToken) + "&code=" + formEscape(code);
+        req.body = "access_token=" + engine::percentEncode(settings_.appId + "|" + settings_.clientToken) + "&code=" + engine::percentEncode(code);
         transport_.send(std::move(req), [this, state, code, interval, remaining, done = std::move(done)](services::HttpReply& reply) mutable {
             if (!state->alive) return;
             rapidjson::Document d;
-            d.Parse<kParseFlags>(reply.body.data(), reply.body.size());
+            engine::parseJson(reply.body, d);
             SocialLoginAnswer a;
             a.error = transportFailure(reply);
             if (a.error.empty() && d.IsObject() && d.HasMember("error") && d["error"].IsObject()) {

@@ -127,7 +127,7 @@ TEST_F(ContentServer, RefusesUnusableSetups) {
     const Row rows[] = {
         {"no root", [](auto& o) { o.mounts.clear(); }, "no content root"},
         {"root missing", [](auto& o) { o.mounts[0].dir = "/nonexistent/slot"; }, "is not a folder"},
-        {"key without cert", [](auto& o) { o.tlsKey = "k.pem"; }, "needs both --tls-cert and --tls-key"},
+        {"key without cert", [](auto& o) { o.tlsKey = "k.pem"; }, "needs both a certificate (--tls-cert) and a key (--tls-key)"},
         {"unreadable cert", [](auto& o) { o.tlsKey = "k.pem"; o.tlsCert = "c.pem"; }, "cannot load the certificate"},
     };
     for (const auto& r : rows) {

@@ -1,0 +1,91 @@
+// Creation and binding of the development servers' HTTP(S) listener on cpp-httplib.
+#include "tools/DevHttpServer.h"
+
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+namespace tools {
+
+std::unique_ptr<httplib::Server> makeDevServer(const DevListenOptions& listen, std::string* error) {
+    std::unique_ptr<httplib::Server> server;
+    if (!listen.tlsCert.empty() || !listen.tlsKey.empty()) {
+        if (listen.tlsCert.empty() || listen.tlsKey.empty()) {
+            *error = "HTTPS needs both a certificate (--tls-cert) and a key (--tls-key)";
+            return nullptr;
+        }
+        server = std::make_unique<httplib::SSLServer>(listen.tlsCert.c_str(), listen.tlsKey.c_str());
+    } else {
+        server = std::make_unique<httplib::Server>();
+    }
+    if (!server->is_valid()) {
+        *error = "cannot load the certificate " + listen.tlsCert + " or the key " + listen.tlsKey;
+        return nullptr;
+    }
+    server->set_tcp_nodelay(true);
+    return server;
+}
+
+int bindDevServer(httplib::Server& server, const DevListenOptions& listen, std::string* error) {
+    const int port = listen.port == 0 ? server.bind_to_any_port(listen.host.c_str())
+                     : server.bind_to_port(listen.host.c_str(), listen.port) ? listen.port
+                                                                             : -1;
+    if (port <= 0) {
+        *error = "cannot listen on " + listen.host + ":" + std::to_string(listen.port);
+        return -1;
+    }
+    return port;
+}
+
+std::string devServerUrl(const DevListenOptions& listen, int port) {
+    return std::string(listen.tlsCert.empty() ? "http://" : "https://") + listen.host + ":" + std::to_string(port);
+}
+
+std::function<void(const std::string&)> stdoutRequestLog() {
+    auto out = std::make_shared<std::mutex>();
+    return [out](const std::string& line) {
+        std::lock_guard lock(*out);
+        std::cout << line << std::endl;
+    };
+}
+
+void writePortFile(const std::string& path, int port) {
+    const std::string tmp = path + ".tmp";
+    std::ofstream(tmp) << port << "\n";
+    std::rename(tmp.c_str(), path.c_str());
+}
+
+namespace {
+sigset_t stopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    return signals;
+}
+}  // namespace
+
+void blockStopSignals() {
+    const sigset_t signals = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+void serveUntilSignal(const std::function<void()>& listen, const std::function<void()>& stop) {
+    const sigset_t signals = stopSignals();
+    std::thread waiter([&stop, signals] {
+        int sig = 0;
+        sigwait(&signals, &sig);
+        stop();
+    });
+    listen();
+    pthread_kill(waiter.native_handle(), SIGTERM);  // wakes the waiter if the server stopped by itself
+    waiter.join();
+}
+
+}  // namespace tools

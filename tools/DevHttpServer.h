@@ -1,0 +1,36 @@
+// What the two development servers (content and back-end) share: an HTTP or HTTPS server on a
+// local address, bound to a given or any free port, with the options every reply path needs.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace httplib { class Server; }
+
+namespace tools {
+
+struct DevListenOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;                 // 0: any free port
+    std::string tlsCert, tlsKey;  // both set: HTTPS
+};
+
+// A server for `listen` (TCP_NODELAY on: otherwise every request on a reused connection waits
+// for the peer's delayed ACK); none with `error` set when the certificate or key is unusable.
+std::unique_ptr<httplib::Server> makeDevServer(const DevListenOptions& listen, std::string* error);
+// Binds `server` as `listen` says; the port it got, or -1 with `error` set.
+int bindDevServer(httplib::Server& server, const DevListenOptions& listen, std::string* error);
+// "http://host:port" or "https://host:port".
+std::string devServerUrl(const DevListenOptions& listen, int port);
+
+// The command-line servers' pieces: a request log writing one line per request to standard
+// output from any server thread; the port written to a file under a temporary name first, so a
+// reader never sees an empty file; and serving until SIGINT or SIGTERM, which a waiting thread
+// takes with sigwait so that it may stop the server safely. blockStopSignals comes first, before
+// any thread starts, so that every thread inherits the mask.
+std::function<void(const std::string&)> stdoutRequestLog();
+void writePortFile(const std::string& path, int port);
+void blockStopSignals();
+void serveUntilSignal(const std::function<void()>& listen, const std::function<void()>& stop);
+
+}  // namespace tools
