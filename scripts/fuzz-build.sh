@@ -14,4 +14,4 @@ if ! { cmake -S "$ROOT" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUIL
   echo "fuzz build failed" >&2
   exit 1
 fi
-echo "$BUILD"
+echo "$BUILD/fuzz"
