@@ -1,6 +1,7 @@
 // Routines: C++20 coroutines that wait across frames. A routine waits for the next frame,
 // a number of seconds of game time, an asynchronous operation, or another routine. It is
-// started on a component, which stops it when disabled, deactivated or destroyed.
+// started on a component, which stops it when disabled, deactivated or destroyed. Waiting on
+// an operation or routine that has already finished does not suspend.
 #pragma once
 #include <coroutine>
 #include <exception>
@@ -97,6 +98,11 @@ struct WaitRealSeconds {
 struct WaitUntil {
     std::function<bool()> condition;
 };
+// The next frame, or sooner: the moment `operation` finishes, even in the transfer time after
+// this frame (for loops that report progress each frame until a download ends).
+struct NextFrameOrDone {
+    std::shared_ptr<AsyncOperation> operation;
+};
 
 namespace detail {
 RoutineState* currentRoutine();
@@ -106,10 +112,12 @@ double realTimeNow();
 int64_t frameNow();
 }  // namespace detail
 
+// `ready`: the wait is already over, so the routine goes on without suspending.
 template <class Fill>
 struct RoutineAwaiter {
     Fill fill;
-    bool await_ready() const noexcept { return false; }
+    bool ready = false;
+    bool await_ready() const noexcept { return ready; }
     void await_suspend(std::coroutine_handle<>) { fill(*detail::currentRoutine()); }
     void await_resume() const noexcept {}
 };
@@ -130,14 +138,25 @@ inline auto operator co_await(WaitUntil w) {
     auto f = [w = std::move(w)](RoutineState& s) { s.wait = WaitKind::Until; s.until = w.condition; };
     return RoutineAwaiter<decltype(f)>{std::move(f)};
 }
+// By reference: a temporary holding a shared pointer in the co_await operand is mishandled by
+// g++ 12, so callers name the wait first.
+inline auto operator co_await(const NextFrameOrDone& w) {
+    const bool done = !w.operation || w.operation->isDone();
+    auto f = [op = w.operation](RoutineState& s) {
+        s.wait = WaitKind::NextFrame;
+        s.waitFrame = detail::frameNow();
+        s.operation = op;
+    };
+    return RoutineAwaiter<decltype(f)>{std::move(f), done};
+}
 template <class Op, class = std::enable_if_t<std::is_base_of_v<AsyncOperation, Op>>>
 auto operator co_await(std::shared_ptr<Op> op) {
     auto f = [op](RoutineState& s) { s.wait = WaitKind::Operation; s.operation = op; };
-    return RoutineAwaiter<decltype(f)>{f};
+    return RoutineAwaiter<decltype(f)>{f, !op || op->isDone()};
 }
 inline auto operator co_await(RoutineHandle other) {
     auto f = [other](RoutineState& s) { s.wait = WaitKind::Routine; s.awaited = other; };
-    return RoutineAwaiter<decltype(f)>{f};
+    return RoutineAwaiter<decltype(f)>{f, !other || other->finished()};
 }
 
 }  // namespace engine

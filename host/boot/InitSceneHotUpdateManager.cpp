@@ -280,7 +280,8 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
     }
     const int64_t start = nDownloadedSize;
 
-    // 3.
+    // 3. Each frame, or at once when the download ends in the transfer time between frames.
+    const engine::NextFrameOrDone nextReport{request};
     while (!request->isDone()) {
         if (stale(generation)) {
             request->abort();  // the newer generation has already dropped what was queued
@@ -292,7 +293,7 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
             reportProgress(fProgress);
             reportSizes();
         }
-        co_await engine::NextFrame{};
+        co_await nextReport;
     }
     if (stale(generation)) co_return;
 
