@@ -159,8 +159,7 @@ TEST_F(BundleManagerTest, OpenThatOutlivesTheManagerEndsQuietly) {
     auto h = runner_->startRoutine(manager_->AsyncLoadLocalBundle((dir_ / "packaged").string(), item("lua", hash)));
     ASSERT_FALSE(h->finished());
     engine::Object::destroyImmediate(manager_->sceneObject());
-    for (int i = 0; i < 200000 && !h->finished(); ++i) world_.runFrame();
-    EXPECT_TRUE(h->finished());
+    EXPECT_TRUE(runUntilFinished(h));
     EXPECT_FALSE(AssetBundleManager::Instance()->ContainsBundle("lua"));  // a new, empty manager
 }
 
@@ -230,7 +229,7 @@ TEST_F(BundleManagerTest, PackagedBundlesCountAsCachedAndTheCacheIsAskedWithTheW
 
     auto fetch = [&](const std::string& url) {
         auto op = cache_->fetch(url, hash, false);
-        for (int i = 0; i < 200000 && !op->isDone(); ++i) world_.runFrame();
+        ASSERT_TRUE(runUntilDone(*op));
         ASSERT_TRUE(op->success()) << op->error();
     };
     struct Case {

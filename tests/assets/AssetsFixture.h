@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,11 +55,35 @@ protected:
         web_.reset();
     }
 
-    // Runs frames until the routine ends; a bounded number, never sleeping.
-    bool runToEnd(engine::Routine routine, int maxFrames = 200000) {
-        engine::RoutineHandle h = runner_->startRoutine(std::move(routine));
-        for (int i = 0; i < maxFrames && h && !h->finished(); ++i) world_.runFrame();
+    // Runs frames until the routine ends. Between frames it waits for the work the routine is
+    // waiting on (a bundle open's worker thread, network activity), so the bound is time
+    // given to that work, not a count of frames a loaded machine can exhaust; never a sleep.
+    bool runToEnd(engine::Routine routine, double seconds = 30) {
+        return runUntilFinished(runner_->startRoutine(std::move(routine)), seconds);
+    }
+    bool runUntilFinished(const engine::RoutineHandle& h, double seconds = 30) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (h && !h->finished() && std::chrono::steady_clock::now() < until) {
+            world_.runFrame();
+            waitForWork(h.get());
+        }
         return !h || h->finished();
+    }
+    bool runUntilDone(const engine::AsyncOperation& op, double seconds = 30) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!op.isDone() && std::chrono::steady_clock::now() < until) {
+            world_.runFrame();
+            if (web_->runningCount() > 0) web_->waitForActivity(10);
+        }
+        return op.isDone();
+    }
+    void waitForWork(const engine::RoutineState* r) {
+        while (r && r->wait == engine::WaitKind::Routine) r = r->awaited.get();  // the innermost step
+        if (!r) return;
+        if (auto* open = dynamic_cast<const engine::AssetBundleOpenOperation*>(r->operation.get()))
+            open->waitForWorker(1.0);
+        else if (web_->runningCount() > 0)
+            web_->waitForActivity(10);
     }
 
     // Writes a bundle file and returns its first-128-bit SHA-256 as 32 hex digits.
