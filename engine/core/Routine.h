@@ -138,8 +138,8 @@ inline auto operator co_await(WaitUntil w) {
     auto f = [w = std::move(w)](RoutineState& s) { s.wait = WaitKind::Until; s.until = w.condition; };
     return RoutineAwaiter<decltype(f)>{std::move(f)};
 }
-// By reference: a temporary holding a shared pointer in the co_await operand is mishandled by
-// g++ 12, so callers name the wait first.
+// Callers name the wait first (`const NextFrameOrDone w{op}; ... co_await w;`): with g++ 12 a
+// by-value temporary of it in the co_await operand released the operation early.
 inline auto operator co_await(const NextFrameOrDone& w) {
     const bool done = !w.operation || w.operation->isDone();
     auto f = [op = w.operation](RoutineState& s) {
