@@ -138,8 +138,8 @@ inline auto operator co_await(WaitUntil w) {
     auto f = [w = std::move(w)](RoutineState& s) { s.wait = WaitKind::Until; s.until = w.condition; };
     return RoutineAwaiter<decltype(f)>{std::move(f)};
 }
-// Callers name the wait first (`const NextFrameOrDone w{op}; ... co_await w;`): with g++ 12 a
-// by-value temporary of it in the co_await operand released the operation early.
+// Callers name the wait first (`const NextFrameOrDone w{op}; ... co_await w;`): a temporary
+// holding a shared pointer in a co_await operand is not safe with g++ 12 either.
 inline auto operator co_await(const NextFrameOrDone& w) {
     const bool done = !w.operation || w.operation->isDone();
     auto f = [op = w.operation](RoutineState& s) {
@@ -149,12 +149,14 @@ inline auto operator co_await(const NextFrameOrDone& w) {
     };
     return RoutineAwaiter<decltype(f)>{std::move(f), done};
 }
+// The pointers are taken by reference: g++ 12 released a by-value copy made for the operand
+// of a co_await once too often (seen with `co_await list[i]`).
 template <class Op, class = std::enable_if_t<std::is_base_of_v<AsyncOperation, Op>>>
-auto operator co_await(std::shared_ptr<Op> op) {
+auto operator co_await(const std::shared_ptr<Op>& op) {
     auto f = [op](RoutineState& s) { s.wait = WaitKind::Operation; s.operation = op; };
     return RoutineAwaiter<decltype(f)>{f, !op || op->isDone()};
 }
-inline auto operator co_await(RoutineHandle other) {
+inline auto operator co_await(const RoutineHandle& other) {
     auto f = [other](RoutineState& s) { s.wait = WaitKind::Routine; s.awaited = other; };
     return RoutineAwaiter<decltype(f)>{f, !other || other->finished()};
 }
