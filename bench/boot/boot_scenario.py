@@ -176,7 +176,8 @@ def main():
             ratio = h / c
             ok &= ratio <= 1.3
             print(f"first boot 50 x 2 MB to OnLoadAllBundleFinish: {h * 1000:.0f} ms, curl of the {len(urls)} files "
-                  f"{c * 1000:.0f} ms: {ratio:.2f}x (bound 1.3x)")
+                  f"{c * 1000:.0f} ms: {ratio:.2f}x (bound 1.3x); runs "
+                  + " ".join(f"{t * 1000:.0f}" for t in sorted(host_s)) + " ms")
             print(f"peak RSS during the update: {max(rss):.1f} MB (median {statistics.median(rss):.1f}; bound 32 MB)")
             ok &= max(rss) < 32
 
@@ -199,14 +200,16 @@ def main():
             content = c50 if count == 50 else Content(args, tmp, count)
             srv = Server(args, content.data)
             try:
-                persist = tmp / f"persist-sizes-{count}"
-                shutil.rmtree(persist, ignore_errors=True)
-                lines, _ = run_host(args, content.data, srv.url, persist)
-                done, total = sizes_before_first_bundle(lines)
-                known = done == 0
-                ok &= known
-                print(f"{count} bundles: total size first reported with {done} of {total} bundles done "
-                      f"({'before' if known else 'after'} the first bundle finished)")
+                runs = []
+                for _ in range(3):
+                    persist = tmp / f"persist-sizes-{count}"
+                    shutil.rmtree(persist, ignore_errors=True)
+                    lines, _ = run_host(args, content.data, srv.url, persist)
+                    runs.append(sizes_before_first_bundle(lines))
+                before = sum(1 for done, _ in runs if done == 0)
+                ok &= before == len(runs)
+                print(f"{count} bundles: total size reported before the first bundle finished in {before} of "
+                      f"{len(runs)} runs (bundles done when it showed: {', '.join(str(d) for d, _ in runs)})")
             finally:
                 srv.close()
             if count != 50:
