@@ -137,14 +137,10 @@ static int run(int argc, char** argv, bool& started) {
                 next += std::chrono::microseconds(1000000 / options->maxFps);
                 auto now = Clock::now();
                 if (next <= now) next = now;
-                // The rest of the frame goes to the network: transfers keep moving between frames
-                // instead of waiting for the next one.
-                while (now < next && platform.web().runningCount() > 0) {
-                    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
-                    platform.web().waitForActivity(static_cast<int>(std::max<int64_t>(ms, 1)));
-                    platform.web().poll();
-                    now = Clock::now();
-                }
+                // The rest of the frame is its transfer time: transfers move, and routines whose
+                // operation finished go on in it instead of waiting for the next frame.
+                world.runTransferTime(next);
+                now = Clock::now();
                 if (now < next) std::this_thread::sleep_until(next);
             }
         }

@@ -1,13 +1,15 @@
 // The hot update of 50 bundles of 2 MB from a local HTTP server, against the curl command
 // fetching the same 50 files over one connection; and a boot with everything cached against
-// the first. Each runs in repetitions shuffled among the others (so a slow spell of the
-// machine hits all of them alike); ratios of the medians are printed after the run.
+// the first. The process, the boot and the scripts are left out (bench/boot runs them). Each
+// runs in repetitions shuffled among the others (so a slow spell of the machine hits all of
+// them alike); ratios of the medians are printed after the run.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -125,11 +127,8 @@ double runUpdate(const std::string& persist, int framesPerSecond = 0) {
         world.runFrame();
         if (framesPerSecond <= 0) continue;
         nextFrame += frameTime;
-        for (auto now = std::chrono::steady_clock::now(); now < nextFrame; now = std::chrono::steady_clock::now()) {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - now).count();
-            HostPlatform::Instance().web().waitForActivity(static_cast<int>(std::max<int64_t>(ms, 1)));
-            HostPlatform::Instance().web().poll();
-        }
+        world.runTransferTime(nextFrame);
+        std::this_thread::sleep_until(nextFrame);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!done) throw std::runtime_error("the update did not finish");
@@ -221,6 +220,8 @@ int main(int argc, char** argv) {
     if (std::none_of(args.begin(), args.end(), [](const char* a) { return std::strstr(a, "random_interleaving"); }))
         args.insert(args.begin() + 1, interleave.data());
     int count = static_cast<int>(args.size());
+    std::printf("Left out here: the process start, the boot and the init script, the main script; frames "
+                "run back to back except in the 30 fps case. bench/boot measures the real slot-host.\n");
     // Targets: the update within 1.2x of curl; the cached boot within 5% (0.05x) of the first.
     return bench::runWithRatios(count, args.data(),
                                 {{"BM_HotUpdate50x2MB/", "BM_CurlOneConnection50x2MB/"},

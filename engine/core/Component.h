@@ -18,7 +18,16 @@
 // One frame, in order (World::runFrame): advance time → physics steps with contact events →
 // pointer events → first-frame hooks → per-frame hooks → routines → animated values →
 // animated-values-applied hooks → after-update hooks → drawing (before-drawing hooks, renderers,
-// camera image hooks) → end-of-frame destroys.
+// camera image hooks) → end-of-frame destroys → the frame's transfer time
+// (World::runTransferTime, until the next frame is due): systems move outside work, and after
+// each step a second routine pass resumes the routines whose operation or awaited routine has
+// finished, then runs the destroys they asked for.
+//
+// A chain of steps goes on in the frame its input arrives: a routine waiting on an operation
+// that finishes during the transfer time resumes in that pass, not in the next frame; awaiting
+// an operation or routine that has already finished does not suspend; and a routine that
+// finishes resumes the routines waiting on it at once. Waits for a frame, for time or for a
+// condition are left to the routines phase of the next frame.
 #pragma once
 #include <cstdint>
 #include <memory>

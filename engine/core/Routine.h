@@ -1,6 +1,7 @@
 // Routines: C++20 coroutines that wait across frames. A routine waits for the next frame,
 // a number of seconds of game time, an asynchronous operation, or another routine. It is
-// started on a component, which stops it when disabled, deactivated or destroyed.
+// started on a component, which stops it when disabled, deactivated or destroyed. Waiting on
+// an operation or routine that has already finished does not suspend.
 #pragma once
 #include <coroutine>
 #include <exception>
@@ -106,6 +107,11 @@ struct WaitRealSeconds {
 struct WaitUntil {
     std::function<bool()> condition;
 };
+// The next frame, or sooner: the moment `operation` finishes, even in the transfer time after
+// this frame (for loops that report progress each frame until a download ends).
+struct NextFrameOrDone {
+    std::shared_ptr<AsyncOperation> operation;
+};
 
 namespace detail {
 RoutineState* currentRoutine();
@@ -114,10 +120,12 @@ double realTimeNow();
 int64_t frameNow();
 }  // namespace detail
 
+// `ready`: the wait is already over, so the routine goes on without suspending.
 template <class Fill>
 struct RoutineAwaiter {
     Fill fill;
-    bool await_ready() const noexcept { return false; }
+    bool ready = false;
+    bool await_ready() const noexcept { return ready; }
     void await_suspend(std::coroutine_handle<>) { fill(*detail::currentRoutine()); }
     void await_resume() const noexcept {}
 };
@@ -138,14 +146,27 @@ inline auto operator co_await(WaitUntil w) {
     auto f = [w = std::move(w)](RoutineState& s) { s.wait = WaitKind::Until; s.until = w.condition; };
     return RoutineAwaiter<decltype(f)>{std::move(f)};
 }
-template <class Op, class = std::enable_if_t<std::is_base_of_v<AsyncOperation, Op>>>
-auto operator co_await(std::shared_ptr<Op> op) {
-    auto f = [op](RoutineState& s) { s.wait = WaitKind::Operation; s.operation = op; };
-    return RoutineAwaiter<decltype(f)>{f};
+// Callers name the wait first (`const NextFrameOrDone w{op}; ... co_await w;`): a temporary
+// holding a shared pointer in a co_await operand is not safe with g++ 12 either.
+inline auto operator co_await(const NextFrameOrDone& w) {
+    const bool done = !w.operation || w.operation->isDone();
+    auto f = [op = w.operation](RoutineState& s) {
+        s.wait = WaitKind::NextFrame;
+        s.waitFrame = detail::frameNow();
+        s.operation = op;
+    };
+    return RoutineAwaiter<decltype(f)>{std::move(f), done};
 }
-inline auto operator co_await(RoutineHandle other) {
+// The pointers are taken by reference: g++ 12 released a by-value copy made for the operand
+// of a co_await once too often (seen with `co_await list[i]`).
+template <class Op, class = std::enable_if_t<std::is_base_of_v<AsyncOperation, Op>>>
+auto operator co_await(const std::shared_ptr<Op>& op) {
+    auto f = [op](RoutineState& s) { s.wait = WaitKind::Operation; s.operation = op; };
+    return RoutineAwaiter<decltype(f)>{f, !op || op->isDone()};
+}
+inline auto operator co_await(const RoutineHandle& other) {
     auto f = [other](RoutineState& s) { s.wait = WaitKind::Routine; s.awaited = other; };
-    return RoutineAwaiter<decltype(f)>{f};
+    return RoutineAwaiter<decltype(f)>{f, !other || other->finished()};
 }
 
 }  // namespace engine

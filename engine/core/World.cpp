@@ -279,6 +279,17 @@ void World::resumeRoutine(RoutineState& r) {
         }
         auto callbacks = std::move(r.onFinished);
         for (auto& f : callbacks) f();
+        resumeWaitersOf(r);
+    }
+}
+
+void World::resumeWaitersOf(const RoutineState& finished) {
+    // A routine waiting on this one goes on at once, so a chain of nested routines ends in the
+    // frame its innermost step ends.
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineHandle w = routines_[i];
+        if (!w->finished() && !w->running && w->wait == WaitKind::Routine && w->awaited.get() == &finished)
+            resumeRoutine(*w);
     }
 }
 
@@ -290,7 +301,9 @@ void World::runRoutines() {
         bool ready = false;
         switch (r->wait) {
             case WaitKind::None:
-            case WaitKind::NextFrame: ready = time_.frameCount > r->waitFrame; break;
+            case WaitKind::NextFrame:
+                ready = time_.frameCount > r->waitFrame || (r->operation && r->operation->isDone());
+                break;
             case WaitKind::Seconds: ready = time_.time >= r->resumeAt; break;
             case WaitKind::RealSeconds: ready = time_.realtimeSinceStartup >= r->resumeAt; break;
             case WaitKind::Operation: ready = !r->operation || r->operation->isDone(); break;
@@ -308,6 +321,51 @@ bool World::waitForOperationWorkers(double seconds) const {
         if (!r->finished() && r->wait == WaitKind::Operation && r->operation)
             ended = r->operation->waitForWorker(seconds) && ended;
     return ended;
+}
+
+void World::runTransferRoutines() {
+    World* savedWorld = currentWorld;
+    currentWorld = this;
+    const bool savedInFrame = inFrame_;
+    inFrame_ = true;
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineHandle r = routines_[i];
+        if (r->finished() || r->running) continue;
+        bool ready = false;
+        switch (r->wait) {
+            case WaitKind::Operation: ready = !r->operation || r->operation->isDone(); break;
+            case WaitKind::Routine: ready = !r->awaited || r->awaited->finished(); break;
+            case WaitKind::NextFrame: ready = r->operation && r->operation->isDone(); break;
+            default: break;
+        }
+        if (ready) resumeRoutine(*r);
+    }
+    std::erase_if(routines_, [](const RoutineHandle& r) { return r->finished(); });
+    inFrame_ = savedInFrame;
+    if (!savedInFrame) {
+        // Destroys asked for by these routines happen now, as at the end of a frame.
+        flushDestroys();
+        compactAll();
+        buriedComponents_.clear();
+        buriedObjects_.clear();
+    }
+    currentWorld = savedWorld ? savedWorld : this;
+}
+
+void World::runTransferTime(std::chrono::steady_clock::time_point until) {
+    using Clock = std::chrono::steady_clock;
+    for (auto now = Clock::now(); now < until; now = Clock::now()) {
+        bool any = false;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+        forSystems([&](System& s) {
+            if (!s.transferring()) return;
+            any = true;
+            s.transfer(static_cast<int>(std::max<int64_t>(ms, 1)));
+        });
+        if (!any) return;
+        runTransferRoutines();
+    }
 }
 
 void World::queueDestroy(Object* object) { destroyQueue_.emplace_back(object); }

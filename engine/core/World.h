@@ -2,6 +2,7 @@
 // queue. One frame runs in the order written in Component.h.
 #pragma once
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ public:
     virtual void applyAnimation() {}      // animated values
     virtual void draw(Camera& /*camera*/) {}  // renderers, per camera
     virtual void endFrame() {}
+    // The transfer time after a frame: true while outside work is under way, and a step of it
+    // that waits at most `waitMs` for activity and completes what finished.
+    virtual bool transferring() const { return false; }
+    virtual void transfer(int /*waitMs*/) {}
 };
 
 struct Screen {
@@ -104,6 +109,13 @@ public:
         for (int i = 0; i < count; ++i) runFrame();
     }
     bool inFrame() const { return inFrame_; }
+    // The transfer time between this frame and the next one, due at `until`: systems move their
+    // transfers, and after each step the second routine pass runs (below). Returns at once when
+    // no system is transferring; the caller sleeps the rest.
+    void runTransferTime(std::chrono::steady_clock::time_point until);
+    // The second routine pass: routines whose operation or awaited routine has finished go on
+    // now, not in the next frame; waits on frames, time or conditions are left to the frame.
+    void runTransferRoutines();
     // True while the world's destructor tears the scenes down (systems then report no events).
     bool shuttingDown() const { return shuttingDown_; }
 
@@ -144,6 +156,7 @@ private:
     };
     void runFirstFrames();
     void runRoutines();
+    void resumeWaitersOf(const RoutineState& finished);
     template <class F>
     void runPhase(PhaseList& list, F&& call);
     void compactAll();

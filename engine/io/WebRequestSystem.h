@@ -48,6 +48,11 @@ public:
     size_t resumeBelowBytes() const { return resumeBelowBytes_; }
 
     void beginFrame() override { poll(); }
+    bool transferring() const override { return runningCount() > 0; }
+    void transfer(int waitMs) override {
+        waitForActivity(waitMs);
+        poll();
+    }
     // Drives transfers without waiting; finished requests complete here.
     void poll();
     // Polls until `request` is done or `maxPolls` polls passed, waiting up to `waitMs` per

@@ -212,6 +212,10 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
     InitRequestDownloadInfo(std::move(urls), nCheckUpdateCount);
     queueDownloads(downloads);
 
+    // The first bundle is counted once the sizes are known, so a progress bar has its total
+    // before any bundle is done. The transfers run on meanwhile; a size query that takes longer
+    // than the bound (or fails) holds nothing up.
+    if (!downloads.empty()) co_await WaitForSizes(generation);
     for (const auto& item : entries) {
         if (bHaveError || stale(generation)) break;
         co_await DownLoadSingleBundle(item, generation);
@@ -236,14 +240,31 @@ void InitSceneHotUpdateManager::dropQueuedDownloads() {
     for (auto& [item, op] : queued) op->abort();
 }
 
+namespace {
+// A routine's end as an operation, for waits that also end at a frame count.
+struct RoutineEnd : engine::AsyncOperation {
+    explicit RoutineEnd(engine::RoutineHandle h) : routine(std::move(h)) {}
+    bool isDone() const override { return !routine || routine->finished(); }
+    engine::RoutineHandle routine;
+};
+}  // namespace
+
+engine::Routine InitSceneHotUpdateManager::WaitForSizes(int32_t generation) {
+    constexpr int kMaxFrames = 30;
+    const engine::NextFrameOrDone sizesOrNextFrame{std::make_shared<RoutineEnd>(mSizeQuery)};
+    for (int frame = 0; frame < kMaxFrames && !sizesOrNextFrame.operation->isDone() && !stale(generation); ++frame)
+        co_await sizesOrNextFrame;
+}
+
 void InitSceneHotUpdateManager::InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation) {
+    mSizeQuery.reset();
     if (generation != nCheckUpdateCount) return;
     if (nSumDownloadUpdateCount == 0) {
         if (mCallbacks.OnUpdateDownloadSizeInfo) mCallbacks.OnUpdateDownloadSizeInfo(0, 0, 0, 0);
         return;
     }
     engine::Ref<InitSceneHotUpdateManager> self(this);
-    startRoutine(WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator(
+    mSizeQuery = startRoutine(WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator(
         std::move(urls), [self, generation](bool bError, int64_t nSumSize) {
             InitSceneHotUpdateManager* m = self.get();
             if (!m || generation != m->nCheckUpdateCount || bError) return;
@@ -278,6 +299,8 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
     }
     const int64_t start = nDownloadedSize;
 
+    // Each frame, or at once when the download ends in the transfer time between frames.
+    const engine::NextFrameOrDone nextReport{request};
     while (!request->isDone()) {
         if (stale(generation)) {
             request->abort();  // the newer generation has already dropped what was queued
@@ -289,7 +312,7 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
             reportProgress(fProgress);
             reportSizes();
         }
-        co_await engine::NextFrame{};
+        co_await nextReport;
     }
     if (stale(generation)) co_return;
 

@@ -60,6 +60,8 @@ private:
     bool CheckVersionNeedUpdate(const CSharpVersionConfig& mWebConfig);
     engine::Routine CheckHotUpdateConfig(int32_t generation);
     void InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation);
+    // Until the size query ends, at most a second of frames.
+    engine::Routine WaitForSizes(int32_t generation);
     engine::Routine DownLoadSingleBundle(std::shared_ptr<AssetBundleHotUpdateItem> entry, int32_t generation);
     void queueDownloads(const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>& downloads);
     void dropQueuedDownloads();
@@ -76,5 +78,6 @@ private:
     // The walk's downloads, queued one behind the other before the walk (see queueDownloads);
     // each is taken out in its bundle's turn.
     std::unordered_map<const AssetBundleHotUpdateItem*, std::shared_ptr<engine::CacheDownload>> mQueuedDownloads;
+    engine::RoutineHandle mSizeQuery;  // the running size query of the current generation
     void reportProgress(float progress);
 };

@@ -39,20 +39,15 @@ engine::Routine WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator(std::v
                                                                           FinishFunc finishFunc) {
     int64_t total = 0;
     bool error = false;
-    // The questions are asked a few at a time (as many as the connections kept per host), so the
-    // answers do not wait a frame each; they are still taken in list order, and the first
-    // problem in that order ends the query as before.
-    constexpr size_t kInFlight = 8;
+    // Every question goes out at once (the web request system spreads them over the connections
+    // it keeps per host), and each answer is taken as it arrives, even between frames; they are
+    // still read in list order, and the first problem in that order ends the query as before.
     std::deque<std::shared_ptr<engine::WebRequest>> asked;
-    size_t next = 0;
-    auto askMore = [&] {
-        while (next < urlList.size() && asked.size() < kInFlight) asked.push_back(engine::WebRequest::head(urlList[next++])->send());
-    };
+    for (const std::string& url : urlList) asked.push_back(engine::WebRequest::head(url)->send());
     for (const std::string& url : urlList) {
-        askMore();
         auto request = asked.front();
         asked.pop_front();
-        if (!request->isDone()) co_await request;
+        co_await request;
         if (!request->success()) {
             engine::Log::error(NetErrorText(request->responseCode(), url, request->error()));
             error = true;

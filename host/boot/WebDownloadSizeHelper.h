@@ -14,7 +14,7 @@ public:
 
     // Starts the size routine on GlobalComponent.
     static void GetAllUrlDownloadSize(std::vector<std::string> urlList, FinishFunc finishFunc);
-    // HEAD of each URL in order; the first failure or unusable "Content-Length" stops the sum
+    // HEAD of every URL at once, answers read in list order; the first failure or unusable "Content-Length" stops the sum
     // with the error flag set.
     static engine::Routine GetAllUrlDownloadSizeByIEnumerator(std::vector<std::string> urlList, FinishFunc finishFunc);
     static std::string GetDownLoadSizeStr(int64_t nSumSize);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "engine/io/DownloadCache.h"
 #include "engine/io/Preferences.h"
@@ -20,6 +23,7 @@
 #include "host/script/InitSceneLuaEnv.h"
 #include "luabind/Luabind.h"
 #include "tests/boot/BootFixture.h"
+#include "tests/support/LocalServer.h"
 #include "host/boot/HostPlatform.h"
 
 namespace fs = std::filesystem;
@@ -255,4 +259,89 @@ TEST_F(HotUpdateTest, ADownloadThatIsNotAnArchiveFailsAndIsNotCached) {
     EXPECT_EQ(count(events, "finish"), 0u);
     EXPECT_FALSE(HostPlatform::Instance().downloadCacheInUse()->isCached(item->GetWebUrl(), hash));
     EXPECT_FALSE(AssetBundleManager::Instance()->ContainsBundle("junk"));
+}
+
+// Bundle bodies held back by the server until the test lets them go; the size answers are not.
+struct HeldBodies {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(30), [this] { return released; });
+    }
+};
+
+TEST_F(HotUpdateTest, TheSizeTotalArrivesBetweenFramesBeforeAnyBundleBody) {
+    // More bundles than connections per host, so the answers cannot all come on the first ones.
+    constexpr int kExtra = 12;
+    std::string list = testsupport::TempDir::read(content("bundles.json"));
+    std::string extra;
+    for (int i = 0; i < kExtra; ++i) {
+        const std::string dir = "Extra" + std::to_string(i);
+        tmp_->write("content/" + dir + "/x.txt", std::string(1000 + i, 'x'));
+        extra += R"(, {"name": "extra)" + std::to_string(i) + R"(", "map": "init", "sources": [{"dir": ")" + dir +
+                 R"(", "prefix": "Assets/ResourceABs/)" + dir + R"(/", "files": ["*.txt"]}]})";
+    }
+    list.insert(list.rfind(']'), extra);
+    tmp_->write("content/bundles.json", list);
+    buildContent();
+    boot();
+
+    testsupport::LocalServer server;
+    auto held = std::make_shared<HeldBodies>();
+    struct ReleaseAtEnd {
+        std::shared_ptr<HeldBodies> held;
+        ~ReleaseAtEnd() { held->release(); }
+    } releaseAtEnd{held};
+    GameBootConfig& config = GameBootConfig::Instance();
+    const std::string versionFile = config.CSharpVersionWebUrl.substr(std::string("file://").size());
+    server.serve("/version.json", testsupport::TempDir::read(versionFile));
+    config.CSharpVersionWebUrl = server.url("/version.json");
+    config.ResUrlRoot = server.url("/12/");
+    int64_t total = 0;
+    for (const auto& f : fs::directory_iterator(data("AAALocalWebTest/Android/12"))) {
+        const std::string name = f.path().filename().string();
+        std::string body = testsupport::TempDir::read(f.path().string());
+        const bool bundle = f.path().extension() != ".json";
+        if (bundle && name.rfind("initscene_", 0) != 0) total += static_cast<int64_t>(body.size());
+        server.handle("/12/" + name, [held, bundle, body](const httplib::Request& req, httplib::Response& res) {
+            if (bundle && req.method == "GET") held->wait();
+            res.set_content(body, "application/octet-stream");
+        });
+    }
+
+    auto* m = makeManager();
+    m->startRoutine(m->CheckUpdate());
+    world_->runFrame();  // the update waits one frame before it asks for the version file
+    const int64_t frame = world_->time().frameCount;
+    for (int i = 0; i < 500 && m->nSumDownloadedSize == 0 && !ended(); ++i)
+        world_->runTransferTime(std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+    EXPECT_EQ(world_->time().frameCount, frame);  // no frame ran: everything came in the transfer time
+    ASSERT_EQ(m->nSumDownloadedSize, total) << testing::PrintToString(events);
+    EXPECT_EQ(m->nDownloadUpdateCount, 0);
+    const std::string sizes = "size 0/" + std::to_string(total) + " 0/" + std::to_string(kExtra + 2);
+    EXPECT_EQ(events.back(), sizes);
+
+    held->release();
+    ASSERT_TRUE(runUntil([this] { return ended(); }));
+    EXPECT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
+    EXPECT_EQ(m->nDownloadUpdateCount, kExtra + 2);
+    // Known from then on: the first report with a bundle counted already carries it.
+    const auto first = std::find(events.begin(), events.end(), sizes);
+    const auto counted = std::find_if(events.begin(), events.end(), [](const std::string& e) {
+        return e.rfind("size ", 0) == 0 && e.find(" 1/") != std::string::npos;
+    });
+    ASSERT_NE(counted, events.end());
+    EXPECT_LT(first, counted);
+    EXPECT_NE(counted->find("/" + std::to_string(total) + " 1/"), std::string::npos) << *counted;
+    runUntil([] { return false; }, 30);
+    EXPECT_TRUE(HostPlatform::Instance().web().closeIdleConnections());  // the server stops without waiting on them
 }

@@ -1,6 +1,7 @@
 // Routines across frames: waits, game time and time scale, operations, cancellation.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -134,6 +135,68 @@ TEST_F(RoutineTest, WaitsForOperationsAndOtherRoutines) {
     world.runFrames(3);
     EXPECT_EQ(steps, 2);
     EXPECT_TRUE(after);
+}
+
+// Stands in for the web request system: finishes its operations one per step, either all when
+// the frame begins or one per step of the transfer time after the frame.
+struct FinishingSystem : System {
+    std::vector<std::shared_ptr<ManualOperation>> ops;
+    bool atFrameStart = false;
+    size_t next = 0;
+    void beginFrame() override {
+        if (atFrameStart)
+            while (next < ops.size()) ops[next++]->finish();
+    }
+    bool transferring() const override { return next < ops.size(); }
+    void transfer(int) override { ops[next++]->finish(); }
+};
+
+Routine awaitOne(std::shared_ptr<ManualOperation> op) { co_await op; }
+
+// Three steps: a nested routine on the first operation, the second awaited directly, and a
+// loop that reports each frame until the third ends.
+Routine chainOfThree(std::vector<std::shared_ptr<ManualOperation>> ops, World* w, int64_t* endedInFrame) {
+    co_await awaitOne(ops[0]);
+    co_await ops[1];
+    const NextFrameOrDone third{ops[2]};
+    while (!ops[2]->isDone()) co_await third;
+    *endedInFrame = w->time().frameCount;
+}
+
+TEST_F(RoutineTest, ChainOnThreeOperationsEndsInTheFrameTheyFinish) {
+    for (bool atFrameStart : {true, false}) {
+        SCOPED_TRACE(atFrameStart ? "finished as the frame begins" : "finished in the transfer time");
+        FinishingSystem sys;
+        sys.atFrameStart = atFrameStart;
+        for (int i = 0; i < 3; ++i) sys.ops.push_back(std::make_shared<ManualOperation>());
+        int64_t ended = -1;
+        host->startRoutine(chainOfThree(sys.ops, &world, &ended));
+        world.runFrames(2);
+        ASSERT_EQ(ended, -1);
+        world.addSystem(&sys);
+        const int64_t frame = world.time().frameCount + (atFrameStart ? 1 : 0);
+        if (atFrameStart) world.runFrame();
+        else world.runTransferTime(std::chrono::steady_clock::now() + std::chrono::hours(1));
+        EXPECT_EQ(ended, frame);
+        EXPECT_EQ(host->runningRoutineCount(), 0u);
+        world.removeSystem(&sys);
+    }
+}
+
+TEST_F(RoutineTest, SecondPassLeavesFrameAndTimeWaitsToTheFrame) {
+    auto op = std::make_shared<ManualOperation>();
+    int frames = 0;
+    std::vector<double> marks;
+    bool opDone = false;
+    host->startRoutine(countFrames(&frames));
+    host->startRoutine(waitThenMark(1.0, &marks, &world));
+    host->startRoutine(waitOperation(op, &opDone));
+    world.runFrame();
+    op->finish();
+    world.runTransferRoutines();
+    EXPECT_TRUE(opDone);
+    EXPECT_EQ(frames, 2);  // started, then the one frame
+    EXPECT_TRUE(marks.empty());
 }
 
 TEST_F(RoutineTest, ReferencesReadNoneAfterDestroy) {

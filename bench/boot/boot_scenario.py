@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""What a player waits for: the real slot-host process at 30 frames per second against the
+content server on 127.0.0.1, beside curl fetching the same files over one connection in the
+same run (interleaved, medians). Prints each figure against its bound."""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+PACKAGE_ID = "com.bench.boot"
+DEVICE = "bench-device"
+BUNDLE_BYTES = 2 * 1024 * 1024
+TIMEOUT = 120
+
+
+def fail(text):
+    print("boot_scenario: " + text, file=sys.stderr)
+    sys.exit(1)
+
+
+class Content:
+    """The demo game plus `count` bundles of incompressible bytes, all in the init map."""
+
+    def __init__(self, args, tmp, count):
+        self.folder = tmp / f"content-{count}"
+        shutil.copytree(args.content, self.folder)
+        text = (self.folder / "bundles.json").read_text()
+        extra = []
+        for i in range(count):
+            d = self.folder / f"Big{i}"
+            d.mkdir()
+            (d / "data.bin").write_bytes(os.urandom(BUNDLE_BYTES))
+            extra.append('{ "name": "big%d", "map": "init", "packaged": false, "sources": [ { "dir": "Big%d", '
+                         '"prefix": "Assets/ResourceABs/Big%d/", "files": ["*.bin"] } ] }' % (i, i, i))
+        at = text.rindex("]")
+        if extra:
+            (self.folder / "bundles.json").write_text(text[:at].rstrip() + ",\n" + ",\n".join(extra) + "\n" + text[at:])
+        self.data = tmp / f"data-{count}"
+        r = subprocess.run([args.build, "--content", str(self.folder), "--out", str(self.data), "--package-id",
+                            PACKAGE_ID, "--app-version", "12", "--test-users", DEVICE, "--quiet"],
+                           capture_output=True, text=True, timeout=TIMEOUT)
+        if r.returncode != 0:
+            fail("content build failed: " + r.stdout + r.stderr)
+        for f in (self.folder / "Resources").glob("*.json"):
+            if not (self.data / "Resources" / f.name).exists():
+                shutil.copy(f, self.data / "Resources" / f.name)
+
+
+class Server:
+    def __init__(self, args, data):
+        cmd = [args.server, "--port", "0", "--mount", f"/orbitjoy-android/={data / 'AAALocalWebTest' / 'Android'}"]
+        self.proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        m = re.match(r"serving (\S+)", self.proc.stdout.readline())
+        if not m:
+            fail("content server did not start")
+        self.url = m.group(1).rstrip("/") + "/"
+        self.requests = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.requests.append(line.split())
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+def run_host(args, data, root, persist, frames=None):
+    """One slot-host run until idle: (lines with their seconds since start, peak RSS in MB).
+    Without `root` the desktop platform reads the content from the data folder (file://), with
+    no network at all."""
+    cmd = [args.host, "--data", str(data), "--until-idle", "--max-fps", "30", "--progress", "off",
+           "--frames", str(frames or 3000), "--set", f"persistentDataFolder={persist}", "--set", f"deviceId={DEVICE}",
+           "--set", f"packageId={PACKAGE_ID}", "--set", "appVersion=12"]
+    if root:
+        cmd += ["--set", "platform=Android", "--set", f"contentServerRoot={root}"]
+    start = time.monotonic()
+    p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
+    timer = threading.Timer(TIMEOUT, p.kill)
+    timer.start()
+    lines = []
+    try:
+        for line in p.stdout:
+            lines.append((time.monotonic() - start, line.rstrip("\n")))
+    finally:
+        timer.cancel()
+    _, status, usage = os.wait4(p.pid, 0)
+    p.returncode = os.waitstatus_to_exitcode(status)
+    if p.returncode != 0:
+        fail(f"slot-host exited with {p.returncode}:\n" + "\n".join(l for _, l in lines[-40:]))
+    return lines, usage.ru_maxrss / 1024.0
+
+
+def first_time(lines, prefix):
+    for t, l in lines:
+        if l.startswith(prefix):
+            return t
+    return None
+
+
+def curl(urls, folder):
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir()
+    cmd = ["curl", "--silent", "--fail"]
+    for i, u in enumerate(urls):
+        cmd += ["--output", str(folder / str(i)), u]
+    start = time.monotonic()
+    r = subprocess.run(cmd, timeout=TIMEOUT)
+    seconds = time.monotonic() - start
+    if r.returncode != 0:
+        fail("curl failed")
+    return seconds
+
+
+def frames_to_main(args, data, root, persist, fill=None):
+    """The fewest frames after which the main script has run (runs of 1, 2, ... frames)."""
+    for k in range(1, 61):
+        if fill:
+            fill()
+        lines, _ = run_host(args, data, root, persist, frames=k)
+        if first_time(lines, "Main: Lua.Main is running") is not None:
+            return k
+    return None
+
+
+def sizes_before_first_bundle(lines):
+    """(bundles counted done when the total first showed, total count) from the size reports."""
+    reports = [re.match(r"InitScene: download (\S+) / (\S+), bundles (\d+)/(\d+)", l) for _, l in lines]
+    reports = [m for m in reports if m]
+    zero = reports[0].group(2) if reports else None
+    for m in reports:
+        if m.group(2) != zero:
+            return int(m.group(3)), int(m.group(4))
+    return None, None
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--host", required=True)
+    ap.add_argument("--build", required=True)
+    ap.add_argument("--server", required=True)
+    ap.add_argument("--content", required=True)
+    ap.add_argument("--rounds", type=int, default=7)
+    args = ap.parse_args()
+    tmp = Path(tempfile.mkdtemp(prefix="slot-bench-boot-"))
+    ok = True
+    try:
+        print("Left out of the in-process benchmark (bench/hotupdate) and measured here: process start, "
+              "the boot and the init script, frame pacing at 30 fps, the main script.")
+        # First boot, 50 x 2 MB, beside curl; peak memory.
+        c50 = Content(args, tmp, 50)
+        srv = Server(args, c50.data)
+        try:
+            persist = tmp / "persist"
+            lines, _ = run_host(args, c50.data, srv.url, persist)
+            gets = [r[1] for r in srv.requests if len(r) >= 2 and r[0] == "GET"]
+            urls = [srv.url.rstrip("/") + p for p in gets]
+            if not first_time(lines, "InitScene: OnLoadAllBundleFinish"):
+                fail("the first boot did not finish:\n" + "\n".join(l for _, l in lines[-40:]))
+            host_s, curl_s, rss = [], [], []
+            for _ in range(args.rounds):
+                shutil.rmtree(persist, ignore_errors=True)
+                lines, peak = run_host(args, c50.data, srv.url, persist)
+                host_s.append(first_time(lines, "InitScene: OnLoadAllBundleFinish"))
+                rss.append(peak)
+                curl_s.append(curl(urls, tmp / "curl-out"))
+            h, c = statistics.median(host_s), statistics.median(curl_s)
+            ratio = h / c
+            ok &= ratio <= 1.3
+            print(f"first boot 50 x 2 MB to OnLoadAllBundleFinish: {h * 1000:.0f} ms, curl of the {len(urls)} files "
+                  f"{c * 1000:.0f} ms: {ratio:.2f}x (bound 1.3x); runs "
+                  + " ".join(f"{t * 1000:.0f}" for t in sorted(host_s)) + " ms")
+            print(f"peak RSS during the update: {max(rss):.1f} MB (median {statistics.median(rss):.1f}; bound 32 MB)")
+            ok &= max(rss) < 32
+
+            # Everything cached (the persistent folder of the last first boot).
+            cached = frames_to_main(args, c50.data, srv.url, persist)
+            print(f"frames from start to the main script, everything cached: {cached} (bound 3)")
+            ok &= cached is not None and cached <= 3
+        finally:
+            srv.close()
+        # No network, empty persistent folder.
+        empty = tmp / "persist-empty"
+        small = Content(args, tmp, 0)
+        offline = frames_to_main(args, small.data, None, empty, fill=lambda: shutil.rmtree(empty, ignore_errors=True))
+        print(f"frames from start to the main script, no network (the desktop content over file://) and an "
+              f"empty persistent folder: {offline} (bound 3)")
+        ok &= offline is not None and offline <= 3
+        shutil.rmtree(c50.folder)
+
+        for count in (10, 50, 200):
+            content = c50 if count == 50 else Content(args, tmp, count)
+            srv = Server(args, content.data)
+            try:
+                runs = []
+                for _ in range(3):
+                    persist = tmp / f"persist-sizes-{count}"
+                    shutil.rmtree(persist, ignore_errors=True)
+                    lines, _ = run_host(args, content.data, srv.url, persist)
+                    runs.append(sizes_before_first_bundle(lines))
+                before = sum(1 for done, _ in runs if done == 0)
+                ok &= before == len(runs)
+                print(f"{count} bundles: total size reported before the first bundle finished in {before} of "
+                      f"{len(runs)} runs (bundles done when it showed: {', '.join(str(d) for d, _ in runs)})")
+            finally:
+                srv.close()
+            if count != 50:
+                shutil.rmtree(content.data)
+                shutil.rmtree(content.folder)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+    print("all bounds met" if ok else "some bounds missed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
