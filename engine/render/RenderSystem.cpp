@@ -22,8 +22,8 @@ void RenderSystem::remove(Renderer* r) {
     renderers_[r->drawIndex_] = nullptr;
     ++holes_;
     listStale_ = true;
-    for (DrawItem& d : drawList_)
-        if (d.renderer == r) d.renderer = nullptr;
+    if (r->listIndex_ < drawList_.size() && drawList_[r->listIndex_].renderer == r)
+        drawList_[r->listIndex_].renderer = nullptr;
 }
 
 namespace {
@@ -49,7 +49,10 @@ void RenderSystem::sortAndRemember() {
     });
     // The renderers are walked in this order from now on, so an unchanged scene arrives sorted.
     size_t k = 0;
-    for (const DrawItem& d : drawList_) renderers_[k++] = d.renderer;
+    for (const DrawItem& d : drawList_) {
+        d.renderer->listIndex_ = k;
+        renderers_[k++] = d.renderer;
+    }
     for (Renderer* r : scratch_) renderers_[k++] = r;
     for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->drawIndex_ = i;
 }
@@ -126,6 +129,7 @@ void RenderSystem::rebuildList(const Camera& camera) {
             scratch_.push_back(r);
             continue;
         }
+        r->listIndex_ = drawList_.size();
         drawList_.push_back({r, keyOf(r->listedQueue_, r->listedLayer_, r->listedOrder_, r->cullDepth_)});
     }
     // Usually already in order from the frame before: then the check is one pass.

@@ -36,6 +36,7 @@ private:
     mutable uint64_t boundsStamp_ = 1;  // bumped whenever bounds_ is recomputed
     uint64_t listedBounds_ = 0;
     size_t drawIndex_ = 0;              // position in the render system's walk
+    size_t listIndex_ = ~size_t(0);     // position in the draw list, if there
     // The last visibility test: valid while the bounds and the camera are the same.
     uint64_t cullBounds_ = 0, cullCamera_ = 0;
     float cullDepth_ = 0;

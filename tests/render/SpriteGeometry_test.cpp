@@ -163,6 +163,7 @@ TEST(RenderSystem, DrawListSortsByQueueLayerOrderAndSkipsWhatTheCameraMisses) {
     EXPECT_EQ(rs.drawList()[0].renderer, a);
     EXPECT_EQ(rs.drawList()[1].renderer, b);
     b->setEnabled(false);
+    EXPECT_EQ(rs.drawList()[1].renderer, nullptr);  // a backend reading the list before the next draw skips it
     rs.draw(*cam);
     EXPECT_EQ(rs.drawList().size(), 1u);
 }
