@@ -67,13 +67,23 @@ struct SpriteScene {
     }
 };
 
+// One measured step each, kept out of line so an instruction profiler reports exactly one
+// frame or one plain walk per call.
+[[gnu::noinline]] void steadyFrame(SpriteScene& scene) { scene.world.runFrame(); }
+
+[[gnu::noinline]] float plainBoundsWalk(const SpriteScene& scene) {
+    float sum = 0;
+    for (SpriteRenderer* r : scene.renderers) sum += r->bounds().center.x + r->bounds().extents.y;
+    return sum;
+}
+
 // Whole frames: time, hooks, the draw list of the camera (bounds, culling, ordering).
 void BM_FrameOf1000Sprites(benchmark::State& state) {
     SpriteScene scene(SpriteDrawMode::Simple);
     long long allocs = 0;
     for (auto _ : state) {
         const long long before = gAllocations.load();
-        scene.world.runFrame();
+        steadyFrame(scene);
         allocs += gAllocations.load() - before;
         benchmark::DoNotOptimize(RenderSystem::of(scene.world).drawList().data());
     }
@@ -84,11 +94,7 @@ void BM_FrameOf1000Sprites(benchmark::State& state) {
 // The baseline: a plain loop over the same renderers reading their world bounds.
 void BM_PlainBoundsLoop1000(benchmark::State& state) {
     SpriteScene scene(SpriteDrawMode::Simple);
-    for (auto _ : state) {
-        float sum = 0;
-        for (SpriteRenderer* r : scene.renderers) sum += r->bounds().center.x + r->bounds().extents.y;
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(plainBoundsWalk(scene));
 }
 
 // 1,000 sliced sprites whose size changes every frame: geometry rebuilt each time.

@@ -40,7 +40,9 @@ std::string zipErrorText(int code) {
     return text;
 }
 
-constexpr zip_uint64_t maxEntrySize = zip_uint64_t(1) << 30;
+// What one entry may inflate to, whatever its header says: a bundle is outside input.
+constexpr zip_uint64_t maxEntryBytes = zip_uint64_t(256) << 20;
+constexpr size_t readChunk = 64 * 1024;
 }  // namespace
 
 const ClassInfo& AssetBundle::staticClass() {
@@ -124,29 +126,49 @@ const std::string* AssetBundle::findPathContaining(std::string_view fragment) co
 
 const ClassInfo& AssetBundle::defaultTypeOf(std::string_view assetPath) { return AssetTypes::typeOfPath(assetPath); }
 
-std::optional<std::string> AssetBundle::readBytes(std::string_view assetPath) const {
+std::optional<std::string> AssetBundle::readBytes(std::string_view assetPath, std::string* error) const {
     if (!archive_) return std::nullopt;
     const Entry* e = find(assetPath);
     if (!e) return std::nullopt;
     const auto i = static_cast<zip_uint64_t>(e->zipIndex);
     const std::string shown = toLowerAscii(assetPath);
+    auto fail = [&](const std::string& why) -> std::optional<std::string> {
+        const std::string text = "entry '" + shown + "' of '" + name() + "' " + why;
+        if (error) *error = text;
+        else Log::error("AssetBundle: " + text);
+        return std::nullopt;
+    };
     zip_stat_t st;
-    if (zip_stat_index(archive_, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > maxEntrySize) {
-        Log::error("AssetBundle: entry '" + shown + "' of '" + name() + "' cannot be read");
-        return std::nullopt;
-    }
+    if (zip_stat_index(archive_, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return fail("cannot be read");
+    if (st.size > maxEntryBytes)
+        return fail("declares " + std::to_string(st.size) + " bytes, more than the " +
+                    std::to_string(maxEntryBytes) + " an entry may inflate to");
     zip_file_t* f = zip_fopen_index(archive_, i, 0);
-    if (!f) {
-        Log::error("AssetBundle: entry '" + shown + "' of '" + name() + "': " + zip_strerror(archive_));
-        return std::nullopt;
+    if (!f) return fail(std::string("cannot be opened: ") + zip_strerror(archive_));
+    // The declared size is only the archive's word: storage grows with what really inflates,
+    // and reading stops past the limit.
+    std::string out;
+    out.reserve(static_cast<size_t>(std::min<zip_uint64_t>(st.size, readChunk)));
+    char chunk[readChunk];
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(f, chunk, sizeof chunk);
+        if (got < 0) {
+            zip_fclose(f);
+            return fail("is damaged");
+        }
+        if (got == 0) break;
+        total += static_cast<zip_uint64_t>(got);
+        if (total > maxEntryBytes) {
+            zip_fclose(f);
+            return fail("inflates past the " + std::to_string(maxEntryBytes) + " bytes an entry may inflate to");
+        }
+        out.append(chunk, static_cast<size_t>(got));
     }
-    std::string out(static_cast<size_t>(st.size), '\0');
-    zip_int64_t got = out.empty() ? 0 : zip_fread(f, out.data(), out.size());
     zip_fclose(f);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
-        Log::error("AssetBundle: entry '" + shown + "' of '" + name() + "' is damaged");
-        return std::nullopt;
-    }
+    if (total != st.size)
+        return fail("is damaged: it declares " + std::to_string(st.size) + " bytes and inflates to " +
+                    std::to_string(total));
     return out;
 }
 
@@ -198,7 +220,7 @@ std::shared_ptr<Object> AssetBundle::load(std::string_view assetPath, const Clas
         if (error) *error = "'" + key + "' of '" + name() + "' refers back to itself through its references";
         return nullptr;
     }
-    auto bytes = readBytes(assetPath);
+    auto bytes = readBytes(assetPath, error);
     if (!bytes) return nullptr;
     BundleResolver resolver(this);
     AssetSource source{key, std::move(*bytes), &resolver};

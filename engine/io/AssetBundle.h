@@ -61,8 +61,9 @@ public:
     // Loads an asset another asset of this bundle refers to: the path in this bundle, else the
     // built-in resource of that name. None and `error` naming the path when neither loads.
     std::shared_ptr<Object> resolveAsset(std::string_view assetPath, const ClassInfo* type, std::string* error);
-    // Raw bytes of an entry, or none.
-    std::optional<std::string> readBytes(std::string_view assetPath) const;
+    // Raw bytes of an entry, or none. An entry that inflates past 256 MiB, or to another size
+    // than it declares, is refused: with `error` naming it and the sizes, else in the log.
+    std::optional<std::string> readBytes(std::string_view assetPath, std::string* error = nullptr) const;
     // The class an asset path loads as by default.
     static const ClassInfo& defaultTypeOf(std::string_view assetPath);
 

@@ -2,6 +2,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
@@ -13,38 +14,59 @@ void RenderSystem::add(Renderer* r) {
     if (r->drawIndex_ < renderers_.size() && renderers_[r->drawIndex_] == r) return;
     r->drawIndex_ = renderers_.size();
     renderers_.push_back(r);
+    listStale_ = true;
 }
 
 void RenderSystem::remove(Renderer* r) {
     if (r->drawIndex_ >= renderers_.size() || renderers_[r->drawIndex_] != r) return;
     renderers_[r->drawIndex_] = nullptr;
     ++holes_;
-    for (DrawItem& d : drawList_)
-        if (d.renderer == r) d.renderer = nullptr;
+    listStale_ = true;
+    if (r->listIndex_ < drawList_.size() && drawList_[r->listIndex_].renderer == r)
+        drawList_[r->listIndex_].renderer = nullptr;
 }
 
 namespace {
-inline bool before(const DrawItem& a, const DrawItem& b) {
-    if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.layer != b.layer) return a.layer < b.layer;
-    if (a.order != b.order) return a.order < b.order;
-    return a.depth > b.depth;
+inline uint64_t biased(int v) { return uint64_t(uint32_t(v) ^ 0x80000000u); }
+// Greater depth gives a smaller value, so ascending keys run back to front.
+inline uint64_t farFirst(float depth) {
+    uint32_t bits = std::bit_cast<uint32_t>(depth + 0.0f);  // -0 and +0 alike
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);  // now ascending with depth
+    return ~bits;
 }
+inline DrawKey keyOf(int queue, int layer, int order, float depth) {
+    return {biased(queue) << 32 | biased(layer), biased(order) << 32 | farFirst(depth)};
+}
+inline bool before(const DrawItem& a, const DrawItem& b) { return a.key < b.key; }
 }  // namespace
 
 void RenderSystem::sortAndRemember() {
-    // Ties keep the registration order, which makes the sort stable without a buffer.
+    // Ties keep the walk order, which makes the sort stable without a buffer.
     for (DrawItem& d : drawList_) d.index = d.renderer->drawIndex_;
     std::sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (before(a, b)) return true;
-        if (before(b, a)) return false;
-        return a.index < b.index;
+        if (a.key == b.key) return a.index < b.index;
+        return a.key < b.key;
     });
     // The renderers are walked in this order from now on, so an unchanged scene arrives sorted.
     size_t k = 0;
-    for (const DrawItem& d : drawList_) renderers_[k++] = d.renderer;
+    for (const DrawItem& d : drawList_) {
+        d.renderer->listIndex_ = k;
+        renderers_[k++] = d.renderer;
+    }
     for (Renderer* r : scratch_) renderers_[k++] = r;
     for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->drawIndex_ = i;
+}
+
+bool RenderSystem::unchangedSinceLastList() const {
+    // What decides a renderer's place and visibility: bounds, material and its queue, sorting.
+    for (const Renderer* r : renderers_) {
+        const Material* m = r->firstMaterial_;
+        r->bounds();
+        if (r->listedBounds_ != r->boundsStamp_ || m != r->listedMaterial_ || r->sortingLayerID != r->listedLayer_ ||
+            r->sortingOrder != r->listedOrder_ || (m && m->renderQueue() != r->listedQueue_))
+            return false;
+    }
+    return true;
 }
 
 void RenderSystem::draw(Camera& camera) {
@@ -54,26 +76,41 @@ void RenderSystem::draw(Camera& camera) {
         for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->drawIndex_ = i;
     }
     const Transform* ct = camera.transform();
-    const glm::vec3 eye = ct->position();
-    const glm::vec3 forward = ct->forward();
-    // An orthographic camera sees a box; perspective views are not culled here.
-    const float halfH = camera.orthographicSize, halfW = halfH * camera.aspect();
-    const glm::vec3 right = ct->right(), up = ct->up();
     // A camera that did not move or change keeps every renderer's last visibility test.
+    const float halfH = camera.orthographicSize, halfW = halfH * camera.aspect();
     const CameraKey key{&camera, ct->version(), camera.orthographic, halfH, halfW};
     if (!(key == lastCamera_)) {
         lastCamera_ = key;
         ++cameraStamp_;
     }
+    // An unchanged scene seen by an unchanged camera keeps last frame's list as it is.
+    if (!listStale_ && listCamera_ == cameraStamp_ && unchangedSinceLastList()) return;
+    rebuildList(camera);
+    listStale_ = false;
+    listCamera_ = cameraStamp_;
+}
+
+void RenderSystem::rebuildList(const Camera& camera) {
+    const Transform* ct = camera.transform();
+    const glm::vec3 eye = ct->position();
+    const glm::vec3 forward = ct->forward();
+    // An orthographic camera sees a box; perspective views are not culled here.
+    const float halfH = camera.orthographicSize, halfW = halfH * camera.aspect();
+    const glm::vec3 right = ct->right(), up = ct->up();
     drawList_.clear();
     scratch_.clear();
     for (Renderer* r : renderers_) {
         const Material* m = r->firstMaterial_;
+        const RenderBounds& b = r->bounds();
+        r->listedBounds_ = r->boundsStamp_;
+        r->listedMaterial_ = m;
+        r->listedLayer_ = r->sortingLayerID;
+        r->listedOrder_ = r->sortingOrder;
+        r->listedQueue_ = m ? m->renderQueue() : 0;
         if (!m || !r->isActiveAndEnabled()) {
             scratch_.push_back(r);
             continue;
         }
-        const RenderBounds& b = r->bounds();
         if (r->cullBounds_ != r->boundsStamp_ || r->cullCamera_ != cameraStamp_) {
             const glm::vec3 d = b.center - eye;
             bool visible = true;
@@ -92,11 +129,11 @@ void RenderSystem::draw(Camera& camera) {
             scratch_.push_back(r);
             continue;
         }
-        drawList_.push_back({r, m->renderQueue(), r->sortingLayerID, r->sortingOrder, r->cullDepth_});
+        r->listIndex_ = drawList_.size();
+        drawList_.push_back({r, keyOf(r->listedQueue_, r->listedLayer_, r->listedOrder_, r->cullDepth_)});
     }
     // Usually already in order from the frame before: then the check is one pass.
-    if (!std::is_sorted(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) { return before(a, b); }))
-        sortAndRemember();
+    if (!std::is_sorted(drawList_.begin(), drawList_.end(), before)) sortAndRemember();
 }
 
 void RenderSystem::endFrame() {}

@@ -14,13 +14,20 @@ class Camera;
 class Material;
 class Renderer;
 
+// The drawing order packed into two integers compared in turn: render queue and sorting layer,
+// then sorting order and depth (farther first).
+struct DrawKey {
+    uint64_t group = 0, order = 0;
+    friend bool operator==(const DrawKey&, const DrawKey&) = default;
+    friend bool operator<(const DrawKey& a, const DrawKey& b) {
+        return a.group != b.group ? a.group < b.group : a.order < b.order;
+    }
+};
+
 struct DrawItem {
     Renderer* renderer = nullptr;
-    int queue = 0;
-    int layer = 0;
-    int order = 0;
-    float depth = 0;  // distance along the camera's view axis
-    size_t index = 0;  // registration order, the last tie-break
+    DrawKey key;
+    size_t index = 0;  // walk order, the last tie-break
 };
 
 struct BlitRecord {
@@ -63,6 +70,8 @@ public:
 
 private:
     void sortAndRemember();
+    bool unchangedSinceLastList() const;
+    void rebuildList(const Camera& camera);
     struct CameraKey {
         const Camera* camera = nullptr;
         uint64_t version = 0;
@@ -75,6 +84,9 @@ private:
     World* world_;
     std::vector<Renderer*> renderers_;  // removal leaves a hole, filled at the next draw
     size_t holes_ = 0;
+    // Renderers joined or left since the last list, or the list was made for another camera.
+    bool listStale_ = true;
+    uint64_t listCamera_ = 0;
     std::vector<DrawItem> drawList_;
     std::vector<Renderer*> scratch_;  // renderers not drawn this time, in walk order
     struct Temporary {

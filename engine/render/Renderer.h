@@ -17,20 +17,26 @@ namespace engine {
 class Renderer : public Component {
     SLOT_CLASS(Renderer)
 public:
-    // Sorting first: with the cached bounds and first material below they share the cache
-    // lines the per-frame draw walk reads.
+    // Sorting first: with the cached bounds, the first material and what the last draw list
+    // was built from below, they share the few cache lines the per-frame draw walk reads.
     int sortingLayerID = 0;
     int sortingOrder = 0;
 
 private:
     friend class RenderSystem;
+    // What the last draw list was built from; a renderer still matching it needs no rebuild.
+    int listedLayer_ = 0;
     const Material* firstMaterial_ = nullptr;
+    const Material* listedMaterial_ = nullptr;
+    int listedOrder_ = 0, listedQueue_ = 0;
     uint64_t version_ = 1;
     mutable uint64_t boundsVersion_ = 0, boundsTransformVersion_ = ~uint64_t(0);
     mutable const Transform* boundsTransform_ = nullptr;
     mutable RenderBounds bounds_;
     mutable uint64_t boundsStamp_ = 1;  // bumped whenever bounds_ is recomputed
+    uint64_t listedBounds_ = 0;
     size_t drawIndex_ = 0;              // position in the render system's walk
+    size_t listIndex_ = ~size_t(0);     // position in the draw list, if there
     // The last visibility test: valid while the bounds and the camera are the same.
     uint64_t cullBounds_ = 0, cullCamera_ = 0;
     float cullDepth_ = 0;

@@ -266,6 +266,48 @@ TEST_F(AssetBundleTest, OpensFromMemory) {
     EXPECT_EQ(b->loadAsset<engine::TextAsset>("assets/resourceabs/config.json")->text(), "{\"a\":1}");
 }
 
+namespace {
+// Rewrites the uncompressed size every header of the archive's only entry declares.
+std::string withDeclaredSize(std::string zip, uint32_t size) {
+    auto put = [&](size_t at) {
+        for (int b = 0; b < 4; ++b) zip[at + b] = static_cast<char>((size >> (8 * b)) & 0xff);
+    };
+    const size_t local = zip.find("PK\x03\x04"), central = zip.find("PK\x01\x02");
+    EXPECT_NE(local, std::string::npos);
+    EXPECT_NE(central, std::string::npos);
+    put(local + 22);
+    put(central + 24);
+    return zip;
+}
+}  // namespace
+
+// A bundle is outside input: the size its headers declare never decides an allocation, and
+// an entry is refused with its name and the sizes when it claims too much or lies.
+TEST_F(AssetBundleTest, EntriesWhoseHeadersLieAreRefusedWithTheSizes) {
+    const std::string text(300, 'a');
+    struct Case {
+        uint32_t declared;
+        const char* part;
+    };
+    for (const Case& c : {Case{805'000'000, "declares 805000000 bytes, more than the 268435456"},
+                          Case{100'000'000, "declares 100000000 bytes and inflates to 300"},
+                          Case{10, "is damaged"}}) {
+        SCOPED_TRACE(c.declared);
+        const std::string zip = withDeclaredSize(testsupport::makeZip({{"assets/resourceabs/big.txt", text}}), c.declared);
+        auto b = AssetBundle::loadFromMemory(zip, "hostile");
+        ASSERT_TRUE(b);
+        std::string error;
+        EXPECT_FALSE(b->readBytes("assets/resourceabs/big.txt", &error));
+        EXPECT_NE(error.find("'assets/resourceabs/big.txt' of 'hostile'"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.part), std::string::npos) << error;
+        EXPECT_FALSE(b->loadAsset("assets/resourceabs/big.txt"));
+    }
+    // The honest archive reads as written.
+    auto b = AssetBundle::loadFromMemory(testsupport::makeZip({{"assets/resourceabs/big.txt", text}}), "honest");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->readBytes("assets/resourceabs/big.txt"), text);
+}
+
 // The index must give exactly what walking the names in order gives, for any fragment: names
 // from a tiny alphabet overlap everywhere, so every run has long postings and many near misses.
 TEST(FragmentIndex, AgreesWithAScanInOrderOnRandomNamesAndFragments) {

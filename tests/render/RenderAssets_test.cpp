@@ -28,6 +28,27 @@ std::string png(int w, int h) {
     return {bytes.begin(), bytes.end()};
 }
 
+// Only a PNG's signature and header, claiming the given size, then a token of pixel data: a
+// texture refused for its size must be refused from the header, before any pixel is decoded.
+std::string pngHeaderClaiming(uint32_t w, uint32_t h) {
+    auto crc = [](const std::string& bytes) {
+        uint32_t c = 0xffffffffu;
+        for (unsigned char b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    auto be = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        return be(uint32_t(data.size())) + type + data + be(crc(type + data));
+    };
+    const std::string ihdr = be(w) + be(h) + std::string{8, 6, 0, 0, 0};
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", "\x78\x9c");
+}
+
 const char* shaderJson = R"({"name": "Customer/Gold", "properties": [
     {"name": "_MainTex", "kind": "texture", "default": "white"},
     {"name": "_Color", "kind": "color", "default": [1, 1, 1, 1]},
@@ -161,11 +182,14 @@ TEST(RenderAssets, BadDeclarationsNameTheAssetAndTheField) {
          "sprite atlas 'assets/theme/m.atlas.json': sprites[0].name: missing"},
         {"assets/theme/n.sprite.json", R"({"texture": "broken.png"})", "does not load as Texture: texture: not a PNG image"},
         {"assets/theme/o.sprite.json", R"({"texture": "huge.png"})", "larger than 8192 px a side"},
+        {"assets/theme/p.sprite.json", R"({"texture": "claims.png"})",
+         "PNG of 60000 x 40000 px is larger than 8192 px a side"},
     };
     testsupport::ZipEntries extra;
     for (const auto& r : rows) extra.emplace_back(r.path, r.text);
     extra.emplace_back("assets/theme/broken.png", "\x89PNG not really");
     extra.emplace_back("assets/theme/huge.png", png(9000, 1));
+    extra.emplace_back("assets/theme/claims.png", pngHeaderClaiming(60000, 40000));
     auto b = bundleWith(extra);
     for (const auto& r : rows) {
         SCOPED_TRACE(r.path);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include <glm/gtc/quaternion.hpp>
@@ -162,8 +163,69 @@ TEST(RenderSystem, DrawListSortsByQueueLayerOrderAndSkipsWhatTheCameraMisses) {
     EXPECT_EQ(rs.drawList()[0].renderer, a);
     EXPECT_EQ(rs.drawList()[1].renderer, b);
     b->setEnabled(false);
+    EXPECT_EQ(rs.drawList()[1].renderer, nullptr);  // a backend reading the list before the next draw skips it
     rs.draw(*cam);
     EXPECT_EQ(rs.drawList().size(), 1u);
+}
+
+// A list kept from the frame before must still follow every change that decides what is drawn
+// and in which order, however it was made.
+TEST(RenderSystem, AKeptDrawListFollowsEachChangeOfOrderVisibilityAndMaterial) {
+    struct Scene {
+        World world;
+        Camera* cam = nullptr;
+        SpriteRenderer *a = nullptr, *b = nullptr;
+        std::shared_ptr<Material> own = Material::Copy(*Material::defaultSprite());
+        Scene() {
+            world.makeCurrent();
+            SceneObject* camObj = world.createObject("cam");
+            cam = camObj->addComponent<Camera>();
+            camObj->transform()->setPosition({0, 0, -10});
+            auto make = [&](const char* n, int order, float x) {
+                auto* r = world.createObject(n)->addComponent<SpriteRenderer>();
+                r->setSprite(bordered());
+                r->sortingOrder = order;
+                r->transform()->setPosition({x, 0, 0});
+                return r;
+            };
+            a = make("a", 1, 0);
+            b = make("b", 2, 1);
+            a->setSharedMaterial(own);
+        }
+        std::vector<Renderer*> drawn() {
+            RenderSystem& rs = RenderSystem::of(world);
+            rs.draw(*cam);
+            std::vector<Renderer*> out;
+            for (const DrawItem& d : rs.drawList()) out.push_back(d.renderer);
+            return out;
+        }
+    };
+    struct Row {
+        const char* what;
+        std::function<void(Scene&)> change;
+        bool aFirst, aDrawn, bDrawn;
+    };
+    const Row rows[] = {
+        {"nothing", [](Scene&) {}, true, true, true},
+        {"sorting order", [](Scene& s) { s.b->sortingOrder = 0; }, false, true, true},
+        {"sorting layer", [](Scene& s) { s.a->sortingLayerID = 5; }, false, true, true},
+        {"queue of the shared material", [](Scene& s) { s.own->setRenderQueue(s.b->sharedMaterial()->renderQueue() + 1); }, false, true, true},
+        {"moved out of view", [](Scene& s) { s.a->transform()->setPosition({500, 0, 0}); }, false, false, true},
+        {"material taken away", [](Scene& s) { s.a->setSharedMaterial(nullptr); }, false, false, true},
+        {"disabled", [](Scene& s) { s.b->setEnabled(false); }, true, true, false},
+        {"camera turned away", [](Scene& s) { s.cam->transform()->setPosition({0, 500, -10}); }, true, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Scene s;
+        ASSERT_EQ(s.drawn(), (std::vector<Renderer*>{s.a, s.b}));
+        ASSERT_EQ(s.drawn(), (std::vector<Renderer*>{s.a, s.b}));  // kept as it was
+        r.change(s);
+        std::vector<Renderer*> want;
+        if (r.aDrawn) want.push_back(s.a);
+        if (r.bDrawn) want.insert(r.aFirst ? want.end() : want.begin(), s.b);
+        EXPECT_EQ(s.drawn(), want);
+    }
 }
 
 }  // namespace
