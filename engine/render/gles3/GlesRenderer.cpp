@@ -478,8 +478,9 @@ private:
         const auto& size = ps.sizes();
         const auto& col = ps.colors();
         const size_t count = std::min({size_t(ps.particleCount()), pos.size(), size.size(), col.size()});
+        const float scale = glm::length(glm::vec3(m[0]));  // sizes grow with the object's scale
         for (size_t i = 0; i < count; ++i) {
-            const glm::vec3 r = camRight_ * (size[i] * 0.5f), u = camUp_ * (size[i] * 0.5f);
+            const glm::vec3 r = camRight_ * (size[i] * 0.5f * scale), u = camUp_ * (size[i] * 0.5f * scale);
             const glm::vec3 c = glm::vec3(m * glm::vec4(pos[i], 1.0f));
             const uint32_t base = uint32_t(vertices_.size());
             vertices_.push_back({c - r - u, {0, 0}, col[i]});
