@@ -31,6 +31,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UIInput.h"
 
 namespace engine {
 
@@ -237,6 +238,7 @@ public:
             submit(glm::ortho(0.0f, float(width_), 0.0f, float(height_), -1000.0f, 1000.0f));
         }
         inFrame_ = false;
+        graphicsCollected_ = false;
         stats_.programsCompiled = variants_.compiledCount();
 #ifndef NDEBUG
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
@@ -382,22 +384,33 @@ private:
         return true;
     }
 
+    // The frame's drawable graphics, once per frame: canvas sorting order, then hierarchy
+    // order (a later sibling on top), then the order they were enabled. Storage is reused.
     void collectGraphics() {
+        if (graphicsCollected_) return;
+        graphicsCollected_ = true;
         graphics_.clear();
-        size_t index = 0;
-        world_->visitObjects(
-            [&](SceneObject& o) {
-                for (auto* c : o.components()) {
-                    auto* g = dynamic_cast<Graphic*>(c);
-                    if (!g || !g->isActiveAndEnabled()) continue;
-                    Canvas* canvas = g->canvas();
-                    if (!canvas || !canvas->isActiveAndEnabled() || g->isClipped()) continue;
-                    graphics_.push_back({canvas->sortingOrder, index++, canvas, g});
-                }
-            },
-            false);
-        std::stable_sort(graphics_.begin(), graphics_.end(),
-                         [](const GraphicEntry& a, const GraphicEntry& b) { return a.order < b.order; });
+        size_t n = 0;
+        for (Graphic* g : UIInput::of(*world_).graphics()) {
+            if (!g || !g->isActiveAndEnabled()) continue;
+            Canvas* canvas = g->canvas();
+            if (!canvas || !canvas->isActiveAndEnabled() || g->isClipped()) continue;
+            if (paths_.size() <= n) paths_.resize(n + 1);
+            std::vector<int>& path = paths_[n];
+            path.clear();
+            for (const SceneObject* o = g->sceneObject(); o && o->parent(); o = o->parent()) {
+                const auto& sib = o->parent()->children();
+                path.push_back(int(std::find(sib.begin(), sib.end(), o) - sib.begin()));
+            }
+            std::reverse(path.begin(), path.end());
+            graphics_.push_back({canvas->sortingOrder, n++, canvas, g});
+        }
+        // std::sort needs no buffer, unlike a stable sort; the index keeps ties stable.
+        std::sort(graphics_.begin(), graphics_.end(), [this](const GraphicEntry& a, const GraphicEntry& b) {
+            if (a.order != b.order) return a.order < b.order;
+            if (paths_[a.index] != paths_[b.index]) return paths_[a.index] < paths_[b.index];
+            return a.index < b.index;
+        });
     }
 
     void beginBatches() {
@@ -692,6 +705,8 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<Batch> batches_;
     std::vector<GraphicEntry> graphics_;
+    std::vector<std::vector<int>> paths_;
+    bool graphicsCollected_ = false;
     SpriteGeometry uiGeometry_;
     std::vector<uint8_t> uploadScratch_;
     std::unordered_map<int64_t, Uploaded> textures_;
