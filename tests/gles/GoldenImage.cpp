@@ -54,14 +54,15 @@ Comparison Compare(const Image& actual, const Image& expected, int tolerance) {
     return c;
 }
 
-std::string Check(const std::string& name, const Image& actual, int tolerance, double maxShare) {
-    const std::string reference = std::string(SLOT_GOLDEN_DIR) + "/" + name + ".png";
+std::string Check(const std::string& name, const Image& actual, int tolerance, double maxShare,
+                  const std::string& referenceDir, const std::string& outputDir) {
+    const std::string reference = referenceDir + "/" + name + ".png";
     const char* update = std::getenv("SLOT_UPDATE_GOLDENS");
     if (update && std::string(update) == "1") {
         writeFile(reference, engine::Texture::EncodePng(actual.width, actual.height, actual.rgba));
         return {};
     }
-    const std::string out = std::string(SLOT_GOLDEN_OUT) + "/" + name;
+    const std::string out = outputDir + "/" + name;
     Image expected;
     if (!readPng(reference, expected)) {
         writeFile(out + ".actual.png", engine::Texture::EncodePng(actual.width, actual.height, actual.rgba));

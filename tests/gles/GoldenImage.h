@@ -23,6 +23,7 @@ Comparison Compare(const Image& actual, const Image& expected, int tolerance);
 
 // Compares against "<name>.png" among the references. SLOT_UPDATE_GOLDENS=1 (re)writes the
 // reference instead. Empty when they match; otherwise what failed and which files to look at.
-std::string Check(const std::string& name, const Image& actual, int tolerance = 8, double maxShare = 0.005);
+std::string Check(const std::string& name, const Image& actual, int tolerance = 8, double maxShare = 0.005,
+                  const std::string& referenceDir = SLOT_GOLDEN_DIR, const std::string& outputDir = SLOT_GOLDEN_OUT);
 
 }  // namespace golden
