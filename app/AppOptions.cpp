@@ -15,12 +15,17 @@ bool parseInt(const std::string& text, int64_t& out) {
 const char* AppUsage() {
     return "usage: slot-host [--data DIR] [--set key=value]... [--frames N] [--until-idle]\n"
            "                 [--max-fps N] [--progress auto|bar|lines|off]\n"
+           "                 [--size WxH] [--capture DIR [--every K]] [--screenshot FILE]\n"
            "  --data DIR       the app's data folder (settings.json, Resources/, StreamingAssets/)\n"
            "  --set key=value  overrides one setting of settings.json (repeatable)\n"
            "  --frames N       stops after N frames\n"
            "  --until-idle     stops once nothing waits across frames any more\n"
            "  --max-fps N      frame pacing, 0 for as fast as possible (default 30)\n"
-           "  --progress MODE  update progress on the terminal (default: a bar on a terminal)\n";
+           "  --progress MODE  update progress on the terminal (default: a bar on a terminal)\n"
+           "  --size WxH       the screen size in pixels (default: the settings' or 1080x1920)\n"
+           "  --capture DIR    writes every K-th drawn frame there as frame-NNNNNN.png\n"
+           "  --every K        with --capture: every K-th frame (default 1)\n"
+           "  --screenshot F   writes the last drawn frame to the PNG file F\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -66,6 +71,27 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 error = "--progress takes auto, bar, lines or off, got \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--capture") {
+            if (!value(o.captureFolder)) return std::nullopt;
+        } else if (a == "--every") {
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, o.captureEvery) || o.captureEvery < 1) {
+                error = "--every needs a count of at least 1, got \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile)) return std::nullopt;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            const auto x = v.find('x');
+            int64_t w = 0, h = 0;
+            if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) || w < 1 ||
+                h < 1 || w > 8192 || h > 8192) {
+                error = "--size needs WxH with sides of 1..8192, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;

@@ -11,6 +11,10 @@ struct AppOptions {
     bool untilIdle = false;                // --until-idle: stop once no routine runs any more
     int maxFps = 30;                       // --max-fps N (0: as fast as possible)
     enum class Progress { Auto, Bar, Lines, Off } progress = Progress::Auto;  // --progress MODE
+    std::string captureFolder;             // --capture DIR: every K-th frame as a PNG there
+    int64_t captureEvery = 1;              // --every K
+    std::string screenshotFile;            // --screenshot FILE: the last frame as a PNG
+    int width = 0, height = 0;             // --size WxH (0: the settings' screen size)
     bool help = false;
 };
 

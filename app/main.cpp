@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/io/WebRequestSystem.h"
+#include "engine/render/gles3/FrameRenderer.h"
 #include "engine/core/World.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/GameEngine.h"
@@ -102,6 +103,23 @@ static int run(int argc, char** argv, bool& started) {
     world.makeCurrent();
     if (auto w = settings.get("screenWidth"); !w.empty()) world.screen().width = std::atoi(w.c_str());
     if (auto h = settings.get("screenHeight"); !h.empty()) world.screen().height = std::atoi(h.c_str());
+    if (options->width > 0) world.screen() = {options->width, options->height, world.screen().dpi};
+    // Drawing is headless; without a GPU context the run goes on undrawn.
+    std::unique_ptr<engine::FrameRenderer> gpu;
+    {
+        std::string why;
+        gpu = engine::MakeGlesRenderer(world.screen().width, world.screen().height, &why);
+        if (gpu) gpu->attach(world);
+        else std::fprintf(stderr, "slot-host: no GPU context (%s); running without drawing\n", why.c_str());
+    }
+    if (gpu && !options->captureFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options->captureFolder, ec);
+        if (ec) {
+            std::cerr << "slot-host: cannot make " << options->captureFolder << ": " << ec.message() << "\n";
+            return 2;
+        }
+    }
     HostPlatform& platform = HostPlatform::Instance();
     if (!platform.Open(world, error)) {
         std::cerr << "slot-host: " << error << "\n";
@@ -124,6 +142,12 @@ static int run(int argc, char** argv, bool& started) {
         int64_t frame = 0;
         for (; options->frames < 0 || frame < options->frames; ++frame) {
             world.runFrame();
+            if (gpu && !options->captureFolder.empty() && frame % options->captureEvery == 0) {
+                char file[32];
+                std::snprintf(file, sizeof file, "/frame-%06lld.png", static_cast<long long>(frame));
+                if (!engine::WriteFramePng(*gpu, options->captureFolder + file, &error))
+                    std::fprintf(stderr, "slot-host: %s\n", error.c_str());
+            }
             progress.update(countersOf(world));
             if (options->untilIdle) {
                 const bool idle = runningRoutines(world) == 0 && platform.web().runningCount() == 0;
@@ -145,9 +169,16 @@ static int run(int argc, char** argv, bool& started) {
             }
         }
         progress.finish();
+        if (gpu && !options->screenshotFile.empty()) {
+            if (engine::WriteFramePng(*gpu, options->screenshotFile, &error))
+                std::fprintf(stderr, "slot-host: screenshot of the last frame written to %s\n", options->screenshotFile.c_str());
+            else
+                std::fprintf(stderr, "slot-host: %s\n", error.c_str());
+        }
         std::fprintf(stderr, "slot-host: stopped after %lld frames%s\n", static_cast<long long>(frame),
                      options->untilIdle && (options->frames < 0 || frame < options->frames) ? " (idle)" : "");
     }
+    if (gpu) gpu->detach();
     platform.Close();
     return 0;
 }

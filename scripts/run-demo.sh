@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds slot-host, the content build and the local back-end, builds the demo
 # game's content into a data folder, starts the local back-end on a free port of 127.0.0.1 beside
-# slot-host and boots the game headless from the desktop content root (no network needed).
+# slot-host and boots the game headless from the desktop content root (no network needed); the
+# last frame is written as a PNG screenshot.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${SLOT_BUILD_ROOT:-$ROOT/build}/release"
@@ -51,4 +52,6 @@ cat > "$DATA/settings.json" <<JSON
   "attributionDevKey": "DemoDevKey000000000000"
 }
 JSON
-"$BUILD/app/slot-host" --data "$DATA" --until-idle --frames 3000 "$@"
+# The last frame is kept as a picture (slot-host names the file when it writes it).
+SCREENSHOT="${SLOT_DEMO_SCREENSHOT:-$BUILD/demo-screenshot.png}"
+"$BUILD/app/slot-host" --data "$DATA" --until-idle --frames 3000 --size 540x960 --screenshot "$SCREENSHOT" "$@"

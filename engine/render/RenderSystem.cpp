@@ -155,7 +155,8 @@ void RenderSystem::releaseTemporary(RenderTexture* texture) {
 }
 
 void RenderSystem::blit(const RenderTexture& source, RenderTexture& destination, const Material* material, int pass) {
-    if (&source != &destination) destination.copyFrom(source);
+    const bool done = blitBackend_ && material && blitBackend_->blit(source, destination, *material, pass);
+    if (!done && &source != &destination) destination.copyFrom(source);
     blits_.push_back({&source, &destination, material, pass});
 }
 

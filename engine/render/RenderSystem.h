@@ -37,6 +37,13 @@ struct BlitRecord {
     int pass = -1;
 };
 
+// Runs a material blit on a GPU instead of the CPU copy; false leaves the copy to do.
+class BlitBackend {
+public:
+    virtual ~BlitBackend() = default;
+    virtual bool blit(const RenderTexture& source, RenderTexture& destination, const Material& material, int pass) = 0;
+};
+
 enum class RenderTextureFormat { ARGB32 = 0, Default = 7 };
 
 class RenderSystem : public System {
@@ -66,6 +73,7 @@ public:
     void blit(const RenderTexture& source, RenderTexture& destination, const Material* material = nullptr,
               int pass = -1);
     const std::vector<BlitRecord>& blits() const { return blits_; }
+    void setBlitBackend(BlitBackend* backend) { blitBackend_ = backend; }
     void clearBlits() { blits_.clear(); }
 
 private:
@@ -96,6 +104,7 @@ private:
     };
     std::vector<Temporary> temporaries_;
     std::vector<BlitRecord> blits_;
+    BlitBackend* blitBackend_ = nullptr;
 };
 
 }  // namespace engine

@@ -22,6 +22,8 @@ public:
 
     void add(Graphic* g);
     void remove(Graphic* g);
+    // The enabled graphics, in the order they were enabled.
+    const std::vector<Graphic*>& graphics() const { return graphics_; }
 
     // The topmost graphic under a screen point (pixels from the bottom left), or none. Later
     // in the hierarchy is on top; a higher canvas sorting order wins over that.

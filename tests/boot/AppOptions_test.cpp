@@ -19,6 +19,13 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
     EXPECT_TRUE(o->untilIdle);
     EXPECT_EQ(o->maxFps, 0);
     EXPECT_EQ(o->progress, AppOptions::Progress::Lines);
+    o = ParseAppOptions({"--size", "720x1280", "--capture", "/c", "--every", "5", "--screenshot", "/s.png"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->width, 720);
+    EXPECT_EQ(o->height, 1280);
+    EXPECT_EQ(o->captureFolder, "/c");
+    EXPECT_EQ(o->captureEvery, 5);
+    EXPECT_EQ(o->screenshotFile, "/s.png");
 
     struct Case {
         std::vector<std::string> args;
@@ -26,7 +33,9 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
     };
     const Case bad[] = {{{"--frames"}, "needs a value"},      {{"--frames", "-1"}, "needs a count"},
                         {{"--frames", "12x"}, "needs a count"}, {{"--max-fps", "5000"}, "0..1000"},
-                        {{"--progress", "fancy"}, "auto, bar"}, {{"--bogus"}, "unknown option"}};
+                        {{"--progress", "fancy"}, "auto, bar"}, {{"--bogus"}, "unknown option"},
+                        {{"--size", "720"}, "WxH"},             {{"--size", "0x10"}, "WxH"},
+                        {{"--size", "9000x10"}, "WxH"},         {{"--every", "0"}, "at least 1"}};
     for (const auto& c : bad) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         EXPECT_FALSE(ParseAppOptions(c.args, error));

@@ -1,0 +1,44 @@
+// The drawing backend seen from the engine: a world joins it as a system, each camera's
+// sorted draw list is drawn into an offscreen frame that can be read back. No GL types here.
+//
+// Drawing order inside one camera (the render system's list): render queue, then sorting
+// layer, then sorting order, then farther first (distance along the view axis), then the
+// order the renderers were registered. Screen-space overlay canvases are drawn last, over
+// every camera, canvas by canvas in sorting order and each in hierarchy order.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+struct FrameStats {
+    int drawCalls = 0;
+    int batches = 0;
+    int vertices = 0;
+    int programsCompiled = 0;  // over the whole run
+};
+
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    // Joins the world's frame: every camera is drawn from then on.
+    virtual void attach(World& world) = 0;
+    virtual void detach() = 0;
+    virtual void resize(int width, int height) = 0;
+    // The last finished frame, rows top to bottom, RGBA8.
+    virtual bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+    virtual const FrameStats& stats() const = 0;
+};
+
+// The OpenGL ES 3 backend on a headless EGL context; none (and `why` set) when no context
+// can be made here.
+std::unique_ptr<FrameRenderer> MakeGlesRenderer(int width, int height, std::string* why);
+
+// Writes the last finished frame as a PNG file; false and `error` set on failure.
+bool WriteFramePng(FrameRenderer& renderer, const std::string& path, std::string* error);
+
+}  // namespace engine

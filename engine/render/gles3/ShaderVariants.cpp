@@ -1,0 +1,203 @@
+// Variant compilation and lookup.
+#include "engine/render/gles3/ShaderVariants.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+
+namespace engine::gles3 {
+
+namespace {
+constexpr std::string_view kDefaultSprite = R"(#version 300 es
+#ifdef VERTEX
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+uniform vec4 _MainTex_ST;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+#else
+precision mediump float;
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(_MainTex, vUV) * _Color * vColor;
+}
+#endif
+)";
+
+constexpr std::string_view kError = R"(#version 300 es
+#ifdef VERTEX
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uMatrix;
+void main() { gl_Position = uMatrix * vec4(aPosition, 1.0); }
+#else
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
+#endif
+)";
+
+std::string joined(const std::vector<std::string>& keywords) {
+    std::string out;
+    for (const auto& k : keywords) {
+        if (!out.empty()) out += ' ';
+        out += k;
+    }
+    return out.empty() ? "<no keywords>" : out;
+}
+
+// The first line of a compiler log, which names the line of the failing source.
+std::string firstLine(const std::string& log) {
+    const auto end = log.find('\n');
+    return end == std::string::npos ? log : log.substr(0, end);
+}
+
+bool validKeyword(std::string_view k) {
+    if (k.empty()) return false;
+    for (char c : k)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    return true;
+}
+}  // namespace
+
+std::string_view DefaultSpriteSource() { return kDefaultSprite; }
+
+std::string StageSource(std::string_view source, bool vertex, const std::vector<std::string>& keywords) {
+    std::string out = "#version 300 es\n";
+    out += vertex ? "#define VERTEX 1\n" : "#define FRAGMENT 1\n";
+    for (const auto& k : keywords)
+        if (validKeyword(k)) out += "#define " + k + " 1\n";
+    // The source's own version line goes; the line count stays for the compiler's messages.
+    std::string_view rest = source;
+    const auto start = rest.find_first_not_of(" \t\r\n");
+    if (start != std::string_view::npos && rest.substr(start, 8) == "#version") {
+        const auto eol = rest.find('\n', start);
+        rest = eol == std::string_view::npos ? std::string_view{} : rest.substr(eol);
+    }
+    out += "#line 1\n";
+    out.append(rest);
+    return out;
+}
+
+ShaderVariants::~ShaderVariants() {
+    for (auto& [k, p] : programs_)
+        if (p) glDeleteProgram(p->id);
+    if (error_) glDeleteProgram(error_->id);
+}
+
+const Program* ShaderVariants::programFor(const Material& material) {
+    MaterialEntry& e = materials_[&material];
+    const Shader* shader = material.shader();
+    if (e.materialId == material.instanceId() && e.shader == shader && e.keywords == material.keywords() &&
+        (e.program || !shader))
+        return e.program ? e.program : errorProgram();
+    e.materialId = material.instanceId();
+    e.shader = shader;
+    e.keywords = material.keywords();
+    if (!shader) {
+        if (!noShaderLogged_[&material])
+            Log::error("gles: material '" + material.name() + "' has no shader; drawn with the error shader");
+        noShaderLogged_[&material] = true;
+        e.program = nullptr;
+        return errorProgram();
+    }
+    e.program = variant(*shader, e.keywords);
+    return e.program;
+}
+
+const Program* ShaderVariants::variant(const Shader& shader, const std::vector<std::string>& keywords) {
+    std::string key = std::to_string(shader.instanceId()) + "|" + joined(keywords);
+    auto it = programs_.find(key);
+    if (it != programs_.end()) return it->second.get();
+    const std::string_view source = shader.source.empty() ? kDefaultSprite : std::string_view(shader.source);
+    auto made = build(shader.name(), joined(keywords), source, keywords);
+    const Program* p = made.get();
+    programs_.emplace(std::move(key), std::move(made));
+    return p;
+}
+
+const Program* ShaderVariants::errorProgram() {
+    if (!errorTried_) {
+        errorTried_ = true;
+        error_ = build("error", "<no keywords>", kError, {});
+    }
+    return error_.get();
+}
+
+std::unique_ptr<Program> ShaderVariants::build(std::string_view name, std::string_view variantName,
+                                               std::string_view source, const std::vector<std::string>& keywords) {
+    GLuint stages[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        const bool vertex = s == 0;
+        const std::string text = StageSource(source, vertex, keywords);
+        const GLuint id = glCreateShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+        const char* ptr = text.c_str();
+        glShaderSource(id, 1, &ptr, nullptr);
+        glCompileShader(id);
+        GLint ok = 0;
+        glGetShaderiv(id, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            GLint len = 0;
+            glGetShaderiv(id, GL_INFO_LOG_LENGTH, &len);
+            std::string log(size_t(std::max(len, 1)), '\0');
+            glGetShaderInfoLog(id, len, nullptr, log.data());
+            Log::error("gles: shader '" + std::string(name) + "' variant '" + std::string(variantName) + "' " +
+                       (vertex ? "vertex" : "fragment") + " stage does not compile: " + firstLine(log.c_str()));
+            glDeleteShader(id);
+            if (stages[0]) glDeleteShader(stages[0]);
+            return nullptr;
+        }
+        stages[s] = id;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, stages[0]);
+    glAttachShader(program, stages[1]);
+    glBindAttribLocation(program, 0, "aPosition");
+    glBindAttribLocation(program, 1, "aUV");
+    glBindAttribLocation(program, 2, "aColor");
+    glLinkProgram(program);
+    glDeleteShader(stages[0]);
+    glDeleteShader(stages[1]);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &len);
+        std::string log(size_t(std::max(len, 1)), '\0');
+        glGetProgramInfoLog(program, len, nullptr, log.data());
+        Log::error("gles: shader '" + std::string(name) + "' variant '" + std::string(variantName) +
+                   "' does not link: " + firstLine(log.c_str()));
+        glDeleteProgram(program);
+        return nullptr;
+    }
+    auto p = std::make_unique<Program>();
+    p->id = program;
+    p->matrix = glGetUniformLocation(program, "uMatrix");
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char buf[256];
+        GLsizei len = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, GLuint(i), sizeof buf, &len, &size, &type, buf);
+        std::string n(buf, size_t(len));
+        if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
+        if (n == "uMatrix") continue;
+        p->uniforms.push_back({n, glGetUniformLocation(program, buf), type, size});
+    }
+    ++compiled_;
+    return p;
+}
+
+}  // namespace engine::gles3
