@@ -14,13 +14,15 @@ bool parseInt(const std::string& text, int64_t& out) {
 
 const char* AppUsage() {
     return "usage: slot-host [--data DIR] [--set key=value]... [--frames N] [--until-idle]\n"
-           "                 [--max-fps N] [--progress auto|bar|lines|off]\n"
+           "                 [--max-fps N] [--progress auto|bar|lines|off] [--lua-api DIR]\n"
            "  --data DIR       the app's data folder (settings.json, Resources/, StreamingAssets/)\n"
            "  --set key=value  overrides one setting of settings.json (repeatable)\n"
            "  --frames N       stops after N frames\n"
            "  --until-idle     stops once nothing waits across frames any more\n"
            "  --max-fps N      frame pacing, 0 for as fast as possible (default 30)\n"
-           "  --progress MODE  update progress on the terminal (default: a bar on a terminal)\n";
+           "  --progress MODE  update progress on the terminal (default: a bar on a terminal)\n"
+           "  --lua-api DIR    writes the scripts' API reference (Host.lua, .luacheckrc, lua-api.md)\n"
+           "                   into DIR and stops\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -38,6 +40,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         std::string v;
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--data") { if (!value(o.dataFolder)) return std::nullopt; }
+        else if (a == "--lua-api") { if (!value(o.luaApiDir)) return std::nullopt; }
         else if (a == "--set") {
             if (!value(v)) return std::nullopt;
             o.overrides.push_back(v);

@@ -11,6 +11,7 @@ struct AppOptions {
     bool untilIdle = false;                // --until-idle: stop once no routine runs any more
     int maxFps = 30;                       // --max-fps N (0: as fast as possible)
     enum class Progress { Auto, Bar, Lines, Off } progress = Progress::Auto;  // --progress MODE
+    std::string luaApiDir;                 // --lua-api DIR: write the scripts' API reference there and stop
     bool help = false;
 };
 

@@ -71,7 +71,7 @@ public:
     template <auto Member>
     Declaration& field(std::string name, bool copied = true) {
         using M = std::remove_cvref_t<decltype(std::declval<T&>().*Member)>;
-        if constexpr (kRegistered && (std::is_enum_v<M> || requires { engine::FieldTraits<M>::type; })) {
+        if constexpr (registryHolds<M>()) {
             if (registry_) registry_->field(std::move(name), Member, copied);
         } else {
             (void)copied;
@@ -153,6 +153,15 @@ public:
         if (export_) export_->template constructor<A...>();
         return *this;
     }
+    template <class... A>
+    Declaration& sharedConstructor() {
+        if (export_) export_->template sharedConstructor<A...>();
+        return *this;
+    }
+    Declaration& rawProperty(std::string name, PropFn get, PropFn set, TypeNameFn valueType) {
+        if (export_) export_->rawProperty(std::move(name), get, set, valueType);
+        return *this;
+    }
     // An enumeration that belongs with this class: Host.[nameSpace.]name.
     template <class E>
     Declaration& enumeration(std::string name, std::initializer_list<std::pair<const char*, E>> values,
@@ -162,6 +171,13 @@ public:
     }
 
 private:
+    // Nested, so the field traits are only looked at for registered classes.
+    template <class M>
+    static constexpr bool registryHolds() {
+        if constexpr (!kRegistered) return false;
+        else return std::is_enum_v<M> || requires { engine::FieldTraits<M>::type; };
+    }
+
     engine::ClassBuilder<T>* registry_ = nullptr;
     std::optional<ClassExport<T>> export_;
 };
