@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "engine/render/Texture.h"
+#include "host/boot/AssetBundleConfig.h"
+#include "host/boot/CSharpVersionConfig.h"
 #include "host/script/LuaEnvFactory.h"
 #include "luabind/ApiReference.h"
 #include "luabind/Exporter.h"
@@ -48,6 +50,32 @@ TEST_F(ScriptApiTest, AssetsLoadAsTheirOwnTypes) {
 }
 
 TEST_F(ScriptApiTest, OperationsCalledWithTheWrongSeparatorSayWhichToUse) { runScript("call_forms"); }
+
+TEST_F(ScriptApiTest, ManifestRecordsAreTheHostsOwn) {
+    auto manifest = AssetBundleHotUpdateConfig::Parse(
+        R"({"nCSharpVersion":"12","mInitSceneWebItemDic":{"initscene":{"bundleName":"initscene","mHash":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},)"
+        R"("lua":{"bundleName":"lua","mHash":"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"}},"mThemeWebItemDic":{}})");
+    ASSERT_NE(manifest, nullptr);
+    AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig = manifest;
+    GameBootConfig::Instance().mCSharpVersionConfig = CSharpVersionConfig::Parse(R"({"versionList":["12"]})");
+    runScript("records_write");
+    // What the script wrote is in the records the host uses.
+    EXPECT_EQ(manifest->nCSharpVersion, "999");
+    EXPECT_FALSE(manifest->mInitSceneWebItemDic.Find("initscene")->bUpdate);
+    EXPECT_EQ(manifest->mInitSceneWebItemDic.Find("lua"), nullptr);
+    ASSERT_NE(manifest->mThemeWebItemDic.Find("slots"), nullptr);
+    EXPECT_EQ(manifest->mThemeWebItemDic.Find("slots")->mHash, std::string(32, 'c'));
+    EXPECT_EQ(GameBootConfig::Instance().mCSharpVersionConfig->versionList, std::vector<std::string>({"12", "13"}));
+    EXPECT_EQ(GameBootConfig::Instance().mOldWebAssetBundleHotUpdateConfig, manifest) << "a script sets a record by reference";
+
+    // A newer manifest replaces the record; the script's references stay valid.
+    AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig = AssetBundleHotUpdateConfig::Parse(R"({"nCSharpVersion":"13"})");
+    GameBootConfig::Instance().mOldWebAssetBundleHotUpdateConfig.reset();
+    manifest.reset();
+    env_->FullGc();
+    runScript("records_replaced");
+    AssetBundleConfig::Instance().Reset();
+}
 
 // The part of `text` from `start` to the next `next` (or the end); empty when `start` is absent.
 std::string section(const std::string& text, const std::string& start, const std::string& next) {
