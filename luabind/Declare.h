@@ -14,6 +14,7 @@
 // The body runs once for the registry (the first staticClass() call) and once for each
 // exporter built; each pass takes what it needs and ignores the rest.
 #pragma once
+#include <concepts>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
 #include "luabind/Exporter.h"
 
 namespace luabind {
@@ -54,6 +56,9 @@ public:
     template <void (*Body)(Declaration&)>
     static void exportTo(Exporter& ex, std::string name = {}, std::string nameSpace = {}) {
         Declaration d(ex.cls<T>(std::move(name), std::move(nameSpace)));
+        // Singleton components all offer the instance without making one.
+        if constexpr (requires { { T::readOnlyInstance() } -> std::convertible_to<const engine::Component*>; })
+            d.staticProperty("readOnlyInstance", [] { return T::readOnlyInstance(); });
         Body(d);
     }
 

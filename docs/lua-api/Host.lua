@@ -123,6 +123,7 @@ function Host_AppsFlyerEvent.SendCustomEvent(...) end
 function Host_AppsFlyerEvent.SendBuyEvent(p1, p2) end
 
 ---@class Host.AppsFlyerSDKInterface : Host.Component
+---@field readOnlyInstance Host.AppsFlyerSDKInterface read-only property, static
 ---@field Instance Host.AppsFlyerSDKInterface read-only property, static
 local Host_AppsFlyerSDKInterface = {}
 Host.AppsFlyerSDKInterface = Host_AppsFlyerSDKInterface
@@ -194,6 +195,7 @@ function Host_AssetBundleHotUpdateItem.New(...) end
 
 ---@class Host.AssetBundleManager : Host.Component
 ---@field m_bInitSceneResUpdateFinish boolean property
+---@field readOnlyInstance Host.AssetBundleManager read-only property, static
 ---@field Instance Host.AssetBundleManager read-only property, static
 ---@field bundleRootDir string constant, static
 local Host_AssetBundleManager = {}
@@ -533,6 +535,7 @@ local Host_FaceBookSDKData = {}
 Host.FaceBookSDKData = Host_FaceBookSDKData
 
 ---@class Host.FaceBookSDKInit : Host.Component
+---@field readOnlyInstance Host.FaceBookSDKInit read-only property, static
 ---@field Instance Host.FaceBookSDKInit read-only property, static
 local Host_FaceBookSDKInit = {}
 Host.FaceBookSDKInit = Host_FaceBookSDKInit
@@ -578,6 +581,7 @@ function Host_GameBootConfig:getStreamingAssetsPathUrl(p1) end
 ---@field orUseAssetBundle boolean property
 ---@field m_nThemeTestType integer property
 ---@field m_enumReturnRateTYPE integer property
+---@field readOnlyInstance Host.GameConfig read-only property, static
 ---@field Instance Host.GameConfig read-only property, static
 ---@field PLATFORM_EDITOR boolean read-only property, static
 ---@field PLATFORM_ANDROID boolean read-only property, static
@@ -589,6 +593,7 @@ function Host_GameConfig.Init() end
 function Host_GameConfig.orTestUser() end
 
 ---@class Host.GameEngine : Host.Component
+---@field readOnlyInstance Host.GameEngine read-only property, static
 ---@field Instance Host.GameEngine read-only property, static
 local Host_GameEngine = {}
 Host.GameEngine = Host_GameEngine
@@ -662,6 +667,7 @@ local Host_GlobalVariable = {}
 Host.GlobalVariable = Host_GlobalVariable
 
 ---@class Host.GoogleAdsSDK_AdsInterface : Host.Component
+---@field readOnlyInstance Host.GoogleAdsSDK_AdsInterface read-only property, static
 ---@field Instance Host.GoogleAdsSDK_AdsInterface read-only property, static
 local Host_GoogleAdsSDK_AdsInterface = {}
 Host.GoogleAdsSDK_AdsInterface = Host_GoogleAdsSDK_AdsInterface
@@ -745,6 +751,7 @@ Host.Graphic = Host_Graphic
 function Host_Graphic:SetAlpha(p1) end
 
 ---@class Host.HeadIconManager : Host.Component
+---@field readOnlyInstance Host.HeadIconManager read-only property, static
 ---@field Instance Host.HeadIconManager read-only property, static
 local Host_HeadIconManager = {}
 Host.HeadIconManager = Host_HeadIconManager
@@ -803,6 +810,7 @@ function Host_InitSceneHotUpdateManager:CheckUpdate() end
 
 ---@class Host.InitSceneLuaEnv : Host.Component
 ---@field lastGCTime number property
+---@field readOnlyInstance Host.InitSceneLuaEnv read-only property, static
 ---@field Instance Host.InitSceneLuaEnv read-only property, static
 ---@field luaEnv Host.LuaEnv? read-only property, static
 local Host_InitSceneLuaEnv = {}
@@ -832,6 +840,7 @@ function Host_Log.warning(p1) end
 function Host_Log.error(p1) end
 
 ---@class Host.LogShowSecret : Host.Component
+---@field readOnlyInstance Host.LogShowSecret read-only property, static
 ---@field Instance Host.LogShowSecret read-only property, static
 ---@field mLogObj Host.SceneObject read-only property
 local Host_LogShowSecret = {}
@@ -916,6 +925,7 @@ function Host_LuaGlobalCoroutine:YieldAndCallback(...) end
 
 ---@class Host.LuaMainEnv : Host.Component
 ---@field lastGCTime number property
+---@field readOnlyInstance Host.LuaMainEnv read-only property, static
 ---@field Instance Host.LuaMainEnv read-only property, static
 ---@field mLuaClientEnv Host.LuaEnv? read-only property, static
 local Host_LuaMainEnv = {}
@@ -1378,6 +1388,7 @@ local Host_ScrollRect = {}
 Host.ScrollRect = Host_ScrollRect
 
 ---@class Host.ServerTimeHelper : Host.Component
+---@field readOnlyInstance Host.ServerTimeHelper read-only property, static
 ---@field Instance Host.ServerTimeHelper read-only property, static
 local Host_ServerTimeHelper = {}
 Host.ServerTimeHelper = Host_ServerTimeHelper
@@ -1626,6 +1637,7 @@ function Host_UnityEvent:RemoveAllListeners() end
 function Host_UnityEvent:Invoke() end
 
 ---@class Host.VdMobileNotifyInterface : Host.Component
+---@field readOnlyInstance Host.VdMobileNotifyInterface read-only property, static
 ---@field Instance Host.VdMobileNotifyInterface read-only property, static
 local Host_VdMobileNotifyInterface = {}
 Host.VdMobileNotifyInterface = Host_VdMobileNotifyInterface

@@ -24,3 +24,8 @@ fails("AssetBundleHotUpdateConfig.Parse is a static function: call it as AssetBu
 
 -- A wrong argument of the right form keeps its own message.
 fails("argument 2: expected string, got table", function() Host.AssetBundleManager.Instance:ContainsBundle({}) end)
+
+-- Every singleton component offers its instance without making one.
+assert(Host.AssetBundleManager.readOnlyInstance == Host.AssetBundleManager.Instance)
+assert(Host.HeadIconManager.readOnlyInstance == nil and Host.HeadIconManager.Instance ~= nil)
+assert(Host.HeadIconManager.readOnlyInstance == Host.HeadIconManager.Instance)
