@@ -14,7 +14,7 @@ bool parseInt(const std::string& text, int64_t& out) {
 
 const char* AppUsage() {
     return "usage: slot-host [--data DIR] [--set key=value]... [--frames N] [--until-idle]\n"
-           "                 [--max-fps N] [--progress auto|bar|lines|off]\n"
+           "                 [--max-fps N] [--progress auto|bar|lines|off] [--lua-api DIR]\n"
            "                 [--size WxH] [--capture DIR [--every K]] [--screenshot FILE]\n"
            "  --data DIR       the app's data folder (settings.json, Resources/, StreamingAssets/)\n"
            "  --set key=value  overrides one setting of settings.json (repeatable)\n"
@@ -25,7 +25,9 @@ const char* AppUsage() {
            "  --size WxH       the screen size in pixels (default: the settings' or 1080x1920)\n"
            "  --capture DIR    writes every K-th drawn frame there as frame-NNNNNN.png\n"
            "  --every K        with --capture: every K-th frame (default 1)\n"
-           "  --screenshot F   writes the last drawn frame to the PNG file F\n";
+           "  --screenshot F   writes the last drawn frame to the PNG file F\n"
+           "  --lua-api DIR    writes the scripts' API reference (Host.lua, .luacheckrc, lua-api.md)\n"
+           "                   into DIR and stops\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -43,6 +45,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         std::string v;
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--data") { if (!value(o.dataFolder)) return std::nullopt; }
+        else if (a == "--lua-api") { if (!value(o.luaApiDir)) return std::nullopt; }
         else if (a == "--set") {
             if (!value(v)) return std::nullopt;
             o.overrides.push_back(v);

@@ -15,6 +15,7 @@ struct AppOptions {
     int64_t captureEvery = 1;              // --every K
     std::string screenshotFile;            // --screenshot FILE: the last frame as a PNG
     int width = 0, height = 0;             // --size WxH (0: the settings' screen size)
+    std::string luaApiDir;                 // --lua-api DIR: write the scripts' API reference there and stop
     bool help = false;
 };
 

@@ -23,6 +23,8 @@
 #include "host/boot/GameEngine.h"
 #include "host/boot/HostPlatform.h"
 #include "host/boot/InitSceneHotUpdateManager.h"
+#include "host/script/LuaEnvFactory.h"
+#include "luabind/ApiReference.h"
 
 namespace {
 
@@ -75,6 +77,13 @@ static int run(int argc, char** argv, bool& started) {
     }
     if (options->help) {
         std::cout << AppUsage();
+        return 0;
+    }
+    if (!options->luaApiDir.empty()) {
+        if (!luabind::writeApiReference(*LuaEnvFactory::Exports(), options->luaApiDir, error)) {
+            std::cerr << "slot-host: " << error << "\n";
+            return 2;
+        }
         return 0;
     }
 

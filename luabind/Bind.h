@@ -186,12 +186,20 @@ struct StoredMethodThunk {
 // Free or static function as a template argument: Host.Name(args...) / Host.Class.Name(args...).
 template <auto F>
 struct FreeThunk {
-    static int call(lua_State* L) { return detail::invokeFree(L, F, 1); }
+    static int call(lua_State* L) {
+        if (lua_gettop(L) > static_cast<int>(std::tuple_size_v<typename FnTraits<decltype(F)>::Args>)) [[unlikely]]
+            checkStaticCallForm(L);
+        return detail::invokeFree(L, F, 1);
+    }
     static bool matches(lua_State* L) { return detail::argsMatchAll<typename FnTraits<decltype(F)>::Args>(L, 1); }
 };
 template <class F>
 struct StoredFreeThunk {
-    static int call(lua_State* L) { return detail::invokeFree(L, detail::stored<F>(L), 1); }
+    static int call(lua_State* L) {
+        if (lua_gettop(L) > static_cast<int>(std::tuple_size_v<typename FnTraits<F>::Args>)) [[unlikely]]
+            checkStaticCallForm(L);
+        return detail::invokeFree(L, detail::stored<F>(L), 1);
+    }
     static bool matches(lua_State* L) { return detail::argsMatchAll<typename FnTraits<F>::Args>(L, 1); }
 };
 

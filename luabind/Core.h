@@ -111,7 +111,15 @@ inline UserBox* toBox(lua_State* L, int idx) {
 [[noreturn]] void argError(lua_State* L, int arg, std::string_view expected);
 [[noreturn]] void destroyedError(lua_State* L, int arg, const TypeInfo* type);
 [[noreturn]] void raise(lua_State* L, std::string_view message);
-std::string calledName(lua_State* L);  // "Class:Method" of the running C function
+std::string calledName(lua_State* L);
+// When the running function was reached with the wrong one of '.' and ':' (an instance method
+// without self at `arg` 1, a static given its class table first), the text saying which form
+// to use; empty otherwise. checkStaticCallForm raises it for a static given extra arguments.
+std::string callFormHint(lua_State* L, int arg);
+[[gnu::cold, gnu::noinline]] void checkStaticCallForm(lua_State* L);
+// Whether argument 1 shows self was left out: no value, nil, or a class table.
+bool selfIsMissing(lua_State* L);
+const TypeInfo* classOf(lua_State* L, int idx);  // "Class:Method" of the running C function
 const char* typeNameAt(lua_State* L, int idx);
 
 }  // namespace luabind

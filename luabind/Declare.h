@@ -14,6 +14,7 @@
 // The body runs once for the registry (the first staticClass() call) and once for each
 // exporter built; each pass takes what it needs and ignores the rest.
 #pragma once
+#include <concepts>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
 #include "luabind/Exporter.h"
 
 namespace luabind {
@@ -54,6 +56,9 @@ public:
     template <void (*Body)(Declaration&)>
     static void exportTo(Exporter& ex, std::string name = {}, std::string nameSpace = {}) {
         Declaration d(ex.cls<T>(std::move(name), std::move(nameSpace)));
+        // Singleton components all offer the instance without making one.
+        if constexpr (requires { { T::readOnlyInstance() } -> std::convertible_to<const engine::Component*>; })
+            d.staticProperty("readOnlyInstance", [] { return T::readOnlyInstance(); });
         Body(d);
     }
 
@@ -71,7 +76,7 @@ public:
     template <auto Member>
     Declaration& field(std::string name, bool copied = true) {
         using M = std::remove_cvref_t<decltype(std::declval<T&>().*Member)>;
-        if constexpr (kRegistered && (std::is_enum_v<M> || requires { engine::FieldTraits<M>::type; })) {
+        if constexpr (registryHolds<M>()) {
             if (registry_) registry_->field(std::move(name), Member, copied);
         } else {
             (void)copied;
@@ -153,6 +158,15 @@ public:
         if (export_) export_->template constructor<A...>();
         return *this;
     }
+    template <class... A>
+    Declaration& sharedConstructor() {
+        if (export_) export_->template sharedConstructor<A...>();
+        return *this;
+    }
+    Declaration& rawProperty(std::string name, PropFn get, PropFn set, TypeNameFn valueType) {
+        if (export_) export_->rawProperty(std::move(name), get, set, valueType);
+        return *this;
+    }
     // An enumeration that belongs with this class: Host.[nameSpace.]name.
     template <class E>
     Declaration& enumeration(std::string name, std::initializer_list<std::pair<const char*, E>> values,
@@ -162,6 +176,13 @@ public:
     }
 
 private:
+    // Nested, so the field traits are only looked at for registered classes.
+    template <class M>
+    static constexpr bool registryHolds() {
+        if constexpr (!kRegistered) return false;
+        else return std::is_enum_v<M> || requires { engine::FieldTraits<M>::type; };
+    }
+
     engine::ClassBuilder<T>* registry_ = nullptr;
     std::optional<ClassExport<T>> export_;
 };

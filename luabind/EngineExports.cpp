@@ -3,13 +3,13 @@
 // docs/luabind.md.
 #include <optional>
 #include <string>
-
 #include <vector>
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Component.h"
 #include "engine/input/EventTrigger.h"
 #include "engine/io/AssetBundle.h"
+#include "engine/io/TextAsset.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderTexture.h"
@@ -292,7 +292,18 @@ void exportSubjects(Exporter& ex) {
         .base<Object>()
         .method<&engine::AssetBundle::getAllAssetNames>("GetAllAssetNames")
         .method<&engine::AssetBundle::contains>("Contains")
-        .method<&engine::AssetBundle::unload>("Unload");
+        .method<&engine::AssetBundle::unload>("Unload")
+        .method("LoadAsset", [](engine::AssetBundle& b, const std::string& path, TypeArg type) {
+            const engine::ClassInfo* asked = assetClassOf(type);
+            return typedAsset(b.loadAsset(path, asked), type.type, [&] { return b.loadAsset(path); },
+                              "'" + path + "' in bundle '" + b.name() + "'");
+        });
+    ex.cls<engine::TextAsset>("TextAsset")
+        .base<Object>()
+        .readonly("text", &engine::TextAsset::text)
+        // Lua strings are byte strings: the same bytes, for binary content.
+        .readonly("bytes", &engine::TextAsset::text)
+        .readonly("length", &engine::TextAsset::size);
     // Routines the host hands to the scripts, not started yet; Component:StartRoutine takes them.
     ex.cls<engine::Routine>("PendingRoutine");
     // An environment reaches the scripts as a handle to run chunks in and clean up.

@@ -26,7 +26,7 @@ const ClassDecl* Exporter::findClass(const TypeInfo* type) const {
 }
 
 void Exporter::addFunction(std::string name, std::string nameSpace, lua_CFunction fn, bool (*matches)(lua_State*),
-                           const void* data) {
+                           const void* data, DescribeFn describe) {
     ClassDecl* ns = nullptr;
     for (auto& c : classes_)
         if (!c->type && c->nameSpace == nameSpace) ns = c.get();
@@ -42,6 +42,7 @@ void Exporter::addFunction(std::string name, std::string nameSpace, lua_CFunctio
     m.fn = fn;
     m.matches = matches;
     m.data = data;
+    m.describe = describe;
     ns->members.push_back(std::move(m));
 }
 

@@ -18,6 +18,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "luabind/Bind.h"
+#include "luabind/Describe.h"
 
 namespace luabind {
 
@@ -31,7 +32,21 @@ struct MemberDecl {
     const void* data = nullptr;           // storage of a held callable
     PropAccess prop;                      // properties
     std::function<void(lua_State*)> pushConstant;
+    DescribeFn describe = nullptr;        // functions: parameter and result types (reference only)
+    TypeNameFn valueType = nullptr;       // properties and constants: the value's type
 };
+
+template <class F>
+using ResultOf = typename FnTraits<F>::Result;
+template <class T, class F>
+inline constexpr DescribeFn kDescribeMethod = &describe::fill<typename detail::MethodShape<T, F>::Params, ResultOf<F>>;
+template <class F>
+inline constexpr DescribeFn kDescribeFree = &describe::fill<typename FnTraits<F>::Args, ResultOf<F>>;
+template <class V>
+inline constexpr TypeNameFn kTypeName = &describe::nameOf<V>;
+// The value a setter takes: its last parameter.
+template <class S>
+using SetValueOf = std::tuple_element_t<std::tuple_size_v<typename FnTraits<S>::Args> - 1, typename FnTraits<S>::Args>;
 
 struct ClassDecl {
     TypeInfo* type = nullptr;             // nullptr for a plain namespace of functions
@@ -61,12 +76,13 @@ public:
     // count and types in declaration order.
     template <auto M>
     ClassExport& method(std::string name) {
-        return addMethod(std::move(name), &MethodThunk<T, M>::call, &MethodThunk<T, M>::matches, nullptr);
+        return addMethod(std::move(name), &MethodThunk<T, M>::call, &MethodThunk<T, M>::matches, nullptr,
+                         kDescribeMethod<T, decltype(M)>);
     }
     template <class F>
     ClassExport& method(std::string name, F f);
     // A method reading the stack itself (self at 1).
-    ClassExport& rawMethod(std::string name, lua_CFunction fn) { return addMethod(std::move(name), fn, nullptr, nullptr); }
+    ClassExport& rawMethod(std::string name, lua_CFunction fn) { return addMethod(std::move(name), fn, nullptr, nullptr, nullptr); }
 
     // Properties (obj.name, obj.name = v).
     template <auto Member>
@@ -74,13 +90,13 @@ public:
         PropAccess p;
         p.get = &FieldAccess<T, Member>::get;
         p.set = &FieldAccess<T, Member>::set;
-        return addProp(std::move(name), p);
+        return addProp(std::move(name), p, MemberKind::Property, kTypeName<typename FieldAccess<T, Member>::M>);
     }
     template <auto Member>
     ClassExport& readonlyField(std::string name) {
         PropAccess p;
         p.get = &FieldAccess<T, Member>::get;
-        return addProp(std::move(name), p);
+        return addProp(std::move(name), p, MemberKind::Property, kTypeName<typename FieldAccess<T, Member>::M>);
     }
     template <class G, class S>
     ClassExport& property(std::string name, G getter, S setter);
@@ -92,12 +108,13 @@ public:
     // Statics (Host.Class.Name).
     template <auto F>
     ClassExport& staticFunction(std::string name) {
-        return addMember(std::move(name), MemberKind::StaticFunction, &FreeThunk<F>::call, &FreeThunk<F>::matches, nullptr);
+        return addMember(std::move(name), MemberKind::StaticFunction, &FreeThunk<F>::call, &FreeThunk<F>::matches, nullptr,
+                         kDescribeFree<decltype(F)>);
     }
     template <class F>
     ClassExport& staticFunction(std::string name, F f);
     ClassExport& rawStatic(std::string name, lua_CFunction fn) {
-        return addMember(std::move(name), MemberKind::StaticFunction, fn, nullptr, nullptr);
+        return addMember(std::move(name), MemberKind::StaticFunction, fn, nullptr, nullptr, nullptr);
     }
     template <class G>
     ClassExport& staticProperty(std::string name, G getter);
@@ -112,6 +129,7 @@ public:
         m.name = std::move(name);
         m.kind = MemberKind::Constant;
         m.pushConstant = [value](lua_State* L) { luabind::push(L, value); };
+        m.valueType = kTypeName<V>;
         decl_.members.push_back(std::move(m));
         return *this;
     }
@@ -131,29 +149,54 @@ public:
         return *this;
     }
 
+    // As constructor, but the made value is shared (std::make_shared), so the host can keep
+    // what a script made by reference (records the host and the scripts hold together).
+    template <class... A>
+    ClassExport& sharedConstructor() {
+        static_assert(!isObjectType<T>, "engine objects are made through the world, not constructed from Lua");
+        decl_.constructor = [](lua_State* L) -> int {
+            return detail::invokeFree(L, [](A... a) {
+                if constexpr (std::is_aggregate_v<T>) return std::shared_ptr<T>(new T{std::forward<A>(a)...});
+                else return std::make_shared<T>(std::forward<A>(a)...);
+            }, 1);
+        };
+        return *this;
+    }
+    // A property with accessors reading the stack themselves (object at 1, written value at 3).
+    ClassExport& rawProperty(std::string name, PropFn get, PropFn set, TypeNameFn valueType) {
+        PropAccess p;
+        p.get = get;
+        p.set = set;
+        return addProp(std::move(name), std::move(p), MemberKind::Property, valueType);
+    }
+
     ClassDecl& decl() { return decl_; }
     Exporter& exporter() { return ex_; }
 
 private:
-    ClassExport& addMethod(std::string name, lua_CFunction fn, bool (*matches)(lua_State*), const void* data) {
-        return addMember(std::move(name), MemberKind::Method, fn, matches, data);
+    ClassExport& addMethod(std::string name, lua_CFunction fn, bool (*matches)(lua_State*), const void* data,
+                           DescribeFn describe) {
+        return addMember(std::move(name), MemberKind::Method, fn, matches, data, describe);
     }
-    ClassExport& addMember(std::string name, MemberKind kind, lua_CFunction fn, bool (*matches)(lua_State*), const void* data) {
+    ClassExport& addMember(std::string name, MemberKind kind, lua_CFunction fn, bool (*matches)(lua_State*), const void* data,
+                           DescribeFn describe) {
         MemberDecl m;
         m.name = std::move(name);
         m.kind = kind;
         m.fn = fn;
         m.matches = matches;
         m.data = data;
+        m.describe = describe;
         decl_.members.push_back(std::move(m));
         return *this;
     }
-    ClassExport& addProp(std::string name, PropAccess p, MemberKind kind = MemberKind::Property) {
+    ClassExport& addProp(std::string name, PropAccess p, MemberKind kind, TypeNameFn valueType) {
         MemberDecl m;
         p.name = decl_.name + "." + name;
         m.name = std::move(name);
         m.kind = kind;
         m.prop = std::move(p);
+        m.valueType = valueType;
         decl_.members.push_back(std::move(m));
         return *this;
     }
@@ -203,17 +246,19 @@ public:
     // Free functions Host.[nameSpace.]name(...); overloads as for methods.
     template <auto F>
     Exporter& function(std::string name, std::string nameSpace = {}) {
-        addFunction(std::move(name), std::move(nameSpace), &FreeThunk<F>::call, &FreeThunk<F>::matches, nullptr);
+        addFunction(std::move(name), std::move(nameSpace), &FreeThunk<F>::call, &FreeThunk<F>::matches, nullptr,
+                    kDescribeFree<decltype(F)>);
         return *this;
     }
     template <class F>
     Exporter& function(std::string name, F f, std::string nameSpace = {}) {
         const void* data = store(std::move(f));
-        addFunction(std::move(name), std::move(nameSpace), &StoredFreeThunk<F>::call, &StoredFreeThunk<F>::matches, data);
+        addFunction(std::move(name), std::move(nameSpace), &StoredFreeThunk<F>::call, &StoredFreeThunk<F>::matches, data,
+                    kDescribeFree<F>);
         return *this;
     }
     Exporter& rawFunction(std::string name, lua_CFunction fn, std::string nameSpace = {}) {
-        addFunction(std::move(name), std::move(nameSpace), fn, nullptr, nullptr);
+        addFunction(std::move(name), std::move(nameSpace), fn, nullptr, nullptr, nullptr);
         return *this;
     }
 
@@ -251,7 +296,8 @@ private:
         }
     }
     ClassDecl& classDecl(TypeInfo& type, std::string name, std::string nameSpace);
-    void addFunction(std::string name, std::string nameSpace, lua_CFunction fn, bool (*matches)(lua_State*), const void* data);
+    void addFunction(std::string name, std::string nameSpace, lua_CFunction fn, bool (*matches)(lua_State*), const void* data,
+                     DescribeFn describe);
 
     std::vector<std::unique_ptr<ClassDecl>> classes_;
     std::vector<EnumDecl> enums_;
@@ -274,7 +320,8 @@ template <class T>
 template <class F>
 ClassExport<T>& ClassExport<T>::method(std::string name, F f) {
     const void* data = ex_.store(std::move(f));
-    return addMethod(std::move(name), &StoredMethodThunk<T, F>::call, &StoredMethodThunk<T, F>::matches, data);
+    return addMethod(std::move(name), &StoredMethodThunk<T, F>::call, &StoredMethodThunk<T, F>::matches, data,
+                     kDescribeMethod<T, F>);
 }
 
 template <class T>
@@ -285,7 +332,7 @@ ClassExport<T>& ClassExport<T>::property(std::string name, G getter, S setter) {
     p.getData = ex_.store(std::move(getter));
     p.set = &SetterAccess<T, S>::set;
     p.setData = ex_.store(std::move(setter));
-    return addProp(std::move(name), std::move(p));
+    return addProp(std::move(name), std::move(p), MemberKind::Property, kTypeName<ResultOf<G>>);
 }
 
 template <class T>
@@ -294,7 +341,7 @@ ClassExport<T>& ClassExport<T>::readonly(std::string name, G getter) {
     PropAccess p;
     p.get = &GetterAccess<T, G>::get;
     p.getData = ex_.store(std::move(getter));
-    return addProp(std::move(name), std::move(p));
+    return addProp(std::move(name), std::move(p), MemberKind::Property, kTypeName<ResultOf<G>>);
 }
 
 template <class T>
@@ -303,14 +350,15 @@ ClassExport<T>& ClassExport<T>::writeonly(std::string name, S setter) {
     PropAccess p;
     p.set = &SetterAccess<T, S>::set;
     p.setData = ex_.store(std::move(setter));
-    return addProp(std::move(name), std::move(p));
+    return addProp(std::move(name), std::move(p), MemberKind::Property, kTypeName<SetValueOf<S>>);
 }
 
 template <class T>
 template <class F>
 ClassExport<T>& ClassExport<T>::staticFunction(std::string name, F f) {
     const void* data = ex_.store(std::move(f));
-    return addMember(std::move(name), MemberKind::StaticFunction, &StoredFreeThunk<F>::call, &StoredFreeThunk<F>::matches, data);
+    return addMember(std::move(name), MemberKind::StaticFunction, &StoredFreeThunk<F>::call, &StoredFreeThunk<F>::matches, data,
+                     kDescribeFree<F>);
 }
 
 template <class T>
@@ -319,7 +367,7 @@ ClassExport<T>& ClassExport<T>::staticProperty(std::string name, G getter) {
     PropAccess p;
     p.get = &StaticGetterAccess<G>::get;
     p.getData = ex_.store(std::move(getter));
-    return addProp(std::move(name), std::move(p), MemberKind::StaticProperty);
+    return addProp(std::move(name), std::move(p), MemberKind::StaticProperty, kTypeName<ResultOf<G>>);
 }
 
 template <class T>
@@ -330,7 +378,7 @@ ClassExport<T>& ClassExport<T>::staticProperty(std::string name, G getter, S set
     p.getData = ex_.store(std::move(getter));
     p.set = &StaticSetterAccess<S>::set;
     p.setData = ex_.store(std::move(setter));
-    return addProp(std::move(name), std::move(p), MemberKind::StaticProperty);
+    return addProp(std::move(name), std::move(p), MemberKind::StaticProperty, kTypeName<ResultOf<G>>);
 }
 
 template <class T>
@@ -344,7 +392,7 @@ ClassExport<T>& ClassExport<T>::staticField(std::string name, V* variable) {
         p.set = &StaticVarAccess<Bare>::set;
         p.setData = variable;
     }
-    return addProp(std::move(name), std::move(p), MemberKind::StaticProperty);
+    return addProp(std::move(name), std::move(p), MemberKind::StaticProperty, kTypeName<Bare>);
 }
 
 }  // namespace luabind

@@ -108,9 +108,11 @@ int dispatch(lua_State* L) {
     for (size_t i = 0; i < matchers->size() && chosen < 0; ++i)
         if (!(*matchers)[i]) chosen = static_cast<int>(i);  // a raw candidate reads anything
     if (chosen < 0) {
+        const std::string hint = callFormHint(L, 1);
+        if (!hint.empty() && selfIsMissing(L)) raise(L, hint);
         std::string types;
         for (int i = 1; i <= lua_gettop(L); ++i) types += (i > 1 ? ", " : "") + std::string(typeNameAt(L, i));
-        raise(L, "no overload takes (" + types + ")");
+        raise(L, "no overload takes (" + types + ")" + (hint.empty() ? "" : " (" + hint + ")"));
     }
     lua_pushvalue(L, lua_upvalueindex(3 + chosen));
     lua_insert(L, 1);

@@ -121,6 +121,8 @@ void exportAssets(Exporter& ex) {
         .readonly("height", &Texture::height)
         .property("filterMode", [](const Texture& t) { return t.filterMode; }, [](Texture& t, FilterMode m) { t.filterMode = m; })
         .property("wrapMode", [](const Texture& t) { return t.wrapMode; }, [](Texture& t, TextureWrapMode m) { t.wrapMode = m; })
+        .property("filter", [](const Texture& t) { return t.filterMode; }, [](Texture& t, FilterMode m) { t.filterMode = m; })
+        .property("wrap", [](const Texture& t) { return t.wrapMode; }, [](Texture& t, TextureWrapMode m) { t.wrapMode = m; })
         .staticProperty("whiteTexture", [] { return Texture::white(); });
     ex.cls<RenderTexture>("RenderTexture")
         .base<Object>()

@@ -3,8 +3,10 @@
 // objects (userdata holding a Ref) and other exported classes (pointer or owned copy).
 #pragma once
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +68,36 @@ struct Stack<ClassArg> {
     }
     static bool is(lua_State* L, int idx) { return classOf(L, idx) != nullptr; }
 };
+
+// An optional type: a class table, a class name ("Texture", "Host.Texture",
+// "TextBeat.RichTextBeat"), nil or no value (then `type` is null, meaning any).
+struct TypeArg {
+    const TypeInfo* type = nullptr;
+};
+const TypeInfo* classNamed(lua_State* L, std::string_view name);  // nullptr unless exported here
+template <>
+struct Stack<TypeArg> {
+    static TypeArg check(lua_State* L, int idx) {
+        if (lua_isnoneornil(L, idx)) return {};
+        const TypeInfo* t = lua_type(L, idx) == LUA_TSTRING ? classNamed(L, lua_tostring(L, idx)) : classOf(L, idx);
+        if (!t) argError(L, idx, "class table, class name or nil");
+        return TypeArg{t};
+    }
+    static bool is(lua_State* L, int idx) {
+        return lua_isnoneornil(L, idx) || classOf(L, idx) ||
+               (lua_type(L, idx) == LUA_TSTRING && classNamed(L, lua_tostring(L, idx)));
+    }
+};
+
+// The registered class an asset load asks for: null for any (no type, or Host.Object); throws
+// for an exported type that is no registered class.
+const engine::ClassInfo* assetClassOf(const TypeArg& type);
+// A load's answer for a script: `typed` (the load as `asked`), or, when that gave none but the
+// load as any type finds something, an error naming what was asked, what was found, and
+// `where` (e.g. "'a.txt' in bundle 'lua'"). None when nothing is there at all.
+std::shared_ptr<engine::Object> typedAsset(std::shared_ptr<engine::Object> typed, const TypeInfo* asked,
+                                           const std::function<std::shared_ptr<engine::Object>()>& loadAny,
+                                           const std::string& where);
 
 // The vector metatables (Host.Vector2 … Host.Quaternion); kind 0..3.
 void pushVector(lua_State* L, int kind, const float* v, int n);

@@ -8,7 +8,8 @@ PKGS=(build-essential cmake pkg-config git curl ca-certificates
   libssl-dev openssl libzip-dev zipcmp zipmerge ziptool libsqlite3-dev libglm-dev
   libfreetype-dev fonts-dejavu-core libpng-dev libstb-dev libegl-dev libgles-dev libegl-mesa0
   libgl1-mesa-dri libprotobuf-dev protobuf-compiler libgtest-dev libgmock-dev libbenchmark-dev
-  libconcurrentqueue-dev libhowardhinnant-date-dev glslang-tools tzdata ccache python3 clang-14 libclang-rt-14-dev)
+  libconcurrentqueue-dev libhowardhinnant-date-dev glslang-tools tzdata ccache python3 clang-14 libclang-rt-14-dev
+  lua-check)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -15,11 +15,6 @@
 
 namespace {
 
-// Entries come from scripts as records they own or share; the routine keeps its own copy.
-std::shared_ptr<AssetBundleHotUpdateItem> own(const AssetBundleHotUpdateItem& item) {
-    return std::make_shared<AssetBundleHotUpdateItem>(item);
-}
-
 // A bundle given from Lua is a reference; the manager keeps bundles by shared ownership, which
 // the bundle itself can hand back (bundles are only ever made shared).
 bool saveFromScript(AssetBundleManager& m, const std::string& name, engine::AssetBundle* bundle) {
@@ -30,6 +25,15 @@ bool saveFromScript(AssetBundleManager& m, const std::string& name, engine::Asse
         return false;
     }
     return m.SaveBundleToDic(name, owner);
+}
+
+// The type is a class table, a class name or nothing (any); a path that holds an asset of
+// another type is an error naming both.
+std::shared_ptr<engine::Object> loadFromScript(AssetBundleManager& m, const std::string& bundle, const std::string& path,
+                                               luabind::TypeArg type) {
+    const engine::ClassInfo* asked = luabind::assetClassOf(type);
+    return luabind::typedAsset(m.LoadAsset(bundle, path, asked), type.type, [&] { return m.LoadAsset(bundle, path); },
+                               "'" + path + "' in bundle '" + bundle + "'");
 }
 
 }  // namespace
@@ -45,20 +49,15 @@ SLOT_DECLARE(AssetBundleManager, "AssetBundleManager") {
         .method<&M::SetInitSceneResUpdateFinish>("SetInitSceneResUpdateFinish")
         .method<&M::orInitSceneResUpdateFinish>("orInitSceneResUpdateFinish")
         .method("SaveBundleToDic", &saveFromScript)
-        .method("AsyncLoadLocalBundle", [](M& m, const std::string& path, const AssetBundleHotUpdateItem& item) {
-            return m.AsyncLoadLocalBundle(path, own(item));
-        })
-        .method("AsyncLoadWebBundle", [](M& m, const AssetBundleHotUpdateItem& item) { return m.AsyncLoadWebBundle(own(item)); })
+        // Entries are the records the script holds (the host's own when they came from a manifest).
+        .method<&M::AsyncLoadLocalBundle>("AsyncLoadLocalBundle")
+        .method<&M::AsyncLoadWebBundle>("AsyncLoadWebBundle")
         .method("GetBundle", [](M& m, const std::string& name) { return m.GetBundle(name).get(); })
         .method<&M::ContainsBundle>("ContainsBundle")
         .method<&M::ContainsAsset>("ContainsAsset")
-        // The bundle keeps loaded assets alive, so a reference is enough for the script.
         // Shared with the script, so it can hand the asset on to fields and resource lists that
-        // hold their assets.
-        .method("LoadAsset", [](M& m, const std::string& bundle, const std::string& path) { return m.LoadAsset(bundle, path); })
-        .method("LoadAsset", [](M& m, const std::string& bundle, const std::string& path, luabind::ClassArg type) {
-            return m.LoadAsset(bundle, path, type.type ? type.type->classInfo : nullptr);
-        })
+        // hold their assets; it reaches the script as its own type.
+        .method("LoadAsset", &loadFromScript)
         .method<&M::LoadTextAsset>("LoadTextAsset");
 }
 

@@ -4,7 +4,6 @@
 #include "engine/io/BuiltinResources.h"
 #include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
-#include "host/boot/ScriptRecords.h"
 #include "luabind/Declare.h"
 
 std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleConfig::AcceptDownloadedManifest(std::string_view text,
@@ -56,7 +55,9 @@ std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleConfig::LoadBuiltinManife
 
 SLOT_EXPORT(AssetBundleConfig, "AssetBundleConfig") {
     c.staticProperty("Instance", [] { return &AssetBundleConfig::Instance(); })
-        .property("mAssetBundleHotUpdateConfig",
-                  [](const AssetBundleConfig& c) { return scriptCopy(c.mAssetBundleHotUpdateConfig); },
-                  [](AssetBundleConfig& c, const AssetBundleHotUpdateConfig* v) { c.mAssetBundleHotUpdateConfig = hostCopy(v); });
+        // The host's own record, shared with the scripts (a script property, not a template field).
+        .property("mAssetBundleHotUpdateConfig", [](const AssetBundleConfig& c) { return c.mAssetBundleHotUpdateConfig; },
+                  [](AssetBundleConfig& c, std::shared_ptr<AssetBundleHotUpdateConfig> v) {
+                      c.mAssetBundleHotUpdateConfig = std::move(v);
+                  });
 }

@@ -1,14 +1,11 @@
 // The bundle manifest record: ordered maps, lookups, parse and write.
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 
-#include <map>
-#include <optional>
 
 #include <rapidjson/document.h>
 
 #include "engine/core/AsciiText.h"
 #include "host/boot/ManifestJson.h"
-#include "host/boot/ScriptRecords.h"
 #include "luabind/Declare.h"
 
 void HotUpdateItemDic::Set(std::string key, std::shared_ptr<AssetBundleHotUpdateItem> item) {
@@ -133,34 +130,119 @@ std::string AssetBundleHotUpdateConfig::ToJson(bool pretty) const {
 namespace {
 
 using Item = AssetBundleHotUpdateItem;
+using Config = AssetBundleHotUpdateConfig;
+using DicMember = HotUpdateItemDic Config::*;
 
-// A map as a table of entries by name (the record itself keeps the file order).
-std::map<std::string, Item> asTable(const HotUpdateItemDic& dic) {
-    std::map<std::string, Item> out;
-    for (const auto& [name, item] : dic)
-        if (item) out.emplace(name, *item);
-    return out;
+// A map reaches the scripts as a view of the record's own map: indexed by bundle name, walked
+// with pairs in file order, and written through (an entry set or set to nil). The view holds
+// the record's box, so a record replaced on the host stays valid while a script keeps it.
+// Upvalues of the view's metamethods: 1 the record, 2 the field's name.
+template <DicMember Dic>
+HotUpdateItemDic& viewed(lua_State* L) {
+    return luabind::checkInstance<Config>(L, lua_upvalueindex(1), false)->*Dic;
+}
+
+template <DicMember Dic>
+int dicIndex(lua_State* L) {
+    if (lua_type(L, 2) != LUA_TSTRING) return 0;
+    const HotUpdateItemDic& dic = viewed<Dic>(L);
+    std::shared_ptr<Item> item = dic.Find(lua_tostring(L, 2));
+    if (!item) item = dic.Find(engine::toLowerAscii(lua_tostring(L, 2)));
+    luabind::push(L, item);
+    return 1;
+}
+
+template <DicMember Dic>
+int dicNewIndex(lua_State* L) {
+    const char* field = lua_tostring(L, lua_upvalueindex(2));
+    if (lua_type(L, 2) != LUA_TSTRING) return luaL_error(L, "%s: keys are bundle names, got %s", field, luaL_typename(L, 2));
+    HotUpdateItemDic& dic = viewed<Dic>(L);
+    const std::string key = lua_tostring(L, 2);
+    if (lua_isnil(L, 3)) {
+        dic.Remove(key);
+        return 0;
+    }
+    luabind::UserBox* box = luabind::toBox(L, 3);
+    if (!luabind::isInstance(L, 3, &luabind::typeInfoOf<Item>()) || !box || !box->shared)
+        return luaL_error(L, "%s['%s']: expected an AssetBundleHotUpdateItem or nil, got %s", field, key.c_str(),
+                          luabind::typeNameAt(L, 3));
+    dic.Set(key, luabind::Stack<std::shared_ptr<Item>>::check(L, 3));
+    return 0;
+}
+
+template <DicMember Dic>
+int dicNext(lua_State* L) {  // upvalues: the record, the position
+    const HotUpdateItemDic& dic = viewed<Dic>(L);
+    auto pos = static_cast<size_t>(lua_tointeger(L, lua_upvalueindex(2)));
+    while (pos < dic.size() && !dic.entries()[pos].second) ++pos;
+    if (pos >= dic.size()) return 0;
+    lua_pushinteger(L, static_cast<lua_Integer>(pos + 1));
+    lua_replace(L, lua_upvalueindex(2));
+    const auto& [name, item] = dic.entries()[pos];
+    luabind::push(L, name);
+    luabind::push(L, item);
+    return 2;
+}
+
+template <DicMember Dic>
+int dicPairs(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushinteger(L, 0);
+    lua_pushcclosure(L, &dicNext<Dic>, 2);
+    lua_pushnil(L);
+    lua_pushnil(L);
+    return 3;
+}
+
+template <DicMember Dic>
+int dicLen(lua_State* L) {
+    lua_pushinteger(L, static_cast<lua_Integer>(viewed<Dic>(L).size()));
+    return 1;
+}
+
+template <DicMember Dic>
+int dicView(lua_State* L, const void*) {
+    luabind::checkInstance<Config>(L, 1, false);
+    const luabind::PropAccess& prop = luabind::currentProp(L);
+    lua_newtable(L);
+    lua_createtable(L, 0, 5);
+    const std::pair<const char*, lua_CFunction> methods[] = {
+        {"__index", &dicIndex<Dic>}, {"__newindex", &dicNewIndex<Dic>}, {"__pairs", &dicPairs<Dic>}, {"__len", &dicLen<Dic>}};
+    for (const auto& [name, fn] : methods) {
+        lua_pushvalue(L, 1);
+        lua_pushstring(L, prop.name.c_str());
+        lua_pushcclosure(L, fn, 2);
+        lua_setfield(L, -2, name);
+    }
+    lua_pushstring(L, "HotUpdateItemDic");
+    lua_setfield(L, -2, "__name");
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
+std::string dicTypeName() { return "table<string, Host.AssetBundleHotUpdateItem>"; }
+
+// GetHotUpdateItem(dic, name) on a view or any table of entries by name.
+int getHotUpdateItem(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    const std::string name = engine::toLowerAscii(luaL_checkstring(L, 2));
+    lua_pushlstring(L, name.data(), name.size());
+    lua_gettable(L, 1);
+    return 1;
 }
 
 }  // namespace
 
 SLOT_EXPORT(AssetBundleHotUpdateConfig, "AssetBundleHotUpdateConfig") {
     using C = AssetBundleHotUpdateConfig;
-    c.constructor<>()
+    c.sharedConstructor<>()
         .field<&C::nCSharpVersion>("nCSharpVersion")
-        .readonly("mInitSceneWebItemDic", [](const C& c) { return asTable(c.mInitSceneWebItemDic); })
-        .readonly("mThemeWebItemDic", [](const C& c) { return asTable(c.mThemeWebItemDic); })
-        .staticFunction("GetHotUpdateItem",
-                        [](const std::map<std::string, Item>& dic, const std::string& name) -> std::optional<Item> {
-                            auto it = dic.find(engine::toLowerAscii(name));
-                            if (it == dic.end()) return std::nullopt;
-                            return it->second;
-                        })
-        // Lookups on the record itself, without copying a map into Lua.
-        .method("GetInitSceneItem",
-                [](const C& c, const std::string& name) { return scriptCopy(C::GetHotUpdateItem(c.mInitSceneWebItemDic, name)); })
-        .method("GetThemeItem",
-                [](const C& c, const std::string& name) { return scriptCopy(C::GetHotUpdateItem(c.mThemeWebItemDic, name)); })
-        .staticFunction("Parse", [](const std::string& text) { return scriptCopy(C::Parse(text)); })
+        .rawProperty("mInitSceneWebItemDic", &dicView<&C::mInitSceneWebItemDic>, nullptr, &dicTypeName)
+        .rawProperty("mThemeWebItemDic", &dicView<&C::mThemeWebItemDic>, nullptr, &dicTypeName)
+        .rawStatic("GetHotUpdateItem", &getHotUpdateItem)
+        // Lookups on the record itself: the entries the host holds.
+        .method("GetInitSceneItem", [](const C& c, const std::string& name) { return C::GetHotUpdateItem(c.mInitSceneWebItemDic, name); })
+        .method("GetThemeItem", [](const C& c, const std::string& name) { return C::GetHotUpdateItem(c.mThemeWebItemDic, name); })
+        .staticFunction("Parse", [](const std::string& text) { return C::Parse(text); })
         .method("ToJson", [](const C& c) { return c.ToJson(); });
 }

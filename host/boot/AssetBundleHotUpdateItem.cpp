@@ -108,7 +108,7 @@ bool AssetBundleHotUpdateItem::IsVersionCached() const {
 
 SLOT_EXPORT(AssetBundleHotUpdateItem, "AssetBundleHotUpdateItem") {
     using Item = AssetBundleHotUpdateItem;
-    c.constructor<>()
+    c.sharedConstructor<>()
         .field<&Item::bundleName>("bundleName")
         .field<&Item::mHash>("mHash")
         .field<&Item::bundleNameWithHash>("bundleNameWithHash")

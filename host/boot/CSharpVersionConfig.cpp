@@ -3,7 +3,6 @@
 
 
 #include "host/boot/ManifestJson.h"
-#include "host/boot/ScriptRecords.h"
 #include "luabind/Declare.h"
 
 std::shared_ptr<CSharpVersionConfig> CSharpVersionConfig::Parse(std::string_view text, std::string* error) {
@@ -26,9 +25,9 @@ std::string CSharpVersionConfig::ToJson(bool pretty) const {
 }
 
 SLOT_EXPORT(CSharpVersionConfig, "CSharpVersionConfig") {
-    c.constructor<>()
+    c.sharedConstructor<>()
         .field<&CSharpVersionConfig::versionList>("versionList")
         .field<&CSharpVersionConfig::testUsers>("testUsers")
-        .staticFunction("Parse", [](const std::string& text) { return scriptCopy(CSharpVersionConfig::Parse(text)); })
+        .staticFunction("Parse", [](const std::string& text) { return CSharpVersionConfig::Parse(text); })
         .method("ToJson", [](const CSharpVersionConfig& c) { return c.ToJson(); });
 }

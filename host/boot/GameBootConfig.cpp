@@ -9,7 +9,6 @@
 #include "host/boot/HostPlatform.h"
 #include "host/boot/StreamingAssetsBundlePathDir.h"
 #include "host/boot/TestUserHelper.h"
-#include "host/boot/ScriptRecords.h"
 #include "luabind/Declare.h"
 
 void GameBootConfig::Reset() { *this = GameBootConfig(); }
@@ -73,15 +72,13 @@ SLOT_EXPORT(GameBootConfig, "GameBootConfig") {
     c.staticProperty("Instance", [] { return &C::Instance(); })
         .field<&C::LocalStreamingAssetsBundlePathRoot>("LocalStreamingAssetsBundlePathRoot")
         .field<&C::LocalStreamingAssetsBundleWebUrlRoot>("LocalStreamingAssetsBundleWebUrlRoot")
-        .property("mOldWebAssetBundleHotUpdateConfig", [](C& c) { return scriptCopy(c.mOldWebAssetBundleHotUpdateConfig); },
-                  [](C& c, AssetBundleHotUpdateConfig* v) { c.mOldWebAssetBundleHotUpdateConfig = hostCopy(v); })
-        .property("mResourcesAssetBundleHotUpdateConfig", [](C& c) { return scriptCopy(c.mResourcesAssetBundleHotUpdateConfig); },
-                  [](C& c, AssetBundleHotUpdateConfig* v) { c.mResourcesAssetBundleHotUpdateConfig = hostCopy(v); })
+        // The records by reference: the host's own, shared with the scripts.
+        .field<&C::mOldWebAssetBundleHotUpdateConfig>("mOldWebAssetBundleHotUpdateConfig")
+        .field<&C::mResourcesAssetBundleHotUpdateConfig>("mResourcesAssetBundleHotUpdateConfig")
         .field<&C::CSharpVersionWebUrl>("CSharpVersionWebUrl")
         .field<&C::WebUrlRoot>("WebUrlRoot")
         .field<&C::ResUrlRoot>("ResUrlRoot")
-        .property("mCSharpVersionConfig", [](C& c) { return scriptCopy(c.mCSharpVersionConfig); },
-                  [](C& c, CSharpVersionConfig* v) { c.mCSharpVersionConfig = hostCopy(v); })
+        .field<&C::mCSharpVersionConfig>("mCSharpVersionConfig")
         .field<&C::mTestUserId>("mTestUserId")
         .field<&C::bOpenDebugTest>("bOpenDebugTest")
         .constant("mInitSceneBundleName", std::string(C::mInitSceneBundleName))

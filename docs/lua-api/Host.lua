@@ -1,0 +1,1701 @@
+---@meta
+-- The scripts' API (the global table Host), written by slot-host --lua-api from the export
+-- declarations. Regenerate it rather than editing it.
+
+---@class Host
+Host = {}
+
+---@enum Host.DateTimeKind
+Host.DateTimeKind = {
+    Unspecified = 0,
+    Utc = 1,
+    Local = 2,
+}
+
+---@enum Host.FilterMode
+Host.FilterMode = {
+    Point = 0,
+    Bilinear = 1,
+    Trilinear = 2,
+}
+
+---@enum Host.FontStyle
+Host.FontStyle = {
+    Normal = 0,
+    Bold = 1,
+    Italic = 2,
+    BoldAndItalic = 3,
+}
+
+---@enum Host.ImageType
+Host.ImageType = {
+    Simple = 0,
+    Sliced = 1,
+    Tiled = 2,
+    Filled = 3,
+}
+
+---@enum Host.ParticleSystemSimulationSpace
+Host.ParticleSystemSimulationSpace = {
+    Local = 0,
+    World = 1,
+}
+
+---@enum Host.RenderMode
+Host.RenderMode = {
+    ScreenSpaceOverlay = 0,
+    ScreenSpaceCamera = 1,
+    WorldSpace = 2,
+}
+
+---@enum Host.SpriteDrawMode
+Host.SpriteDrawMode = {
+    Simple = 0,
+    Sliced = 1,
+    Tiled = 2,
+}
+
+---@enum Host.TextAnchor
+Host.TextAnchor = {
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
+}
+
+---@enum Host.TextureWrapMode
+Host.TextureWrapMode = {
+    Repeat = 0,
+    Clamp = 1,
+    Mirror = 2,
+}
+
+---@enum Host.enumReturnRateTYPE
+Host.enumReturnRateTYPE = {
+    enumReturnType_None = 0,
+    enumReturnType_Rate50 = 1,
+    enumReturnType_Rate95 = 2,
+    enumReturnType_Rate200 = 3,
+}
+
+---@class Host.AdsLuaEventManager
+---@field Instance Host.AdsLuaEventManager read-only property, static
+local Host_AdsLuaEventManager = {}
+Host.AdsLuaEventManager = Host_AdsLuaEventManager
+function Host_AdsLuaEventManager:Init() end
+---@param p1 fun(p1: string)
+function Host_AdsLuaEventManager:SetLuaOnReceivedRewardEvent(p1) end
+---@param p1 fun(p1: string)
+function Host_AdsLuaEventManager:SetLuaOnAdLoadedEvent(p1) end
+
+---@class Host.AdsTypeUnitName
+---@field AppOpenAds string constant, static
+---@field BannerAds string constant, static
+---@field InterstitialAds string constant, static
+---@field RewardedAds string constant, static
+---@field RewardedInterstitialAds string constant, static
+local Host_AdsTypeUnitName = {}
+Host.AdsTypeUnitName = Host_AdsTypeUnitName
+
+---@class Host.AnimationPlayer : Host.Component
+---@field playAutomatically boolean property
+---@field speed number property
+---@field isPlaying boolean read-only property
+---@field time number read-only property
+local Host_AnimationPlayer = {}
+Host.AnimationPlayer = Host_AnimationPlayer
+---@overload fun(self: Host.AnimationPlayer, p1: string): boolean
+---@return boolean
+function Host_AnimationPlayer:Play() end
+function Host_AnimationPlayer:Stop() end
+
+---@class Host.AppsFlyerEvent
+local Host_AppsFlyerEvent = {}
+Host.AppsFlyerEvent = Host_AppsFlyerEvent
+function Host_AppsFlyerEvent.SendCustomEvent(...) end
+---@param p1 string
+---@param p2 number
+function Host_AppsFlyerEvent.SendBuyEvent(p1, p2) end
+
+---@class Host.AppsFlyerSDKInterface : Host.Component
+---@field readOnlyInstance Host.AppsFlyerSDKInterface read-only property, static
+---@field Instance Host.AppsFlyerSDKInterface read-only property, static
+local Host_AppsFlyerSDKInterface = {}
+Host.AppsFlyerSDKInterface = Host_AppsFlyerSDKInterface
+function Host_AppsFlyerSDKInterface.Init() end
+
+---@class Host.AssetBundle : Host.Object
+local Host_AssetBundle = {}
+Host.AssetBundle = Host_AssetBundle
+---@return string[]
+function Host_AssetBundle:GetAllAssetNames() end
+---@param p1 string
+---@return boolean
+function Host_AssetBundle:Contains(p1) end
+---@param p1 boolean
+function Host_AssetBundle:Unload(p1) end
+---@param p1 string
+---@param p2 table|string|nil
+---@return Host.Object
+function Host_AssetBundle:LoadAsset(p1, p2) end
+
+---@class Host.AssetBundleConfig
+---@field Instance Host.AssetBundleConfig read-only property, static
+---@field mAssetBundleHotUpdateConfig Host.AssetBundleHotUpdateConfig property
+local Host_AssetBundleConfig = {}
+Host.AssetBundleConfig = Host_AssetBundleConfig
+
+---@class Host.AssetBundleHotUpdateConfig
+---@field nCSharpVersion string property
+---@field mInitSceneWebItemDic table<string, Host.AssetBundleHotUpdateItem> read-only property
+---@field mThemeWebItemDic table<string, Host.AssetBundleHotUpdateItem> read-only property
+local Host_AssetBundleHotUpdateConfig = {}
+Host.AssetBundleHotUpdateConfig = Host_AssetBundleHotUpdateConfig
+function Host_AssetBundleHotUpdateConfig.GetHotUpdateItem(...) end
+---@param p1 string
+---@return Host.AssetBundleHotUpdateItem
+function Host_AssetBundleHotUpdateConfig:GetInitSceneItem(p1) end
+---@param p1 string
+---@return Host.AssetBundleHotUpdateItem
+function Host_AssetBundleHotUpdateConfig:GetThemeItem(p1) end
+---@param p1 string
+---@return Host.AssetBundleHotUpdateConfig
+function Host_AssetBundleHotUpdateConfig.Parse(p1) end
+---@return string
+function Host_AssetBundleHotUpdateConfig:ToJson() end
+---@return Host.AssetBundleHotUpdateConfig
+function Host_AssetBundleHotUpdateConfig.New(...) end
+
+---@class Host.AssetBundleHotUpdateItem
+---@field bundleName string property
+---@field mHash string property
+---@field bundleNameWithHash string property
+---@field bUpdate boolean property
+local Host_AssetBundleHotUpdateItem = {}
+Host.AssetBundleHotUpdateItem = Host_AssetBundleHotUpdateItem
+---@return string
+function Host_AssetBundleHotUpdateItem:GetHash128() end
+---@return string
+function Host_AssetBundleHotUpdateItem:GetBundleFileName() end
+---@return string
+function Host_AssetBundleHotUpdateItem:GetWebUrl() end
+---@return string
+function Host_AssetBundleHotUpdateItem:GetStreamingAssetsUrl() end
+---@return string
+function Host_AssetBundleHotUpdateItem:GetUrl() end
+---@return boolean
+function Host_AssetBundleHotUpdateItem:IsVersionCached() end
+---@return Host.AssetBundleHotUpdateItem
+function Host_AssetBundleHotUpdateItem.New(...) end
+
+---@class Host.AssetBundleManager : Host.Component
+---@field m_bInitSceneResUpdateFinish boolean property
+---@field readOnlyInstance Host.AssetBundleManager read-only property, static
+---@field Instance Host.AssetBundleManager read-only property, static
+---@field bundleRootDir string constant, static
+local Host_AssetBundleManager = {}
+Host.AssetBundleManager = Host_AssetBundleManager
+function Host_AssetBundleManager:InitSceneReStart() end
+---@param p1 string
+---@param p2 boolean
+function Host_AssetBundleManager:UnLoadBundle(p1, p2) end
+function Host_AssetBundleManager:SetInitSceneResUpdateFinish() end
+---@return boolean
+function Host_AssetBundleManager:orInitSceneResUpdateFinish() end
+---@param p1 string
+---@param p2 Host.AssetBundle
+---@return boolean
+function Host_AssetBundleManager:SaveBundleToDic(p1, p2) end
+---@param p1 string
+---@param p2 Host.AssetBundleHotUpdateItem
+---@return Host.PendingRoutine
+function Host_AssetBundleManager:AsyncLoadLocalBundle(p1, p2) end
+---@param p1 Host.AssetBundleHotUpdateItem
+---@return Host.PendingRoutine
+function Host_AssetBundleManager:AsyncLoadWebBundle(p1) end
+---@param p1 string
+---@return Host.AssetBundle
+function Host_AssetBundleManager:GetBundle(p1) end
+---@param p1 string
+---@return boolean
+function Host_AssetBundleManager:ContainsBundle(p1) end
+---@param p1 string
+---@param p2 string
+---@return boolean
+function Host_AssetBundleManager:ContainsAsset(p1, p2) end
+---@param p1 string
+---@param p2 string
+---@param p3 table|string|nil
+---@return Host.Object
+function Host_AssetBundleManager:LoadAsset(p1, p2, p3) end
+---@param p1 string
+---@param p2 string
+---@return string?
+function Host_AssetBundleManager:LoadTextAsset(p1, p2) end
+
+---@class Host.AudioClip : Host.Object
+---@field length number read-only property
+local Host_AudioClip = {}
+Host.AudioClip = Host_AudioClip
+
+---@class Host.BackendClient
+local Host_BackendClient = {}
+Host.BackendClient = Host_BackendClient
+function Host_BackendClient.Call(...) end
+function Host_BackendClient.LoginWithAndroidDeviceID(...) end
+function Host_BackendClient.LoginWithCustomID(...) end
+function Host_BackendClient.GetTime(...) end
+function Host_BackendClient.ExecuteCloudScript(...) end
+function Host_BackendClient.UpdatePlayerStatistics(...) end
+function Host_BackendClient.UpdateUserTitleDisplayName(...) end
+function Host_BackendClient.UpdateAvatarUrl(...) end
+---@return boolean
+function Host_BackendClient.IsClientLoggedIn() end
+---@return string
+function Host_BackendClient.GetDeviceId() end
+---@return boolean
+function Host_BackendClient.HasEndpoint() end
+
+---@class Host.Bounds
+---@field center Host.Vector3 property
+---@field extents Host.Vector3 property
+---@field size Host.Vector3 read-only property
+---@field min Host.Vector3 read-only property
+---@field max Host.Vector3 read-only property
+local Host_Bounds = {}
+Host.Bounds = Host_Bounds
+---@param p1 Host.Vector3
+---@return boolean
+function Host_Bounds:Contains(p1) end
+
+---@class Host.BoxCollider : Host.Collider
+---@field center Host.Vector3 property
+---@field size Host.Vector3 property
+local Host_BoxCollider = {}
+Host.BoxCollider = Host_BoxCollider
+
+---@class Host.BuildItem
+---@field m_bSelect boolean property
+---@field themeName string property
+local Host_BuildItem = {}
+Host.BuildItem = Host_BuildItem
+---@return Host.BuildItem
+function Host_BuildItem.New(...) end
+
+---@class Host.Button : Host.Component
+---@field interactable boolean property
+---@field onClick Host.UnityEvent read-only property
+local Host_Button = {}
+Host.Button = Host_Button
+
+---@class Host.CSharpVersionConfig
+---@field versionList string[] property
+---@field testUsers string[] property
+local Host_CSharpVersionConfig = {}
+Host.CSharpVersionConfig = Host_CSharpVersionConfig
+---@param p1 string
+---@return Host.CSharpVersionConfig
+function Host_CSharpVersionConfig.Parse(p1) end
+---@return string
+function Host_CSharpVersionConfig:ToJson() end
+---@return Host.CSharpVersionConfig
+function Host_CSharpVersionConfig.New(...) end
+
+---@class Host.Camera : Host.Component
+---@field orthographic boolean property
+---@field orthographicSize number property
+---@field fieldOfView number property
+---@field nearClipPlane number property
+---@field farClipPlane number property
+---@field clearFlags integer property
+---@field backgroundColor Host.Vector4 property
+---@field depth number property
+local Host_Camera = {}
+Host.Camera = Host_Camera
+
+---@class Host.Canvas : Host.Component
+---@field renderMode integer property
+---@field worldCamera Host.Object property
+---@field scaleFactor number property
+---@field planeDistance number property
+---@field sortingOrder integer property
+local Host_Canvas = {}
+Host.Canvas = Host_Canvas
+function Host_Canvas:Refresh() end
+
+---@class Host.Collider : Host.Component
+---@field isTrigger boolean property
+---@field bounds Host.Vector3[] read-only property
+local Host_Collider = {}
+Host.Collider = Host_Collider
+
+---@class Host.Collision
+---@field collider Host.Collider read-only property
+---@field sceneObject Host.SceneObject read-only property
+---@field point Host.Vector3 read-only property
+---@field normal Host.Vector3 read-only property
+---@field relativeVelocity Host.Vector3 read-only property
+local Host_Collision = {}
+Host.Collision = Host_Collision
+
+---@class Host.CommonResSerialization : Host.Component
+---@field m_TemplateList Host.Template[] property
+---@field m_AtlasList Host.SpriteAtlas[] property
+---@field m_SpriteList Host.Sprite[] property
+---@field m_TextureList Host.Texture[] property
+---@field m_AudoClipList Host.AudioClip[] property
+---@field m_ShaderList Host.Shader[] property
+---@field m_MaterialList Host.Material[] property
+local Host_CommonResSerialization = {}
+Host.CommonResSerialization = Host_CommonResSerialization
+---@param p1 string
+---@return Host.Template
+function Host_CommonResSerialization:FindTemplate(p1) end
+---@param p1 string
+---@return Host.Sprite
+function Host_CommonResSerialization:FindSprite(p1) end
+---@param p1 string
+---@return Host.Texture
+function Host_CommonResSerialization:FindTexture(p1) end
+---@param p1 string
+---@return Host.AudioClip
+function Host_CommonResSerialization:FindAudioClip(p1) end
+---@param p1 string
+---@return Host.Shader
+function Host_CommonResSerialization:FindShader(p1) end
+---@param p1 string
+---@return Host.Material
+function Host_CommonResSerialization:FindMaterial(p1) end
+---@param p1 string
+---@return Host.SpriteAtlas
+function Host_CommonResSerialization:GetAtlas(p1) end
+---@param p1 string
+---@param p2 string
+---@return Host.Sprite
+function Host_CommonResSerialization:GetSpriteByAtlas(p1, p2) end
+
+---@class Host.Component : Host.Object
+---@field sceneObject Host.SceneObject read-only property
+---@field gameObject Host.SceneObject read-only property
+---@field transform Host.Transform read-only property
+---@field enabled boolean property
+---@field isActiveAndEnabled boolean read-only property
+local Host_Component = {}
+Host.Component = Host_Component
+---@param p1 table
+---@return Host.Component
+function Host_Component:GetComponent(p1) end
+---@param p1 any
+---@return any
+function Host_Component:StartRoutine(p1) end
+---@param p1 any
+function Host_Component:StopRoutine(p1) end
+function Host_Component:StopAllRoutines() end
+
+---@class Host.DateTime
+---@field Ticks integer property
+---@field Kind integer property
+---@field Year integer read-only property
+---@field Month integer read-only property
+---@field Day integer read-only property
+---@field Hour integer read-only property
+---@field Minute integer read-only property
+---@field Second integer read-only property
+---@field Millisecond integer read-only property
+---@field UtcNow Host.DateTime read-only property, static
+---@field Now Host.DateTime read-only property, static
+local Host_DateTime = {}
+Host.DateTime = Host_DateTime
+---@return string
+function Host_DateTime:ToString() end
+---@return Host.DateTime
+function Host_DateTime.New(...) end
+
+---@class Host.DbParser
+local Host_DbParser = {}
+Host.DbParser = Host_DbParser
+---@param p1 string?
+---@return string?
+function Host_DbParser.Decode(p1) end
+---@param p1 string?
+---@return string?
+function Host_DbParser.Encode(p1) end
+
+---@class Host.DebugUtility
+local Host_DebugUtility = {}
+Host.DebugUtility = Host_DebugUtility
+---@param p1 string
+function Host_DebugUtility.LogWithColor(p1) end
+
+---@class Host.DelegateUtility
+local Host_DelegateUtility = {}
+Host.DelegateUtility = Host_DelegateUtility
+function Host_DelegateUtility.CheckFunIsExist(...) end
+
+---@class Host.EngineHelper
+local Host_EngineHelper = {}
+Host.EngineHelper = Host_EngineHelper
+---@param p1 string
+---@param p2 fun(p1: boolean)
+function Host_EngineHelper.orStreamingAssetsBundleExist(p1, p2) end
+---@param p1 string
+---@param p2 fun(p1: boolean)
+---@return Host.PendingRoutine
+function Host_EngineHelper.orStreamingAssetsBundleExistByIEnumerator(p1, p2) end
+
+---@class Host.EnglishNameGenerator
+local Host_EnglishNameGenerator = {}
+Host.EnglishNameGenerator = Host_EnglishNameGenerator
+---@return string
+function Host_EnglishNameGenerator.GetName() end
+function Host_EnglishNameGenerator.Test() end
+
+---@class Host.EventData
+---@field type integer property
+---@field position Host.Vector2 property
+---@field delta Host.Vector2 property
+---@field target Host.SceneObject property
+---@field used boolean property
+local Host_EventData = {}
+Host.EventData = Host_EventData
+
+---@class Host.EventManager
+local Host_EventManager = {}
+Host.EventManager = Host_EventManager
+---@param p1 string
+---@param p2 function
+function Host_EventManager:AddListener(p1, p2) end
+---@overload fun(self: Host.EventManager, p1: string, p2: function)
+---@param p1 string
+function Host_EventManager:RemoveListener(p1) end
+---@overload fun(self: Host.EventManager, p1: string, p2: any)
+---@param p1 string
+function Host_EventManager:Brocast(p1) end
+function Host_EventManager:Clear() end
+---@param p1 string
+---@param p2 function
+---@return boolean
+function Host_EventManager:orContainListenFunc(p1, p2) end
+---@return Host.EventManager
+function Host_EventManager.New(...) end
+
+---@class Host.EventTrigger : Host.Component
+local Host_EventTrigger = {}
+Host.EventTrigger = Host_EventTrigger
+
+---@class Host.EventTriggerListener : Host.EventTrigger
+local Host_EventTriggerListener = {}
+Host.EventTriggerListener = Host_EventTriggerListener
+---@param p1 Host.SceneObject
+---@return Host.EventTriggerListener
+function Host_EventTriggerListener.Get(p1) end
+---@param p1 integer
+---@param p2 function
+function Host_EventTriggerListener:AddListener(p1, p2) end
+---@param p1 integer
+---@param p2 function
+function Host_EventTriggerListener:RemoveListener(p1, p2) end
+function Host_EventTriggerListener:RemoveAllListener() end
+---@param p1 function
+function Host_EventTriggerListener:TestAllEvent(p1) end
+
+---@class Host.FaceBookCommonLogin
+---@field Instance Host.FaceBookCommonLogin read-only property, static
+---@field bLoginSuccess boolean read-only property
+local Host_FaceBookCommonLogin = {}
+Host.FaceBookCommonLogin = Host_FaceBookCommonLogin
+---@param p1 function
+function Host_FaceBookCommonLogin:InitLogin(p1) end
+---@param p1 function
+function Host_FaceBookCommonLogin:LoginAsync(p1) end
+---@return boolean
+function Host_FaceBookCommonLogin:orLoginSuccessed() end
+function Host_FaceBookCommonLogin:RemoveLuaEvent() end
+function Host_FaceBookCommonLogin:LogOut() end
+function Host_FaceBookCommonLogin:Init() end
+
+---@class Host.FaceBookSDKAppEvent
+local Host_FaceBookSDKAppEvent = {}
+Host.FaceBookSDKAppEvent = Host_FaceBookSDKAppEvent
+function Host_FaceBookSDKAppEvent.SendCustomEvent(...) end
+---@param p1 string
+---@param p2 number
+function Host_FaceBookSDKAppEvent.SendBuyEvent(p1, p2) end
+
+---@class Host.FaceBookSDKData
+---@field Instance Host.FaceBookSDKData read-only property, static
+---@field mFaceBookInfo Host.FaceBookUserInfo? read-only property
+---@field mFaceBookFriendInfoList Host.FaceBookUserInfo[] read-only property
+local Host_FaceBookSDKData = {}
+Host.FaceBookSDKData = Host_FaceBookSDKData
+
+---@class Host.FaceBookSDKInit : Host.Component
+---@field readOnlyInstance Host.FaceBookSDKInit read-only property, static
+---@field Instance Host.FaceBookSDKInit read-only property, static
+local Host_FaceBookSDKInit = {}
+Host.FaceBookSDKInit = Host_FaceBookSDKInit
+function Host_FaceBookSDKInit.Init() end
+
+---@class Host.FaceBookUserInfo
+---@field UserId string property
+---@field Name string property
+---@field avatarUrl string property
+local Host_FaceBookUserInfo = {}
+Host.FaceBookUserInfo = Host_FaceBookUserInfo
+---@return Host.FaceBookUserInfo
+function Host_FaceBookUserInfo.New(...) end
+
+---@class Host.FindCamera : Host.Component
+local Host_FindCamera = {}
+Host.FindCamera = Host_FindCamera
+
+---@class Host.GameBootConfig
+---@field Instance Host.GameBootConfig read-only property, static
+---@field LocalStreamingAssetsBundlePathRoot string property
+---@field LocalStreamingAssetsBundleWebUrlRoot string property
+---@field mOldWebAssetBundleHotUpdateConfig Host.AssetBundleHotUpdateConfig property
+---@field mResourcesAssetBundleHotUpdateConfig Host.AssetBundleHotUpdateConfig property
+---@field CSharpVersionWebUrl string property
+---@field WebUrlRoot string property
+---@field ResUrlRoot string property
+---@field mCSharpVersionConfig Host.CSharpVersionConfig property
+---@field mTestUserId string property
+---@field bOpenDebugTest boolean property
+---@field mInitSceneBundleName string constant, static
+---@field mCSharpVersionConfigFileName string constant, static
+---@field mHotUpdateConfigDBName string constant, static
+---@field mHotUpdateConfigFileName string constant, static
+local Host_GameBootConfig = {}
+Host.GameBootConfig = Host_GameBootConfig
+function Host_GameBootConfig:Init() end
+---@param p1 string
+---@return string
+function Host_GameBootConfig:getStreamingAssetsPathUrl(p1) end
+
+---@class Host.GameConfig : Host.Component
+---@field orUseAssetBundle boolean property
+---@field m_nThemeTestType integer property
+---@field m_enumReturnRateTYPE integer property
+---@field readOnlyInstance Host.GameConfig read-only property, static
+---@field Instance Host.GameConfig read-only property, static
+---@field PLATFORM_EDITOR boolean read-only property, static
+---@field PLATFORM_ANDROID boolean read-only property, static
+---@field PLATFORM_IOS boolean read-only property, static
+local Host_GameConfig = {}
+Host.GameConfig = Host_GameConfig
+function Host_GameConfig.Init() end
+---@return boolean
+function Host_GameConfig.orTestUser() end
+
+---@class Host.GameEngine : Host.Component
+---@field readOnlyInstance Host.GameEngine read-only property, static
+---@field Instance Host.GameEngine read-only property, static
+local Host_GameEngine = {}
+Host.GameEngine = Host_GameEngine
+---@return Host.PendingRoutine
+function Host_GameEngine:StartInitSystem() end
+Host.GameLua = {}
+
+---@class Host.GameLua.CameraRenderLuaBehaviour : Host.Component
+---@field _Material Host.Object property
+---@field renderImageAction function property
+local Host_GameLua_CameraRenderLuaBehaviour = {}
+Host.GameLua.CameraRenderLuaBehaviour = Host_GameLua_CameraRenderLuaBehaviour
+
+---@class Host.GameLua.CollisionBehaviour : Host.LuaBindComponentBase
+local Host_GameLua_CollisionBehaviour = {}
+Host.GameLua.CollisionBehaviour = Host_GameLua_CollisionBehaviour
+---@param p1 Host.SceneObject
+---@param p2 table
+---@return Host.GameLua.CollisionBehaviour
+function Host_GameLua_CollisionBehaviour.Bind(p1, p2) end
+function Host_GameLua_CollisionBehaviour:Start() end
+
+---@class Host.GameLua.MouseBehaviour : Host.LuaBindComponentBase
+local Host_GameLua_MouseBehaviour = {}
+Host.GameLua.MouseBehaviour = Host_GameLua_MouseBehaviour
+---@param p1 Host.SceneObject
+---@param p2 table
+---@return Host.GameLua.MouseBehaviour
+function Host_GameLua_MouseBehaviour.Bind(p1, p2) end
+function Host_GameLua_MouseBehaviour:Start() end
+
+---@class Host.GameLua.TriggerBehaviour : Host.LuaBindComponentBase
+local Host_GameLua_TriggerBehaviour = {}
+Host.GameLua.TriggerBehaviour = Host_GameLua_TriggerBehaviour
+---@param p1 Host.SceneObject
+---@param p2 table
+---@return Host.GameLua.TriggerBehaviour
+function Host_GameLua_TriggerBehaviour.Bind(p1, p2) end
+function Host_GameLua_TriggerBehaviour:Start() end
+
+---@class Host.GlobalComponent : Host.Component
+---@field Instance Host.GlobalComponent read-only property, static
+---@field readOnlyInstance Host.GlobalComponent read-only property, static
+local Host_GlobalComponent = {}
+Host.GlobalComponent = Host_GlobalComponent
+
+---@class Host.GlobalEventManager
+---@field Instance Host.GlobalEventManager read-only property, static
+local Host_GlobalEventManager = {}
+Host.GlobalEventManager = Host_GlobalEventManager
+---@param p1 string
+---@param p2 function
+function Host_GlobalEventManager:AddListener(p1, p2) end
+---@overload fun(self: Host.GlobalEventManager, p1: string, p2: function)
+---@param p1 string
+function Host_GlobalEventManager:RemoveListener(p1) end
+---@overload fun(self: Host.GlobalEventManager, p1: string, p2: any)
+---@param p1 string
+function Host_GlobalEventManager:Brocast(p1) end
+function Host_GlobalEventManager:Clear() end
+---@param p1 string
+---@param p2 function
+---@return boolean
+function Host_GlobalEventManager:orContainListenFunc(p1, p2) end
+
+---@class Host.GlobalVariable
+---@field bInitSceneViewProgressFullShow boolean property, static
+---@field bMainSceneInitFinish boolean property, static
+---@field nFirstLoginFacebookAwardMoneyCount integer read-only property, static
+local Host_GlobalVariable = {}
+Host.GlobalVariable = Host_GlobalVariable
+
+---@class Host.GoogleAdsSDK_AdsInterface : Host.Component
+---@field readOnlyInstance Host.GoogleAdsSDK_AdsInterface read-only property, static
+---@field Instance Host.GoogleAdsSDK_AdsInterface read-only property, static
+local Host_GoogleAdsSDK_AdsInterface = {}
+Host.GoogleAdsSDK_AdsInterface = Host_GoogleAdsSDK_AdsInterface
+function Host_GoogleAdsSDK_AdsInterface.Init() end
+---@return boolean
+function Host_GoogleAdsSDK_AdsInterface:orGoogleAdsSDKInitFinish() end
+---@return Host.GoogleAdsSDK_InterstitialAds
+function Host_GoogleAdsSDK_AdsInterface:GetInterstitialAds() end
+---@return Host.GoogleAdsSDK_RewardedAds
+function Host_GoogleAdsSDK_AdsInterface:GetRewardAds() end
+---@return Host.GoogleAdsSDK_RewardedInterstitialAds
+function Host_GoogleAdsSDK_AdsInterface:GetRewardedInterstitialAds() end
+---@return Host.GoogleAdsSDK_AppOpenAds
+function Host_GoogleAdsSDK_AdsInterface:GetAppOpenAds() end
+---@return Host.GoogleAdsSDK_BannerAds
+function Host_GoogleAdsSDK_AdsInterface:GetBannerAds() end
+
+---@class Host.GoogleAdsSDK_AppOpenAds : Host.Component
+---@field bIsLoadingAds boolean read-only property
+local Host_GoogleAdsSDK_AppOpenAds = {}
+Host.GoogleAdsSDK_AppOpenAds = Host_GoogleAdsSDK_AppOpenAds
+function Host_GoogleAdsSDK_AppOpenAds:Init() end
+---@return boolean
+function Host_GoogleAdsSDK_AppOpenAds:IsLoaded() end
+function Host_GoogleAdsSDK_AppOpenAds:ShowAds() end
+
+---@class Host.GoogleAdsSDK_BannerAds : Host.Component
+local Host_GoogleAdsSDK_BannerAds = {}
+Host.GoogleAdsSDK_BannerAds = Host_GoogleAdsSDK_BannerAds
+---@return boolean
+function Host_GoogleAdsSDK_BannerAds:IsLoaded() end
+---@return Host.Vector2
+function Host_GoogleAdsSDK_BannerAds:GetBannerViewSize() end
+function Host_GoogleAdsSDK_BannerAds:ShowAds() end
+function Host_GoogleAdsSDK_BannerAds:HideAds() end
+
+---@class Host.GoogleAdsSDK_InterstitialAds : Host.Component
+---@field bIsLoadingAds boolean read-only property
+local Host_GoogleAdsSDK_InterstitialAds = {}
+Host.GoogleAdsSDK_InterstitialAds = Host_GoogleAdsSDK_InterstitialAds
+function Host_GoogleAdsSDK_InterstitialAds:Init() end
+---@return boolean
+function Host_GoogleAdsSDK_InterstitialAds:IsLoaded() end
+function Host_GoogleAdsSDK_InterstitialAds:ShowAds() end
+
+---@class Host.GoogleAdsSDK_RewardedAds : Host.Component
+---@field bIsLoadingAds boolean read-only property
+local Host_GoogleAdsSDK_RewardedAds = {}
+Host.GoogleAdsSDK_RewardedAds = Host_GoogleAdsSDK_RewardedAds
+function Host_GoogleAdsSDK_RewardedAds:Init() end
+---@return boolean
+function Host_GoogleAdsSDK_RewardedAds:IsLoaded() end
+function Host_GoogleAdsSDK_RewardedAds:ShowAds() end
+
+---@class Host.GoogleAdsSDK_RewardedInterstitialAds : Host.Component
+---@field bIsLoadingAds boolean read-only property
+local Host_GoogleAdsSDK_RewardedInterstitialAds = {}
+Host.GoogleAdsSDK_RewardedInterstitialAds = Host_GoogleAdsSDK_RewardedInterstitialAds
+function Host_GoogleAdsSDK_RewardedInterstitialAds:Init() end
+---@return boolean
+function Host_GoogleAdsSDK_RewardedInterstitialAds:IsLoaded() end
+function Host_GoogleAdsSDK_RewardedInterstitialAds:ShowAds() end
+
+---@class Host.GoogleLogin
+---@field Instance Host.GoogleLogin read-only property, static
+local Host_GoogleLogin = {}
+Host.GoogleLogin = Host_GoogleLogin
+---@param p1 function
+function Host_GoogleLogin:LoginAsync(p1) end
+
+---@class Host.Graphic : Host.Component
+---@field raycastTarget boolean property
+---@field color any property
+---@field material Host.Material property
+---@field mainTexture Host.Texture read-only property
+---@field rectTransform Host.RectTransform read-only property
+---@field canvas Host.Canvas read-only property
+local Host_Graphic = {}
+Host.Graphic = Host_Graphic
+---@param p1 number
+function Host_Graphic:SetAlpha(p1) end
+
+---@class Host.HeadIconManager : Host.Component
+---@field readOnlyInstance Host.HeadIconManager read-only property, static
+---@field Instance Host.HeadIconManager read-only property, static
+local Host_HeadIconManager = {}
+Host.HeadIconManager = Host_HeadIconManager
+function Host_HeadIconManager:Init() end
+---@param p1 string
+---@param p2 fun(p1: Host.Texture)
+---@return Host.PendingRoutine
+function Host_HeadIconManager:AsyncRequestOrUpdateHeadIcon(p1, p2) end
+
+---@class Host.IOS14AdsSupport : Host.Component
+---@field Instance Host.IOS14AdsSupport read-only property, static
+---@field readOnlyInstance Host.IOS14AdsSupport read-only property, static
+local Host_IOS14AdsSupport = {}
+Host.IOS14AdsSupport = Host_IOS14AdsSupport
+---@return boolean
+function Host_IOS14AdsSupport:orNeedTrack() end
+function Host_IOS14AdsSupport:RequestAuthorizationTracking() end
+
+---@class Host.IPAddressHelper
+---@field Instance Host.IPAddressHelper read-only property, static
+local Host_IPAddressHelper = {}
+Host.IPAddressHelper = Host_IPAddressHelper
+---@param p1 string
+---@return boolean
+function Host_IPAddressHelper:IsJuYuWangIp(p1) end
+---@return string[]
+function Host_IPAddressHelper:GetLocalNetIpList() end
+---@return string
+function Host_IPAddressHelper:GetLocalNetIp() end
+function Host_IPAddressHelper:GetInterNetIp(...) end
+
+---@class Host.Image : Host.Graphic
+---@field type integer property
+---@field fillMethod integer property
+---@field fillAmount number property
+---@field fillOrigin boolean property
+---@field preserveAspect boolean property
+---@field sprite Host.Sprite property
+local Host_Image = {}
+Host.Image = Host_Image
+function Host_Image:SetNativeSize() end
+
+---@class Host.InitSceneHotUpdateManager : Host.Component
+---@field nCheckUpdateCount integer property
+---@field fProgress number property
+---@field nSumDownloadUpdateCount integer property
+---@field nDownloadUpdateCount integer property
+---@field nDownloadedSize integer property
+---@field nSumDownloadedSize integer property
+---@field bHaveError boolean property
+local Host_InitSceneHotUpdateManager = {}
+Host.InitSceneHotUpdateManager = Host_InitSceneHotUpdateManager
+function Host_InitSceneHotUpdateManager:Init() end
+---@return Host.PendingRoutine
+function Host_InitSceneHotUpdateManager:CheckUpdate() end
+
+---@class Host.InitSceneLuaEnv : Host.Component
+---@field lastGCTime number property
+---@field readOnlyInstance Host.InitSceneLuaEnv read-only property, static
+---@field Instance Host.InitSceneLuaEnv read-only property, static
+---@field luaEnv Host.LuaEnv? read-only property, static
+local Host_InitSceneLuaEnv = {}
+Host.InitSceneLuaEnv = Host_InitSceneLuaEnv
+function Host_InitSceneLuaEnv.Init() end
+---@return Host.LuaEnv?
+function Host_InitSceneLuaEnv.GetEnv() end
+---@return Host.PendingRoutine
+function Host_InitSceneLuaEnv.LoadInitScene() end
+function Host_InitSceneLuaEnv:DestroyLuaEnv() end
+
+---@class Host.JsonHelper
+local Host_JsonHelper = {}
+Host.JsonHelper = Host_JsonHelper
+---@param p1 string?
+---@return string?
+function Host_JsonHelper.FormatJsonString(p1) end
+
+---@class Host.Log
+local Host_Log = {}
+Host.Log = Host_Log
+---@param p1 string
+function Host_Log.info(p1) end
+---@param p1 string
+function Host_Log.warning(p1) end
+---@param p1 string
+function Host_Log.error(p1) end
+
+---@class Host.LogShowSecret : Host.Component
+---@field readOnlyInstance Host.LogShowSecret read-only property, static
+---@field Instance Host.LogShowSecret read-only property, static
+---@field mLogObj Host.SceneObject read-only property
+local Host_LogShowSecret = {}
+Host.LogShowSecret = Host_LogShowSecret
+function Host_LogShowSecret.LoadLogManager() end
+
+---@class Host.LuaBindApplicationBehaviour : Host.LuaBindComponentBase
+local Host_LuaBindApplicationBehaviour = {}
+Host.LuaBindApplicationBehaviour = Host_LuaBindApplicationBehaviour
+---@param p1 Host.SceneObject
+---@param p2 table
+---@return Host.LuaBindApplicationBehaviour
+function Host_LuaBindApplicationBehaviour.Bind(p1, p2) end
+function Host_LuaBindApplicationBehaviour:Start() end
+
+---@class Host.LuaBindBasicComponent : Host.LuaBindComponentBase
+local Host_LuaBindBasicComponent = {}
+Host.LuaBindBasicComponent = Host_LuaBindBasicComponent
+---@param p1 Host.SceneObject
+---@param p2 table
+---@return Host.LuaBindBasicComponent
+function Host_LuaBindBasicComponent.Bind(p1, p2) end
+function Host_LuaBindBasicComponent:Start() end
+
+---@class Host.LuaBindComponentBase : Host.Component
+---@field mLuaTable table property
+local Host_LuaBindComponentBase = {}
+Host.LuaBindComponentBase = Host_LuaBindComponentBase
+---@param p1 Host.SceneObject
+---@param p2 table
+function Host_LuaBindComponentBase.UnBind(p1, p2) end
+---@param p1 Host.SceneObject
+function Host_LuaBindComponentBase.UnBindAll(p1) end
+
+---@class Host.LuaBindEmptyComponent : Host.LuaBindComponentBase
+local Host_LuaBindEmptyComponent = {}
+Host.LuaBindEmptyComponent = Host_LuaBindEmptyComponent
+---@param p1 Host.SceneObject
+---@param p2 table
+---@return Host.LuaBindEmptyComponent
+function Host_LuaBindEmptyComponent.Bind(p1, p2) end
+
+---@class Host.LuaBindOtherUpdateLuaBehaviour : Host.LuaBindComponentBase
+local Host_LuaBindOtherUpdateLuaBehaviour = {}
+Host.LuaBindOtherUpdateLuaBehaviour = Host_LuaBindOtherUpdateLuaBehaviour
+---@param p1 Host.SceneObject
+---@param p2 table
+---@return Host.LuaBindOtherUpdateLuaBehaviour
+function Host_LuaBindOtherUpdateLuaBehaviour.Bind(p1, p2) end
+function Host_LuaBindOtherUpdateLuaBehaviour:Start() end
+
+---@class Host.LuaBindUpdateComponent : Host.LuaBindComponentBase
+local Host_LuaBindUpdateComponent = {}
+Host.LuaBindUpdateComponent = Host_LuaBindUpdateComponent
+---@param p1 Host.SceneObject
+---@param p2 table
+---@return Host.LuaBindUpdateComponent
+function Host_LuaBindUpdateComponent.Bind(p1, p2) end
+function Host_LuaBindUpdateComponent:Start() end
+
+---@class Host.LuaCoroutine : Host.Component
+local Host_LuaCoroutine = {}
+Host.LuaCoroutine = Host_LuaCoroutine
+function Host_LuaCoroutine:YieldAndCallback(...) end
+
+---@class Host.LuaEnv
+local Host_LuaEnv = {}
+Host.LuaEnv = Host_LuaEnv
+---@param p1 string
+---@param p2 string
+---@return boolean
+function Host_LuaEnv:DoString(p1, p2) end
+function Host_LuaEnv:Tick() end
+function Host_LuaEnv:FullGc() end
+---@return boolean
+function Host_LuaEnv:IsDisposed() end
+
+---@class Host.LuaGlobalCoroutine : Host.Component
+local Host_LuaGlobalCoroutine = {}
+Host.LuaGlobalCoroutine = Host_LuaGlobalCoroutine
+function Host_LuaGlobalCoroutine:YieldAndCallback(...) end
+
+---@class Host.LuaMainEnv : Host.Component
+---@field lastGCTime number property
+---@field readOnlyInstance Host.LuaMainEnv read-only property, static
+---@field Instance Host.LuaMainEnv read-only property, static
+---@field mLuaClientEnv Host.LuaEnv? read-only property, static
+local Host_LuaMainEnv = {}
+Host.LuaMainEnv = Host_LuaMainEnv
+function Host_LuaMainEnv.Init() end
+---@return Host.LuaEnv?
+function Host_LuaMainEnv.GetLuaClientEnv() end
+---@param p1 Host.LuaEnv
+function Host_LuaMainEnv.InitLuaLoader(p1) end
+
+---@class Host.MainThreadEventManager : Host.Component
+---@field queuedCount integer read-only property
+local Host_MainThreadEventManager = {}
+Host.MainThreadEventManager = Host_MainThreadEventManager
+---@param p1 string
+---@param p2 function
+function Host_MainThreadEventManager:AddListener(p1, p2) end
+---@overload fun(self: Host.MainThreadEventManager, p1: string, p2: function)
+---@param p1 string
+function Host_MainThreadEventManager:RemoveListener(p1) end
+---@overload fun(self: Host.MainThreadEventManager, p1: string, p2: any)
+---@param p1 string
+function Host_MainThreadEventManager:Brocast(p1) end
+function Host_MainThreadEventManager:Clear() end
+
+---@class Host.Material : Host.Object
+---@field shader Host.Shader property
+---@field renderQueue integer property
+---@field color Host.Vector4 property
+---@field mainTexture Host.Texture property
+---@field shaderKeywords string[] read-only property
+local Host_Material = {}
+Host.Material = Host_Material
+---@param p1 Host.Shader
+---@return Host.Material
+function Host_Material.New(p1) end
+---@param p1 Host.Material
+---@return Host.Material
+function Host_Material.Copy(p1) end
+---@param p1 string
+---@return boolean
+function Host_Material:HasProperty(p1) end
+---@param p1 string
+function Host_Material:EnableKeyword(p1) end
+---@param p1 string
+function Host_Material:DisableKeyword(p1) end
+---@param p1 string
+---@return boolean
+function Host_Material:IsKeywordEnabled(p1) end
+---@param p1 string
+---@param p2 Host.Vector2
+function Host_Material:SetTextureScale(p1, p2) end
+---@param p1 string
+---@param p2 Host.Vector2
+function Host_Material:SetTextureOffset(p1, p2) end
+---@param p1 string
+---@return Host.Vector2
+function Host_Material:GetTextureScale(p1) end
+---@param p1 string
+---@return Host.Vector2
+function Host_Material:GetTextureOffset(p1) end
+---@param p1 Host.Material
+function Host_Material:CopyPropertiesFromMaterial(p1) end
+---@param p1 string
+---@param p2 integer
+function Host_Material:SetInt(p1, p2) end
+---@param p1 string
+---@param p2 number
+function Host_Material:SetFloat(p1, p2) end
+---@param p1 string
+---@param p2 Host.Vector4
+function Host_Material:SetVector(p1, p2) end
+---@param p1 string
+---@param p2 Host.Vector4
+function Host_Material:SetColor(p1, p2) end
+---@param p1 string
+---@param p2 Host.Texture
+function Host_Material:SetTexture(p1, p2) end
+---@param p1 string
+---@param p2 number[]
+function Host_Material:SetFloatArray(p1, p2) end
+---@param p1 string
+---@param p2 Host.Vector4[]
+function Host_Material:SetVectorArray(p1, p2) end
+---@param p1 string
+---@return integer
+function Host_Material:GetInt(p1) end
+---@param p1 string
+---@return number
+function Host_Material:GetFloat(p1) end
+---@param p1 string
+---@return Host.Vector4
+function Host_Material:GetVector(p1) end
+---@param p1 string
+---@return Host.Vector4
+function Host_Material:GetColor(p1) end
+---@param p1 string
+---@return Host.Texture
+function Host_Material:GetTexture(p1) end
+---@param p1 string
+---@return number[]
+function Host_Material:GetFloatArray(p1) end
+---@param p1 string
+---@return Host.Vector4[]
+function Host_Material:GetVectorArray(p1) end
+
+---@class Host.MaterialPropertyBlock
+---@field isEmpty boolean read-only property
+local Host_MaterialPropertyBlock = {}
+Host.MaterialPropertyBlock = Host_MaterialPropertyBlock
+function Host_MaterialPropertyBlock:Clear() end
+---@param p1 string
+---@return boolean
+function Host_MaterialPropertyBlock:HasProperty(p1) end
+---@param p1 string
+---@param p2 integer
+function Host_MaterialPropertyBlock:SetInt(p1, p2) end
+---@param p1 string
+---@param p2 number
+function Host_MaterialPropertyBlock:SetFloat(p1, p2) end
+---@param p1 string
+---@param p2 Host.Vector4
+function Host_MaterialPropertyBlock:SetVector(p1, p2) end
+---@param p1 string
+---@param p2 Host.Vector4
+function Host_MaterialPropertyBlock:SetColor(p1, p2) end
+---@param p1 string
+---@param p2 Host.Texture
+function Host_MaterialPropertyBlock:SetTexture(p1, p2) end
+---@param p1 string
+---@param p2 number[]
+function Host_MaterialPropertyBlock:SetFloatArray(p1, p2) end
+---@param p1 string
+---@param p2 Host.Vector4[]
+function Host_MaterialPropertyBlock:SetVectorArray(p1, p2) end
+---@param p1 string
+---@return integer
+function Host_MaterialPropertyBlock:GetInt(p1) end
+---@param p1 string
+---@return number
+function Host_MaterialPropertyBlock:GetFloat(p1) end
+---@param p1 string
+---@return Host.Vector4
+function Host_MaterialPropertyBlock:GetVector(p1) end
+---@param p1 string
+---@return Host.Vector4
+function Host_MaterialPropertyBlock:GetColor(p1) end
+---@param p1 string
+---@return Host.Texture
+function Host_MaterialPropertyBlock:GetTexture(p1) end
+---@param p1 string
+---@return number[]
+function Host_MaterialPropertyBlock:GetFloatArray(p1) end
+---@param p1 string
+---@return Host.Vector4[]
+function Host_MaterialPropertyBlock:GetVectorArray(p1) end
+---@return Host.MaterialPropertyBlock
+function Host_MaterialPropertyBlock.New(...) end
+
+---@class Host.MaterialResource : Host.Component
+---@field m_ShaderList Host.Shader[] property
+---@field mTextureList Host.Texture[] property
+local Host_MaterialResource = {}
+Host.MaterialResource = Host_MaterialResource
+---@param p1 string
+---@return Host.Shader
+function Host_MaterialResource:GetShader(p1) end
+---@param p1 string
+---@return Host.Texture
+function Host_MaterialResource:GetTexture(p1) end
+
+---@class Host.Mesh : Host.Object
+---@field vertices Host.Vector3[] property
+---@field uv Host.Vector2[] property
+---@field uv2 Host.Vector2[] property
+---@field colors Host.Vector4[] property
+---@field normals Host.Vector3[] property
+---@field tangents Host.Vector4[] property
+---@field triangles integer[] property
+---@field bounds Host.Bounds read-only property
+---@field vertexCount integer read-only property
+local Host_Mesh = {}
+Host.Mesh = Host_Mesh
+---@return Host.Mesh
+function Host_Mesh.New() end
+function Host_Mesh:Apply() end
+function Host_Mesh:Clear() end
+function Host_Mesh:RecalculateBounds() end
+function Host_Mesh:MarkDynamic() end
+
+---@class Host.MeshFilter : Host.Component
+---@field sharedMesh Host.Mesh property
+---@field mesh Host.Mesh read-only property
+local Host_MeshFilter = {}
+Host.MeshFilter = Host_MeshFilter
+
+---@class Host.MeshRenderer : Host.Renderer
+local Host_MeshRenderer = {}
+Host.MeshRenderer = Host_MeshRenderer
+
+---@class Host.Object
+---@field name string property
+local Host_Object = {}
+Host.Object = Host_Object
+---@return integer
+function Host_Object:GetInstanceID() end
+function Host_Object:Destroy() end
+function Host_Object:DestroyImmediate() end
+---@param p1 Host.Object
+function Host_Object.Destroy(p1) end
+---@param p1 Host.Object
+function Host_Object.DestroyImmediate(p1) end
+
+---@class Host.Particle
+---@field position Host.Vector3 property
+---@field velocity Host.Vector3 property
+---@field startSize number property
+---@field startLifetime number property
+---@field remainingLifetime number property
+---@field startColor Host.Vector4 property
+---@field randomSeed integer property
+local Host_Particle = {}
+Host.Particle = Host_Particle
+---@return Host.Particle
+function Host_Particle.New(...) end
+
+---@class Host.ParticleSystem : Host.Component
+---@field duration number property
+---@field looping boolean property
+---@field playOnAwake boolean property
+---@field startLifetime number property
+---@field startSpeed number property
+---@field startSize number property
+---@field gravityModifier number property
+---@field maxParticles integer property
+---@field simulationSpace integer property
+---@field rateOverTime number property
+---@field shapeAngle number property
+---@field shapeRadius number property
+---@field velocityOverLifetime Host.Vector3 property
+---@field randomSeed integer property
+---@field useAutoRandomSeed boolean property
+---@field startColor any property
+---@field isPlaying boolean read-only property
+---@field isEmitting boolean read-only property
+---@field particleCount integer read-only property
+---@field time number read-only property
+local Host_ParticleSystem = {}
+Host.ParticleSystem = Host_ParticleSystem
+function Host_ParticleSystem:Play() end
+---@overload fun(self: Host.ParticleSystem, p1: boolean)
+function Host_ParticleSystem:Stop() end
+function Host_ParticleSystem:Pause() end
+function Host_ParticleSystem:Clear() end
+---@param p1 integer
+function Host_ParticleSystem:Emit(p1) end
+---@param p1 number
+function Host_ParticleSystem:Simulate(p1) end
+---@param p1 number
+---@param p2 integer
+function Host_ParticleSystem:AddBurst(p1, p2) end
+---@return Host.Particle[]
+function Host_ParticleSystem:GetParticles() end
+---@param p1 Host.Particle[]
+function Host_ParticleSystem:SetParticles(p1) end
+---@return Host.Vector4[]
+function Host_ParticleSystem:GetCustomParticleData() end
+---@param p1 Host.Vector4[]
+function Host_ParticleSystem:SetCustomParticleData(p1) end
+
+---@class Host.ParticleSystemRenderer : Host.Renderer
+local Host_ParticleSystemRenderer = {}
+Host.ParticleSystemRenderer = Host_ParticleSystemRenderer
+
+---@class Host.PendingRoutine
+local Host_PendingRoutine = {}
+Host.PendingRoutine = Host_PendingRoutine
+
+---@class Host.PlayFabCloudScriptHelper
+local Host_PlayFabCloudScriptHelper = {}
+Host.PlayFabCloudScriptHelper = Host_PlayFabCloudScriptHelper
+function Host_PlayFabCloudScriptHelper.ExecuteRevisionsCloudScript(...) end
+function Host_PlayFabCloudScriptHelper.ExecuteAzureCloudScript() end
+
+---@class Host.PlayFabHelper
+local Host_PlayFabHelper = {}
+Host.PlayFabHelper = Host_PlayFabHelper
+function Host_PlayFabHelper.LoginWithGuest(...) end
+function Host_PlayFabHelper.LoginWithFaceBook(...) end
+function Host_PlayFabHelper.LoginWithGoogle(...) end
+function Host_PlayFabHelper.GetServerTime(...) end
+
+---@class Host.PlayFabRobotGen : Host.Component
+---@field TitleId string property
+---@field nRobotGenIndex integer property
+---@field bLoginFinish boolean property
+---@field bFinishName boolean property
+---@field bFinishImageUrl boolean property
+---@field bFinishScore boolean property
+---@field nMaxRobotCount integer constant, static
+local Host_PlayFabRobotGen = {}
+Host.PlayFabRobotGen = Host_PlayFabRobotGen
+function Host_PlayFabRobotGen:Build() end
+
+---@class Host.RandomUtility
+local Host_RandomUtility = {}
+Host.RandomUtility = Host_RandomUtility
+function Host_RandomUtility.Random(...) end
+
+---@class Host.RawImage : Host.Graphic
+---@field texture Host.Texture property
+---@field uvRect any property
+local Host_RawImage = {}
+Host.RawImage = Host_RawImage
+
+---@class Host.RectMask : Host.Component
+local Host_RectMask = {}
+Host.RectMask = Host_RectMask
+
+---@class Host.RectTransform : Host.Component
+---@field anchorMin Host.Vector2 property
+---@field anchorMax Host.Vector2 property
+---@field anchoredPosition Host.Vector2 property
+---@field sizeDelta Host.Vector2 property
+---@field pivot Host.Vector2 property
+---@field rect any read-only property
+---@field hasChanged boolean property
+local Host_RectTransform = {}
+Host.RectTransform = Host_RectTransform
+---@return Host.Vector3[]
+function Host_RectTransform:GetWorldCorners() end
+---@param p1 integer
+---@param p2 number
+function Host_RectTransform:SetSizeWithCurrentAnchors(p1, p2) end
+function Host_RectTransform:ForceUpdateRectTransforms() end
+
+---@class Host.RenderTexture : Host.Object
+---@field width integer read-only property
+---@field height integer read-only property
+local Host_RenderTexture = {}
+Host.RenderTexture = Host_RenderTexture
+---@param p1 Host.RenderTexture
+function Host_RenderTexture:CopyFrom(p1) end
+---@param p1 Host.Vector4
+function Host_RenderTexture:Fill(p1) end
+---@param p1 integer
+---@param p2 integer
+---@return Host.Vector4
+function Host_RenderTexture:GetPixel(p1, p2) end
+---@param p1 integer
+---@param p2 integer
+---@return Host.RenderTexture
+function Host_RenderTexture.GetTemporary(p1, p2) end
+---@param p1 Host.RenderTexture
+function Host_RenderTexture.ReleaseTemporary(p1) end
+
+---@class Host.Renderer : Host.Component
+---@field sortingLayerName string property
+---@field sortingLayerID integer property
+---@field sortingOrder integer property
+---@field sharedMaterial Host.Material property
+---@field sharedMaterials Host.Material[] property
+---@field material Host.Material property
+---@field bounds Host.Bounds read-only property
+---@field HasPropertyBlock boolean read-only property
+local Host_Renderer = {}
+Host.Renderer = Host_Renderer
+---@param p1 Host.MaterialPropertyBlock
+function Host_Renderer:GetPropertyBlock(p1) end
+---@param p1 Host.MaterialPropertyBlock
+function Host_Renderer:SetPropertyBlock(p1) end
+
+---@class Host.Routine
+---@field finished boolean read-only property
+local Host_Routine = {}
+Host.Routine = Host_Routine
+
+---@class Host.SceneObject : Host.Object
+---@field tag string property
+---@field layer integer property
+---@field activeSelf boolean read-only property
+---@field activeInHierarchy boolean read-only property
+---@field transform Host.Transform read-only property
+---@field childCount integer read-only property
+local Host_SceneObject = {}
+Host.SceneObject = Host_SceneObject
+---@param p1 boolean
+function Host_SceneObject:SetActive(p1) end
+---@param p1 string
+---@return boolean
+function Host_SceneObject:CompareTag(p1) end
+---@param p1 table
+---@return Host.Component
+function Host_SceneObject:AddComponent(p1) end
+---@param p1 table
+---@return Host.Component
+function Host_SceneObject:GetComponent(p1) end
+---@param p1 table
+---@return Host.Component[]
+function Host_SceneObject:GetComponents(p1) end
+---@overload fun(self: Host.SceneObject, p1: table, p2: boolean): Host.Component
+---@param p1 table
+---@return Host.Component
+function Host_SceneObject:GetComponentInChildren(p1) end
+---@param p1 string
+---@return Host.SceneObject
+function Host_SceneObject:Find(p1) end
+---@overload fun(self: Host.SceneObject, p1: Host.SceneObject, p2: boolean)
+---@param p1 Host.SceneObject
+function Host_SceneObject:SetParent(p1) end
+function Host_SceneObject:DontDestroyOnLoad() end
+---@overload fun(p1: string, p2: Host.SceneObject): Host.SceneObject
+---@param p1 string
+---@return Host.SceneObject
+function Host_SceneObject.CreateObject(p1) end
+---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject): Host.SceneObject
+---@param p1 Host.SceneObject
+---@return Host.SceneObject
+function Host_SceneObject.Instantiate(p1) end
+---@param p1 string
+---@return Host.SceneObject
+function Host_SceneObject.Find(p1) end
+---@param p1 string
+---@return Host.SceneObject
+function Host_SceneObject.FindWithTag(p1) end
+
+---@class Host.SceneObjectExtention
+local Host_SceneObjectExtention = {}
+Host.SceneObjectExtention = Host_SceneObjectExtention
+---@param p1 Host.Transform
+---@param p2 string
+---@return Host.Transform
+function Host_SceneObjectExtention.FindDeepChild(p1, p2) end
+---@param p1 Host.Graphic
+---@param p2 number
+function Host_SceneObjectExtention.SetAlpha(p1, p2) end
+---@param p1 Host.RectTransform
+---@param p2 Host.RectTransform
+---@param p3 Host.Camera
+---@return boolean
+function Host_SceneObjectExtention.orContainRectTransform(p1, p2, p3) end
+
+---@class Host.Screen
+---@field width integer read-only property, static
+---@field height integer read-only property, static
+---@field dpi number read-only property, static
+local Host_Screen = {}
+Host.Screen = Host_Screen
+
+---@class Host.ScrollRect : Host.Component
+---@field content Host.Object property
+---@field viewport Host.Object property
+---@field horizontal boolean property
+---@field vertical boolean property
+---@field normalizedPosition Host.Vector2 property
+---@field horizontalNormalizedPosition number property
+---@field verticalNormalizedPosition number property
+---@field onValueChanged Host.Vector2Event read-only property
+local Host_ScrollRect = {}
+Host.ScrollRect = Host_ScrollRect
+
+---@class Host.ServerTimeHelper : Host.Component
+---@field readOnlyInstance Host.ServerTimeHelper read-only property, static
+---@field Instance Host.ServerTimeHelper read-only property, static
+local Host_ServerTimeHelper = {}
+Host.ServerTimeHelper = Host_ServerTimeHelper
+---@param p1 integer
+function Host_ServerTimeHelper:SetTimeStamp(p1) end
+---@overload fun(self: Host.ServerTimeHelper, p1: integer): integer
+---@return integer
+function Host_ServerTimeHelper:GetTimeStamp() end
+
+---@class Host.Shader : Host.Object
+---@field renderQueue integer read-only property
+local Host_Shader = {}
+Host.Shader = Host_Shader
+---@param p1 string
+---@return boolean
+function Host_Shader:HasProperty(p1) end
+
+---@class Host.ShaderAutoFind : Host.Component
+---@field mShaderList Host.Shader[] property
+---@field Instance Host.ShaderAutoFind read-only property, static
+local Host_ShaderAutoFind = {}
+Host.ShaderAutoFind = Host_ShaderAutoFind
+---@param p1 string
+---@return Host.Shader
+function Host_ShaderAutoFind.Find(p1) end
+
+---@class Host.Sprite : Host.Object
+---@field texture Host.Texture read-only property
+---@field rect any read-only property
+---@field textureRect any read-only property
+---@field textureRectOffset Host.Vector2 read-only property
+---@field pivot Host.Vector2 read-only property
+---@field border Host.Vector4 read-only property
+---@field pixelsPerUnit number read-only property
+---@field bounds Host.Bounds read-only property
+local Host_Sprite = {}
+Host.Sprite = Host_Sprite
+
+---@class Host.SpriteAtlas : Host.Object
+---@field spriteCount integer read-only property
+local Host_SpriteAtlas = {}
+Host.SpriteAtlas = Host_SpriteAtlas
+---@param p1 string
+---@return Host.Sprite
+function Host_SpriteAtlas:GetSprite(p1) end
+---@return Host.Sprite[]
+function Host_SpriteAtlas:GetSprites() end
+
+---@class Host.SpriteRenderer : Host.Renderer
+---@field color any property
+---@field drawMode integer property
+---@field size Host.Vector2 property
+---@field flipX boolean property
+---@field flipY boolean property
+---@field sprite Host.Sprite property
+local Host_SpriteRenderer = {}
+Host.SpriteRenderer = Host_SpriteRenderer
+
+---@class Host.StreamingAssetsBundlePathDir
+---@field mBundleNameList string[] read-only property, static
+local Host_StreamingAssetsBundlePathDir = {}
+Host.StreamingAssetsBundlePathDir = Host_StreamingAssetsBundlePathDir
+---@param p1 string
+---@return boolean
+function Host_StreamingAssetsBundlePathDir.orExistFile(p1) end
+
+---@class Host.Template : Host.Object
+local Host_Template = {}
+Host.Template = Host_Template
+---@overload fun(self: Host.Template, p1: Host.SceneObject): Host.SceneObject
+---@return Host.SceneObject
+function Host_Template:Instantiate() end
+
+---@class Host.TestUserHelper
+---@field Instance Host.TestUserHelper read-only property, static
+local Host_TestUserHelper = {}
+Host.TestUserHelper = Host_TestUserHelper
+---@return string
+function Host_TestUserHelper:GetTestUserId() end
+
+---@class Host.Test_SceenSetting : Host.Component
+---@field orLandScape boolean property
+---@field fActualReferenceWidth integer property
+---@field fActualReferenceHeight integer property
+---@field bLandScape boolean property
+local Host_Test_SceenSetting = {}
+Host.Test_SceenSetting = Host_Test_SceenSetting
+
+---@class Host.Text : Host.Graphic
+---@field text string property
+---@field font string property
+---@field fontSize integer property
+---@field fontStyle integer property
+---@field alignment integer property
+---@field lineSpacing number property
+---@field supportRichText boolean property
+---@field preferredWidth number read-only property
+---@field preferredHeight number read-only property
+local Host_Text = {}
+Host.Text = Host_Text
+
+---@class Host.TextAsset : Host.Object
+---@field text string read-only property
+---@field bytes string read-only property
+---@field length integer read-only property
+local Host_TextAsset = {}
+Host.TextAsset = Host_TextAsset
+
+---@class Host.Texture : Host.Object
+---@field width integer read-only property
+---@field height integer read-only property
+---@field filterMode integer property
+---@field wrapMode integer property
+---@field filter integer property
+---@field wrap integer property
+---@field whiteTexture Host.Texture read-only property, static
+local Host_Texture = {}
+Host.Texture = Host_Texture
+
+---@class Host.ThemeBuild : Host.Component
+---@field m_BuildThemeClassicList Host.BuildItem[] property
+---@field m_BuildThemeVideoList Host.BuildItem[] property
+local Host_ThemeBuild = {}
+Host.ThemeBuild = Host_ThemeBuild
+
+---@class Host.Time
+---@field time number read-only property, static
+---@field deltaTime number read-only property, static
+---@field unscaledTime number read-only property, static
+---@field unscaledDeltaTime number read-only property, static
+---@field realtimeSinceStartup number read-only property, static
+---@field realtime number read-only property, static
+---@field fixedDeltaTime number read-only property, static
+---@field frameCount integer read-only property, static
+---@field timeScale number property, static
+local Host_Time = {}
+Host.Time = Host_Time
+
+---@class Host.TimeOutGenerator
+---@field fInternalTime number property
+---@field nLastTime number property
+local Host_TimeOutGenerator = {}
+Host.TimeOutGenerator = Host_TimeOutGenerator
+---@return boolean
+function Host_TimeOutGenerator:orTimeOut() end
+---@return Host.TimeOutGenerator
+function Host_TimeOutGenerator.New(...) end
+
+---@class Host.TimeSpan
+---@field Ticks integer property
+---@field TotalSeconds number read-only property
+local Host_TimeSpan = {}
+Host.TimeSpan = Host_TimeSpan
+---@param p1 number
+---@return Host.TimeSpan
+function Host_TimeSpan.FromSeconds(p1) end
+---@param p1 number
+---@return Host.TimeSpan
+function Host_TimeSpan.FromHours(p1) end
+---@return Host.TimeSpan
+function Host_TimeSpan.New(...) end
+
+---@class Host.TimeUtility
+local Host_TimeUtility = {}
+Host.TimeUtility = Host_TimeUtility
+---@param p1 Host.TimeSpan
+---@return string
+function Host_TimeUtility.GetFormatStringByTimeSpan(p1) end
+---@param p1 string
+---@return Host.TimeSpan
+function Host_TimeUtility.GetTimeSpanFromDateString(p1) end
+---@param p1 string
+---@return Host.DateTime
+function Host_TimeUtility.GetLocalTimeFromDateString(p1) end
+---@param p1 string
+---@return integer
+function Host_TimeUtility.GetTimeStampFromDateString(p1) end
+---@param p1 Host.DateTime
+---@return integer
+function Host_TimeUtility.GetTimeStampFromLocalTime(p1) end
+---@param p1 Host.DateTime
+---@return integer
+function Host_TimeUtility.GetTimeStampFromUTCTime(p1) end
+---@param p1 integer
+---@return Host.DateTime
+function Host_TimeUtility.GetUTCTimeFromTimeStamp(p1) end
+---@param p1 integer
+---@return Host.DateTime
+function Host_TimeUtility.GetLocalTimeFromTimeStamp(p1) end
+---@param p1 Host.DateTime
+---@return Host.DateTime
+function Host_TimeUtility.GetLocalTimeFromUTCTime(p1) end
+---@param p1 Host.DateTime
+---@return Host.DateTime
+function Host_TimeUtility.GetUtcTimeFromLocalTime(p1) end
+
+---@class Host.Transform : Host.Component
+---@field localPosition Host.Vector3 property
+---@field position Host.Vector3 property
+---@field localRotation Host.Quaternion property
+---@field rotation Host.Quaternion property
+---@field localEulerAngles Host.Vector3 property
+---@field eulerAngles Host.Vector3 property
+---@field localScale Host.Vector3 property
+---@field lossyScale Host.Vector3 read-only property
+---@field right Host.Vector3 read-only property
+---@field up Host.Vector3 read-only property
+---@field forward Host.Vector3 read-only property
+---@field parent Host.Transform property
+---@field childCount integer read-only property
+local Host_Transform = {}
+Host.Transform = Host_Transform
+---@overload fun(self: Host.Transform, p1: Host.Transform, p2: boolean)
+---@param p1 Host.Transform
+function Host_Transform:SetParent(p1) end
+---@param p1 integer
+---@return Host.Transform
+function Host_Transform:GetChild(p1) end
+---@param p1 string
+---@return Host.Transform
+function Host_Transform:Find(p1) end
+---@param p1 Host.Vector3
+---@return Host.Vector3
+function Host_Transform:TransformPoint(p1) end
+---@param p1 Host.Vector3
+---@return Host.Vector3
+function Host_Transform:InverseTransformPoint(p1) end
+---@param p1 Host.Vector3
+---@return Host.Vector3
+function Host_Transform:TransformDirection(p1) end
+---@param p1 Host.Vector3
+---@return Host.Vector3
+function Host_Transform:InverseTransformDirection(p1) end
+---@param p1 string
+---@return Host.Transform
+function Host_Transform:FindDeepChild(p1) end
+
+---@class Host.UnityEvent
+local Host_UnityEvent = {}
+Host.UnityEvent = Host_UnityEvent
+---@param p1 function
+function Host_UnityEvent:AddListener(p1) end
+---@param p1 function
+function Host_UnityEvent:RemoveListener(p1) end
+function Host_UnityEvent:RemoveAllListeners() end
+function Host_UnityEvent:Invoke() end
+
+---@class Host.VdMobileNotifyInterface : Host.Component
+---@field readOnlyInstance Host.VdMobileNotifyInterface read-only property, static
+---@field Instance Host.VdMobileNotifyInterface read-only property, static
+local Host_VdMobileNotifyInterface = {}
+Host.VdMobileNotifyInterface = Host_VdMobileNotifyInterface
+function Host_VdMobileNotifyInterface.Init() end
+---@param p1 string
+---@param p2 string
+---@param p3 number
+function Host_VdMobileNotifyInterface:SendNotification(p1, p2, p3) end
+function Host_VdMobileNotifyInterface:CancelAllNotifications() end
+
+---@class Host.Vector2Event
+local Host_Vector2Event = {}
+Host.Vector2Event = Host_Vector2Event
+---@param p1 function
+function Host_Vector2Event:AddListener(p1) end
+---@param p1 function
+function Host_Vector2Event:RemoveListener(p1) end
+function Host_Vector2Event:RemoveAllListeners() end
+---@param p1 Host.Vector2
+function Host_Vector2Event:Invoke(p1) end
+
+---@class Host.VideoPlayer : Host.Component
+---@field url string property
+---@field renderMode integer property
+---@field targetCamera Host.Object property
+---@field isLooping boolean property
+---@field playOnAwake boolean property
+---@field isPlaying boolean read-only property
+local Host_VideoPlayer = {}
+Host.VideoPlayer = Host_VideoPlayer
+function Host_VideoPlayer:Play() end
+function Host_VideoPlayer:Pause() end
+function Host_VideoPlayer:Stop() end
+
+---@class Host.WaitSeconds
+---@field seconds number property
+local Host_WaitSeconds = {}
+Host.WaitSeconds = Host_WaitSeconds
+---@return Host.WaitSeconds
+function Host_WaitSeconds.New(...) end
+
+---@class Host.WebDownloadSizeHelper
+local Host_WebDownloadSizeHelper = {}
+Host.WebDownloadSizeHelper = Host_WebDownloadSizeHelper
+---@param p1 string[]
+---@param p2 fun(p1: boolean, p2: integer)
+function Host_WebDownloadSizeHelper.GetAllUrlDownloadSize(p1, p2) end
+---@param p1 string[]
+---@param p2 fun(p1: boolean, p2: integer)
+---@return Host.PendingRoutine
+function Host_WebDownloadSizeHelper.GetAllUrlDownloadSizeByIEnumerator(p1, p2) end
+---@param p1 integer
+---@return string
+function Host_WebDownloadSizeHelper.GetDownLoadSizeStr(p1) end
+
+---@class Host.WebRequestCertificateHandler
+local Host_WebRequestCertificateHandler = {}
+Host.WebRequestCertificateHandler = Host_WebRequestCertificateHandler
+---@param p1 string
+---@return boolean
+function Host_WebRequestCertificateHandler.ValidateCertificate(p1) end
