@@ -1,0 +1,98 @@
+// The tween facility, text and skeleton components as the scripts see them.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Graphic.h"
+#include "luabind/Convert.h"
+#include "luabind/Listener.h"
+#include "luabind/LuaEnv.h"
+
+namespace luabind {
+
+namespace {
+
+using namespace engine;
+using V3 = glm::vec3;
+
+TweenSystem& tweens() {
+    World* w = World::current();
+    if (!w) throw std::runtime_error("no running world");
+    return TweenSystem::of(*w);
+}
+
+// A script's handle on one tween; its setters return it again so calls chain.
+struct Tween {
+    TweenHandle handle = 0;
+    Tween SetEase(Ease e) const { tweens().setEase(handle, e); return *this; }
+    Tween SetDelay(float s) const { tweens().setDelay(handle, s); return *this; }
+    Tween SetLoops(int n, LoopType t) const { tweens().setLoops(handle, n, t); return *this; }
+    Tween SetId(std::string id) const { tweens().setId(handle, std::move(id)); return *this; }
+    Tween SetUpdate(bool ignoreTimeScale) const { tweens().setIgnoreTimeScale(handle, ignoreTimeScale); return *this; }
+    Tween OnComplete(std::function<void()> f) const { tweens().setOnComplete(handle, std::move(f)); return *this; }
+    bool IsActive() const { return tweens().isActive(handle); }
+    float Elapsed() const { return tweens().elapsed(handle); }
+    int CompletedLoops() const { return tweens().completedLoops(handle); }
+    int Kill(bool complete) const { return tweens().kill(handle, complete); }
+};
+
+Tween makePath(Transform* t, const std::vector<V3>& points, float duration) {
+    auto path = std::make_shared<BezierPath>();
+    std::string error;
+    if (!path->setPoints(points, &error)) throw std::runtime_error("Tween.MovePath: " + error);
+    return {tweens().movePath(t, std::move(path), duration)};
+}
+
+void exportTween(Exporter& ex) {
+    ex.enumeration<Ease>("Ease", {{"Linear", Ease::Linear}, {"InQuad", Ease::InQuad}, {"OutQuad", Ease::OutQuad},
+                                  {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},
+                                  {"OutCubic", Ease::OutCubic}, {"InOutCubic", Ease::InOutCubic},
+                                  {"OutBack", Ease::OutBack}});
+    ex.enumeration<LoopType>("LoopType", {{"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}});
+    ex.cls<Tween>("Tween")
+        .readonly("id", [](const Tween& t) { return lua_Integer(t.handle); })
+        .method<&Tween::SetEase>("SetEase")
+        .method<&Tween::SetDelay>("SetDelay")
+        .method<&Tween::SetLoops>("SetLoops")
+        .method("SetLoops", [](const Tween& t, int n) { return t.SetLoops(n, LoopType::Restart); })
+        .method<&Tween::SetId>("SetId")
+        .method<&Tween::SetUpdate>("SetUpdate")
+        .method<&Tween::OnComplete>("OnComplete")
+        .method<&Tween::IsActive>("IsActive")
+        .method<&Tween::Elapsed>("Elapsed")
+        .method<&Tween::CompletedLoops>("CompletedLoops")
+        .method<&Tween::Kill>("Kill")
+        .method("Kill", [](const Tween& t) { return t.Kill(false); })
+        .staticFunction("Value", [](float from, float to, float d, std::function<void(float)> f) {
+            return Tween{tweens().value(from, to, d, std::move(f))};
+        })
+        .staticFunction("Value", [](float from, float to, float d, std::function<void(float)> f, Object* target) {
+            return Tween{tweens().value(from, to, d, std::move(f), target)};
+        })
+        .staticFunction("Fade", [](Graphic* g, float to, float d) { return Tween{tweens().fade(g, to, d)}; })
+        .staticFunction("Fade", [](SpriteRenderer* r, float to, float d) { return Tween{tweens().fade(r, to, d)}; })
+        .staticFunction("Scale", [](Transform* t, V3 to, float d) { return Tween{tweens().scale(t, to, d)}; })
+        .staticFunction("Move", [](Transform* t, V3 to, float d) { return Tween{tweens().move(t, to, d)}; })
+        .staticFunction("MoveLocal", [](Transform* t, V3 to, float d) { return Tween{tweens().move(t, to, d, true)}; })
+        .staticFunction("MovePath", &makePath)
+        .staticFunction("DelayedCall", [](float s, std::function<void()> f) {
+            return Tween{tweens().delayedCall(s, std::move(f))};
+        })
+        .staticFunction("KillTarget", [](Object* o, bool complete) { return tweens().killTarget(o, complete); })
+        .staticFunction("KillTarget", [](Object* o) { return tweens().killTarget(o); })
+        .staticFunction("KillId", [](const std::string& id, bool complete) { return tweens().killId(id, complete); })
+        .staticFunction("KillId", [](const std::string& id) { return tweens().killId(id); })
+        .staticFunction("KillAll", [] { tweens().killAll(); })
+        .staticFunction("ActiveCount", [] { return lua_Integer(tweens().activeCount()); });
+}
+
+}  // namespace
+
+void ExportTextClasses(Exporter& ex) { exportTween(ex); }
+
+}  // namespace luabind

@@ -1,0 +1,57 @@
+// The tween facility as the scripts reach it.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "host/HostExports.h"
+#include "luabind/Luabind.h"
+
+namespace {
+
+class TextExports : public ::testing::Test {
+protected:
+    TextExports() {
+        world.makeCurrent();
+        static_cast<engine::FixedStepClock&>(world.clock()).setStep(0.1);
+        auto ex = std::make_shared<luabind::Exporter>();
+        luabind::ExportEngineClasses(*ex);
+        ExportHostClasses(*ex);
+        env.Install(ex);
+    }
+    void run(const char* script) {
+        auto r = env.DoString(script, "text_test");
+        EXPECT_TRUE(r.ok) << r.error;
+    }
+    engine::World world;
+    luabind::LuaEnv env;
+};
+
+TEST_F(TextExports, TweensFromLua) {
+    run(R"lua(
+        local H = Host
+        local o = H.SceneObject.CreateObject("coin")
+        done, seen = 0, -1
+        mover = H.Tween.Move(o.transform, H.Vector3(4, 0, 0), 1.0):SetEase(H.Ease.InQuad):SetId("coins")
+        H.Tween.Value(0, 10, 0.5, function(v) seen = v end):SetLoops(2, H.LoopType.Yoyo)
+            :OnComplete(function() done = done + 1 end)
+        H.Tween.DelayedCall(0.3, function() called = true end)
+        path = H.Tween.MovePath(H.SceneObject.CreateObject("p").transform,
+            {H.Vector3(0, 0, 0), H.Vector3(1, 1, 0), H.Vector3(2, 1, 0), H.Vector3(3, 0, 0)}, 1.0)
+        obj = o
+        assert(H.Tween.ActiveCount() == 4)
+        local ok, err = pcall(H.Tween.MovePath, o.transform, {H.Vector3(0, 0, 0)}, 1.0)
+        assert(not ok and tostring(err):find("3n%+1"))
+    )lua");
+    world.runFrames(5);
+    run(R"lua(
+        assert(math.abs(obj.transform.position.x - 1.0) < 1e-4, obj.transform.position.x)
+        assert(called and math.abs(seen - 10) < 1e-4)
+        assert(Host.Tween.KillId("coins") == 1 and not mover:IsActive())
+    )lua");
+    world.runFrames(5);
+    run(R"lua(
+        assert(done == 1 and math.abs(seen) < 1e-4)
+        assert(not path:IsActive() and Host.Tween.ActiveCount() == 0)
+    )lua");
+}
+
+}  // namespace
