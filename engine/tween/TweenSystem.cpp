@@ -27,8 +27,8 @@ TweenHandle TweenSystem::add(Kind kind, float duration, const Object* target) {
 TweenHandle TweenSystem::value(float from, float to, float duration, std::function<void(float)> setter,
                                const Object* target) {
     const TweenHandle h = add(Kind::Setter, duration, target);
-    hot_.back().from = glm::vec3(from);
-    hot_.back().to = glm::vec3(to);
+    hot_.back().from = from;
+    hot_.back().to = to;
     hot_.back().started = true;
     cold_.back().setter = std::move(setter);
     return h;
@@ -36,8 +36,8 @@ TweenHandle TweenSystem::value(float from, float to, float duration, std::functi
 
 TweenHandle TweenSystem::valueInto(float* destination, float from, float to, float duration) {
     const TweenHandle h = add(Kind::FloatInto, duration, nullptr);
-    hot_.back().from = glm::vec3(from);
-    hot_.back().to = glm::vec3(to);
+    hot_.back().from = from;
+    hot_.back().to = to;
     hot_.back().started = true;
     hot_.back().destination = destination;
     return h;
@@ -46,28 +46,28 @@ TweenHandle TweenSystem::valueInto(float* destination, float from, float to, flo
 TweenHandle TweenSystem::fade(Graphic* graphic, float to, float duration) {
     if (!graphic) return 0;
     const TweenHandle h = add(Kind::FadeGraphic, duration, graphic);
-    hot_.back().to = glm::vec3(to);
+    hot_.back().to = to;
     return h;
 }
 
 TweenHandle TweenSystem::fade(SpriteRenderer* renderer, float to, float duration) {
     if (!renderer) return 0;
     const TweenHandle h = add(Kind::FadeSprite, duration, renderer);
-    hot_.back().to = glm::vec3(to);
+    hot_.back().to = to;
     return h;
 }
 
 TweenHandle TweenSystem::scale(Transform* transform, glm::vec3 to, float duration) {
     if (!transform) return 0;
     const TweenHandle h = add(Kind::Scale, duration, transform);
-    hot_.back().to = to;
+    cold_.back().to3 = to;
     return h;
 }
 
 TweenHandle TweenSystem::move(Transform* transform, glm::vec3 to, float duration, bool local) {
     if (!transform) return 0;
     const TweenHandle h = add(local ? Kind::MoveLocal : Kind::Move, duration, transform);
-    hot_.back().to = to;
+    cold_.back().to3 = to;
     return h;
 }
 
@@ -160,11 +160,11 @@ void TweenSystem::capture(size_t i) {
     Hot& h = hot_[i];
     Object* target = cold_[i].target.get();
     switch (h.kind) {
-    case Kind::FadeGraphic: h.from = glm::vec3(static_cast<Graphic*>(target)->color.a); break;
-    case Kind::FadeSprite: h.from = glm::vec3(static_cast<SpriteRenderer*>(target)->color().a); break;
-    case Kind::Scale: h.from = static_cast<Transform*>(target)->localScale(); break;
-    case Kind::Move: h.from = static_cast<Transform*>(target)->position(); break;
-    case Kind::MoveLocal: h.from = static_cast<Transform*>(target)->localPosition(); break;
+    case Kind::FadeGraphic: h.from = static_cast<Graphic*>(target)->color.a; break;
+    case Kind::FadeSprite: h.from = static_cast<SpriteRenderer*>(target)->color().a; break;
+    case Kind::Scale: cold_[i].from3 = static_cast<Transform*>(target)->localScale(); break;
+    case Kind::Move: cold_[i].from3 = static_cast<Transform*>(target)->position(); break;
+    case Kind::MoveLocal: cold_[i].from3 = static_cast<Transform*>(target)->localPosition(); break;
     default: break;
     }
     h.started = true;
@@ -173,21 +173,22 @@ void TweenSystem::capture(size_t i) {
 void TweenSystem::apply(size_t i, float e) {
     Hot& h = hot_[i];
     switch (h.kind) {
-    case Kind::FloatInto: *h.destination = h.from.x + (h.to.x - h.from.x) * e; return;
+    case Kind::FloatInto: *h.destination = h.from + (h.to - h.from) * e; return;
     case Kind::Call: return;
     default: break;
     }
     Object* target = cold_[i].target.get();
-    const glm::vec3 v = h.from + (h.to - h.from) * e;
+    const float x = h.from + (h.to - h.from) * e;
+    const glm::vec3 v = cold_[i].from3 + (cold_[i].to3 - cold_[i].from3) * e;
     switch (h.kind) {
     case Kind::Setter:
-        if (cold_[i].setter) cold_[i].setter(v.x);
+        if (cold_[i].setter) cold_[i].setter(x);
         break;
-    case Kind::FadeGraphic: static_cast<Graphic*>(target)->color.a = v.x; break;
+    case Kind::FadeGraphic: static_cast<Graphic*>(target)->color.a = x; break;
     case Kind::FadeSprite: {
         auto* r = static_cast<SpriteRenderer*>(target);
         glm::vec4 c = r->color();
-        c.a = v.x;
+        c.a = x;
         r->setColor(c);
         break;
     }
@@ -230,24 +231,35 @@ void TweenSystem::step(float scaled, float unscaled) {
             h.delay = 0;
         }
         if (!h.started) capture(i);
-        h.elapsed += dt;
+        // Locals, so the write through a float pointer below does not force reloads.
+        float elapsed = h.elapsed + dt;
+        int cycle = h.cycle;
+        const float length = h.duration;
         bool done = false;
-        if (h.duration <= 0) {
+        if (length <= 0) {
             done = true;
         } else {
-            while (h.elapsed >= h.duration) {
-                if (h.loops > 0 && h.cycle + 1 >= h.loops) {
-                    h.elapsed = h.duration;
+            while (elapsed >= length) {
+                if (h.loops > 0 && cycle + 1 >= h.loops) {
+                    elapsed = length;
                     done = true;
                     break;
                 }
-                h.elapsed -= h.duration;
-                ++h.cycle;
+                elapsed -= length;
+                ++cycle;
             }
         }
-        float p = h.duration > 0 ? h.elapsed / h.duration : 1.0f;
-        if (h.loopType == LoopType::Yoyo && (h.cycle & 1)) p = 1.0f - p;
-        apply(i, evaluateEase(h.ease, p));
+        h.elapsed = elapsed;
+        h.cycle = cycle;
+        float p = length > 0 ? elapsed / length : 1.0f;
+        if (h.loopType == LoopType::Yoyo && (cycle & 1)) p = 1.0f - p;
+        const float e = evaluateEase(h.ease, p);
+        if (h.kind == Kind::FloatInto) {
+            const float v = h.from + (h.to - h.from) * e;
+            *h.destination = v;
+        } else {
+            apply(i, e);
+        }
         if (done) {
             hot_[i].cycle += 1;
             finish(i, true);

@@ -86,7 +86,7 @@ private:
         int loops = 1;
         int cycle = 0;
         float duration = 0, delay = 0, elapsed = 0;
-        glm::vec3 from{0}, to{0};
+        float from = 0, to = 0;  // value and fade tweens
         float* destination = nullptr;
     };
     struct Cold {
@@ -95,6 +95,7 @@ private:
         std::function<void(float)> setter;
         std::function<void()> complete;
         std::shared_ptr<const BezierPath> path;
+        glm::vec3 from3{0}, to3{0};  // move and scale tweens
     };
 
     TweenHandle add(Kind kind, float duration, const Object* target);
