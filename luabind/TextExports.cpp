@@ -7,6 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
+#include "engine/text/Font.h"
+#include "engine/text/TextMesh.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Graphic.h"
 #include "luabind/Convert.h"
@@ -91,8 +93,54 @@ void exportTween(Exporter& ex) {
         .staticFunction("ActiveCount", [] { return lua_Integer(tweens().activeCount()); });
 }
 
+void exportText(Exporter& ex) {
+    ex.enumeration<FontStyle>("FontStyle", {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold},
+                                            {"Italic", FontStyle::Italic}, {"BoldAndItalic", FontStyle::BoldAndItalic}});
+    ex.enumeration<TextAlignment>("TextAlignment", {{"Left", TextAlignment::Left}, {"Center", TextAlignment::Center},
+                                                    {"Right", TextAlignment::Right}});
+    ex.enumeration<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft}, {"UpperCenter", TextAnchor::UpperCenter},
+                                              {"UpperRight", TextAnchor::UpperRight}, {"MiddleLeft", TextAnchor::MiddleLeft},
+                                              {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+                                              {"LowerLeft", TextAnchor::LowerLeft}, {"LowerCenter", TextAnchor::LowerCenter},
+                                              {"LowerRight", TextAnchor::LowerRight}});
+    ex.cls<CharacterInfo>("CharacterInfo")
+        .readonly("index", [](const CharacterInfo& c) { return lua_Integer(c.index); })
+        .readonly("size", [](const CharacterInfo& c) { return c.size; })
+        .readonly("advance", [](const CharacterInfo& c) { return c.advance; })
+        .readonly("minX", [](const CharacterInfo& c) { return c.minX; })
+        .readonly("maxX", [](const CharacterInfo& c) { return c.maxX; })
+        .readonly("minY", [](const CharacterInfo& c) { return c.minY; })
+        .readonly("maxY", [](const CharacterInfo& c) { return c.maxY; })
+        .readonly("uvBottomLeft", [](const CharacterInfo& c) { return c.uvBottomLeft; })
+        .readonly("uvBottomRight", [](const CharacterInfo& c) { return c.uvBottomRight; })
+        .readonly("uvTopLeft", [](const CharacterInfo& c) { return c.uvTopLeft; })
+        .readonly("uvTopRight", [](const CharacterInfo& c) { return c.uvTopRight; })
+        .readonly("missing", [](const CharacterInfo& c) { return c.missing; });
+    ex.cls<Font>()
+        .base<Object>()
+        .readonly("fontSize", &Font::fontSize)
+        .readonly("lineHeight", &Font::lineHeight)
+        .readonly("ascent", &Font::ascent)
+        .readonly("material", [](Font& f) { return f.material(); })
+        .readonly("texture", [](Font& f) { return f.texture(); })
+        .method("RequestCharactersInTexture", [](Font& f, const std::string& text) { f.requestCharacters(text); })
+        .method("HasCharacter", [](const Font& f, lua_Integer cp) { return f.hasCharacter(uint32_t(cp)); })
+        .method("GetCharacterInfo", [](Font& f, lua_Integer cp) {
+            CharacterInfo info;
+            f.getCharacterInfo(uint32_t(cp), info);
+            return info;
+        });
+    ex.cls<TextMesh>()
+        .base<Component>()
+        .readonly("size", &TextMesh::size)
+        .method("Rebuild", [](TextMesh& t) { t.rebuild(); });
+}
+
 }  // namespace
 
-void ExportTextClasses(Exporter& ex) { exportTween(ex); }
+void ExportTextClasses(Exporter& ex) {
+    exportTween(ex);
+    exportText(ex);
+}
 
 }  // namespace luabind

@@ -1,7 +1,12 @@
 // The tween facility as the scripts reach it.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/World.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/text/TextMesh.h"
 #include "host/HostExports.h"
 #include "luabind/Luabind.h"
 
@@ -51,6 +56,29 @@ TEST_F(TextExports, TweensFromLua) {
     run(R"lua(
         assert(done == 1 and math.abs(seen) < 1e-4)
         assert(not path:IsActive() and Host.Tween.ActiveCount() == 0)
+    )lua");
+}
+
+TEST_F(TextExports, TextMeshAndFontFromLua) {
+    std::ifstream in(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto font = engine::Font::Load("DejaVuSans", bytes.str(), 24);
+    ASSERT_TRUE(font);
+    engine::SceneObject* o = world.createObject("label");
+    o->addComponent<engine::TextMesh>()->font = font;
+    run(R"lua(
+        local H = Host
+        local t = H.SceneObject.Find("label"):GetComponent(H.TextMesh)
+        t.text = "Hi"
+        t.anchor = H.TextAnchor.MiddleCenter
+        t:Rebuild()
+        assert(t.size.x > 0)
+        local f = t.font
+        local c = f:GetCharacterInfo(string.byte("H"))
+        assert(c.advance > 0 and c.maxY > c.minY and not c.missing, c.advance)
+        assert(f:GetCharacterInfo(0x4E2D).missing and not f:HasCharacter(0x4E2D))
+        assert(f.lineHeight > 0 and f.material ~= nil)
     )lua");
 }
 
