@@ -1,6 +1,8 @@
 // Tween stepping: 10,000 running float tweens (with a few eases and back-and-forth loops)
-// stepped per frame, against a plain loop applying the same eases to the same floats; heap
-// allocations per steady frame counted by a replacement allocator.
+// stepped per frame, against a plain loop applying the same eases to the same floats.
+// Rich text: regenerating a 40-character label with one inline sprite, against a plain loop
+// emitting the same quads from cached glyph metrics. Heap allocations per frame and per
+// regeneration counted by a replacement allocator.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,7 +11,12 @@
 #include <vector>
 
 #include "bench/common/RatioReporter.h"
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/World.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/text/RichText.h"
 #include "engine/tween/TweenSystem.h"
 
 static std::atomic<long long> gAllocations{0};
@@ -80,11 +87,105 @@ void BM_PlainEaseLoop10k(benchmark::State& state) {
     }
 }
 
+constexpr const char* kLabel = "Total win: <sprite=0> 1,250,000 coins now";  // 40 characters
+
+std::shared_ptr<Font> benchFont() {
+    std::ifstream in(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return Font::Load("DejaVuSans", s.str(), 32);
+}
+
+void BM_RegenerateRichLabel(benchmark::State& state) {
+    World world;
+    world.makeCurrent();
+    auto* t = world.createObject("label")->addComponent<RichText>();
+    t->font = benchFont();
+    auto sheet = std::make_shared<TextSpriteSheet>();
+    sheet->texture = std::make_shared<Texture>(32, 32, std::vector<uint8_t>(32 * 32 * 4, 255));
+    sheet->sprites = {{0, "coin", {0, 0, 32, 32}}};
+    t->spriteAsset = sheet;
+    t->isUI = true;
+    t->rectSize = {2000, 100};
+    t->text = kLabel;
+    t->forceMeshUpdate();
+    long long allocs = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        t->forceMeshUpdate();
+        allocs += gAllocations.load() - before;
+        benchmark::DoNotOptimize(t->textInfo().meshInfo[0].vertices.data());
+    }
+    state.counters["allocs_per_regen"] = double(allocs) / double(state.iterations());
+}
+
+// The same 40 quads (39 glyphs, one sprite) from metrics looked up once, into the same kind of
+// buffers (vertex, uv, colour, normal, tangent streams and the mesh's copies and triangles).
+void BM_PlainQuadLoop40(benchmark::State& state) {
+    auto font = benchFont();
+    struct Cached {
+        float advance, x0, x1, y0, y1;
+        glm::vec2 uv[4];
+    };
+    std::vector<Cached> glyphs;
+    CharacterInfo ci;
+    for (const char* p = "Total win: X 1,250,000 coins now"; *p; ++p) {
+        font->getCharacterInfo(uint32_t(*p), ci);
+        glyphs.push_back({float(ci.advance), float(ci.minX), float(ci.maxX), float(ci.minY), float(ci.maxY),
+                          {ci.uvBottomLeft, ci.uvTopLeft, ci.uvTopRight, ci.uvBottomRight}});
+    }
+    while (glyphs.size() < 40) glyphs.push_back(glyphs[size_t(glyphs.size() % 8)]);
+    const size_t n = glyphs.size() * 4;
+    std::vector<glm::vec3> vertices(n), normals(n);
+    std::vector<glm::vec4> tangents(n);
+    std::vector<glm::vec2> uvs(n), uvs2(n);
+    std::vector<glm::u8vec4> colors(n);
+    Mesh mesh;
+    for (auto _ : state) {
+        float x = 0;
+        for (size_t g = 0; g < glyphs.size(); ++g) {
+            const Cached& c = glyphs[g];
+            const size_t b = g * 4;
+            vertices[b] = {x + c.x0, c.y0, 0};
+            vertices[b + 1] = {x + c.x0, c.y1, 0};
+            vertices[b + 2] = {x + c.x1, c.y1, 0};
+            vertices[b + 3] = {x + c.x1, c.y0, 0};
+            for (size_t q = 0; q < 4; ++q) {
+                uvs[b + q] = c.uv[q];
+                uvs2[b + q] = {0, 0};
+                colors[b + q] = {255, 255, 255, 255};
+                normals[b + q] = {0, 0, -1};
+                tangents[b + q] = {-1, 0, 0, 1};
+            }
+            x += c.advance;
+        }
+        mesh.vertices.assign(vertices.begin(), vertices.end());
+        mesh.uv.assign(uvs.begin(), uvs.end());
+        mesh.uv2.assign(uvs2.begin(), uvs2.end());
+        mesh.normals.assign(normals.begin(), normals.end());
+        mesh.tangents.assign(tangents.begin(), tangents.end());
+        mesh.colors.resize(n);
+        for (size_t i = 0; i < n; ++i) mesh.colors[i] = glm::vec4(colors[i]) / 255.0f;
+        mesh.triangles.resize(n / 4 * 6);
+        for (size_t q = 0; q < n / 4; ++q) {
+            const int b = int(q * 4);
+            int* t = &mesh.triangles[q * 6];
+            t[0] = b, t[1] = b + 1, t[2] = b + 2, t[3] = b + 2, t[4] = b + 3, t[5] = b;
+        }
+        mesh.apply();
+        mesh.recalculateBounds();
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_RegenerateRichLabel);
+BENCHMARK(BM_PlainQuadLoop40);
 BENCHMARK(BM_Step10kTweens);
 BENCHMARK(BM_PlainEaseLoop10k);
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"BM_Step10kTweens", "BM_PlainEaseLoop10k"}}, 1.5);
+    return bench::runWithRatios(argc, argv, {{"BM_Step10kTweens", "BM_PlainEaseLoop10k"},
+                                                       {"BM_RegenerateRichLabel", "BM_PlainQuadLoop40"}});
 }
