@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
 #include "engine/text/Font.h"
+#include "engine/text/RichText.h"
 #include "engine/text/TextMesh.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Graphic.h"
@@ -136,11 +137,67 @@ void exportText(Exporter& ex) {
         .method("Rebuild", [](TextMesh& t) { t.rebuild(); });
 }
 
+TextMeshInfo& meshInfo(RichText& t, int material) {
+    auto& all = t.textInfo().meshInfo;
+    if (material < 0 || size_t(material) >= all.size()) throw std::runtime_error("no material " + std::to_string(material));
+    return all[size_t(material)];
+}
+
+glm::u8vec4& vertexColor(RichText& t, int material, int vertex) {
+    TextMeshInfo& mi = meshInfo(t, material);
+    if (vertex < 0 || vertex >= mi.vertexCount) throw std::runtime_error("no vertex " + std::to_string(vertex));
+    return mi.colors32[size_t(vertex)];
+}
+
+void exportRichText(Exporter& ex) {
+    ex.enumeration<TextAlignmentOption>("TextAlignmentOptions",
+        {{"TopLeft", TopLeft}, {"Top", Top}, {"TopRight", TopRight}, {"Left", Left}, {"Center", Center},
+         {"Right", Right}, {"BottomLeft", BottomLeft}, {"Bottom", Bottom}, {"BottomRight", BottomRight}});
+    ex.cls<TextCharacterInfo>("TextCharacterInfo")
+        .readonly("character", [](const TextCharacterInfo& c) { return lua_Integer(c.character); })
+        .readonly("materialReferenceIndex", [](const TextCharacterInfo& c) { return c.materialReferenceIndex; })
+        .readonly("vertexIndex", [](const TextCharacterInfo& c) { return c.vertexIndex; })
+        .readonly("isVisible", [](const TextCharacterInfo& c) { return c.isVisible; });
+    ex.cls<TextSpriteSheet>().base<Object>();
+    ex.cls<RichText>()
+        .base<Component>()
+        .method("ForceMeshUpdate", [](RichText& t) { t.forceMeshUpdate(); })
+        .method("UpdateVertexData", [](RichText& t) { t.updateVertexData(); })
+        .readonly("preferredWidth", [](RichText& t) { return t.preferredWidth(); })
+        .readonly("preferredHeight", [](RichText& t) { return t.preferredHeight(); })
+        .readonly("characterCount", [](const RichText& t) { return t.textInfo().characterCount; })
+        .readonly("materialCount", [](const RichText& t) { return t.textInfo().materialCount; })
+        .readonly("lineCount", [](const RichText& t) { return t.textInfo().lineCount; })
+        .method("GetCharacterInfo", [](const RichText& t, int i) {
+            const auto& all = t.textInfo().characterInfo;
+            if (i < 0 || i >= t.textInfo().characterCount) throw std::runtime_error("no character " + std::to_string(i));
+            return all[size_t(i)];
+        })
+        .method("GetVertexCount", [](RichText& t, int m) { return meshInfo(t, m).vertexCount; })
+        .method("GetVertexColor", [](RichText& t, int m, int v) { return glm::vec4(vertexColor(t, m, v)) / 255.0f; })
+        .method("SetVertexColor", [](RichText& t, int m, int v, glm::vec4 c) {
+            vertexColor(t, m, v) = glm::u8vec4(glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f));
+        })
+        .method("GetVertex", [](RichText& t, int m, int v) {
+            vertexColor(t, m, v);  // range check
+            return meshInfo(t, m).vertices[size_t(v)];
+        })
+        .method("SetVertex", [](RichText& t, int m, int v, glm::vec3 p) {
+            vertexColor(t, m, v);
+            meshInfo(t, m).vertices[size_t(v)] = p;
+        })
+        .staticFunction("AddTextChangedListener", [](std::function<void(RichText*)> f) {
+            return RichText::addTextChangedListener(std::move(f));
+        })
+        .staticFunction("RemoveTextChangedListener", [](int id) { RichText::removeTextChangedListener(id); });
+}
+
 }  // namespace
 
 void ExportTextClasses(Exporter& ex) {
     exportTween(ex);
     exportText(ex);
+    exportRichText(ex);
 }
 
 }  // namespace luabind

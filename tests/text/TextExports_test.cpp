@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/text/RichText.h"
 #include "engine/text/TextMesh.h"
 #include "host/HostExports.h"
 #include "luabind/Luabind.h"
@@ -80,6 +81,26 @@ TEST_F(TextExports, TextMeshAndFontFromLua) {
         assert(f:GetCharacterInfo(0x4E2D).missing and not f:HasCharacter(0x4E2D))
         assert(f.lineHeight > 0 and f.material ~= nil)
     )lua");
+    auto* rich = world.createObject("rich")->addComponent<engine::RichText>();
+    rich->font = font;
+    run(R"lua(
+        local H = Host
+        local r = H.SceneObject.Find("rich"):GetComponent(H.RichText)
+        local seen = 0
+        local id = H.RichText.AddTextChangedListener(function(label) seen = seen + 1 end)
+        r.text = "<color=#00FF00>ab</color>c"
+        r.alignment = H.TextAlignmentOptions.Center
+        r:ForceMeshUpdate()
+        assert(seen == 1 and r.characterCount == 3 and r.materialCount == 1)
+        local c = r:GetCharacterInfo(2)
+        assert(c.character == string.byte("c") and c.isVisible and c.vertexIndex == 8)
+        assert(r:GetVertexColor(0, 0).y == 1 and r:GetVertexColor(0, 0).x == 0)
+        r:SetVertexColor(0, 8, H.Vector4(1, 0, 0, 1))
+        r:UpdateVertexData()
+        assert(not pcall(r.GetCharacterInfo, r, 3))
+        H.RichText.RemoveTextChangedListener(id)
+    )lua");
+    EXPECT_EQ(rich->textInfo().meshInfo[0].mesh->colors[8], glm::vec4(1, 0, 0, 1));
 }
 
 }  // namespace
