@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/text/Font.h"
 #include "engine/text/RichText.h"
 #include "engine/text/TextMesh.h"
@@ -192,12 +193,46 @@ void exportRichText(Exporter& ex) {
         .staticFunction("RemoveTextChangedListener", [](int id) { RichText::removeTextChangedListener(id); });
 }
 
+void exportSkeleton(Exporter& ex) {
+    ex.cls<AnimationState::TrackEntry>("TrackEntry")
+        .readonly("animationName", [](const AnimationState::TrackEntry& e) { return e.animation ? e.animation->name : std::string(); })
+        .readonly("loop", [](const AnimationState::TrackEntry& e) { return e.loop; })
+        .readonly("trackTime", [](const AnimationState::TrackEntry& e) { return e.trackTime; })
+        .readonly("timeScale", [](const AnimationState::TrackEntry& e) { return e.timeScale; });
+    auto state = [](SkeletonAnimation& s) -> AnimationState& {
+        if (!s.state()) throw std::runtime_error("SkeletonAnimation has no skeleton data");
+        return *s.state();
+    };
+    ex.cls<SkeletonAnimation>()
+        .base<Component>()
+        .method("SetAnimation", [state](SkeletonAnimation& s, int track, const std::string& name, bool loop) {
+            return state(s).setAnimation(track, name, loop) != nullptr;
+        })
+        .method("AddAnimation", [state](SkeletonAnimation& s, int track, const std::string& name, bool loop, float delay) {
+            return state(s).addAnimation(track, name, loop, delay) != nullptr;
+        })
+        .method("GetCurrent", [state](SkeletonAnimation& s, int track) {
+            const AnimationState::TrackEntry* e = state(s).current(track);
+            return e ? *e : AnimationState::TrackEntry{};
+        })
+        .method("ClearTrack", [state](SkeletonAnimation& s, int track) { state(s).clearTrack(track); })
+        .method("OnComplete", [state](SkeletonAnimation& s, std::function<void(int)> f) {
+            state(s).onComplete = [f = std::move(f)](int track, const AnimationState::TrackEntry&) { if (f) f(track); };
+        })
+        .method("OnEvent", [state](SkeletonAnimation& s, std::function<void(int, std::string)> f) {
+            state(s).onEvent = [f = std::move(f)](int track, const AnimationState::TrackEntry&, const std::string& e) {
+                if (f) f(track, e);
+            };
+        });
+}
+
 }  // namespace
 
 void ExportTextClasses(Exporter& ex) {
     exportTween(ex);
     exportText(ex);
     exportRichText(ex);
+    exportSkeleton(ex);
 }
 
 }  // namespace luabind

@@ -4,7 +4,12 @@
 
 #include <cmath>
 
+#include "engine/core/World.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 
 namespace {
 
@@ -96,6 +101,30 @@ TEST(Skeleton, CompletionAndEventsFireOncePerLoop) {
     state.setAnimation(0, "wave", false);
     for (int i = 0; i < 25; ++i) state.update(0.1f);
     EXPECT_EQ(notices, (std::vector<std::string>{"step", "complete"}));
+}
+
+TEST(Skeleton, ComponentMeshesEachFrameWithPageMaterialOverrides) {
+    World world;
+    world.makeCurrent();
+    static_cast<FixedStepClock&>(world.clock()).setStep(0.1);
+    auto data = SkeletonData::Parse(kSkeleton, "hero.skel.json", atlas(), nullptr);
+    ASSERT_TRUE(data);
+    SceneObject* o = world.createObject("hero");
+    auto* renderer = o->addComponent<MeshRenderer>();
+    auto* skel = o->addComponent<SkeletonAnimation>();
+    skel->setData(data);
+    skel->state()->setAnimation(0, "wave", true);
+    world.runFrames(5);  // 0.5 s
+    const Mesh* mesh = o->getComponent<MeshFilter>()->sharedMesh.get();
+    ASSERT_EQ(mesh->vertices.size(), 8u);
+    EXPECT_NEAR(skel->skeleton()->bones[size_t(data->findBone("arm"))].worldPosition().x, 12.0f, 1e-3f);
+    Material* page = skel->pageMaterial(0);
+    EXPECT_EQ(page->mainTexture(), data->atlas.pages[0].texture.get());
+    EXPECT_EQ(renderer->sharedMaterial(), page);
+    auto replacement = Material::Copy(*page);
+    skel->customMaterialOverride[page] = replacement;
+    world.runFrame();
+    EXPECT_EQ(renderer->sharedMaterial(), replacement.get());
 }
 
 TEST(Skeleton, BadFilesAreErrorsNamingThem) {
