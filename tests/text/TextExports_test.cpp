@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/text/RichText.h"
 #include "engine/text/TextMesh.h"
 #include "host/HostExports.h"
@@ -101,6 +102,31 @@ TEST_F(TextExports, TextMeshAndFontFromLua) {
         H.RichText.RemoveTextChangedListener(id)
     )lua");
     EXPECT_EQ(rich->textInfo().meshInfo[0].mesh->colors[8], glm::vec4(1, 0, 0, 1));
+}
+
+TEST_F(TextExports, SkeletonFromLua) {
+    engine::SkeletonAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(engine::SkeletonAtlas::Parse(R"({"pages": [{"file": "p.png", "regions": [{"name": "r", "width": 8, "height": 8}]}]})",
+                                             "p.atlas.json", atlas,
+                                             [](std::string_view) { return engine::Texture::white(); }, &error)) << error;
+    auto data = engine::SkeletonData::Parse(R"({"bones": [{"name": "root"}],
+        "slots": [{"name": "s", "bone": "root", "attachment": "r", "attachments": [{"name": "r"}]}],
+        "events": ["spin"],
+        "animations": {"idle": {"duration": 0.5, "events": [{"time": 0.2, "name": "spin"}]}}})",
+                                            "p.skel.json", atlas, &error);
+    ASSERT_TRUE(data) << error;
+    world.createObject("hero")->addComponent<engine::SkeletonAnimation>()->setData(data);
+    run(R"lua(
+        local s = Host.SceneObject.Find("hero"):GetComponent(Host.SkeletonAnimation)
+        events, completes = {}, 0
+        s:OnEvent(function(track, name) events[#events + 1] = name end)
+        s:OnComplete(function(track) completes = completes + 1 end)
+        assert(s:SetAnimation(0, "idle", true) and not s:SetAnimation(0, "missing", true))
+        assert(s:GetCurrent(0).animationName == "idle")
+    )lua");
+    world.runFrames(10);  // 1 s: two loops
+    run(R"lua(assert(#events == 2 and events[1] == "spin" and completes == 2, #events .. " " .. completes))lua");
 }
 
 }  // namespace
