@@ -2,10 +2,13 @@
 // stepped per frame, against a plain loop applying the same eases to the same floats.
 // Rich text: regenerating a 40-character label with one inline sprite, against a plain loop
 // emitting the same quads from cached glyph metrics. Heap allocations per frame and per
-// regeneration counted by a replacement allocator.
+// regeneration counted by a replacement allocator. Skeleton: 50 bones and 60 slots posed and
+// meshed per frame, against a plain loop computing the same world matrices.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -16,6 +19,7 @@
 
 #include "engine/core/World.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/skeleton/Skeleton.h"
 #include "engine/text/RichText.h"
 #include "engine/tween/TweenSystem.h"
 
@@ -178,8 +182,66 @@ void BM_PlainQuadLoop40(benchmark::State& state) {
     }
 }
 
+std::shared_ptr<SkeletonData> benchSkeleton() {
+    std::string bones = "[", slots = "[", keys = "{";
+    for (int i = 0; i < 50; ++i) {
+        bones += std::string(i ? "," : "") + "{\"name\": \"b" + std::to_string(i) + "\"" +
+                 (i ? ", \"parent\": \"b" + std::to_string((i - 1) / 2) + "\", \"x\": 5, \"rotation\": 10" : "") + "}";
+        keys += std::string(i ? "," : "") + "\"b" + std::to_string(i) +
+                "\": {\"rotate\": [{\"time\": 0, \"angle\": 0}, {\"time\": 1, \"angle\": 30}]}";
+    }
+    for (int i = 0; i < 60; ++i)
+        slots += std::string(i ? "," : "") + "{\"name\": \"s" + std::to_string(i) + "\", \"bone\": \"b" +
+                 std::to_string(i % 50) + "\", \"attachment\": \"r\", \"attachments\": [{\"name\": \"r\"}]}";
+    const std::string json = "{\"bones\": " + bones + "], \"slots\": " + slots +
+                             "], \"animations\": {\"a\": {\"bones\": " + keys + "}}}}";
+    SkeletonAtlas atlas;
+    SkeletonAtlas::Parse(R"({"pages": [{"file": "p", "regions": [{"name": "r", "width": 8, "height": 8}]}]})", "b", atlas,
+                         [](std::string_view) { return Texture::white(); }, nullptr);
+    std::string error;
+    auto data = SkeletonData::Parse(json, "bench", atlas, &error);
+    if (!data) std::fprintf(stderr, "%s\n", error.c_str());
+    return data;
+}
+
+void BM_PoseAndMeshSkeleton(benchmark::State& state) {
+    auto data = benchSkeleton();
+    Skeleton s(data);
+    AnimationState anim(data);
+    anim.setAnimation(0, "a", true);
+    Mesh mesh;
+    for (auto _ : state) {
+        anim.update(1.0f / 60.0f);
+        anim.apply(s);
+        s.buildMesh(mesh);
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+}
+
+// World matrices of the same bones from the same angles, no timelines, slots or mesh.
+void BM_PlainBoneMatrices(benchmark::State& state) {
+    auto data = benchSkeleton();
+    std::vector<glm::mat3> world(data->bones.size());
+    float t = 0;
+    for (auto _ : state) {
+        t = std::fmod(t + 1.0f / 60.0f, 1.0f);
+        for (size_t i = 0; i < data->bones.size(); ++i) {
+            const BoneData& b = data->bones[i];
+            const float r = glm::radians(b.rotation + 30.0f * t), c = std::cos(r), sn = std::sin(r);
+            glm::mat3 m(1.0f);
+            m[0] = {c * b.scaleX, sn * b.scaleX, 0};
+            m[1] = {-sn * b.scaleY, c * b.scaleY, 0};
+            m[2] = {b.x, b.y, 1};
+            world[i] = b.parent >= 0 ? world[size_t(b.parent)] * m : m;
+        }
+        benchmark::DoNotOptimize(world.data());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_PoseAndMeshSkeleton);
+BENCHMARK(BM_PlainBoneMatrices);
 BENCHMARK(BM_RegenerateRichLabel);
 BENCHMARK(BM_PlainQuadLoop40);
 BENCHMARK(BM_Step10kTweens);
@@ -187,5 +249,6 @@ BENCHMARK(BM_PlainEaseLoop10k);
 
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv, {{"BM_Step10kTweens", "BM_PlainEaseLoop10k"},
-                                                       {"BM_RegenerateRichLabel", "BM_PlainQuadLoop40"}});
+                                                       {"BM_RegenerateRichLabel", "BM_PlainQuadLoop40"},
+                                                       {"BM_PoseAndMeshSkeleton", "BM_PlainBoneMatrices"}});
 }
