@@ -96,15 +96,8 @@ void exportTween(Exporter& ex) {
 }
 
 void exportText(Exporter& ex) {
-    ex.enumeration<FontStyle>("FontStyle", {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold},
-                                            {"Italic", FontStyle::Italic}, {"BoldAndItalic", FontStyle::BoldAndItalic}});
     ex.enumeration<TextAlignment>("TextAlignment", {{"Left", TextAlignment::Left}, {"Center", TextAlignment::Center},
                                                     {"Right", TextAlignment::Right}});
-    ex.enumeration<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft}, {"UpperCenter", TextAnchor::UpperCenter},
-                                              {"UpperRight", TextAnchor::UpperRight}, {"MiddleLeft", TextAnchor::MiddleLeft},
-                                              {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-                                              {"LowerLeft", TextAnchor::LowerLeft}, {"LowerCenter", TextAnchor::LowerCenter},
-                                              {"LowerRight", TextAnchor::LowerRight}});
     ex.cls<CharacterInfo>("CharacterInfo")
         .readonly("index", [](const CharacterInfo& c) { return lua_Integer(c.index); })
         .readonly("size", [](const CharacterInfo& c) { return c.size; })

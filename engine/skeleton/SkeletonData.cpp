@@ -286,7 +286,7 @@ std::shared_ptr<SkeletonData> SkeletonData::Parse(std::string_view json, std::st
                 if (!keysOf(evM->value, t, [](const JV& k, Timeline::Key& key) { key.name = str(k, "name"); }))
                     return err(where + ": bad event keys");
                 for (const auto& key : t.keys)
-                    if (std::none_of(data->events.begin(), data->events.end(), [&](const EventData& e) { return e.name == key.name; }))
+                    if (std::none_of(data->events.begin(), data->events.end(), [&](const SkeletonEventData& e) { return e.name == key.name; }))
                         return err(where + " fires unknown event '" + key.name + "'");
                 ad.timelines.push_back(std::move(t));
             }

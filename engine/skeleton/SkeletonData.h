@@ -57,7 +57,7 @@ struct SlotData {
     int findAttachment(std::string_view name) const;
 };
 
-struct EventData {
+struct SkeletonEventData {
     std::string name;
 };
 
@@ -83,7 +83,7 @@ public:
     std::string name;
     std::vector<BoneData> bones;  // parents before children
     std::vector<SlotData> slots;  // draw order
-    std::vector<EventData> events;
+    std::vector<SkeletonEventData> events;
     std::vector<AnimationData> animations;
     SkeletonAtlas atlas;
 

@@ -15,10 +15,9 @@
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Text.h"  // FontStyle, TextAnchor
 
 namespace engine {
-
-enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
 // One glyph at the font's size and style, in pixels with y up from the baseline.
 struct CharacterInfo {

@@ -15,9 +15,6 @@ namespace engine {
 class Mesh;
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
-enum class TextAnchor {
-    UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
-};
 
 class TextMesh : public Component {
     SLOT_CLASS(TextMesh)
