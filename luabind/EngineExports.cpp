@@ -327,6 +327,7 @@ void ExportEngineClasses(Exporter& ex) {
     exportTimeLog(ex);
     exportSubjects(ex);
     ExportRenderClasses(ex);
+    ExportTextClasses(ex);
 }
 
 }  // namespace luabind

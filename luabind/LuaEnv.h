@@ -98,5 +98,6 @@ private:
 void ExportEngineClasses(Exporter& ex);
 // The render, particle and UI part of it (luabind/RenderExports.cpp).
 void ExportRenderClasses(Exporter& ex);
+void ExportTextClasses(Exporter& ex);
 
 }  // namespace luabind

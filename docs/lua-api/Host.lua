@@ -12,6 +12,18 @@ Host.DateTimeKind = {
     Local = 2,
 }
 
+---@enum Host.Ease
+Host.Ease = {
+    Linear = 0,
+    InQuad = 1,
+    OutQuad = 2,
+    InOutQuad = 3,
+    InCubic = 4,
+    OutCubic = 5,
+    InOutCubic = 6,
+    OutBack = 7,
+}
+
 ---@enum Host.FilterMode
 Host.FilterMode = {
     Point = 0,
@@ -35,6 +47,12 @@ Host.ImageType = {
     Filled = 3,
 }
 
+---@enum Host.LoopType
+Host.LoopType = {
+    Restart = 0,
+    Yoyo = 1,
+}
+
 ---@enum Host.ParticleSystemSimulationSpace
 Host.ParticleSystemSimulationSpace = {
     Local = 0,
@@ -53,6 +71,26 @@ Host.SpriteDrawMode = {
     Simple = 0,
     Sliced = 1,
     Tiled = 2,
+}
+
+---@enum Host.TextAlignment
+Host.TextAlignment = {
+    Left = 0,
+    Center = 1,
+    Right = 2,
+}
+
+---@enum Host.TextAlignmentOptions
+Host.TextAlignmentOptions = {
+    TopLeft = 257,
+    Top = 258,
+    TopRight = 260,
+    Left = 513,
+    Center = 514,
+    Right = 516,
+    BottomLeft = 1025,
+    Bottom = 1026,
+    BottomRight = 1028,
 }
 
 ---@enum Host.TextAnchor
@@ -328,6 +366,22 @@ local Host_Canvas = {}
 Host.Canvas = Host_Canvas
 function Host_Canvas:Refresh() end
 
+---@class Host.CharacterInfo
+---@field index integer read-only property
+---@field size integer read-only property
+---@field advance integer read-only property
+---@field minX integer read-only property
+---@field maxX integer read-only property
+---@field minY integer read-only property
+---@field maxY integer read-only property
+---@field uvBottomLeft Host.Vector2 read-only property
+---@field uvBottomRight Host.Vector2 read-only property
+---@field uvTopLeft Host.Vector2 read-only property
+---@field uvTopRight Host.Vector2 read-only property
+---@field missing boolean read-only property
+local Host_CharacterInfo = {}
+Host.CharacterInfo = Host_CharacterInfo
+
 ---@class Host.Collider : Host.Component
 ---@field isTrigger boolean property
 ---@field bounds Host.Vector3[] read-only property
@@ -553,6 +607,23 @@ function Host_FaceBookUserInfo.New(...) end
 ---@class Host.FindCamera : Host.Component
 local Host_FindCamera = {}
 Host.FindCamera = Host_FindCamera
+
+---@class Host.Font : Host.Object
+---@field fontSize integer read-only property
+---@field lineHeight integer read-only property
+---@field ascent integer read-only property
+---@field material Host.Material read-only property
+---@field texture Host.Texture read-only property
+local Host_Font = {}
+Host.Font = Host_Font
+---@param p1 string
+function Host_Font:RequestCharactersInTexture(p1) end
+---@param p1 integer
+---@return boolean
+function Host_Font:HasCharacter(p1) end
+---@param p1 integer
+---@return Host.CharacterInfo
+function Host_Font:GetCharacterInfo(p1) end
 
 ---@class Host.GameBootConfig
 ---@field Instance Host.GameBootConfig read-only property, static
@@ -1298,6 +1369,53 @@ function Host_Renderer:GetPropertyBlock(p1) end
 ---@param p1 Host.MaterialPropertyBlock
 function Host_Renderer:SetPropertyBlock(p1) end
 
+---@class Host.RichText : Host.Component
+---@field text string property
+---@field font Host.Object property
+---@field spriteAsset Host.Object property
+---@field fontSize number property
+---@field color Host.Vector4 property
+---@field alignment integer property
+---@field enableWordWrapping boolean property
+---@field rectSize Host.Vector2 property
+---@field isUI boolean property
+---@field preferredWidth number read-only property
+---@field preferredHeight number read-only property
+---@field characterCount integer read-only property
+---@field materialCount integer read-only property
+---@field lineCount integer read-only property
+local Host_RichText = {}
+Host.RichText = Host_RichText
+function Host_RichText:ForceMeshUpdate() end
+function Host_RichText:UpdateVertexData() end
+---@param p1 integer
+---@return Host.TextCharacterInfo
+function Host_RichText:GetCharacterInfo(p1) end
+---@param p1 integer
+---@return integer
+function Host_RichText:GetVertexCount(p1) end
+---@param p1 integer
+---@param p2 integer
+---@return Host.Vector4
+function Host_RichText:GetVertexColor(p1, p2) end
+---@param p1 integer
+---@param p2 integer
+---@param p3 Host.Vector4
+function Host_RichText:SetVertexColor(p1, p2, p3) end
+---@param p1 integer
+---@param p2 integer
+---@return Host.Vector3
+function Host_RichText:GetVertex(p1, p2) end
+---@param p1 integer
+---@param p2 integer
+---@param p3 Host.Vector3
+function Host_RichText:SetVertex(p1, p2, p3) end
+---@param p1 fun(p1: Host.RichText)
+---@return integer
+function Host_RichText.AddTextChangedListener(p1) end
+---@param p1 integer
+function Host_RichText.RemoveTextChangedListener(p1) end
+
 ---@class Host.Routine
 ---@field finished boolean read-only property
 local Host_Routine = {}
@@ -1415,6 +1533,31 @@ Host.ShaderAutoFind = Host_ShaderAutoFind
 ---@return Host.Shader
 function Host_ShaderAutoFind.Find(p1) end
 
+---@class Host.SkeletonAnimation : Host.Component
+---@field timeScale number property
+local Host_SkeletonAnimation = {}
+Host.SkeletonAnimation = Host_SkeletonAnimation
+---@param p1 integer
+---@param p2 string
+---@param p3 boolean
+---@return boolean
+function Host_SkeletonAnimation:SetAnimation(p1, p2, p3) end
+---@param p1 integer
+---@param p2 string
+---@param p3 boolean
+---@param p4 number
+---@return boolean
+function Host_SkeletonAnimation:AddAnimation(p1, p2, p3, p4) end
+---@param p1 integer
+---@return Host.TrackEntry
+function Host_SkeletonAnimation:GetCurrent(p1) end
+---@param p1 integer
+function Host_SkeletonAnimation:ClearTrack(p1) end
+---@param p1 fun(p1: integer)
+function Host_SkeletonAnimation:OnComplete(p1) end
+---@param p1 fun(p1: integer, p2: string)
+function Host_SkeletonAnimation:OnEvent(p1) end
+
 ---@class Host.Sprite : Host.Object
 ---@field texture Host.Texture read-only property
 ---@field rect any read-only property
@@ -1496,6 +1639,33 @@ Host.Text = Host_Text
 ---@field length integer read-only property
 local Host_TextAsset = {}
 Host.TextAsset = Host_TextAsset
+
+---@class Host.TextCharacterInfo
+---@field character integer read-only property
+---@field materialReferenceIndex integer read-only property
+---@field vertexIndex integer read-only property
+---@field isVisible boolean read-only property
+local Host_TextCharacterInfo = {}
+Host.TextCharacterInfo = Host_TextCharacterInfo
+
+---@class Host.TextMesh : Host.Component
+---@field text string property
+---@field font Host.Object property
+---@field fontSize integer property
+---@field fontStyle integer property
+---@field characterSize number property
+---@field alignment integer property
+---@field anchor integer property
+---@field lineSpacing number property
+---@field color Host.Vector4 property
+---@field size Host.Vector2 read-only property
+local Host_TextMesh = {}
+Host.TextMesh = Host_TextMesh
+function Host_TextMesh:Rebuild() end
+
+---@class Host.TextSpriteSheet : Host.Object
+local Host_TextSpriteSheet = {}
+Host.TextSpriteSheet = Host_TextSpriteSheet
 
 ---@class Host.Texture : Host.Object
 ---@field width integer read-only property
@@ -1585,6 +1755,14 @@ function Host_TimeUtility.GetLocalTimeFromUTCTime(p1) end
 ---@return Host.DateTime
 function Host_TimeUtility.GetUtcTimeFromLocalTime(p1) end
 
+---@class Host.TrackEntry
+---@field animationName string read-only property
+---@field loop boolean read-only property
+---@field trackTime number read-only property
+---@field timeScale number read-only property
+local Host_TrackEntry = {}
+Host.TrackEntry = Host_TrackEntry
+
 ---@class Host.Transform : Host.Component
 ---@field localPosition Host.Vector3 property
 ---@field position Host.Vector3 property
@@ -1625,6 +1803,91 @@ function Host_Transform:InverseTransformDirection(p1) end
 ---@param p1 string
 ---@return Host.Transform
 function Host_Transform:FindDeepChild(p1) end
+
+---@class Host.Tween
+---@field id integer read-only property
+local Host_Tween = {}
+Host.Tween = Host_Tween
+---@param p1 integer
+---@return Host.Tween
+function Host_Tween:SetEase(p1) end
+---@param p1 number
+---@return Host.Tween
+function Host_Tween:SetDelay(p1) end
+---@overload fun(self: Host.Tween, p1: integer): Host.Tween
+---@param p1 integer
+---@param p2 integer
+---@return Host.Tween
+function Host_Tween:SetLoops(p1, p2) end
+---@param p1 string
+---@return Host.Tween
+function Host_Tween:SetId(p1) end
+---@param p1 boolean
+---@return Host.Tween
+function Host_Tween:SetUpdate(p1) end
+---@param p1 fun()
+---@return Host.Tween
+function Host_Tween:OnComplete(p1) end
+---@return boolean
+function Host_Tween:IsActive() end
+---@return number
+function Host_Tween:Elapsed() end
+---@return integer
+function Host_Tween:CompletedLoops() end
+---@overload fun(self: Host.Tween): integer
+---@param p1 boolean
+---@return integer
+function Host_Tween:Kill(p1) end
+---@overload fun(p1: number, p2: number, p3: number, p4: fun(p1: number), p5: Host.Object): Host.Tween
+---@param p1 number
+---@param p2 number
+---@param p3 number
+---@param p4 fun(p1: number)
+---@return Host.Tween
+function Host_Tween.Value(p1, p2, p3, p4) end
+---@overload fun(p1: Host.SpriteRenderer, p2: number, p3: number): Host.Tween
+---@param p1 Host.Graphic
+---@param p2 number
+---@param p3 number
+---@return Host.Tween
+function Host_Tween.Fade(p1, p2, p3) end
+---@param p1 Host.Transform
+---@param p2 Host.Vector3
+---@param p3 number
+---@return Host.Tween
+function Host_Tween.Scale(p1, p2, p3) end
+---@param p1 Host.Transform
+---@param p2 Host.Vector3
+---@param p3 number
+---@return Host.Tween
+function Host_Tween.Move(p1, p2, p3) end
+---@param p1 Host.Transform
+---@param p2 Host.Vector3
+---@param p3 number
+---@return Host.Tween
+function Host_Tween.MoveLocal(p1, p2, p3) end
+---@param p1 Host.Transform
+---@param p2 Host.Vector3[]
+---@param p3 number
+---@return Host.Tween
+function Host_Tween.MovePath(p1, p2, p3) end
+---@param p1 number
+---@param p2 fun()
+---@return Host.Tween
+function Host_Tween.DelayedCall(p1, p2) end
+---@overload fun(p1: Host.Object): integer
+---@param p1 Host.Object
+---@param p2 boolean
+---@return integer
+function Host_Tween.KillTarget(p1, p2) end
+---@overload fun(p1: string): integer
+---@param p1 string
+---@param p2 boolean
+---@return integer
+function Host_Tween.KillId(p1, p2) end
+function Host_Tween.KillAll() end
+---@return integer
+function Host_Tween.ActiveCount() end
 
 ---@class Host.UnityEvent
 local Host_UnityEvent = {}

@@ -16,8 +16,9 @@
 //  * app focus / app pause / parent changed — events, delivered to active and enabled components.
 //
 // One frame, in order (World::runFrame): advance time → physics steps with contact events →
-// pointer events → first-frame hooks → per-frame hooks → routines → animated values →
-// animated-values-applied hooks → after-update hooks → drawing (before-drawing hooks, renderers,
+// pointer events → first-frame hooks → per-frame hooks → routines → animated values (clip
+// players and tweens: each a system's animated-values step, in the order the systems joined)
+// → animated-values-applied hooks → after-update hooks → drawing (before-drawing hooks, renderers,
 // camera image hooks) → end-of-frame destroys → the frame's transfer time
 // (World::runTransferTime, until the next frame is due): systems move outside work, and after
 // each step a second routine pass resumes the routines whose operation or awaited routine has

@@ -1,0 +1,254 @@
+// Tween stepping: 10,000 running float tweens (with a few eases and back-and-forth loops)
+// stepped per frame, against a plain loop applying the same eases to the same floats.
+// Rich text: regenerating a 40-character label with one inline sprite, against a plain loop
+// emitting the same quads from cached glyph metrics. Heap allocations per frame and per
+// regeneration counted by a replacement allocator. Skeleton: 50 bones and 60 slots posed and
+// meshed per frame, against a plain loop computing the same world matrices.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "bench/common/RatioReporter.h"
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/World.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/text/RichText.h"
+#include "engine/tween/TweenSystem.h"
+
+static std::atomic<long long> gAllocations{0};
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+constexpr int kTweens = 10000;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr Ease kEases[] = {Ease::Linear, Ease::OutQuad, Ease::InOutCubic, Ease::OutBack};
+
+float duration(int i) { return 0.5f + float(i % 7) * 0.25f; }
+
+void BM_Step10kTweens(benchmark::State& state) {
+    World world;
+    TweenSystem tweens(world);
+    std::vector<float> values(kTweens);
+    for (int i = 0; i < kTweens; ++i) {
+        auto h = tweens.valueInto(&values[size_t(i)], 0.0f, float(i), duration(i));
+        tweens.setEase(h, kEases[i % 4]);
+        tweens.setLoops(h, -1, LoopType::Yoyo);
+    }
+    tweens.step(kDt, kDt);
+    long long allocs = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        tweens.step(kDt, kDt);
+        allocs += gAllocations.load() - before;
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+}
+
+// The same work by hand: time per float, cycle wrap, back-and-forth, ease, lerp.
+void BM_PlainEaseLoop10k(benchmark::State& state) {
+    struct Item {
+        float elapsed = 0, duration = 1, from = 0, to = 0;
+        int cycle = 0;
+        Ease ease = Ease::Linear;
+    };
+    std::vector<Item> items(kTweens);
+    std::vector<float> values(kTweens);
+    for (int i = 0; i < kTweens; ++i) items[size_t(i)] = {0, duration(i), 0, float(i), 0, kEases[i % 4]};
+    for (auto _ : state) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            Item& it = items[i];
+            it.elapsed += kDt;
+            while (it.elapsed >= it.duration) {
+                it.elapsed -= it.duration;
+                ++it.cycle;
+            }
+            float p = it.elapsed / it.duration;
+            if (it.cycle & 1) p = 1.0f - p;
+            values[i] = it.from + (it.to - it.from) * evaluateEase(it.ease, p);
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+}
+
+constexpr const char* kLabel = "Total win: <sprite=0> 1,250,000 coins now";  // 40 characters
+
+std::shared_ptr<Font> benchFont() {
+    std::ifstream in(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return Font::Load("DejaVuSans", s.str(), 32);
+}
+
+void BM_RegenerateRichLabel(benchmark::State& state) {
+    World world;
+    world.makeCurrent();
+    auto* t = world.createObject("label")->addComponent<RichText>();
+    t->font = benchFont();
+    auto sheet = std::make_shared<TextSpriteSheet>();
+    sheet->texture = std::make_shared<Texture>(32, 32, std::vector<uint8_t>(32 * 32 * 4, 255));
+    sheet->sprites = {{0, "coin", {0, 0, 32, 32}}};
+    t->spriteAsset = sheet;
+    t->isUI = true;
+    t->rectSize = {2000, 100};
+    t->text = kLabel;
+    t->forceMeshUpdate();
+    long long allocs = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        t->forceMeshUpdate();
+        allocs += gAllocations.load() - before;
+        benchmark::DoNotOptimize(t->textInfo().meshInfo[0].vertices.data());
+    }
+    state.counters["allocs_per_regen"] = double(allocs) / double(state.iterations());
+}
+
+// The same 40 quads (39 glyphs, one sprite) from metrics looked up once, into the same kind of
+// buffers (vertex, uv, colour, normal, tangent streams and the mesh's copies and triangles).
+void BM_PlainQuadLoop40(benchmark::State& state) {
+    auto font = benchFont();
+    struct Cached {
+        float advance, x0, x1, y0, y1;
+        glm::vec2 uv[4];
+    };
+    std::vector<Cached> glyphs;
+    CharacterInfo ci;
+    for (const char* p = "Total win: X 1,250,000 coins now"; *p; ++p) {
+        font->getCharacterInfo(uint32_t(*p), ci);
+        glyphs.push_back({float(ci.advance), float(ci.minX), float(ci.maxX), float(ci.minY), float(ci.maxY),
+                          {ci.uvBottomLeft, ci.uvTopLeft, ci.uvTopRight, ci.uvBottomRight}});
+    }
+    while (glyphs.size() < 40) glyphs.push_back(glyphs[size_t(glyphs.size() % 8)]);
+    const size_t n = glyphs.size() * 4;
+    std::vector<glm::vec3> vertices(n), normals(n);
+    std::vector<glm::vec4> tangents(n);
+    std::vector<glm::vec2> uvs(n), uvs2(n);
+    std::vector<glm::u8vec4> colors(n);
+    Mesh mesh;
+    for (auto _ : state) {
+        float x = 0;
+        for (size_t g = 0; g < glyphs.size(); ++g) {
+            const Cached& c = glyphs[g];
+            const size_t b = g * 4;
+            vertices[b] = {x + c.x0, c.y0, 0};
+            vertices[b + 1] = {x + c.x0, c.y1, 0};
+            vertices[b + 2] = {x + c.x1, c.y1, 0};
+            vertices[b + 3] = {x + c.x1, c.y0, 0};
+            for (size_t q = 0; q < 4; ++q) {
+                uvs[b + q] = c.uv[q];
+                uvs2[b + q] = {0, 0};
+                colors[b + q] = {255, 255, 255, 255};
+                normals[b + q] = {0, 0, -1};
+                tangents[b + q] = {-1, 0, 0, 1};
+            }
+            x += c.advance;
+        }
+        mesh.vertices.assign(vertices.begin(), vertices.end());
+        mesh.uv.assign(uvs.begin(), uvs.end());
+        mesh.uv2.assign(uvs2.begin(), uvs2.end());
+        mesh.normals.assign(normals.begin(), normals.end());
+        mesh.tangents.assign(tangents.begin(), tangents.end());
+        mesh.colors.resize(n);
+        for (size_t i = 0; i < n; ++i) mesh.colors[i] = glm::vec4(colors[i]) / 255.0f;
+        mesh.triangles.resize(n / 4 * 6);
+        for (size_t q = 0; q < n / 4; ++q) {
+            const int b = int(q * 4);
+            int* t = &mesh.triangles[q * 6];
+            t[0] = b, t[1] = b + 1, t[2] = b + 2, t[3] = b + 2, t[4] = b + 3, t[5] = b;
+        }
+        mesh.apply();
+        mesh.recalculateBounds();
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+}
+
+std::shared_ptr<SkeletonData> benchSkeleton() {
+    std::string bones = "[", slots = "[", keys = "{";
+    for (int i = 0; i < 50; ++i) {
+        bones += std::string(i ? "," : "") + "{\"name\": \"b" + std::to_string(i) + "\"" +
+                 (i ? ", \"parent\": \"b" + std::to_string((i - 1) / 2) + "\", \"x\": 5, \"rotation\": 10" : "") + "}";
+        keys += std::string(i ? "," : "") + "\"b" + std::to_string(i) +
+                "\": {\"rotate\": [{\"time\": 0, \"angle\": 0}, {\"time\": 1, \"angle\": 30}]}";
+    }
+    for (int i = 0; i < 60; ++i)
+        slots += std::string(i ? "," : "") + "{\"name\": \"s" + std::to_string(i) + "\", \"bone\": \"b" +
+                 std::to_string(i % 50) + "\", \"attachment\": \"r\", \"attachments\": [{\"name\": \"r\"}]}";
+    const std::string json = "{\"bones\": " + bones + "], \"slots\": " + slots +
+                             "], \"animations\": {\"a\": {\"bones\": " + keys + "}}}}";
+    SkeletonAtlas atlas;
+    SkeletonAtlas::Parse(R"({"pages": [{"file": "p", "regions": [{"name": "r", "width": 8, "height": 8}]}]})", "b", atlas,
+                         [](std::string_view) { return Texture::white(); }, nullptr);
+    std::string error;
+    auto data = SkeletonData::Parse(json, "bench", atlas, &error);
+    if (!data) std::fprintf(stderr, "%s\n", error.c_str());
+    return data;
+}
+
+void BM_PoseAndMeshSkeleton(benchmark::State& state) {
+    auto data = benchSkeleton();
+    Skeleton s(data);
+    AnimationState anim(data);
+    anim.setAnimation(0, "a", true);
+    Mesh mesh;
+    for (auto _ : state) {
+        anim.update(1.0f / 60.0f);
+        anim.apply(s);
+        s.buildMesh(mesh);
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+}
+
+// World matrices of the same bones from the same angles, no timelines, slots or mesh.
+void BM_PlainBoneMatrices(benchmark::State& state) {
+    auto data = benchSkeleton();
+    std::vector<glm::mat3> world(data->bones.size());
+    float t = 0;
+    for (auto _ : state) {
+        t = std::fmod(t + 1.0f / 60.0f, 1.0f);
+        for (size_t i = 0; i < data->bones.size(); ++i) {
+            const BoneData& b = data->bones[i];
+            const float r = glm::radians(b.rotation + 30.0f * t), c = std::cos(r), sn = std::sin(r);
+            glm::mat3 m(1.0f);
+            m[0] = {c * b.scaleX, sn * b.scaleX, 0};
+            m[1] = {-sn * b.scaleY, c * b.scaleY, 0};
+            m[2] = {b.x, b.y, 1};
+            world[i] = b.parent >= 0 ? world[size_t(b.parent)] * m : m;
+        }
+        benchmark::DoNotOptimize(world.data());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PoseAndMeshSkeleton);
+BENCHMARK(BM_PlainBoneMatrices);
+BENCHMARK(BM_RegenerateRichLabel);
+BENCHMARK(BM_PlainQuadLoop40);
+BENCHMARK(BM_Step10kTweens);
+BENCHMARK(BM_PlainEaseLoop10k);
+
+int main(int argc, char** argv) {
+    return bench::runWithRatios(argc, argv, {{"BM_Step10kTweens", "BM_PlainEaseLoop10k"},
+                                                       {"BM_RegenerateRichLabel", "BM_PlainQuadLoop40"},
+                                                       {"BM_PoseAndMeshSkeleton", "BM_PlainBoneMatrices"}});
+}

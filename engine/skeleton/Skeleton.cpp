@@ -1,0 +1,225 @@
+// Pose evaluation (linear keys, stepped attachments), world transforms, track timing with
+// loop completion and event notices, and quads for region attachments.
+#include "engine/skeleton/Skeleton.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+glm::mat3 localMatrix(float x, float y, float degrees, float sx, float sy) {
+    const float r = glm::radians(degrees), c = std::cos(r), s = std::sin(r);
+    glm::mat3 m(1.0f);
+    m[0] = {c * sx, s * sx, 0};
+    m[1] = {-s * sy, c * sy, 0};
+    m[2] = {x, y, 1};
+    return m;
+}
+
+// The value of a timeline at `t`: held before the first key and after the last.
+glm::vec4 sample(const Timeline& tl, float t) {
+    const auto& k = tl.keys;
+    if (t <= k.front().time) return k.front().value;
+    if (t >= k.back().time) return k.back().value;
+    auto it = std::upper_bound(k.begin(), k.end(), t, [](float v, const Timeline::Key& key) { return v < key.time; });
+    const auto& b = *it;
+    const auto& a = *(it - 1);
+    const float f = b.time > a.time ? (t - a.time) / (b.time - a.time) : 1.0f;
+    return a.value + (b.value - a.value) * f;
+}
+
+const Timeline::Key* stepKey(const Timeline& tl, float t) {
+    const Timeline::Key* found = nullptr;
+    for (const auto& k : tl.keys)
+        if (k.time <= t) found = &k;
+    return found;
+}
+
+}  // namespace
+
+Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
+    bones.resize(data_->bones.size());
+    slots.resize(data_->slots.size());
+    setToSetupPose();
+    updateWorldTransforms();
+}
+
+void Skeleton::setToSetupPose() {
+    for (size_t i = 0; i < bones.size(); ++i) {
+        const BoneData& d = data_->bones[i];
+        bones[i].x = d.x;
+        bones[i].y = d.y;
+        bones[i].rotation = d.rotation;
+        bones[i].scaleX = d.scaleX;
+        bones[i].scaleY = d.scaleY;
+    }
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const SlotData& d = data_->slots[i];
+        slots[i].color = d.color;
+        slots[i].attachment = d.attachment.empty() ? -1 : d.findAttachment(d.attachment);
+    }
+}
+
+void Skeleton::apply(const AnimationData& a, float time, bool loop) {
+    if (loop && a.duration > 0) time = std::fmod(time, a.duration);
+    for (const Timeline& tl : a.timelines) {
+        switch (tl.kind) {
+        case Timeline::Rotate:
+            bones[size_t(tl.index)].rotation = data_->bones[size_t(tl.index)].rotation + sample(tl, time).x;
+            break;
+        case Timeline::Translate: {
+            const glm::vec4 v = sample(tl, time);
+            bones[size_t(tl.index)].x = data_->bones[size_t(tl.index)].x + v.x;
+            bones[size_t(tl.index)].y = data_->bones[size_t(tl.index)].y + v.y;
+            break;
+        }
+        case Timeline::Scale: {
+            const glm::vec4 v = sample(tl, time);
+            bones[size_t(tl.index)].scaleX = data_->bones[size_t(tl.index)].scaleX * v.x;
+            bones[size_t(tl.index)].scaleY = data_->bones[size_t(tl.index)].scaleY * v.y;
+            break;
+        }
+        case Timeline::Color: slots[size_t(tl.index)].color = sample(tl, time); break;
+        case Timeline::Attachment:
+            if (const Timeline::Key* k = stepKey(tl, time))
+                slots[size_t(tl.index)].attachment =
+                    k->name.empty() ? -1 : data_->slots[size_t(tl.index)].findAttachment(k->name);
+            break;
+        case Timeline::Event: break;
+        }
+    }
+}
+
+void Skeleton::updateWorldTransforms() {
+    // Parents come first in the data, so one pass suffices.
+    for (size_t i = 0; i < bones.size(); ++i) {
+        Bone& b = bones[i];
+        const glm::mat3 local = localMatrix(b.x, b.y, b.rotation, b.scaleX, b.scaleY);
+        const int p = data_->bones[i].parent;
+        b.world = p >= 0 ? bones[size_t(p)].world * local : local;
+    }
+}
+
+void Skeleton::buildMesh(Mesh& mesh, std::vector<int>* quadPages) const {
+    mesh.vertices.clear();
+    mesh.uv.clear();
+    mesh.colors.clear();
+    mesh.triangles.clear();
+    mesh.normals.clear();
+    mesh.tangents.clear();
+    mesh.uv2.clear();
+    if (quadPages) quadPages->clear();
+    const SkeletonAtlas& atlas = data_->atlas;
+    for (size_t s = 0; s < slots.size(); ++s) {
+        if (slots[s].attachment < 0) continue;
+        const SlotData& sd = data_->slots[s];
+        const RegionAttachment& ra = sd.attachments[size_t(slots[s].attachment)];
+        const SkeletonAtlas::Region& region = atlas.regions[size_t(ra.region)];
+        const SkeletonAtlas::Page& page = atlas.pages[size_t(region.page)];
+        const glm::mat3 m = bones[size_t(sd.bone)].world * localMatrix(ra.x, ra.y, ra.rotation, 1, 1);
+        const float hw = ra.width * 0.5f, hh = ra.height * 0.5f;
+        const glm::vec2 corners[4] = {{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}};
+        const float pw = float(std::max(page.width, 1)), ph = float(std::max(page.height, 1));
+        const float u0 = region.rect.x / pw, u1 = region.rect.xMax() / pw;
+        const float vTop = 1.0f - region.rect.y / ph, vBottom = 1.0f - region.rect.yMax() / ph;
+        const glm::vec2 uvs[4] = {{u0, vBottom}, {u0, vTop}, {u1, vTop}, {u1, vBottom}};
+        const int base = int(mesh.vertices.size());
+        for (int k = 0; k < 4; ++k) {
+            const glm::vec3 p = m * glm::vec3(corners[k], 1.0f);
+            mesh.vertices.push_back({p.x, p.y, 0});
+            mesh.uv.push_back(uvs[k]);
+            mesh.colors.push_back(slots[s].color);
+        }
+        mesh.triangles.insert(mesh.triangles.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
+        if (quadPages) quadPages->push_back(region.page);
+    }
+    mesh.apply();
+    mesh.recalculateBounds();
+}
+
+AnimationState::TrackEntry* AnimationState::setAnimation(int track, std::string_view name, bool loop) {
+    const AnimationData* a = data_->findAnimation(name);
+    if (!a || track < 0) return nullptr;
+    if (size_t(track) >= tracks_.size()) tracks_.resize(size_t(track) + 1);
+    Track& t = tracks_[size_t(track)];
+    t.entry = TrackEntry{a, loop};
+    t.queue.clear();
+    t.active = true;
+    return &t.entry;
+}
+
+AnimationState::TrackEntry* AnimationState::addAnimation(int track, std::string_view name, bool loop, float delay) {
+    if (track < 0) return nullptr;
+    if (size_t(track) >= tracks_.size() || !tracks_[size_t(track)].active) return setAnimation(track, name, loop);
+    const AnimationData* a = data_->findAnimation(name);
+    if (!a) return nullptr;
+    Track& t = tracks_[size_t(track)];
+    t.queue.push_back(TrackEntry{a, loop, 0, 1, std::max(delay, 0.0f)});
+    return &t.queue.back();
+}
+
+AnimationState::TrackEntry* AnimationState::current(int track) {
+    if (track < 0 || size_t(track) >= tracks_.size() || !tracks_[size_t(track)].active) return nullptr;
+    return &tracks_[size_t(track)].entry;
+}
+
+void AnimationState::clearTrack(int track) {
+    if (track >= 0 && size_t(track) < tracks_.size()) {
+        tracks_[size_t(track)].active = false;
+        tracks_[size_t(track)].queue.clear();
+    }
+}
+
+void AnimationState::update(float dt) {
+    for (size_t ti = 0; ti < tracks_.size(); ++ti) {
+        Track& t = tracks_[ti];
+        if (!t.active) continue;
+        TrackEntry& e = t.entry;
+        const float before = e.trackTime;
+        const float after = before + dt * timeScale * e.timeScale;
+        e.trackTime = after;
+        const float d = e.animation->duration;
+        // Events whose keys fall in (before, after], unrolled across loops.
+        for (const Timeline& tl : e.animation->timelines) {
+            if (tl.kind != Timeline::Event) continue;
+            for (const auto& k : tl.keys) {
+                if (!e.loop || d <= 0) {
+                    if (k.time > before && k.time <= after && onEvent) onEvent(int(ti), e, k.name);
+                    if (before == 0 && k.time == 0 && after > 0 && onEvent) onEvent(int(ti), e, k.name);
+                    continue;
+                }
+                // Occurrences k.time + n*d in (before, after]; a key at 0 fires at each loop's start.
+                const float first = std::ceil((before - k.time) / d);
+                for (float n = std::max(first, 0.0f); k.time + n * d <= after; n += 1) {
+                    const float at = k.time + n * d;
+                    if (at > before || (before == 0 && at == 0)) if (onEvent) onEvent(int(ti), e, k.name);
+                }
+            }
+        }
+        if (d > 0 && e.loop) {
+            const int loopsBefore = int(std::floor(before / d)), loopsAfter = int(std::floor(after / d));
+            for (int n = loopsBefore; n < loopsAfter; ++n)
+                if (onComplete) onComplete(int(ti), e);
+        } else if (!e.completeFired && after >= d) {
+            e.completeFired = true;
+            if (onComplete) onComplete(int(ti), e);
+        }
+        if (!t.queue.empty() && (e.loop ? after >= d + t.queue.front().delay && d > 0 : after >= d + t.queue.front().delay)) {
+            const float over = after - d - t.queue.front().delay;
+            t.entry = t.queue.front();
+            t.queue.erase(t.queue.begin());
+            t.entry.trackTime = std::max(over, 0.0f);
+        }
+    }
+}
+
+void AnimationState::apply(Skeleton& skeleton) const {
+    skeleton.setToSetupPose();
+    for (const Track& t : tracks_)
+        if (t.active) skeleton.apply(*t.entry.animation, t.entry.trackTime, t.entry.loop);
+    skeleton.updateWorldTransforms();
+}
+
+}  // namespace engine

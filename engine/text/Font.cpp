@@ -1,0 +1,248 @@
+// FreeType faces, glyph rasterising and the shelf-packed glyph atlas; the font asset type.
+#include "engine/text/Font.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include "engine/io/AssetTypes.h"
+#include "engine/render/JsonFields.h"
+#include "engine/io/TextAsset.h"
+
+namespace engine {
+
+struct Font::Face {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~Face() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+const ClassInfo& Font::staticClass() {
+    static const ClassInfo& c = ClassBuilder<Font>("Font").done();
+    return c;
+}
+
+Font::Font() = default;
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(std::string name, std::string bytes, int size, FontStyle style, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<Font> {
+        if (error) *error = "font \"" + name + "\": " + why;
+        return nullptr;
+    };
+    if (size <= 0 || size > 1024) return fail("size " + std::to_string(size) + " is not in 1..1024");
+    auto font = std::make_shared<Font>();
+    font->bytes_ = std::move(bytes);
+    font->face_ = std::make_unique<Face>();
+    Face& f = *font->face_;
+    if (FT_Init_FreeType(&f.library) != 0) return fail("FreeType did not start");
+    if (FT_New_Memory_Face(f.library, reinterpret_cast<const FT_Byte*>(font->bytes_.data()),
+                           FT_Long(font->bytes_.size()), 0, &f.face) != 0)
+        return fail("not a font file FreeType can read");
+    if (FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(size)) != 0) return fail("the face has no size " + std::to_string(size));
+    font->setName(std::move(name));
+    font->size_ = size;
+    font->style_ = style;
+    const FT_Size_Metrics& m = f.face->size->metrics;
+    font->lineHeight_ = int((m.height + 32) >> 6);
+    font->ascent_ = int((m.ascender + 32) >> 6);
+    font->descent_ = int((m.descender - 32) / 64);
+    font->atlas_.assign(size_t(font->atlasW_) * size_t(font->atlasH_), 0);
+    // The face's own missing-glyph box (glyph 0), drawn for code points it lacks.
+    font->hasMissing_ = font->rasterise(0, font->missingGlyph_);
+    font->missingGlyph_.missing = true;
+    return font;
+}
+
+uint32_t Font::nextCodePoint(std::string_view s, size_t& i) {
+    const auto byte = [&](size_t k) { return uint8_t(s[k]); };
+    const uint8_t b0 = byte(i);
+    int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 6 ? 1 : (b0 >> 4) == 14 ? 2 : (b0 >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
+        ++i;
+        return extra == 0 ? b0 : 0xFFFD;
+    }
+    uint32_t cp = extra == 0 ? b0 : b0 & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const uint8_t b = byte(i + size_t(k));
+        if ((b & 0xC0) != 0x80) {
+            i += size_t(k);
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    i += size_t(extra) + 1;
+    return cp > 0x10FFFF ? 0xFFFD : cp;
+}
+
+bool Font::rasterise(uint32_t glyphIndex, Glyph& out) {
+    FT_Face face = face_->face;
+    if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT) != 0) return false;
+    FT_GlyphSlot slot = face->glyph;
+    if (style_ == FontStyle::Bold || style_ == FontStyle::BoldAndItalic) FT_GlyphSlot_Embolden(slot);
+    if (style_ == FontStyle::Italic || style_ == FontStyle::BoldAndItalic) FT_GlyphSlot_Oblique(slot);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    const FT_Bitmap& bm = slot->bitmap;
+    out.advance = int((slot->advance.x + 32) >> 6);
+    out.minX = slot->bitmap_left;
+    out.maxX = slot->bitmap_left + int(bm.width);
+    out.maxY = slot->bitmap_top;
+    out.minY = slot->bitmap_top - int(bm.rows);
+    if (bm.width == 0 || bm.rows == 0) return true;
+    int x = 0, y = 0;
+    while (!place(int(bm.width), int(bm.rows), x, y)) grow();
+    for (unsigned r = 0; r < bm.rows; ++r) {
+        const uint8_t* src = bm.buffer + ptrdiff_t(r) * bm.pitch;
+        std::memcpy(&atlas_[size_t(y + int(r)) * size_t(atlasW_) + size_t(x)], src, bm.width);
+    }
+    out.atlasX = x;
+    out.atlasY = y;
+    dirty_ = true;
+    return true;
+}
+
+bool Font::place(int w, int h, int& x, int& y) {
+    // Shelves: left to right with a pixel of gap, a new shelf below when a row is full.
+    if (w + 2 > atlasW_) return false;
+    if (shelfX_ + w + 1 > atlasW_) {
+        shelfY_ += shelfH_ + 1;
+        shelfX_ = 1;
+        shelfH_ = 0;
+    }
+    if (shelfY_ + h + 1 > atlasH_) return false;
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += w + 1;
+    shelfH_ = std::max(shelfH_, h);
+    return true;
+}
+
+void Font::grow() {
+    // Height doubles first (rows stay where they are); width once height reaches it.
+    if (atlasH_ < atlasW_ || atlasW_ >= Texture::maxSide) {
+        atlasH_ *= 2;
+        atlas_.resize(size_t(atlasW_) * size_t(atlasH_), 0);
+        return;
+    }
+    const int newW = atlasW_ * 2;
+    std::vector<uint8_t> wider(size_t(newW) * size_t(atlasH_), 0);
+    for (int r = 0; r < atlasH_; ++r)
+        std::memcpy(&wider[size_t(r) * size_t(newW)], &atlas_[size_t(r) * size_t(atlasW_)], size_t(atlasW_));
+    atlas_ = std::move(wider);
+    atlasW_ = newW;
+}
+
+const Font::Glyph* Font::glyph(uint32_t cp) {
+    auto it = glyphs_.find(cp);
+    if (it != glyphs_.end()) return &it->second;
+    FT_Face face = face_->face;
+    const FT_UInt index = FT_Get_Char_Index(face, cp);
+    Glyph g;
+    if (index == 0 || !rasterise(index, g)) {
+        if (!hasMissing_) return nullptr;
+        g = missingGlyph_;
+    }
+    return &glyphs_.emplace(cp, g).first->second;
+}
+
+bool Font::hasCharacter(uint32_t cp) const { return face_ && FT_Get_Char_Index(face_->face, cp) != 0; }
+
+void Font::fill(CharacterInfo& out, uint32_t cp, const Glyph& g) const {
+    out.index = cp;
+    out.size = size_;
+    out.style = style_;
+    out.advance = g.advance;
+    out.minX = g.minX;
+    out.maxX = g.maxX;
+    out.minY = g.minY;
+    out.maxY = g.maxY;
+    out.missing = g.missing;
+    const float w = float(atlasW_), h = float(atlasH_);
+    const float u0 = float(g.atlasX) / w, u1 = float(g.atlasX + g.maxX - g.minX) / w;
+    // Texture rows run top to bottom; v runs bottom to top.
+    const float vTop = 1.0f - float(g.atlasY) / h, vBottom = 1.0f - float(g.atlasY + g.maxY - g.minY) / h;
+    out.uvBottomLeft = {u0, vBottom};
+    out.uvBottomRight = {u1, vBottom};
+    out.uvTopLeft = {u0, vTop};
+    out.uvTopRight = {u1, vTop};
+}
+
+bool Font::getCharacterInfo(uint32_t cp, CharacterInfo& out) {
+    const Glyph* g = face_ ? glyph(cp) : nullptr;
+    if (!g) {
+        out = CharacterInfo{};
+        out.index = cp;
+        out.missing = true;
+        return false;
+    }
+    fill(out, cp, *g);
+    return !g->missing;
+}
+
+void Font::requestCharacters(std::string_view text) {
+    if (!face_) return;
+    for (size_t i = 0; i < text.size();) glyph(nextCodePoint(text, i));
+}
+
+const std::shared_ptr<Texture>& Font::texture() {
+    if (dirty_ || !texture_) {
+        std::vector<uint8_t> rgba(atlas_.size() * 4, 255);
+        for (size_t i = 0; i < atlas_.size(); ++i) rgba[i * 4 + 3] = atlas_[i];
+        texture_ = std::make_shared<Texture>(atlasW_, atlasH_, std::move(rgba));
+        texture_->setName(name() + " atlas");
+        dirty_ = false;
+        if (material_) material_->setMainTexture(texture_.get());
+    }
+    return texture_;
+}
+
+const std::shared_ptr<Material>& Font::material() {
+    if (!material_) {
+        material_ = Material::Copy(*Material::defaultUI());
+        material_->setName(name() + " material");
+    }
+    material_->setMainTexture(texture().get());
+    return material_;
+}
+
+namespace {
+
+bool styleFromName(std::string_view s, FontStyle& out) {
+    if (s == "Normal") out = FontStyle::Normal;
+    else if (s == "Bold") out = FontStyle::Bold;
+    else if (s == "Italic") out = FontStyle::Italic;
+    else if (s == "BoldAndItalic") out = FontStyle::BoldAndItalic;
+    else return false;
+    return true;
+}
+
+std::shared_ptr<Object> loadFontAsset(AssetSource& s, std::string* error) {
+    json_fields::Reader r(s.name, "font", error);
+    rapidjson::Document doc;
+    if (!r.parse(doc, s.bytes)) return nullptr;
+    std::string file, styleName = "Normal";
+    int px = 16;
+    if (!r.requireString(doc, "file", file) || !r.optionalInt(doc, "size", px) ||
+        !r.optionalString(doc, "style", styleName))
+        return nullptr;
+    FontStyle style = FontStyle::Normal;
+    if (!styleFromName(styleName, style)) return r.fail("style", "unknown style '" + styleName + "'"), nullptr;
+    std::string why;
+    auto bytes = s.resolver ? std::dynamic_pointer_cast<TextAsset>(
+                                  s.resolver->resolveAsset(file, &TextAsset::staticClass(), &why))
+                            : nullptr;
+    if (!bytes) return r.fail("file", "no font file '" + file + "'" + (why.empty() ? "" : ": " + why)), nullptr;
+    return Font::Load(s.name, bytes->text(), px, style, error);
+}
+
+}  // namespace
+
+static const AssetTypeRegistration fontAssets(Font::staticClass(), {".font.json"}, loadFontAsset);
+
+}  // namespace engine

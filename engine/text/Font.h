@@ -1,0 +1,96 @@
+// A font at one pixel size and style, rasterised on demand by FreeType into a glyph atlas
+// that grows as glyphs are asked for. Asset: "<name>.font.json" {"file", "size", "style"}
+// beside the TTF/OTF file it names.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Object.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Text.h"  // FontStyle, TextAnchor
+
+namespace engine {
+
+// One glyph at the font's size and style, in pixels with y up from the baseline.
+struct CharacterInfo {
+    uint32_t index = 0;  // the code point
+    int size = 0;
+    FontStyle style = FontStyle::Normal;
+    int advance = 0;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    glm::vec2 uvBottomLeft{0}, uvBottomRight{0}, uvTopLeft{0}, uvTopRight{0};
+    bool missing = false;  // the font lacks it: this is its missing-glyph box
+};
+
+class Font : public Object {
+    SLOT_CLASS(Font)
+public:
+    Font();
+    ~Font() override;
+
+    // Reads a TTF/OTF file's bytes; none and `error` (naming the font) when FreeType refuses
+    // them or the size is not positive.
+    static std::shared_ptr<Font> Load(std::string name, std::string bytes, int size,
+                                      FontStyle style = FontStyle::Normal, std::string* error = nullptr);
+
+    int fontSize() const { return size_; }
+    FontStyle style() const { return style_; }
+    int lineHeight() const { return lineHeight_; }
+    int ascent() const { return ascent_; }
+    int descent() const { return descent_; }  // negative below the baseline
+
+    // Puts the glyphs of UTF-8 `text` in the atlas (only those not there yet).
+    void requestCharacters(std::string_view text);
+    // The glyph of a code point, rasterised on first use. False (and the missing-glyph box in
+    // `out`) when the font lacks it.
+    bool getCharacterInfo(uint32_t codePoint, CharacterInfo& out);
+    bool hasCharacter(uint32_t codePoint) const;
+
+    // The atlas: white RGB, coverage in alpha. Rebuilt when glyphs were added since last asked.
+    const std::shared_ptr<Texture>& texture();
+    int atlasWidth() const { return atlasW_; }
+    int atlasHeight() const { return atlasH_; }
+    // Uses the atlas as "_MainTex".
+    const std::shared_ptr<Material>& material();
+
+    // Decodes one UTF-8 code point at `i`, advancing it; U+FFFD for a malformed sequence.
+    static uint32_t nextCodePoint(std::string_view text, size_t& i);
+
+private:
+    struct Glyph {
+        int advance = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
+        int atlasX = 0, atlasY = 0;  // top-left of its bitmap in the atlas
+        bool missing = false;
+    };
+    const Glyph* glyph(uint32_t codePoint);
+    bool rasterise(uint32_t glyphIndex, Glyph& out);
+    bool place(int w, int h, int& x, int& y);
+    void grow();
+    void fill(CharacterInfo& out, uint32_t cp, const Glyph& g) const;
+
+    struct Face;
+    std::unique_ptr<Face> face_;
+    std::string bytes_;  // FreeType reads the file's memory for the face's whole life
+    int size_ = 0;
+    FontStyle style_ = FontStyle::Normal;
+    int lineHeight_ = 0, ascent_ = 0, descent_ = 0;
+    std::unordered_map<uint32_t, Glyph> glyphs_;
+    Glyph missingGlyph_;
+    bool hasMissing_ = false;
+    std::vector<uint8_t> atlas_;  // coverage, atlasW_ * atlasH_
+    int atlasW_ = 256, atlasH_ = 256;
+    int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
+    bool dirty_ = true;
+    std::shared_ptr<Texture> texture_;
+    std::shared_ptr<Material> material_;
+};
+
+}  // namespace engine

@@ -1,0 +1,231 @@
+// The tween facility, text and skeleton components as the scripts see them.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/text/Font.h"
+#include "engine/text/RichText.h"
+#include "engine/text/TextMesh.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Graphic.h"
+#include "luabind/Convert.h"
+#include "luabind/Listener.h"
+#include "luabind/LuaEnv.h"
+
+namespace luabind {
+
+namespace {
+
+using namespace engine;
+using V3 = glm::vec3;
+
+TweenSystem& tweens() {
+    World* w = World::current();
+    if (!w) throw std::runtime_error("no running world");
+    return TweenSystem::of(*w);
+}
+
+// A script's handle on one tween; its setters return it again so calls chain.
+struct Tween {
+    TweenHandle handle = 0;
+    Tween SetEase(Ease e) const { tweens().setEase(handle, e); return *this; }
+    Tween SetDelay(float s) const { tweens().setDelay(handle, s); return *this; }
+    Tween SetLoops(int n, LoopType t) const { tweens().setLoops(handle, n, t); return *this; }
+    Tween SetId(std::string id) const { tweens().setId(handle, std::move(id)); return *this; }
+    Tween SetUpdate(bool ignoreTimeScale) const { tweens().setIgnoreTimeScale(handle, ignoreTimeScale); return *this; }
+    Tween OnComplete(std::function<void()> f) const { tweens().setOnComplete(handle, std::move(f)); return *this; }
+    bool IsActive() const { return tweens().isActive(handle); }
+    float Elapsed() const { return tweens().elapsed(handle); }
+    int CompletedLoops() const { return tweens().completedLoops(handle); }
+    int Kill(bool complete) const { return tweens().kill(handle, complete); }
+};
+
+Tween makePath(Transform* t, const std::vector<V3>& points, float duration) {
+    auto path = std::make_shared<BezierPath>();
+    std::string error;
+    if (!path->setPoints(points, &error)) throw std::runtime_error("Tween.MovePath: " + error);
+    return {tweens().movePath(t, std::move(path), duration)};
+}
+
+void exportTween(Exporter& ex) {
+    ex.enumeration<Ease>("Ease", {{"Linear", Ease::Linear}, {"InQuad", Ease::InQuad}, {"OutQuad", Ease::OutQuad},
+                                  {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},
+                                  {"OutCubic", Ease::OutCubic}, {"InOutCubic", Ease::InOutCubic},
+                                  {"OutBack", Ease::OutBack}});
+    ex.enumeration<LoopType>("LoopType", {{"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}});
+    ex.cls<Tween>("Tween")
+        .readonly("id", [](const Tween& t) { return lua_Integer(t.handle); })
+        .method<&Tween::SetEase>("SetEase")
+        .method<&Tween::SetDelay>("SetDelay")
+        .method<&Tween::SetLoops>("SetLoops")
+        .method("SetLoops", [](const Tween& t, int n) { return t.SetLoops(n, LoopType::Restart); })
+        .method<&Tween::SetId>("SetId")
+        .method<&Tween::SetUpdate>("SetUpdate")
+        .method<&Tween::OnComplete>("OnComplete")
+        .method<&Tween::IsActive>("IsActive")
+        .method<&Tween::Elapsed>("Elapsed")
+        .method<&Tween::CompletedLoops>("CompletedLoops")
+        .method<&Tween::Kill>("Kill")
+        .method("Kill", [](const Tween& t) { return t.Kill(false); })
+        .staticFunction("Value", [](float from, float to, float d, std::function<void(float)> f) {
+            return Tween{tweens().value(from, to, d, std::move(f))};
+        })
+        .staticFunction("Value", [](float from, float to, float d, std::function<void(float)> f, Object* target) {
+            return Tween{tweens().value(from, to, d, std::move(f), target)};
+        })
+        .staticFunction("Fade", [](Graphic* g, float to, float d) { return Tween{tweens().fade(g, to, d)}; })
+        .staticFunction("Fade", [](SpriteRenderer* r, float to, float d) { return Tween{tweens().fade(r, to, d)}; })
+        .staticFunction("Scale", [](Transform* t, V3 to, float d) { return Tween{tweens().scale(t, to, d)}; })
+        .staticFunction("Move", [](Transform* t, V3 to, float d) { return Tween{tweens().move(t, to, d)}; })
+        .staticFunction("MoveLocal", [](Transform* t, V3 to, float d) { return Tween{tweens().move(t, to, d, true)}; })
+        .staticFunction("MovePath", &makePath)
+        .staticFunction("DelayedCall", [](float s, std::function<void()> f) {
+            return Tween{tweens().delayedCall(s, std::move(f))};
+        })
+        .staticFunction("KillTarget", [](Object* o, bool complete) { return tweens().killTarget(o, complete); })
+        .staticFunction("KillTarget", [](Object* o) { return tweens().killTarget(o); })
+        .staticFunction("KillId", [](const std::string& id, bool complete) { return tweens().killId(id, complete); })
+        .staticFunction("KillId", [](const std::string& id) { return tweens().killId(id); })
+        .staticFunction("KillAll", [] { tweens().killAll(); })
+        .staticFunction("ActiveCount", [] { return lua_Integer(tweens().activeCount()); });
+}
+
+void exportText(Exporter& ex) {
+    ex.enumeration<TextAlignment>("TextAlignment", {{"Left", TextAlignment::Left}, {"Center", TextAlignment::Center},
+                                                    {"Right", TextAlignment::Right}});
+    ex.cls<CharacterInfo>("CharacterInfo")
+        .readonly("index", [](const CharacterInfo& c) { return lua_Integer(c.index); })
+        .readonly("size", [](const CharacterInfo& c) { return c.size; })
+        .readonly("advance", [](const CharacterInfo& c) { return c.advance; })
+        .readonly("minX", [](const CharacterInfo& c) { return c.minX; })
+        .readonly("maxX", [](const CharacterInfo& c) { return c.maxX; })
+        .readonly("minY", [](const CharacterInfo& c) { return c.minY; })
+        .readonly("maxY", [](const CharacterInfo& c) { return c.maxY; })
+        .readonly("uvBottomLeft", [](const CharacterInfo& c) { return c.uvBottomLeft; })
+        .readonly("uvBottomRight", [](const CharacterInfo& c) { return c.uvBottomRight; })
+        .readonly("uvTopLeft", [](const CharacterInfo& c) { return c.uvTopLeft; })
+        .readonly("uvTopRight", [](const CharacterInfo& c) { return c.uvTopRight; })
+        .readonly("missing", [](const CharacterInfo& c) { return c.missing; });
+    ex.cls<Font>()
+        .base<Object>()
+        .readonly("fontSize", &Font::fontSize)
+        .readonly("lineHeight", &Font::lineHeight)
+        .readonly("ascent", &Font::ascent)
+        .readonly("material", [](Font& f) { return f.material(); })
+        .readonly("texture", [](Font& f) { return f.texture(); })
+        .method("RequestCharactersInTexture", [](Font& f, const std::string& text) { f.requestCharacters(text); })
+        .method("HasCharacter", [](const Font& f, lua_Integer cp) { return f.hasCharacter(uint32_t(cp)); })
+        .method("GetCharacterInfo", [](Font& f, lua_Integer cp) {
+            CharacterInfo info;
+            f.getCharacterInfo(uint32_t(cp), info);
+            return info;
+        });
+    ex.cls<TextMesh>()
+        .base<Component>()
+        .readonly("size", &TextMesh::size)
+        .method("Rebuild", [](TextMesh& t) { t.rebuild(); });
+}
+
+TextMeshInfo& meshInfo(RichText& t, int material) {
+    auto& all = t.textInfo().meshInfo;
+    if (material < 0 || size_t(material) >= all.size()) throw std::runtime_error("no material " + std::to_string(material));
+    return all[size_t(material)];
+}
+
+glm::u8vec4& vertexColor(RichText& t, int material, int vertex) {
+    TextMeshInfo& mi = meshInfo(t, material);
+    if (vertex < 0 || vertex >= mi.vertexCount) throw std::runtime_error("no vertex " + std::to_string(vertex));
+    return mi.colors32[size_t(vertex)];
+}
+
+void exportRichText(Exporter& ex) {
+    ex.enumeration<TextAlignmentOption>("TextAlignmentOptions",
+        {{"TopLeft", TopLeft}, {"Top", Top}, {"TopRight", TopRight}, {"Left", Left}, {"Center", Center},
+         {"Right", Right}, {"BottomLeft", BottomLeft}, {"Bottom", Bottom}, {"BottomRight", BottomRight}});
+    ex.cls<TextCharacterInfo>("TextCharacterInfo")
+        .readonly("character", [](const TextCharacterInfo& c) { return lua_Integer(c.character); })
+        .readonly("materialReferenceIndex", [](const TextCharacterInfo& c) { return c.materialReferenceIndex; })
+        .readonly("vertexIndex", [](const TextCharacterInfo& c) { return c.vertexIndex; })
+        .readonly("isVisible", [](const TextCharacterInfo& c) { return c.isVisible; });
+    ex.cls<TextSpriteSheet>().base<Object>();
+    ex.cls<RichText>()
+        .base<Component>()
+        .method("ForceMeshUpdate", [](RichText& t) { t.forceMeshUpdate(); })
+        .method("UpdateVertexData", [](RichText& t) { t.updateVertexData(); })
+        .readonly("preferredWidth", [](RichText& t) { return t.preferredWidth(); })
+        .readonly("preferredHeight", [](RichText& t) { return t.preferredHeight(); })
+        .readonly("characterCount", [](const RichText& t) { return t.textInfo().characterCount; })
+        .readonly("materialCount", [](const RichText& t) { return t.textInfo().materialCount; })
+        .readonly("lineCount", [](const RichText& t) { return t.textInfo().lineCount; })
+        .method("GetCharacterInfo", [](const RichText& t, int i) {
+            const auto& all = t.textInfo().characterInfo;
+            if (i < 0 || i >= t.textInfo().characterCount) throw std::runtime_error("no character " + std::to_string(i));
+            return all[size_t(i)];
+        })
+        .method("GetVertexCount", [](RichText& t, int m) { return meshInfo(t, m).vertexCount; })
+        .method("GetVertexColor", [](RichText& t, int m, int v) { return glm::vec4(vertexColor(t, m, v)) / 255.0f; })
+        .method("SetVertexColor", [](RichText& t, int m, int v, glm::vec4 c) {
+            vertexColor(t, m, v) = glm::u8vec4(glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f));
+        })
+        .method("GetVertex", [](RichText& t, int m, int v) {
+            vertexColor(t, m, v);  // range check
+            return meshInfo(t, m).vertices[size_t(v)];
+        })
+        .method("SetVertex", [](RichText& t, int m, int v, glm::vec3 p) {
+            vertexColor(t, m, v);
+            meshInfo(t, m).vertices[size_t(v)] = p;
+        })
+        .staticFunction("AddTextChangedListener", [](std::function<void(RichText*)> f) {
+            return RichText::addTextChangedListener(std::move(f));
+        })
+        .staticFunction("RemoveTextChangedListener", [](int id) { RichText::removeTextChangedListener(id); });
+}
+
+void exportSkeleton(Exporter& ex) {
+    ex.cls<AnimationState::TrackEntry>("TrackEntry")
+        .readonly("animationName", [](const AnimationState::TrackEntry& e) { return e.animation ? e.animation->name : std::string(); })
+        .readonly("loop", [](const AnimationState::TrackEntry& e) { return e.loop; })
+        .readonly("trackTime", [](const AnimationState::TrackEntry& e) { return e.trackTime; })
+        .readonly("timeScale", [](const AnimationState::TrackEntry& e) { return e.timeScale; });
+    auto state = [](SkeletonAnimation& s) -> AnimationState& {
+        if (!s.state()) throw std::runtime_error("SkeletonAnimation has no skeleton data");
+        return *s.state();
+    };
+    ex.cls<SkeletonAnimation>()
+        .base<Component>()
+        .method("SetAnimation", [state](SkeletonAnimation& s, int track, const std::string& name, bool loop) {
+            return state(s).setAnimation(track, name, loop) != nullptr;
+        })
+        .method("AddAnimation", [state](SkeletonAnimation& s, int track, const std::string& name, bool loop, float delay) {
+            return state(s).addAnimation(track, name, loop, delay) != nullptr;
+        })
+        .method("GetCurrent", [state](SkeletonAnimation& s, int track) {
+            const AnimationState::TrackEntry* e = state(s).current(track);
+            return e ? *e : AnimationState::TrackEntry{};
+        })
+        .method("ClearTrack", [state](SkeletonAnimation& s, int track) { state(s).clearTrack(track); })
+        .method("OnComplete", [state](SkeletonAnimation& s, std::function<void(int)> f) {
+            state(s).onComplete = [f = std::move(f)](int track, const AnimationState::TrackEntry&) { if (f) f(track); };
+        })
+        .method("OnEvent", [state](SkeletonAnimation& s, std::function<void(int, std::string)> f) {
+            state(s).onEvent = [f = std::move(f)](int track, const AnimationState::TrackEntry&, const std::string& e) {
+                if (f) f(track, e);
+            };
+        });
+}
+
+}  // namespace
+
+void ExportTextClasses(Exporter& ex) {
+    exportTween(ex);
+    exportText(ex);
+    exportRichText(ex);
+    exportSkeleton(ex);
+}
+
+}  // namespace luabind

@@ -1,0 +1,162 @@
+// Skeletons: parsing and its errors, the pose at a keyed time against hand-computed bone
+// positions, track completion and events once per loop, and the mesh of region attachments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
+namespace {
+
+using namespace engine;
+
+const char* kAtlas = R"({"pages": [{"file": "hero.png", "regions": [
+    {"name": "body", "x": 0, "y": 0, "width": 32, "height": 64},
+    {"name": "fist", "x": 32, "y": 0, "width": 16, "height": 16}]}]})";
+
+// Bones listed child first: the loader orders parents before children.
+const char* kSkeleton = R"({
+  "bones": [{"name": "hand", "parent": "arm", "x": 10},
+            {"name": "root"},
+            {"name": "arm", "parent": "root", "x": 10, "length": 10}],
+  "slots": [{"name": "body", "bone": "root", "attachment": "body",
+             "attachments": [{"name": "body", "width": 32, "height": 64}]},
+            {"name": "fist", "bone": "hand", "attachment": "fist", "color": [1, 1, 1, 1],
+             "attachments": [{"name": "fist", "rotation": 0}, {"name": "open", "region": "fist"}]}],
+  "events": ["step"],
+  "animations": {"wave": {"duration": 1,
+      "bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 90}]},
+                "root": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 1, "x": 4, "y": 0}]}},
+      "slots": {"fist": {"color": [{"time": 0, "color": [1, 1, 1, 1]}, {"time": 1, "color": [1, 0, 0, 0]}],
+                         "attachment": [{"time": 0.4, "name": "open"}]}},
+      "events": [{"time": 0.25, "name": "step"}]}}
+})";
+
+SkeletonAtlas atlas(std::string* error = nullptr) {
+    SkeletonAtlas a;
+    std::string e;
+    EXPECT_TRUE(SkeletonAtlas::Parse(kAtlas, "hero.atlas.json", a,
+                                     [](std::string_view f) {
+                                         return f == "hero.png" ? std::make_shared<Texture>(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255))
+                                                                : nullptr;
+                                     },
+                                     error ? error : &e));
+    return a;
+}
+
+TEST(Skeleton, PoseAtHalfASecondMatchesHandComputedPositions) {
+    std::string error;
+    auto data = SkeletonData::Parse(kSkeleton, "hero.skel.json", atlas(), &error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(data->bones[0].name, "root");
+    EXPECT_LT(data->bones[size_t(data->findBone("hand"))].parent, data->findBone("hand"));
+    Skeleton s(data);
+    AnimationState state(data);
+    ASSERT_TRUE(state.setAnimation(0, "wave", true));
+    EXPECT_FALSE(state.setAnimation(0, "nope", true));
+    state.update(0.5f);
+    state.apply(s);
+    const float c = std::cos(glm::radians(45.0f)), sn = std::sin(glm::radians(45.0f));
+    const glm::vec2 arm = s.bones[size_t(data->findBone("arm"))].worldPosition();
+    const glm::vec2 hand = s.bones[size_t(data->findBone("hand"))].worldPosition();
+    EXPECT_NEAR(arm.x, 12.0f, 1e-4f);  // root moved 2 along x
+    EXPECT_NEAR(arm.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(hand.x, 12.0f + 10.0f * c, 1e-4f);
+    EXPECT_NEAR(hand.y, 10.0f * sn, 1e-4f);
+    const int fist = data->findSlot("fist");
+    EXPECT_NEAR(s.slots[size_t(fist)].color.g, 0.5f, 1e-5f);
+    EXPECT_EQ(s.slots[size_t(fist)].attachment, 1);  // switched to "open" at 0.4
+
+    Mesh mesh;
+    std::vector<int> pages;
+    s.buildMesh(mesh, &pages);
+    ASSERT_EQ(mesh.vertices.size(), 8u);
+    EXPECT_EQ(pages, (std::vector<int>{0, 0}));
+    // The fist quad is centred on the hand, turned 45 degrees with the arm.
+    glm::vec3 centre(0);
+    for (int k = 4; k < 8; ++k) centre += mesh.vertices[size_t(k)] / 4.0f;
+    EXPECT_NEAR(centre.x, hand.x, 1e-3f);
+    EXPECT_NEAR(centre.y, hand.y, 1e-3f);
+    EXPECT_NEAR(glm::distance(mesh.vertices[4], mesh.vertices[5]), 16.0f, 1e-3f);
+    EXPECT_NEAR(mesh.uv[5].x, 0.5f, 1e-6f);  // the fist region starts half-way across
+}
+
+TEST(Skeleton, CompletionAndEventsFireOncePerLoop) {
+    auto data = SkeletonData::Parse(kSkeleton, "hero.skel.json", atlas(), nullptr);
+    ASSERT_TRUE(data);
+    AnimationState state(data);
+    std::vector<std::string> notices;
+    state.onComplete = [&](int, const AnimationState::TrackEntry&) { notices.push_back("complete"); };
+    state.onEvent = [&](int, const AnimationState::TrackEntry&, const std::string& e) { notices.push_back(e); };
+    state.setAnimation(0, "wave", true);
+    for (int i = 0; i < 25; ++i) state.update(0.1f);  // 2.5 loops
+    EXPECT_EQ(notices, (std::vector<std::string>{"step", "complete", "step", "complete", "step"}));
+
+    notices.clear();
+    state.setAnimation(0, "wave", false);
+    for (int i = 0; i < 25; ++i) state.update(0.1f);
+    EXPECT_EQ(notices, (std::vector<std::string>{"step", "complete"}));
+}
+
+TEST(Skeleton, ComponentMeshesEachFrameWithPageMaterialOverrides) {
+    World world;
+    world.makeCurrent();
+    static_cast<FixedStepClock&>(world.clock()).setStep(0.1);
+    auto data = SkeletonData::Parse(kSkeleton, "hero.skel.json", atlas(), nullptr);
+    ASSERT_TRUE(data);
+    SceneObject* o = world.createObject("hero");
+    auto* renderer = o->addComponent<MeshRenderer>();
+    auto* skel = o->addComponent<SkeletonAnimation>();
+    skel->setData(data);
+    skel->state()->setAnimation(0, "wave", true);
+    world.runFrames(5);  // 0.5 s
+    const Mesh* mesh = o->getComponent<MeshFilter>()->sharedMesh.get();
+    ASSERT_EQ(mesh->vertices.size(), 8u);
+    EXPECT_NEAR(skel->skeleton()->bones[size_t(data->findBone("arm"))].worldPosition().x, 12.0f, 1e-3f);
+    Material* page = skel->pageMaterial(0);
+    EXPECT_EQ(page->mainTexture(), data->atlas.pages[0].texture.get());
+    EXPECT_EQ(renderer->sharedMaterial(), page);
+    auto replacement = Material::Copy(*page);
+    skel->customMaterialOverride[page] = replacement;
+    world.runFrame();
+    EXPECT_EQ(renderer->sharedMaterial(), replacement.get());
+}
+
+TEST(Skeleton, BadFilesAreErrorsNamingThem) {
+    struct Row {
+        const char* json;
+        const char* expect;
+    };
+    const Row rows[] = {
+        {R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b", "parent": "a"}]})", "parent cycle"},
+        {R"({"bones": [{"name": "a", "parent": "ghost"}]})", "unknown parent 'ghost'"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "x"}]})", "unknown bone 'x'"},
+        {R"({"bones": [{"name": "a"}], "animations": {"run": {"slots": {"gone": {"color": [{"time": 0}]}}}}})",
+         "keys missing slot 'gone'"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a",
+             "attachments": [{"name": "x", "region": "nowhere"}]}]})", "missing atlas region 'nowhere'"},
+        {R"({"bones": [{"name": "a"}], "animations": {"run": {"events": [{"time": 0, "name": "boom"}]}}})",
+         "unknown event 'boom'"},
+        {R"({"bones": []})", "non-empty"},
+        {"not json", "not valid JSON"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.expect);
+        std::string error;
+        EXPECT_FALSE(SkeletonData::Parse(r.json, "bad.skel.json", atlas(), &error));
+        EXPECT_NE(error.find(r.expect), std::string::npos) << error;
+        EXPECT_NE(error.find("bad.skel.json"), std::string::npos) << error;
+    }
+    SkeletonAtlas a;
+    std::string error;
+    EXPECT_FALSE(SkeletonAtlas::Parse(kAtlas, "hero.atlas.json", a, [](std::string_view) { return nullptr; }, &error));
+    EXPECT_NE(error.find("atlas page 'hero.png' is missing"), std::string::npos) << error;
+    EXPECT_NE(error.find("hero.atlas.json"), std::string::npos);
+}
+
+}  // namespace
