@@ -109,7 +109,7 @@ struct Name<std::function<R(A...)>> {
     static std::string get() {
         std::string s = "fun(";
         int i = 0;
-        auto add = [&](const std::string& type) {
+        [[maybe_unused]] auto add = [&](const std::string& type) {
             if (i++) s += ", ";
             s += "p" + std::to_string(i) + ": " + type;
         };
