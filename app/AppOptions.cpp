@@ -15,7 +15,7 @@ bool parseInt(const std::string& text, int64_t& out) {
 const char* AppUsage() {
     return "usage: slot-host [--data DIR] [--set key=value]... [--frames N] [--until-idle]\n"
            "                 [--max-fps N] [--progress auto|bar|lines|off] [--lua-api DIR]\n"
-           "                 [--size WxH] [--capture DIR [--every K]] [--screenshot FILE]\n"
+           "                 [--size WxH] [--capture DIR [--every K]] [--screenshot FILE] [--draw]\n"
            "  --data DIR       the app's data folder (settings.json, Resources/, StreamingAssets/)\n"
            "  --set key=value  overrides one setting of settings.json (repeatable)\n"
            "  --frames N       stops after N frames\n"
@@ -26,6 +26,8 @@ const char* AppUsage() {
            "  --capture DIR    writes every K-th drawn frame there as frame-NNNNNN.png\n"
            "  --every K        with --capture: every K-th frame (default 1)\n"
            "  --screenshot F   writes the last drawn frame to the PNG file F\n"
+           "  --draw           draws every frame even when no frame is written (headless, frames\n"
+           "                   are drawn only for --capture, --screenshot or --draw)\n"
            "  --lua-api DIR    writes the scripts' API reference (Host.lua, .luacheckrc, lua-api.md)\n"
            "                   into DIR and stops\n";
 }
@@ -84,6 +86,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             }
         } else if (a == "--screenshot") {
             if (!value(o.screenshotFile)) return std::nullopt;
+        } else if (a == "--draw") {
+            o.draw = true;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             const auto x = v.find('x');

@@ -14,6 +14,7 @@ struct AppOptions {
     std::string captureFolder;             // --capture DIR: every K-th frame as a PNG there
     int64_t captureEvery = 1;              // --every K
     std::string screenshotFile;            // --screenshot FILE: the last frame as a PNG
+    bool draw = false;                     // --draw: draw frames even when none is written
     int width = 0, height = 0;             // --size WxH (0: the settings' screen size)
     std::string luaApiDir;                 // --lua-api DIR: write the scripts' API reference there and stop
     bool help = false;

@@ -113,9 +113,11 @@ static int run(int argc, char** argv, bool& started) {
     if (auto w = settings.get("screenWidth"); !w.empty()) world.screen().width = std::atoi(w.c_str());
     if (auto h = settings.get("screenHeight"); !h.empty()) world.screen().height = std::atoi(h.c_str());
     if (options->width > 0) world.screen() = {options->width, options->height, world.screen().dpi};
-    // Drawing is headless; without a GPU context the run goes on undrawn.
+    // Drawing is headless: frames are drawn when something asks for them (a capture, a
+    // screenshot, --draw), since nobody sees them otherwise; without a GPU context the run goes
+    // on undrawn.
     std::unique_ptr<engine::FrameRenderer> gpu;
-    {
+    if (options->draw || !options->captureFolder.empty() || !options->screenshotFile.empty()) {
         std::string why;
         gpu = engine::MakeGlesRenderer(world.screen().width, world.screen().height, &why);
         if (gpu) gpu->attach(world);

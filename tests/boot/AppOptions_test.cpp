@@ -19,8 +19,10 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
     EXPECT_TRUE(o->untilIdle);
     EXPECT_EQ(o->maxFps, 0);
     EXPECT_EQ(o->progress, AppOptions::Progress::Lines);
-    o = ParseAppOptions({"--size", "720x1280", "--capture", "/c", "--every", "5", "--screenshot", "/s.png"}, error);
+    EXPECT_FALSE(o->draw);
+    o = ParseAppOptions({"--size", "720x1280", "--capture", "/c", "--every", "5", "--screenshot", "/s.png", "--draw"}, error);
     ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->draw);
     EXPECT_EQ(o->width, 720);
     EXPECT_EQ(o->height, 1280);
     EXPECT_EQ(o->captureFolder, "/c");
