@@ -1,6 +1,7 @@
 // A cloud-function call through the whole path (script -> client -> local back-end -> script
 // callback) against curl posting the same body to the same server in the same run, as medians of
 // interleaved repetitions; then 100 calls in flight at once: the longest frame and the memory kept.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,12 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
+
+// Bytes the allocator has handed out and not taken back. Resident size also counts what glibc
+// keeps cached per thread and per arena (the local server's connection threads), which settles
+// only slowly; run with GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.arena_max=1 to
+// see both figures flat.
+long heapInUseKiB() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
 long rssKiB() {
     std::ifstream in("/proc/self/statm");
@@ -80,10 +87,16 @@ int main(int argc, char** argv) {
         lua_pop(L, 1);
         return v;
     };
+    // One host frame: the world's, then the script environment's release of dropped handles,
+    // as the host's environments do every frame.
+    auto frame = [&] {
+        world.runFrame();
+        env.Tick();
+    };
     auto runUntil = [&](const char* flag, lua_Integer value) {
         const auto start = Clock::now();
         while (global(flag) < value) {
-            world.runFrame();
+            frame();
             web.waitForActivity(5);
             if (since(start) > 30) return false;
         }
@@ -154,15 +167,16 @@ int main(int argc, char** argv) {
                     b * 1e3, m / b);
     }
 
-    // 100 calls in flight, three rounds: every frame stays short, and what stays resident does
+    // 100 calls in flight, six rounds: every frame stays short, and what stays resident does
     // not grow from round to round (the first round pays for the connections it opens).
-    for (int round = 1; round <= 3; ++round) {
+    for (int round = 1; round <= 6; ++round) {
         for (int i = 0; i < 20; ++i) {
-            world.runFrame();
+            frame();
             web.waitForActivity(1);
         }
         lua("collectgarbage('collect')");
         const long before = rssKiB();
+        const long heapBefore = heapInUseKiB();
         std::vector<double> frames;
         const auto sendStart = Clock::now();
         lua("for i = 1, 100 do callOnce() end");
@@ -172,19 +186,20 @@ int main(int argc, char** argv) {
         long peak = before;
         while (global("answered") < expected && since(start) < 30) {
             const auto f = Clock::now();
-            world.runFrame();
+            frame();
             frames.push_back(since(f));
             peak = std::max(peak, rssKiB());
             web.waitForActivity(5);
         }
         if (global("answered") < expected) return 1;
         lua("collectgarbage('collect')");
-        for (int i = 0; i < 10; ++i) world.runFrame();
+        for (int i = 0; i < 10; ++i) frame();
         const long after = rssKiB();
+        const long heapAfter = heapInUseKiB();
         std::printf("100 in flight, round %d: sending %.3f ms; %zu frames until all answered (%.1f ms); longest frame %.3f ms, median %.3f ms; "
-                    "resident %ld KiB before, %ld peak, %ld after (answers about %d KiB)\n",
+                    "resident %ld KiB before, %ld peak, %ld after; heap in use %ld KiB before, %ld after (answers about %d KiB)\n",
                     round, sendSeconds * 1e3, frames.size(), since(start) * 1e3,
-                    *std::max_element(frames.begin(), frames.end()) * 1e3, median(frames) * 1e3, before, peak, after, 100 * 300 / 1024);
+                    *std::max_element(frames.begin(), frames.end()) * 1e3, median(frames) * 1e3, before, peak, after, heapBefore, heapAfter, 100 * 300 / 1024);
     }
 
     web.closeIdleConnections();
