@@ -19,6 +19,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/core/World.h"
 #include "luabind/LuaEnv.h"
+#include "luabind/IoExports.h"
 #include "luabind/LuaEnvHandle.h"
 
 namespace luabind {
@@ -328,6 +329,7 @@ void ExportEngineClasses(Exporter& ex) {
     exportSubjects(ex);
     ExportRenderClasses(ex);
     ExportTextClasses(ex);
+    ExportIoClasses(ex);
 }
 
 }  // namespace luabind
