@@ -72,6 +72,7 @@ void exportWebRequest(Exporter& ex) {
                                                     {"Put", engine::WebMethod::Put},
                                                     {"Delete", engine::WebMethod::Delete}});
     ex.cls<WebRequest>("WebRequest")
+        .staticFunction("Create", [](engine::WebMethod method, std::string url) { return WebRequest::create(method, checkedUrl(std::move(url))); })
         .staticFunction("Create", [](std::string method, std::string url) { return WebRequest::create(methodNamed(method), checkedUrl(std::move(url))); })
         .staticFunction("Get", [](std::string url) { return WebRequest::get(checkedUrl(std::move(url))); })
         .staticFunction("Head", [](std::string url) { return WebRequest::head(checkedUrl(std::move(url))); })

@@ -50,7 +50,8 @@ run(function()
 
     -- The other methods, each answered by the same echo.
     for _, m in ipairs({ "GET", "PUT", "DELETE" }) do
-        local r = Host.WebRequest.Create(m, base .. "/echo")
+        local r = m == "DELETE" and Host.WebRequest.Create(Host.WebMethod.Delete, base .. "/echo")
+            or Host.WebRequest.Create(m, base .. "/echo")
         if m == "PUT" then r:SetBody("put body", "text/plain") end
         coroutine.yield(r:SendWebRequest())
         assert(r.success, m .. ": " .. r.error)
