@@ -34,6 +34,13 @@ local function run(body)
     step()
 end
 
+-- A Lua function run as a routine waits for a request it yields the same way.
+local viaRoutine = Host.WebRequest.Get(base .. "/text")
+waits:StartRoutine(function()
+    coroutine.yield(viaRoutine:SendWebRequest())
+    routineSaw = viaRoutine.isDone and viaRoutine.text
+end)
+
 run(function()
     -- POST with a header and a JSON body; the answer is JSON.
     local post = Host.WebRequest.Post(base .. "/echo", json.encode({ coins = 250 }), "application/json")
@@ -100,4 +107,7 @@ run(function()
     coroutine.yield(broken:SendWebRequest())
     assert(broken.success)
     assert(not pcall(json.decode, broken.text), "malformed JSON is an error the script can catch")
+
+    while routineSaw == nil do coroutine.yield(nil) end
+    assert(routineSaw == "hello\0world", "the routine went on only once its request was done")
 end)
