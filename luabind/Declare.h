@@ -57,8 +57,15 @@ public:
     static void exportTo(Exporter& ex, std::string name = {}, std::string nameSpace = {}) {
         Declaration d(ex.cls<T>(std::move(name), std::move(nameSpace)));
         // Singleton components all offer the instance without making one.
-        if constexpr (requires { { T::readOnlyInstance() } -> std::convertible_to<const engine::Component*>; })
+        if constexpr (requires { { T::readOnlyInstance() } -> std::convertible_to<const engine::Component*>; }) {
             d.staticProperty("readOnlyInstance", [] { return T::readOnlyInstance(); });
+            // The base's class-wide current instance, read-only (Instance is how one is made).
+            d.staticProperty("m_Instance", [] { return T::readOnlyInstance(); });
+        } else if constexpr (requires { { T::readOnlyInstance() } -> std::same_as<T&>; }) {
+            // Plain singletons: the one instance, made on first use.
+            d.staticProperty("readOnlyInstance", [] { return &T::readOnlyInstance(); });
+            d.staticProperty("instance", [] { return &T::readOnlyInstance(); });
+        }
         Body(d);
     }
 

@@ -9,6 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/input/EventTrigger.h"
 #include "engine/io/AssetBundle.h"
+#include "engine/io/DownloadCache.h"
+#include "engine/io/WebRequest.h"
 #include "engine/io/TextAsset.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -19,6 +21,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/core/World.h"
 #include "luabind/LuaEnv.h"
+#include "luabind/IoExports.h"
 #include "luabind/LuaEnvHandle.h"
 
 namespace luabind {
@@ -73,9 +76,40 @@ Component* addComponent(SceneObject& o, ClassArg cls) {
     return o.addComponent(*info);
 }
 
+// What a Lua routine's yield asked for: seconds (negative: the next frame), or an operation
+// or routine to wait for.
+struct LuaWait {
+    double seconds = -1;
+    std::shared_ptr<engine::AsyncOperation> operation;
+    engine::RoutineHandle routine;
+};
+
+template <class Op>
+bool readOperation(lua_State* L, int idx, LuaWait& out) {
+    if (!isInstance(L, idx, &typeInfoOf<Op>())) return false;
+    out.operation = Stack<std::shared_ptr<Op>>::check(L, idx);
+    return true;
+}
+
+// The wait object a routine yielded: a number of seconds, WaitSeconds, a routine handle or an
+// asynchronous operation (web request, bundle open, cache download); anything else, and
+// nothing, waits one frame.
+LuaWait readLuaWait(lua_State* co, int idx) {
+    LuaWait w;
+    if (lua_type(co, idx) == LUA_TNUMBER) w.seconds = lua_tonumber(co, idx);
+    else if (isInstance(co, idx, &typeInfoOf<engine::WaitSeconds>()))
+        w.seconds = checkInstance<engine::WaitSeconds>(co, idx, false)->seconds;
+    else if (isInstance(co, idx, &typeInfoOf<engine::RoutineHandle>()))
+        w.routine = *checkInstance<engine::RoutineHandle>(co, idx, false);
+    else
+        readOperation<engine::WebRequest>(co, idx, w) || readOperation<engine::AssetBundleOpenOperation>(co, idx, w) ||
+            readOperation<engine::CacheDownload>(co, idx, w);
+    return w;
+}
+
 // One step of a Lua function run as an engine routine: resumes its thread and gives the wait
-// it asked for (seconds, or a negative number for the next frame), or nothing when it ended.
-std::optional<double> resumeLuaRoutine(EnvShared& env, const LuaRef& thread) {
+// it asked for, or nothing when it ended.
+std::optional<LuaWait> resumeLuaRoutine(EnvShared& env, const LuaRef& thread) {
     lua_State* L = env.L;
     if (!L || !thread.push(L)) return std::nullopt;
     lua_State* co = lua_tothread(L, -1);
@@ -92,31 +126,42 @@ std::optional<double> resumeLuaRoutine(EnvShared& env, const LuaRef& thread) {
         lua_pop(L, 1);
         return std::nullopt;
     }
-    double seconds = -1;
-    if (nres >= 1 && lua_type(co, -nres) == LUA_TNUMBER) seconds = lua_tonumber(co, -nres);
+    LuaWait wait = nres >= 1 ? readLuaWait(co, -nres) : LuaWait{};
     lua_pop(co, nres);
-    return seconds;
+    return wait;
 }
 
 // The wait a yield asked for, as one awaiter: clang 14 crashes optimising a coroutine that
 // awaits the two engine awaitables in two branches.
-auto waitFor(double seconds) {
-    auto fill = [seconds](engine::RoutineState& s) {
-        if (seconds >= 0) {
+auto waitFor(const LuaWait& w) {
+    auto fill = [w](engine::RoutineState& s) {
+        if (w.operation) {
+            s.wait = engine::WaitKind::Operation;
+            s.operation = w.operation;
+        } else if (w.routine) {
+            s.wait = engine::WaitKind::Routine;
+            s.awaited = w.routine;
+        } else if (w.seconds >= 0) {
             s.wait = engine::WaitKind::Seconds;
-            s.resumeAt = engine::detail::gameTimeNow() + seconds;
+            s.resumeAt = engine::detail::gameTimeNow() + w.seconds;
         } else {
             s.wait = engine::WaitKind::NextFrame;
             s.waitFrame = engine::detail::frameNow();
         }
     };
-    return engine::RoutineAwaiter<decltype(fill)>{fill};
+    const bool over = (w.operation && w.operation->isDone()) || (w.routine && w.routine->finished());
+    return engine::RoutineAwaiter<decltype(fill)>{fill, over};
 }
 
 // A Lua function run as an engine routine: each coroutine.yield() waits one frame,
-// coroutine.yield(seconds) waits that much game time.
+// coroutine.yield(seconds) waits that much game time, coroutine.yield(request:SendWebRequest())
+// until the request is done.
 engine::Routine runLuaRoutine(std::shared_ptr<EnvShared> env, LuaRef thread) {
-    while (std::optional<double> seconds = resumeLuaRoutine(*env, thread)) co_await waitFor(*seconds);
+    while (std::optional<LuaWait> wait = resumeLuaRoutine(*env, thread)) {
+        // Named, not a temporary: g++ 12 mishandles shared pointers held by a co_await operand.
+        auto awaiter = waitFor(*wait);
+        co_await awaiter;
+    }
 }
 
 // c:StartRoutine(fn) runs a Lua function; c:StartRoutine(r) starts a routine a host operation
@@ -328,6 +373,7 @@ void ExportEngineClasses(Exporter& ex) {
     exportSubjects(ex);
     ExportRenderClasses(ex);
     ExportTextClasses(ex);
+    ExportIoClasses(ex);
 }
 
 }  // namespace luabind

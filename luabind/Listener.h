@@ -29,6 +29,22 @@ struct Stack<engine::Listener<T>> {
     static bool is(lua_State* L, int idx) { return lua_isfunction(L, idx) || lua_isnoneornil(L, idx); }
 };
 
+// Pushes the Lua function a listener was made from (makeListener, in this state's
+// environment), or nil for a listener the host made; true when it pushed the function.
+template <class T>
+bool pushListener(lua_State* L, const engine::Listener<T>& listener) {
+    const StateData* sd = stateData(L);
+    // Only makeListener gives a listener whose target is this environment's state; its
+    // keep-alive is then the function's handle.
+    if (listener && sd && sd->shared && listener.identity().target == sd->shared->L && listener.keepAlive()) {
+        const auto core = std::static_pointer_cast<RefCore>(listener.keepAlive());
+        lua_rawgeti(L, LUA_REGISTRYINDEX, core->ref);
+        return true;
+    }
+    lua_pushnil(L);
+    return false;
+}
+
 // A Lua function as a std::function parameter (nil -> empty). Counts as a callback like a
 // listener; a script error inside is logged and a value-returning call then gives R{}.
 template <class R, class... A>

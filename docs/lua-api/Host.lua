@@ -113,6 +113,15 @@ Host.TextureWrapMode = {
     Mirror = 2,
 }
 
+---@enum Host.WebMethod
+Host.WebMethod = {
+    Get = 0,
+    Head = 1,
+    Post = 2,
+    Put = 3,
+    Delete = 4,
+}
+
 ---@enum Host.enumReturnRateTYPE
 Host.enumReturnRateTYPE = {
     enumReturnType_None = 0,
@@ -122,6 +131,8 @@ Host.enumReturnRateTYPE = {
 }
 
 ---@class Host.AdsLuaEventManager
+---@field readOnlyInstance Host.AdsLuaEventManager read-only property, static
+---@field instance Host.AdsLuaEventManager read-only property, static
 ---@field Instance Host.AdsLuaEventManager read-only property, static
 local Host_AdsLuaEventManager = {}
 Host.AdsLuaEventManager = Host_AdsLuaEventManager
@@ -162,6 +173,7 @@ function Host_AppsFlyerEvent.SendBuyEvent(p1, p2) end
 
 ---@class Host.AppsFlyerSDKInterface : Host.Component
 ---@field readOnlyInstance Host.AppsFlyerSDKInterface read-only property, static
+---@field m_Instance Host.AppsFlyerSDKInterface read-only property, static
 ---@field Instance Host.AppsFlyerSDKInterface read-only property, static
 local Host_AppsFlyerSDKInterface = {}
 Host.AppsFlyerSDKInterface = Host_AppsFlyerSDKInterface
@@ -183,6 +195,8 @@ function Host_AssetBundle:Unload(p1) end
 function Host_AssetBundle:LoadAsset(p1, p2) end
 
 ---@class Host.AssetBundleConfig
+---@field readOnlyInstance Host.AssetBundleConfig read-only property, static
+---@field instance Host.AssetBundleConfig read-only property, static
 ---@field Instance Host.AssetBundleConfig read-only property, static
 ---@field mAssetBundleHotUpdateConfig Host.AssetBundleHotUpdateConfig property
 local Host_AssetBundleConfig = {}
@@ -234,6 +248,8 @@ function Host_AssetBundleHotUpdateItem.New(...) end
 ---@class Host.AssetBundleManager : Host.Component
 ---@field m_bInitSceneResUpdateFinish boolean property
 ---@field readOnlyInstance Host.AssetBundleManager read-only property, static
+---@field m_Instance Host.AssetBundleManager read-only property, static
+---@field mBundleDic table<string, Host.AssetBundle> read-only property
 ---@field Instance Host.AssetBundleManager read-only property, static
 ---@field bundleRootDir string constant, static
 local Host_AssetBundleManager = {}
@@ -461,12 +477,60 @@ function Host_Component:StopAllRoutines() end
 ---@field Minute integer read-only property
 ---@field Second integer read-only property
 ---@field Millisecond integer read-only property
+---@field DayOfWeek integer read-only property
+---@field DayOfYear integer read-only property
+---@field Date Host.DateTime read-only property
+---@field TimeOfDay Host.TimeSpan read-only property
 ---@field UtcNow Host.DateTime read-only property, static
 ---@field Now Host.DateTime read-only property, static
+---@field Today Host.DateTime read-only property, static
 local Host_DateTime = {}
 Host.DateTime = Host_DateTime
+---@overload fun(self: Host.DateTime, p1: string): string
 ---@return string
 function Host_DateTime:ToString() end
+---@param p1 integer
+---@return Host.DateTime
+function Host_DateTime:AddTicks(p1) end
+---@param p1 number
+---@return Host.DateTime
+function Host_DateTime:AddMilliseconds(p1) end
+---@param p1 number
+---@return Host.DateTime
+function Host_DateTime:AddSeconds(p1) end
+---@param p1 number
+---@return Host.DateTime
+function Host_DateTime:AddMinutes(p1) end
+---@param p1 number
+---@return Host.DateTime
+function Host_DateTime:AddHours(p1) end
+---@param p1 number
+---@return Host.DateTime
+function Host_DateTime:AddDays(p1) end
+---@param p1 Host.TimeSpan
+---@return Host.DateTime
+function Host_DateTime:Add(p1) end
+---@overload fun(self: Host.DateTime, p1: Host.TimeSpan): Host.DateTime
+---@param p1 Host.DateTime
+---@return Host.TimeSpan
+function Host_DateTime:Subtract(p1) end
+---@param p1 Host.DateTime
+---@return integer
+function Host_DateTime:CompareTo(p1) end
+---@param p1 Host.DateTime
+---@return boolean
+function Host_DateTime:Equals(p1) end
+---@return Host.DateTime
+function Host_DateTime:ToUniversalTime() end
+---@return Host.DateTime
+function Host_DateTime:ToLocalTime() end
+---@overload fun(p1: integer, p2: integer, p3: integer, p4: integer, p5: integer, p6: integer): Host.DateTime
+---@overload fun(p1: integer, p2: integer, p3: integer, p4: integer, p5: integer, p6: integer, p7: integer): Host.DateTime
+---@param p1 integer
+---@param p2 integer
+---@param p3 integer
+---@return Host.DateTime
+function Host_DateTime.FromDate(p1, p2, p3) end
 ---@return Host.DateTime
 function Host_DateTime.New(...) end
 
@@ -519,6 +583,7 @@ local Host_EventData = {}
 Host.EventData = Host_EventData
 
 ---@class Host.EventManager
+---@field mEventManager Host.ObjectEventManager read-only property
 local Host_EventManager = {}
 Host.EventManager = Host_EventManager
 ---@param p1 string
@@ -559,6 +624,8 @@ function Host_EventTriggerListener:RemoveAllListener() end
 function Host_EventTriggerListener:TestAllEvent(p1) end
 
 ---@class Host.FaceBookCommonLogin
+---@field readOnlyInstance Host.FaceBookCommonLogin read-only property, static
+---@field instance Host.FaceBookCommonLogin read-only property, static
 ---@field Instance Host.FaceBookCommonLogin read-only property, static
 ---@field bLoginSuccess boolean read-only property
 local Host_FaceBookCommonLogin = {}
@@ -582,6 +649,8 @@ function Host_FaceBookSDKAppEvent.SendCustomEvent(...) end
 function Host_FaceBookSDKAppEvent.SendBuyEvent(p1, p2) end
 
 ---@class Host.FaceBookSDKData
+---@field readOnlyInstance Host.FaceBookSDKData read-only property, static
+---@field instance Host.FaceBookSDKData read-only property, static
 ---@field Instance Host.FaceBookSDKData read-only property, static
 ---@field mFaceBookInfo Host.FaceBookUserInfo? read-only property
 ---@field mFaceBookFriendInfoList Host.FaceBookUserInfo[] read-only property
@@ -590,6 +659,7 @@ Host.FaceBookSDKData = Host_FaceBookSDKData
 
 ---@class Host.FaceBookSDKInit : Host.Component
 ---@field readOnlyInstance Host.FaceBookSDKInit read-only property, static
+---@field m_Instance Host.FaceBookSDKInit read-only property, static
 ---@field Instance Host.FaceBookSDKInit read-only property, static
 local Host_FaceBookSDKInit = {}
 Host.FaceBookSDKInit = Host_FaceBookSDKInit
@@ -626,6 +696,8 @@ function Host_Font:HasCharacter(p1) end
 function Host_Font:GetCharacterInfo(p1) end
 
 ---@class Host.GameBootConfig
+---@field readOnlyInstance Host.GameBootConfig read-only property, static
+---@field instance Host.GameBootConfig read-only property, static
 ---@field Instance Host.GameBootConfig read-only property, static
 ---@field LocalStreamingAssetsBundlePathRoot string property
 ---@field LocalStreamingAssetsBundleWebUrlRoot string property
@@ -653,6 +725,7 @@ function Host_GameBootConfig:getStreamingAssetsPathUrl(p1) end
 ---@field m_nThemeTestType integer property
 ---@field m_enumReturnRateTYPE integer property
 ---@field readOnlyInstance Host.GameConfig read-only property, static
+---@field m_Instance Host.GameConfig read-only property, static
 ---@field Instance Host.GameConfig read-only property, static
 ---@field PLATFORM_EDITOR boolean read-only property, static
 ---@field PLATFORM_ANDROID boolean read-only property, static
@@ -665,6 +738,7 @@ function Host_GameConfig.orTestUser() end
 
 ---@class Host.GameEngine : Host.Component
 ---@field readOnlyInstance Host.GameEngine read-only property, static
+---@field m_Instance Host.GameEngine read-only property, static
 ---@field Instance Host.GameEngine read-only property, static
 local Host_GameEngine = {}
 Host.GameEngine = Host_GameEngine
@@ -706,13 +780,17 @@ function Host_GameLua_TriggerBehaviour.Bind(p1, p2) end
 function Host_GameLua_TriggerBehaviour:Start() end
 
 ---@class Host.GlobalComponent : Host.Component
+---@field m_Instance Host.GlobalComponent read-only property, static
 ---@field Instance Host.GlobalComponent read-only property, static
 ---@field readOnlyInstance Host.GlobalComponent read-only property, static
 local Host_GlobalComponent = {}
 Host.GlobalComponent = Host_GlobalComponent
 
 ---@class Host.GlobalEventManager
+---@field readOnlyInstance Host.GlobalEventManager read-only property, static
+---@field instance Host.GlobalEventManager read-only property, static
 ---@field Instance Host.GlobalEventManager read-only property, static
+---@field mEventManager Host.EventManager read-only property
 local Host_GlobalEventManager = {}
 Host.GlobalEventManager = Host_GlobalEventManager
 ---@param p1 string
@@ -739,6 +817,7 @@ Host.GlobalVariable = Host_GlobalVariable
 
 ---@class Host.GoogleAdsSDK_AdsInterface : Host.Component
 ---@field readOnlyInstance Host.GoogleAdsSDK_AdsInterface read-only property, static
+---@field m_Instance Host.GoogleAdsSDK_AdsInterface read-only property, static
 ---@field Instance Host.GoogleAdsSDK_AdsInterface read-only property, static
 local Host_GoogleAdsSDK_AdsInterface = {}
 Host.GoogleAdsSDK_AdsInterface = Host_GoogleAdsSDK_AdsInterface
@@ -803,6 +882,8 @@ function Host_GoogleAdsSDK_RewardedInterstitialAds:IsLoaded() end
 function Host_GoogleAdsSDK_RewardedInterstitialAds:ShowAds() end
 
 ---@class Host.GoogleLogin
+---@field readOnlyInstance Host.GoogleLogin read-only property, static
+---@field instance Host.GoogleLogin read-only property, static
 ---@field Instance Host.GoogleLogin read-only property, static
 local Host_GoogleLogin = {}
 Host.GoogleLogin = Host_GoogleLogin
@@ -823,7 +904,9 @@ function Host_Graphic:SetAlpha(p1) end
 
 ---@class Host.HeadIconManager : Host.Component
 ---@field readOnlyInstance Host.HeadIconManager read-only property, static
+---@field m_Instance Host.HeadIconManager read-only property, static
 ---@field Instance Host.HeadIconManager read-only property, static
+---@field mCacheTexDic table<string, Host.Texture> read-only property
 local Host_HeadIconManager = {}
 Host.HeadIconManager = Host_HeadIconManager
 function Host_HeadIconManager:Init() end
@@ -833,6 +916,7 @@ function Host_HeadIconManager:Init() end
 function Host_HeadIconManager:AsyncRequestOrUpdateHeadIcon(p1, p2) end
 
 ---@class Host.IOS14AdsSupport : Host.Component
+---@field m_Instance Host.IOS14AdsSupport read-only property, static
 ---@field Instance Host.IOS14AdsSupport read-only property, static
 ---@field readOnlyInstance Host.IOS14AdsSupport read-only property, static
 local Host_IOS14AdsSupport = {}
@@ -842,6 +926,8 @@ function Host_IOS14AdsSupport:orNeedTrack() end
 function Host_IOS14AdsSupport:RequestAuthorizationTracking() end
 
 ---@class Host.IPAddressHelper
+---@field readOnlyInstance Host.IPAddressHelper read-only property, static
+---@field instance Host.IPAddressHelper read-only property, static
 ---@field Instance Host.IPAddressHelper read-only property, static
 local Host_IPAddressHelper = {}
 Host.IPAddressHelper = Host_IPAddressHelper
@@ -873,6 +959,12 @@ function Host_Image:SetNativeSize() end
 ---@field nDownloadedSize integer property
 ---@field nSumDownloadedSize integer property
 ---@field bHaveError boolean property
+---@field mLuaTable table read-only property
+---@field mLuaOnNetErrorFunc function read-only property
+---@field mLuaOnCSharpVersionUpdateFunc function read-only property
+---@field mLuaOnUpdateDownloadSizeInfo function read-only property
+---@field mLuaOnUpdateDownloadProgress function read-only property
+---@field mLuaOnLoadAllBundleFinish function read-only property
 local Host_InitSceneHotUpdateManager = {}
 Host.InitSceneHotUpdateManager = Host_InitSceneHotUpdateManager
 function Host_InitSceneHotUpdateManager:Init() end
@@ -882,6 +974,7 @@ function Host_InitSceneHotUpdateManager:CheckUpdate() end
 ---@class Host.InitSceneLuaEnv : Host.Component
 ---@field lastGCTime number property
 ---@field readOnlyInstance Host.InitSceneLuaEnv read-only property, static
+---@field m_Instance Host.InitSceneLuaEnv read-only property, static
 ---@field Instance Host.InitSceneLuaEnv read-only property, static
 ---@field luaEnv Host.LuaEnv? read-only property, static
 local Host_InitSceneLuaEnv = {}
@@ -912,6 +1005,7 @@ function Host_Log.error(p1) end
 
 ---@class Host.LogShowSecret : Host.Component
 ---@field readOnlyInstance Host.LogShowSecret read-only property, static
+---@field m_Instance Host.LogShowSecret read-only property, static
 ---@field Instance Host.LogShowSecret read-only property, static
 ---@field mLogObj Host.SceneObject read-only property
 local Host_LogShowSecret = {}
@@ -973,6 +1067,7 @@ function Host_LuaBindUpdateComponent.Bind(p1, p2) end
 function Host_LuaBindUpdateComponent:Start() end
 
 ---@class Host.LuaCoroutine : Host.Component
+---@field mCallBackQueue function[] read-only property
 local Host_LuaCoroutine = {}
 Host.LuaCoroutine = Host_LuaCoroutine
 function Host_LuaCoroutine:YieldAndCallback(...) end
@@ -990,6 +1085,9 @@ function Host_LuaEnv:FullGc() end
 function Host_LuaEnv:IsDisposed() end
 
 ---@class Host.LuaGlobalCoroutine : Host.Component
+---@field mCallBackQueue table<Host.SceneObject, function[]> read-only property
+---@field mCallBackDic table<function, Host.Routine> read-only property
+---@field removeSceneObject integer[] read-only property
 local Host_LuaGlobalCoroutine = {}
 Host.LuaGlobalCoroutine = Host_LuaGlobalCoroutine
 function Host_LuaGlobalCoroutine:YieldAndCallback(...) end
@@ -997,6 +1095,7 @@ function Host_LuaGlobalCoroutine:YieldAndCallback(...) end
 ---@class Host.LuaMainEnv : Host.Component
 ---@field lastGCTime number property
 ---@field readOnlyInstance Host.LuaMainEnv read-only property, static
+---@field m_Instance Host.LuaMainEnv read-only property, static
 ---@field Instance Host.LuaMainEnv read-only property, static
 ---@field mLuaClientEnv Host.LuaEnv? read-only property, static
 local Host_LuaMainEnv = {}
@@ -1009,6 +1108,8 @@ function Host_LuaMainEnv.InitLuaLoader(p1) end
 
 ---@class Host.MainThreadEventManager : Host.Component
 ---@field queuedCount integer read-only property
+---@field mEventManager Host.ObjectEventManager read-only property
+---@field mEventQueue any[][] read-only property
 local Host_MainThreadEventManager = {}
 Host.MainThreadEventManager = Host_MainThreadEventManager
 ---@param p1 string
@@ -1210,6 +1311,25 @@ function Host_Object.Destroy(p1) end
 ---@param p1 Host.Object
 function Host_Object.DestroyImmediate(p1) end
 
+---@class Host.ObjectEventManager
+---@field mEventDic table<string, function[]> read-only property
+local Host_ObjectEventManager = {}
+Host.ObjectEventManager = Host_ObjectEventManager
+---@param p1 string
+---@param p2 function
+function Host_ObjectEventManager:AddListener(p1, p2) end
+---@overload fun(self: Host.ObjectEventManager, p1: string, p2: function)
+---@param p1 string
+function Host_ObjectEventManager:RemoveListener(p1) end
+---@overload fun(self: Host.ObjectEventManager, p1: string, p2: any)
+---@param p1 string
+function Host_ObjectEventManager:Brocast(p1) end
+function Host_ObjectEventManager:Clear() end
+---@param p1 string
+---@param p2 function
+---@return boolean
+function Host_ObjectEventManager:orContainListenFunc(p1, p2) end
+
 ---@class Host.Particle
 ---@field position Host.Vector3 property
 ---@field velocity Host.Vector3 property
@@ -1300,6 +1420,39 @@ function Host_PlayFabHelper.GetServerTime(...) end
 local Host_PlayFabRobotGen = {}
 Host.PlayFabRobotGen = Host_PlayFabRobotGen
 function Host_PlayFabRobotGen:Build() end
+
+---@class Host.Preferences
+local Host_Preferences = {}
+Host.Preferences = Host_Preferences
+---@overload fun(p1: string, p2: string): string
+---@param p1 string
+---@return string
+function Host_Preferences.GetString(p1) end
+---@param p1 string
+---@param p2 string
+function Host_Preferences.SetString(p1, p2) end
+---@overload fun(p1: string, p2: integer): integer
+---@param p1 string
+---@return integer
+function Host_Preferences.GetInt(p1) end
+---@param p1 string
+---@param p2 integer
+function Host_Preferences.SetInt(p1, p2) end
+---@overload fun(p1: string, p2: number): number
+---@param p1 string
+---@return number
+function Host_Preferences.GetFloat(p1) end
+---@param p1 string
+---@param p2 number
+function Host_Preferences.SetFloat(p1, p2) end
+---@param p1 string
+---@return boolean
+function Host_Preferences.HasKey(p1) end
+---@param p1 string
+function Host_Preferences.DeleteKey(p1) end
+function Host_Preferences.DeleteAll() end
+---@return boolean
+function Host_Preferences.Save() end
 
 ---@class Host.RandomUtility
 local Host_RandomUtility = {}
@@ -1507,6 +1660,7 @@ Host.ScrollRect = Host_ScrollRect
 
 ---@class Host.ServerTimeHelper : Host.Component
 ---@field readOnlyInstance Host.ServerTimeHelper read-only property, static
+---@field m_Instance Host.ServerTimeHelper read-only property, static
 ---@field Instance Host.ServerTimeHelper read-only property, static
 local Host_ServerTimeHelper = {}
 Host.ServerTimeHelper = Host_ServerTimeHelper
@@ -1606,6 +1760,8 @@ Host.Template = Host_Template
 function Host_Template:Instantiate() end
 
 ---@class Host.TestUserHelper
+---@field readOnlyInstance Host.TestUserHelper read-only property, static
+---@field instance Host.TestUserHelper read-only property, static
 ---@field Instance Host.TestUserHelper read-only property, static
 local Host_TestUserHelper = {}
 Host.TestUserHelper = Host_TestUserHelper
@@ -1709,15 +1865,58 @@ function Host_TimeOutGenerator.New(...) end
 
 ---@class Host.TimeSpan
 ---@field Ticks integer property
+---@field Days integer read-only property
+---@field Hours integer read-only property
+---@field Minutes integer read-only property
+---@field Seconds integer read-only property
+---@field Milliseconds integer read-only property
+---@field TotalDays number read-only property
+---@field TotalHours number read-only property
+---@field TotalMinutes number read-only property
 ---@field TotalSeconds number read-only property
+---@field TotalMilliseconds number read-only property
+---@field Zero Host.TimeSpan constant, static
 local Host_TimeSpan = {}
 Host.TimeSpan = Host_TimeSpan
+---@param p1 Host.TimeSpan
+---@return Host.TimeSpan
+function Host_TimeSpan:Add(p1) end
+---@param p1 Host.TimeSpan
+---@return Host.TimeSpan
+function Host_TimeSpan:Subtract(p1) end
+---@return Host.TimeSpan
+function Host_TimeSpan:Negate() end
+---@return Host.TimeSpan
+function Host_TimeSpan:Duration() end
+---@param p1 Host.TimeSpan
+---@return integer
+function Host_TimeSpan:CompareTo(p1) end
+---@param p1 Host.TimeSpan
+---@return boolean
+function Host_TimeSpan:Equals(p1) end
+---@return string
+function Host_TimeSpan:ToString() end
+---@param p1 integer
+---@return Host.TimeSpan
+function Host_TimeSpan.FromTicks(p1) end
+---@param p1 number
+---@return Host.TimeSpan
+function Host_TimeSpan.FromMilliseconds(p1) end
 ---@param p1 number
 ---@return Host.TimeSpan
 function Host_TimeSpan.FromSeconds(p1) end
 ---@param p1 number
 ---@return Host.TimeSpan
+function Host_TimeSpan.FromMinutes(p1) end
+---@param p1 number
+---@return Host.TimeSpan
 function Host_TimeSpan.FromHours(p1) end
+---@param p1 number
+---@return Host.TimeSpan
+function Host_TimeSpan.FromDays(p1) end
+---@param p1 string
+---@return Host.TimeSpan
+function Host_TimeSpan.Parse(p1) end
 ---@return Host.TimeSpan
 function Host_TimeSpan.New(...) end
 
@@ -1901,6 +2100,7 @@ function Host_UnityEvent:Invoke() end
 
 ---@class Host.VdMobileNotifyInterface : Host.Component
 ---@field readOnlyInstance Host.VdMobileNotifyInterface read-only property, static
+---@field m_Instance Host.VdMobileNotifyInterface read-only property, static
 ---@field Instance Host.VdMobileNotifyInterface read-only property, static
 local Host_VdMobileNotifyInterface = {}
 Host.VdMobileNotifyInterface = Host_VdMobileNotifyInterface
@@ -1955,6 +2155,72 @@ function Host_WebDownloadSizeHelper.GetAllUrlDownloadSizeByIEnumerator(p1, p2) e
 ---@param p1 integer
 ---@return string
 function Host_WebDownloadSizeHelper.GetDownLoadSizeStr(p1) end
+
+---@class Host.WebRequest
+---@field url string read-only property
+---@field method string read-only property
+---@field isSent boolean read-only property
+---@field isDone boolean read-only property
+---@field success boolean read-only property
+---@field progress number read-only property
+---@field responseCode integer read-only property
+---@field error string read-only property
+---@field text string read-only property
+---@field bytes string read-only property
+---@field texture Host.Texture read-only property
+---@field filePath string read-only property
+---@field downloadedBytes integer read-only property
+---@field contentLength integer read-only property
+local Host_WebRequest = {}
+Host.WebRequest = Host_WebRequest
+---@overload fun(p1: string, p2: string): Host.WebRequest
+---@param p1 integer
+---@param p2 string
+---@return Host.WebRequest
+function Host_WebRequest.Create(p1, p2) end
+---@param p1 string
+---@return Host.WebRequest
+function Host_WebRequest.Get(p1) end
+---@param p1 string
+---@return Host.WebRequest
+function Host_WebRequest.Head(p1) end
+---@overload fun(p1: string, p2: string, p3: string): Host.WebRequest
+---@param p1 string
+---@param p2 string
+---@return Host.WebRequest
+function Host_WebRequest.Post(p1, p2) end
+---@overload fun(p1: string, p2: string, p3: string): Host.WebRequest
+---@param p1 string
+---@param p2 string
+---@return Host.WebRequest
+function Host_WebRequest.Put(p1, p2) end
+---@param p1 string
+---@return Host.WebRequest
+function Host_WebRequest.Delete(p1) end
+---@param p1 string
+---@return Host.WebRequest
+function Host_WebRequest.GetTexture(p1) end
+---@param p1 string
+---@param p2 string
+---@return Host.WebRequest
+function Host_WebRequest.DownloadToFile(p1, p2) end
+---@param p1 string
+---@param p2 string
+---@return boolean
+function Host_WebRequest:SetRequestHeader(p1, p2) end
+---@overload fun(self: Host.WebRequest, p1: string, p2: string)
+---@param p1 string
+function Host_WebRequest:SetBody(p1) end
+---@param p1 string
+function Host_WebRequest:SetDownloadPath(p1) end
+function Host_WebRequest:SetTextureAnswer() end
+---@return Host.WebRequest
+function Host_WebRequest:SendWebRequest() end
+function Host_WebRequest:Abort() end
+---@param p1 string
+---@return string?
+function Host_WebRequest:GetResponseHeader(p1) end
+function Host_WebRequest:GetResponseHeaders(...) end
 
 ---@class Host.WebRequestCertificateHandler
 local Host_WebRequestCertificateHandler = {}

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -177,6 +178,32 @@ bool Preferences::hasKey(std::string_view key) const { return values_.find(key) 
 std::string Preferences::getString(std::string_view key, std::string_view defaultValue) const {
     auto it = values_.find(key);
     return it == values_.end() ? std::string(defaultValue) : it->second;
+}
+
+int64_t Preferences::getInt(std::string_view key, int64_t defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    int64_t v = 0;
+    const char* end = it->second.data() + it->second.size();
+    auto [p, ec] = std::from_chars(it->second.data(), end, v);
+    return ec == std::errc() && p == end ? v : defaultValue;
+}
+
+void Preferences::setInt(std::string_view key, int64_t value) { setString(key, std::to_string(value)); }
+
+double Preferences::getFloat(std::string_view key, double defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    double v = 0;
+    const char* end = it->second.data() + it->second.size();
+    auto [p, ec] = std::from_chars(it->second.data(), end, v);
+    return ec == std::errc() && p == end ? v : defaultValue;
+}
+
+void Preferences::setFloat(std::string_view key, double value) {
+    char buf[32];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    setString(key, std::string_view(buf, ec == std::errc() ? static_cast<size_t>(p - buf) : 0));
 }
 
 void Preferences::setString(std::string_view key, std::string_view value) {

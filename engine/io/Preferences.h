@@ -1,6 +1,7 @@
 // Local preferences: a persistent string key-value store in one SQLite database. Changes are
 // kept in memory until save(), which commits them durably in one transaction.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,12 @@ public:
     bool hasKey(std::string_view key) const;
     std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
     void setString(std::string_view key, std::string_view value);
+    // Numbers are stored as their decimal text (floats in the shortest form that reads back
+    // the same); a value that is not such a number reads as the default.
+    int64_t getInt(std::string_view key, int64_t defaultValue = 0) const;
+    void setInt(std::string_view key, int64_t value);
+    double getFloat(std::string_view key, double defaultValue = 0) const;
+    void setFloat(std::string_view key, double value);
     void deleteKey(std::string_view key);
     void deleteAll();
     // Commits every change since the last save; false (and an error in the log) on failure,

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
@@ -235,6 +236,34 @@ bool validateCertificate(std::span<const uint8_t> certificate, const std::string
 
 namespace webrequest_detail {
 
+// The request's own certificate check, after OpenSSL's standard chain validation.
+int verifyChain(X509_STORE_CTX* store, void* user) {
+    if (X509_verify_cert(store) != 1) return 0;
+    const auto* check = static_cast<const WebRequest::CertificateCheck*>(user);
+    std::string chain;
+    auto append = [&chain](X509* cert) {
+        const int n = i2d_X509(cert, nullptr);
+        if (n <= 0) return;
+        const size_t at = chain.size();
+        chain.resize(at + static_cast<size_t>(n));
+        auto* out = reinterpret_cast<unsigned char*>(chain.data() + at);
+        i2d_X509(cert, &out);
+    };
+    X509* leaf = X509_STORE_CTX_get0_cert(store);
+    if (leaf) append(leaf);
+    if (STACK_OF(X509)* rest = X509_STORE_CTX_get0_untrusted(store))
+        for (int i = 0; i < sk_X509_num(rest); ++i)
+            if (X509* c = sk_X509_value(rest, i); c != leaf) append(c);
+    if ((*check)(chain)) return 1;
+    X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+    return 0;
+}
+
+CURLcode onSslContext(CURL*, void* sslContext, void* user) {
+    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslContext), &verifyChain, user);
+    return CURLE_OK;
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* r = static_cast<WebRequest*>(user);
     const size_t n = size * count;
@@ -377,6 +406,10 @@ bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::str
     // host checks are never switched off.
     const std::string& ca = !r.caFile_.empty() ? r.caFile_ : system.caFile();
     if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
+    if (r.certificateCheck_) {
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &webrequest_detail::onSslContext);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &r.certificateCheck_);
+    }
     for (const auto& h : r.requestHeaders_) t->headers = curl_slist_append(t->headers, h.c_str());
     if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     r.transfer_ = std::move(t);

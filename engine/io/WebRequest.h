@@ -71,6 +71,12 @@ public:
     // other requests run beside it. A serial request opens its file only when its turn comes.
     void setSerial(bool on) { serial_ = on; }
     bool serial() const { return serial_; }
+    // A check of the server's certificate chain (DER certificates back to back, the server's
+    // first) made after the standard validation passed, for https:// only; false refuses the
+    // connection (transport error 60). It adds to the standard validation, never replaces it.
+    using CertificateCheck = std::function<bool(const std::string& chainDer)>;
+    void setCertificateCheck(CertificateCheck check) { certificateCheck_ = std::move(check); }
+    bool hasCertificateCheck() const { return static_cast<bool>(certificateCheck_); }
 
     // Starts the request on `system` (default: the current world's WebRequestSystem). Without a
     // system the request finishes at once as failed. Returns this request.
@@ -156,6 +162,7 @@ private:
     int writePauses_ = 0;
     std::vector<std::pair<std::string, std::string>> headers_;
     std::function<void(WebRequest&)> onFinished_;
+    CertificateCheck certificateCheck_;
     WebRequestSystem* system_ = nullptr;
     struct Transfer;  // the curl side, alive while running
     std::unique_ptr<Transfer> transfer_;

@@ -42,6 +42,8 @@ SLOT_DECLARE(AssetBundleManager, "AssetBundleManager") {
     using M = AssetBundleManager;
     c.base<engine::Component>()
         .field<&M::m_bInitSceneResUpdateFinish>("m_bInitSceneResUpdateFinish")
+        // A table made at each read; SaveBundleToDic and UnLoadBundle change the map itself.
+        .readonlyField<&M::mBundleDic>("mBundleDic")
         .staticProperty("Instance", &M::Instance)
         .constant("bundleRootDir", std::string(M::bundleRootDir))
         .method<&M::InitSceneReStart>("InitSceneReStart")

@@ -10,6 +10,8 @@
 SLOT_DECLARE(HeadIconManager, "HeadIconManager") {
     c.base<engine::Component>()
         .staticProperty("Instance", &HeadIconManager::Instance)
+        // A table made at each read: avatar string -> texture.
+        .readonlyField<&HeadIconManager::mCacheTexDic>("mCacheTexDic")
         .method<&HeadIconManager::Init>("Init")
         .method<&HeadIconManager::AsyncRequestOrUpdateHeadIcon>("AsyncRequestOrUpdateHeadIcon");
 }

@@ -43,6 +43,16 @@ SLOT_DECLARE(InitSceneHotUpdateManager, "InitSceneHotUpdateManager") {
         .field<&M::bHaveError>("bHaveError", false)
         .method<&M::Init>("Init")
         .method<&M::CheckUpdate>("CheckUpdate");
+    // The handles Init read, none before it; read-only: Init is what sets them.
+    auto handle = [](auto member) {
+        return [member](const M& m) { return m.mLua ? (*m.mLua).*member : std::decay_t<decltype((*m.mLua).*member)>{}; };
+    };
+    c.readonly("mLuaTable", handle(&M::LuaHandles::mLuaTable))
+        .readonly("mLuaOnNetErrorFunc", handle(&M::LuaHandles::mLuaOnNetErrorFunc))
+        .readonly("mLuaOnCSharpVersionUpdateFunc", handle(&M::LuaHandles::mLuaOnCSharpVersionUpdateFunc))
+        .readonly("mLuaOnUpdateDownloadSizeInfo", handle(&M::LuaHandles::mLuaOnUpdateDownloadSizeInfo))
+        .readonly("mLuaOnUpdateDownloadProgress", handle(&M::LuaHandles::mLuaOnUpdateDownloadProgress))
+        .readonly("mLuaOnLoadAllBundleFinish", handle(&M::LuaHandles::mLuaOnLoadAllBundleFinish));
 }
 
 void InitSceneHotUpdateManager::Init() {

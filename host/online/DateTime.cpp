@@ -3,7 +3,9 @@
 
 #include <date/date.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -38,5 +40,87 @@ int DateTime::Millisecond() const { return static_cast<int>(tickOfDay(Ticks) / 1
 std::string DateTime::ToString() const {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(), Second());
+    return buf;
+}
+
+int DateTime::DayOfWeek() const {
+    const int64_t days = floorDiv(Ticks - kUnixEpochTicks, kTicksPerSecond * 86400);
+    return static_cast<int>(((days % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+}
+
+int DateTime::DayOfYear() const {
+    const date::year_month_day ymd = civil(Ticks);
+    const date::sys_days first{ymd.year() / date::January / 1};
+    return static_cast<int>((date::sys_days{ymd} - first).count()) + 1;
+}
+
+DateTime DateTime::Date() const { return {Ticks - tickOfDay(Ticks), Kind}; }
+
+DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind) {
+    const date::year_month_day ymd{date::year{year}, date::month{static_cast<unsigned>(month)}, date::day{static_cast<unsigned>(day)}};
+    if (year < 1 || year > 9999 || month < 1 || day < 1 || !ymd.ok() || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59)
+        throw std::invalid_argument("no such date-time: " + std::to_string(year) + "/" + std::to_string(month) + "/" +
+                                    std::to_string(day) + " " + std::to_string(hour) + ":" + std::to_string(minute) + ":" +
+                                    std::to_string(second));
+    const int64_t days = date::sys_days{ymd}.time_since_epoch().count();
+    return FromUnixSeconds(days * 86400 + hour * 3600 + minute * 60 + second, kind);
+}
+
+std::string DateTime::ToString(const std::string& format) const {
+    std::string out;
+    auto num = [&out](int v, size_t width) {
+        std::string d = std::to_string(v);
+        if (d.size() < width) out.append(width - d.size(), '0');
+        out += d;
+    };
+    const int64_t fraction = tickOfDay(Ticks) % kTicksPerSecond;
+    for (size_t i = 0; i < format.size();) {
+        const char c = format[i];
+        size_t run = 1;
+        while (i + run < format.size() && format[i + run] == c) ++run;
+        switch (c) {
+            case 'y': run >= 4 ? num(Year(), run) : num(Year() % 100, run >= 2 ? 2 : 1); break;
+            case 'M': num(Month(), std::min<size_t>(run, 2)); break;
+            case 'd': num(Day(), std::min<size_t>(run, 2)); break;
+            case 'H': num(Hour(), std::min<size_t>(run, 2)); break;
+            case 'h': num(Hour() % 12 == 0 ? 12 : Hour() % 12, std::min<size_t>(run, 2)); break;
+            case 'm': num(Minute(), std::min<size_t>(run, 2)); break;
+            case 's': num(Second(), std::min<size_t>(run, 2)); break;
+            case 'f': {
+                const size_t digits = std::min<size_t>(run, 7);
+                int64_t v = fraction;
+                for (size_t k = digits; k < 7; ++k) v /= 10;
+                num(static_cast<int>(v), digits);
+                break;
+            }
+            case 't': out += run >= 2 ? (Hour() < 12 ? "AM" : "PM") : (Hour() < 12 ? "A" : "P"); break;
+            case '\\':
+                if (i + 1 < format.size()) out += format[i + 1];
+                i += 2;
+                continue;
+            case '\'':
+            case '"': {
+                const size_t close = format.find(c, i + 1);
+                out += format.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+                i = close == std::string::npos ? format.size() : close + 1;
+                continue;
+            }
+            default: out.append(run, c); break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+std::string TimeSpan::ToString() const {
+    const int64_t t = Ticks < 0 ? -Ticks : Ticks;
+    const int64_t seconds = t / kTicksPerSecond, rest = t % kTicksPerSecond;
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, "%s", Ticks < 0 ? "-" : "");
+    if (seconds >= 86400) n += std::snprintf(buf + n, sizeof buf - n, "%lld.", static_cast<long long>(seconds / 86400));
+    n += std::snprintf(buf + n, sizeof buf - n, "%02d:%02d:%02d", static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
+                       static_cast<int>(seconds % 60));
+    if (rest) std::snprintf(buf + n, sizeof buf - n, ".%07lld", static_cast<long long>(rest));
     return buf;
 }

@@ -24,8 +24,18 @@ struct DateTime {
     int Minute() const;
     int Second() const;
     int Millisecond() const;
+    // 0 Sunday .. 6 Saturday; 1 .. 366.
+    int DayOfWeek() const;
+    int DayOfYear() const;
+    // The same day at 00:00:00, same kind.
+    DateTime Date() const;
     // "yyyy/MM/dd HH:mm:ss"
     std::string ToString() const;
+    // Custom format: yyyy, yy, MM, M, dd, d, HH, H, hh, h, mm, m, ss, s, fff, ff, f, tt;
+    // text in quotes and characters after a backslash stand as they are.
+    std::string ToString(const std::string& format) const;
+    // A calendar date-time; std::invalid_argument when it names none.
+    static DateTime FromCivil(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind);
     friend bool operator==(const DateTime& a, const DateTime& b) { return a.Ticks == b.Ticks && a.Kind == b.Kind; }
 };
 
@@ -34,5 +44,13 @@ struct TimeSpan {
     int64_t Ticks = 0;
     static TimeSpan FromSeconds(double s) { return {static_cast<int64_t>(s * kTicksPerSecond)}; }
     double TotalSeconds() const { return static_cast<double>(Ticks) / kTicksPerSecond; }
+    // Components of the duration (negative for a negative one), as a clock shows them.
+    int Days() const { return static_cast<int>(Ticks / (kTicksPerSecond * 86400)); }
+    int Hours() const { return static_cast<int>(Ticks / (kTicksPerSecond * 3600) % 24); }
+    int Minutes() const { return static_cast<int>(Ticks / (kTicksPerSecond * 60) % 60); }
+    int Seconds() const { return static_cast<int>(Ticks / kTicksPerSecond % 60); }
+    int Milliseconds() const { return static_cast<int>(Ticks / 10'000 % 1000); }
+    // "[-][d.]hh:mm:ss[.fffffff]"
+    std::string ToString() const;
     friend bool operator==(const TimeSpan& a, const TimeSpan& b) { return a.Ticks == b.Ticks; }
 };

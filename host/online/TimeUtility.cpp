@@ -171,7 +171,15 @@ DateTime TimeUtility::UtcNow() {
 
 DateTime TimeUtility::LocalNow() { return GetLocalTimeFromUTCTime(UtcNow()); }
 
+namespace {
+
+DateTime addTicks(const DateTime& d, double ticks) { return {d.Ticks + static_cast<int64_t>(ticks), d.Kind}; }
+int compare(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+}  // namespace
+
 SLOT_EXPORT(DateTime, "DateTime") {
+    constexpr double perSecond = DateTime::kTicksPerSecond;
     c.enumeration<DateTimeKind>("DateTimeKind", {{"Unspecified", DateTimeKind::Unspecified}, {"Utc", DateTimeKind::Utc}, {"Local", DateTimeKind::Local}})
         .constructor<>()
         .field<&DateTime::Ticks>("Ticks")
@@ -183,17 +191,73 @@ SLOT_EXPORT(DateTime, "DateTime") {
         .readonly("Minute", [](const DateTime& d) { return d.Minute(); })
         .readonly("Second", [](const DateTime& d) { return d.Second(); })
         .readonly("Millisecond", [](const DateTime& d) { return d.Millisecond(); })
+        .readonly("DayOfWeek", [](const DateTime& d) { return d.DayOfWeek(); })
+        .readonly("DayOfYear", [](const DateTime& d) { return d.DayOfYear(); })
+        .readonly("Date", [](const DateTime& d) { return d.Date(); })
+        .readonly("TimeOfDay", [](const DateTime& d) { return TimeSpan{d.Ticks - d.Date().Ticks}; })
         .method("ToString", [](const DateTime& d) { return d.ToString(); })
+        .method("ToString", [](const DateTime& d, const std::string& format) { return d.ToString(format); })
+        .method("AddTicks", [](const DateTime& d, int64_t t) { return DateTime{d.Ticks + t, d.Kind}; })
+        .method("AddMilliseconds", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond / 1000); })
+        .method("AddSeconds", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond); })
+        .method("AddMinutes", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond * 60); })
+        .method("AddHours", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond * 3600); })
+        .method("AddDays", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond * 86400); })
+        .method("Add", [](const DateTime& d, const TimeSpan& t) { return DateTime{d.Ticks + t.Ticks, d.Kind}; })
+        .method("Subtract", [](const DateTime& d, const DateTime& other) { return TimeSpan{d.Ticks - other.Ticks}; })
+        .method("Subtract", [](const DateTime& d, const TimeSpan& t) { return DateTime{d.Ticks - t.Ticks, d.Kind}; })
+        // By the wall-clock ticks, whatever the kinds.
+        .method("CompareTo", [](const DateTime& d, const DateTime& other) { return compare(d.Ticks, other.Ticks); })
+        .method("Equals", [](const DateTime& d, const DateTime& other) { return d.Ticks == other.Ticks; })
+        .method("ToUniversalTime", [](const DateTime& d) { return TimeUtility::GetUtcTimeFromLocalTime(d); })
+        .method("ToLocalTime", [](const DateTime& d) { return TimeUtility::GetLocalTimeFromUTCTime(d); })
+        .staticFunction("FromDate", [](int y, int mo, int d) { return DateTime::FromCivil(y, mo, d, 0, 0, 0, DateTimeKind::Unspecified); })
+        .staticFunction("FromDate", [](int y, int mo, int d, int h, int mi, int s) {
+            return DateTime::FromCivil(y, mo, d, h, mi, s, DateTimeKind::Unspecified);
+        })
+        .staticFunction("FromDate", [](int y, int mo, int d, int h, int mi, int s, DateTimeKind kind) {
+            return DateTime::FromCivil(y, mo, d, h, mi, s, kind);
+        })
         .staticProperty("UtcNow", [] { return TimeUtility::UtcNow(); })
-        .staticProperty("Now", [] { return TimeUtility::LocalNow(); });
+        .staticProperty("Now", [] { return TimeUtility::LocalNow(); })
+        .staticProperty("Today", [] { return TimeUtility::LocalNow().Date(); });
 }
 
 SLOT_EXPORT(TimeSpan, "TimeSpan") {
+    constexpr double perSecond = TimeSpan::kTicksPerSecond;
     c.constructor<>()
         .field<&TimeSpan::Ticks>("Ticks")
+        .readonly("Days", [](const TimeSpan& t) { return t.Days(); })
+        .readonly("Hours", [](const TimeSpan& t) { return t.Hours(); })
+        .readonly("Minutes", [](const TimeSpan& t) { return t.Minutes(); })
+        .readonly("Seconds", [](const TimeSpan& t) { return t.Seconds(); })
+        .readonly("Milliseconds", [](const TimeSpan& t) { return t.Milliseconds(); })
+        .readonly("TotalDays", [](const TimeSpan& t) { return t.TotalSeconds() / 86400; })
+        .readonly("TotalHours", [](const TimeSpan& t) { return t.TotalSeconds() / 3600; })
+        .readonly("TotalMinutes", [](const TimeSpan& t) { return t.TotalSeconds() / 60; })
         .readonly("TotalSeconds", [](const TimeSpan& t) { return t.TotalSeconds(); })
+        .readonly("TotalMilliseconds", [](const TimeSpan& t) { return t.TotalSeconds() * 1000; })
+        .method("Add", [](const TimeSpan& a, const TimeSpan& b) { return TimeSpan{a.Ticks + b.Ticks}; })
+        .method("Subtract", [](const TimeSpan& a, const TimeSpan& b) { return TimeSpan{a.Ticks - b.Ticks}; })
+        .method("Negate", [](const TimeSpan& a) { return TimeSpan{-a.Ticks}; })
+        .method("Duration", [](const TimeSpan& a) { return TimeSpan{a.Ticks < 0 ? -a.Ticks : a.Ticks}; })
+        .method("CompareTo", [](const TimeSpan& a, const TimeSpan& b) { return compare(a.Ticks, b.Ticks); })
+        .method("Equals", [](const TimeSpan& a, const TimeSpan& b) { return a.Ticks == b.Ticks; })
+        .method("ToString", [](const TimeSpan& t) { return t.ToString(); })
+        .staticFunction("FromTicks", [](int64_t ticks) { return TimeSpan{ticks}; })
+        .staticFunction("FromMilliseconds", [=](double v) { return TimeSpan{static_cast<int64_t>(v * perSecond / 1000)}; })
         .staticFunction("FromSeconds", [](double s) { return TimeSpan::FromSeconds(s); })
-        .staticFunction("FromHours", [](double h) { return TimeSpan::FromSeconds(h * 3600); });
+        .staticFunction("FromMinutes", [](double m) { return TimeSpan::FromSeconds(m * 60); })
+        .staticFunction("FromHours", [](double h) { return TimeSpan::FromSeconds(h * 3600); })
+        .staticFunction("FromDays", [](double d) { return TimeSpan::FromSeconds(d * 86400); })
+        .staticFunction("Parse", [](const std::string& s) {
+            try {
+                return TimeUtility::GetTimeSpanFromDateString(s);
+            } catch (const std::invalid_argument& e) {
+                throw std::invalid_argument(std::string("FormatException: ") + e.what());
+            }
+        })
+        .constant("Zero", TimeSpan{});
 }
 
 SLOT_EXPORT(TimeUtility, "TimeUtility") {

@@ -3,8 +3,31 @@
 
 #include "host/script/EventManagerDecl.h"
 
+namespace {
+int eventDic(lua_State* L, const void*) {
+    pushEventDic(L, luabind::checkInstance<EventManager<EventObject>>(L, 1, false)->mEventDic);
+    return 1;
+}
+}  // namespace
+
+// The generic manager with `object` payloads: what the non-generic and the main-thread
+// managers keep in their `mEventManager`.
+SLOT_EXPORT(EventManager<EventObject>, "ObjectEventManager") {
+    using M = EventManager<EventObject>;
+    c.method<&M::AddListener>("AddListener")
+        .method("RemoveListener", [](M& m, const std::string& id) { m.RemoveListener(id); })
+        .method<&M::RemoveListener>("RemoveListener")
+        .method("Brocast", [](M& m, const std::string& id) { m.Brocast(id, EventObject{}); })
+        .method<&M::Brocast>("Brocast")
+        .method<&M::Clear>("Clear")
+        .method<&M::orContainListenFunc>("orContainListenFunc")
+        // A table made at each read; the operations change the listeners themselves.
+        .rawProperty("mEventDic", &eventDic, nullptr, &eventDicTypeName);
+}
+
 SLOT_EXPORT(EventManager<>, "EventManager") {
     c.constructor<>();
     declareEventManagerOps(c);
-    c.method<&EventManager<>::orContainListenFunc>("orContainListenFunc");
+    c.method<&EventManager<>::orContainListenFunc>("orContainListenFunc")
+        .readonly("mEventManager", [](EventManager<>& m) { return &m.mEventManager; });
 }

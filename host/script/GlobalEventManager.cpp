@@ -6,5 +6,6 @@
 SLOT_EXPORT(GlobalEventManager, "GlobalEventManager") {
     c.staticProperty("Instance", [] { return &GlobalEventManager::Instance(); });
     declareEventManagerOps(c);
-    c.method<&GlobalEventManager::orContainListenFunc>("orContainListenFunc");
+    c.method<&GlobalEventManager::orContainListenFunc>("orContainListenFunc")
+        .readonly("mEventManager", [](GlobalEventManager& m) { return &m.mEventManager; });
 }

@@ -19,10 +19,29 @@ int luaCoroutineYield(lua_State* L) {
     return 0;
 }
 
+// The pending callbacks in start order, a table made at each read.
+int callBackQueue(lua_State* L, const void*) {
+    auto* self = luabind::checkInstance<LuaCoroutine>(L, 1, false);
+    lua_createtable(L, static_cast<int>(self->mCallBackQueue.size()), 0);
+    lua_Integer i = 0;
+    for (const auto& p : self->mCallBackQueue) {
+        if (!luabind::pushListener(L, p.callback)) {
+            lua_pop(L, 1);
+            lua_pushliteral(L, "host callback");
+        }
+        lua_rawseti(L, -2, ++i);
+    }
+    return 1;
+}
+
+std::string callBackQueueType() { return "function[]"; }
+
 }  // namespace
 
 SLOT_DECLARE(LuaCoroutine, "LuaCoroutine") {
-    c.base<engine::Component>().rawMethod("YieldAndCallback", &luaCoroutineYield);
+    c.base<engine::Component>()
+        .rawMethod("YieldAndCallback", &luaCoroutineYield)
+        .rawProperty("mCallBackQueue", &callBackQueue, nullptr, &callBackQueueType);
 }
 
 void LuaCoroutine::YieldAndCallback(YieldInstruction to_yield, const Callback& callback) {

@@ -24,10 +24,58 @@ int luaGlobalCoroutineYield(lua_State* L) {
     return 0;
 }
 
+bool pushCallback(lua_State* L, const LuaGlobalCoroutine::Callback& callback) {
+    if (luabind::pushListener(L, callback)) return true;
+    lua_pop(L, 1);
+    lua_pushliteral(L, "host callback");
+    return false;
+}
+
+// {owner = {callback, ...}} for the owners that still exist; a table made at each read.
+int callBackQueue(lua_State* L, const void*) {
+    auto* self = luabind::checkInstance<LuaGlobalCoroutine>(L, 1, false);
+    lua_createtable(L, 0, static_cast<int>(self->mCallBackQueue.size()));
+    for (const auto& owner : self->mCallBackQueue) {
+        engine::SceneObject* o = owner.object.get();
+        if (!o) continue;
+        luabind::push(L, o);
+        lua_createtable(L, static_cast<int>(owner.callbacks.size()), 0);
+        lua_Integer i = 0;
+        for (const auto& p : owner.callbacks) {
+            pushCallback(L, p.callback);
+            lua_rawseti(L, -2, ++i);
+        }
+        lua_rawset(L, -3);
+    }
+    return 1;
+}
+
+// {callback = routine} of the pending waits (a callback waiting twice shows its latest).
+int callBackDic(lua_State* L, const void*) {
+    auto* self = luabind::checkInstance<LuaGlobalCoroutine>(L, 1, false);
+    lua_createtable(L, 0, static_cast<int>(self->mCallBackDic.size()));
+    for (const auto& owner : self->mCallBackQueue)
+        for (const auto& p : owner.callbacks)
+            if (auto it = self->mCallBackDic.find(p.wait); it != self->mCallBackDic.end()) {
+                pushCallback(L, p.callback);
+                luabind::push(L, it->second);
+                lua_rawset(L, -3);
+            }
+    return 1;
+}
+
+std::string callBackQueueType() { return "table<Host.SceneObject, function[]>"; }
+std::string callBackDicType() { return "table<function, Host.Routine>"; }
+
 }  // namespace
 
 SLOT_DECLARE(LuaGlobalCoroutine, "LuaGlobalCoroutine") {
-    c.base<engine::Component>().rawMethod("YieldAndCallback", &luaGlobalCoroutineYield);
+    c.base<engine::Component>()
+        .rawMethod("YieldAndCallback", &luaGlobalCoroutineYield)
+        .rawProperty("mCallBackQueue", &callBackQueue, nullptr, &callBackQueueType)
+        .rawProperty("mCallBackDic", &callBackDic, nullptr, &callBackDicType)
+        // Instance ids of the owners dropped in the current frame (scratch).
+        .readonlyField<&LuaGlobalCoroutine::removeSceneObject>("removeSceneObject");
 }
 
 LuaGlobalCoroutine::Owner* LuaGlobalCoroutine::findOwner(int64_t id) {

@@ -6,7 +6,21 @@
 SLOT_DECLARE(MainThreadEventManager, "MainThreadEventManager") {
     c.base<engine::Component>();
     declareEventManagerOps(c);
-    c.readonly("queuedCount", [](const MainThreadEventManager& m) { return static_cast<int64_t>(m.queuedCount()); });
+    c.readonly("queuedCount", [](const MainThreadEventManager& m) { return static_cast<int64_t>(m.queuedCount()); })
+        // The listener table by reference (scripts run on the frame loop, as the drain does).
+        .readonly("mEventManager", [](MainThreadEventManager& m) { return &m.mEventManager; })
+        // What is queued and not yet delivered, oldest first: {{eventId, payload}, ...}, copied
+        // under the queue's lock.
+        .readonly("mEventQueue", [](const MainThreadEventManager& m) {
+            std::vector<std::vector<EventObject>> out;
+            for (auto& [id, payload] : m.queuedEvents()) out.push_back({EventObject(id), payload});
+            return out;
+        });
+}
+
+std::deque<std::pair<std::string, EventObject>> MainThreadEventManager::queuedEvents() const {
+    std::lock_guard lock(queueLock_);
+    return mEventQueue;
 }
 
 void MainThreadEventManager::AddListener(const std::string& eventId, Listener func) {

@@ -24,6 +24,8 @@ public:
     // Delivers every queued event, including those queued by listeners during the drain.
     void Drain();
     size_t queuedCount() const;
+    // A copy of the queue, taken under its lock.
+    std::deque<std::pair<std::string, EventObject>> queuedEvents() const;
 
     void onUpdate() override { Drain(); }
 

@@ -28,6 +28,8 @@ TEST(WebRequestCertificateHandlerTest, AcceptsOnlyWhatStandardValidationAccepts)
     const Case cases[] = {
         {"server certificate, its CA trusted", server, certs.caCert, true},
         {"server certificate, CA unknown", server, "", false},
+        {"server certificate followed by its chain", server + testsupport::TempDir::read(certs.caCert), certs.caCert, true},
+        {"a chain whose trust is unknown", server + testsupport::TempDir::read(certs.caCert), "", false},
         {"not a certificate", "hello", certs.caCert, false},
         {"empty", "", certs.caCert, false},
     };
