@@ -409,6 +409,10 @@ bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::str
     if (r.certificateCheck_) {
         curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &webrequest_detail::onSslContext);
         curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &r.certificateCheck_);
+        // The check runs only while a connection's handshake verifies the peer: a kept-alive
+        // connection or a resumed TLS session would let this request through unchecked.
+        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     }
     for (const auto& h : r.requestHeaders_) t->headers = curl_slist_append(t->headers, h.c_str());
     if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);

@@ -105,8 +105,9 @@ TEST_F(IoTypesTest, ScriptRequestsAreCheckedByTheCertificateHandler) {
         bool success;
     };
     // The handler's own trust comes from the settings: without the CA there it refuses the
-    // server although the transport's validation passed.
-    for (const Row& row : {Row{"", false}, Row{"ca", true}}) {
+    // server although the transport's validation passed. The refusing row comes second, so a
+    // kept-alive connection or a resumed TLS session from the first row must not skip its check.
+    for (const Row& row : {Row{"ca", true}, Row{"", false}}) {
         SCOPED_TRACE(row.handlerCa);
         AppSettings::Instance().caFile = *row.handlerCa ? ca : "";
         newEnv();
@@ -120,9 +121,9 @@ TEST_F(IoTypesTest, ScriptRequestsAreCheckedByTheCertificateHandler) {
         if (row.success) EXPECT_EQ(std::any_cast<std::string>(r.values.at(2)), "secure");
         else EXPECT_NE(std::any_cast<std::string>(r.values.at(3)).find("SSL peer certificate"), std::string::npos)
             << std::any_cast<std::string>(r.values.at(3));
-        web_->closeIdleConnections();  // the next row makes its own connection and check
     }
     AppSettings::Instance().caFile = savedCa;
+    web_->closeIdleConnections();  // the server's stop would wait for the idle client
 }
 
 TEST_F(IoTypesTest, PreferencesLastAcrossARestart) {
