@@ -478,13 +478,23 @@ private:
         batches_.push_back({key, uint32_t(indices_.size() - indexCount), indexCount});
     }
 
+    // The hottest loop of a sprite frame: storage grown once, then written in place, and the
+    // transform applied as the affine map it is (no fourth row).
     void addQuads(const SpriteGeometry& g, const glm::mat4& m, glm::vec4 colour, glm::vec2 flip) {
-        const uint32_t base = uint32_t(vertices_.size());
-        for (size_t i = 0; i < g.positions.size(); ++i) {
-            const glm::vec3 p = g.positions[i] * glm::vec3(flip, 1.0f);
-            vertices_.push_back({glm::vec3(m * glm::vec4(p, 1.0f)), g.uvs[i], colour});
+        const size_t base = vertices_.size(), n = g.positions.size(), uvs = std::min(n, g.uvs.size());
+        const size_t firstIndex = indices_.size(), ni = g.indices.size();
+        vertices_.resize(base + n);
+        indices_.resize(firstIndex + ni);
+        const glm::vec3 c0 = glm::vec3(m[0]) * flip.x, c1 = glm::vec3(m[1]) * flip.y, c2(m[2]), c3(m[3]);
+        Vertex* out = vertices_.data() + base;
+        for (size_t i = 0; i < n; ++i) {
+            const glm::vec3& p = g.positions[i];
+            out[i].position = c0 * p.x + c1 * p.y + c2 * p.z + c3;
+            out[i].uv = i < uvs ? g.uvs[i] : glm::vec2(0.0f);
+            out[i].color = colour;
         }
-        for (uint32_t i : g.indices) indices_.push_back(base + i);
+        uint32_t* idx = indices_.data() + firstIndex;
+        for (size_t i = 0; i < ni; ++i) idx[i] = uint32_t(base) + g.indices[i];
     }
 
     void addRenderer(Renderer& r) {
