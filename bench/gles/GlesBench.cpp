@@ -3,6 +3,7 @@
 // one vertex buffer and draws them in one call; draw calls and heap allocations per steady
 // frame (a replacement allocator counts them); 1,000 sprites over 10 materials.
 #include <GLES3/gl3.h>
+#include <unistd.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 #include <new>
 #include <vector>
 
@@ -292,6 +298,68 @@ void interleaved(int rounds, int pairsPerRound) {
                 double(allocations) / double(n));
 }
 
+// Where the user waits: the real slot-host at its own 30 frames per second drawing 1,000
+// sprites (its --sprite-load), its per-frame draw time (drawing calls plus the wait for the
+// GPU) read from its --frame-stats file, against the hand-written loop paced at 30 frames per
+// second in this process; host and loop runs alternate, medians over the steady frames.
+void hostRun(const std::string& host, int frames, int rounds) {
+    Scene scene(1);
+    if (!scene.gpu) {
+        std::printf("host: skipped, no GPU context\n");
+        return;
+    }
+    scene.gpu->detach();
+    HandLoop loop;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("slot-gles-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "settings.json") << R"({"packageId": "com.example.spriteload"})";
+    const std::string stats = (dir / "frames.txt").string();
+    std::vector<double> hostDraw, hostUpdate, handDraw;
+    int drawCalls = -1;
+    const int skip = 10;  // start-up frames: boot work and first uploads
+    for (int r = 0; r < rounds; ++r) {
+        const std::string cmd = "'" + host + "' --data '" + dir.string() + "' --frames " + std::to_string(frames) +
+                                " --max-fps 30 --progress off --draw --size " + std::to_string(kWidth) + "x" +
+                                std::to_string(kHeight) + " --sprite-load " + std::to_string(kSprites) +
+                                " --frame-stats '" + stats + "' > /dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) {
+            std::printf("host: %s failed\n", host.c_str());
+            return;
+        }
+        std::ifstream in(stats);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream f(line);
+            long long frame = 0;
+            double update = 0, draw = 0, wait = 0;
+            int calls = 0;
+            if (!(f >> frame >> update >> draw >> wait >> calls) || frame < skip) continue;
+            hostDraw.push_back((draw + wait) * 1e-6);
+            hostUpdate.push_back(update * 1e-6);
+            drawCalls = calls;
+        }
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) {
+            next += std::chrono::microseconds(1000000 / 30);
+            const auto t0 = std::chrono::steady_clock::now();
+            loop.frame();
+            glFinish();
+            if (i >= skip) handDraw.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            std::this_thread::sleep_until(next);
+        }
+    }
+    std::filesystem::remove_all(dir);
+    std::printf("host: slot-host at 30 fps, %d sprites of one material, %zu steady frames (hand loop: %zu, same pacing)\n",
+                kSprites, hostDraw.size(), handDraw.size());
+    std::printf("  draw time (drawing calls + GPU wait)   slot-host median %6.0f us (p25 %6.0f, p75 %6.0f)   hand %6.0f us (p25 %6.0f, p75 %6.0f)\n",
+                median(hostDraw) * 1e6, quantile(hostDraw, 0.25) * 1e6, quantile(hostDraw, 0.75) * 1e6,
+                median(handDraw) * 1e6, quantile(handDraw, 0.25) * 1e6, quantile(handDraw, 0.75) * 1e6);
+    std::printf("  ratio of medians %.3fx (target 1.3x: %s); the rest of the host's frame (updates, scripts) median %.0f us; %d draw call(s) per frame\n",
+                median(hostDraw) / median(handDraw), median(hostDraw) / median(handDraw) <= 1.3 ? "within" : "ABOVE",
+                median(hostUpdate) * 1e6, drawCalls);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Backend1000Sprites)->Unit(benchmark::kMicrosecond);
@@ -299,6 +367,11 @@ BENCHMARK(BM_HandWrittenLoop1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Backend1000SpritesTenMaterials)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    // "--host PATH [ROUNDS]" runs only the slot-host comparison (150 frames per round).
+    if (argc >= 3 && std::strcmp(argv[1], "--host") == 0) {
+        hostRun(argv[2], 150, argc >= 4 ? std::max(1, std::atoi(argv[3])) : 2);
+        return 0;
+    }
     // "--interleaved ROUNDS" runs only the interleaved comparison (10 pairs per round).
     if (argc >= 2 && std::strcmp(argv[1], "--interleaved") == 0) {
         interleaved(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 60, 10);

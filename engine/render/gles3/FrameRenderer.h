@@ -28,6 +28,7 @@ struct FrameStats {
     int batches = 0;
     int vertices = 0;
     int programsCompiled = 0;  // over the whole run
+    double drawSeconds = 0;    // wall time of the last frame's drawing calls (CPU side, no wait)
 };
 
 class FrameRenderer {
@@ -40,6 +41,8 @@ public:
     // The last finished frame, rows top to bottom, RGBA8.
     virtual bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
     virtual const FrameStats& stats() const = 0;
+    // Waits until the GPU finished what was asked of it; the seconds waited.
+    virtual double finish() = 0;
     // Where UI text labels find their fonts; without one they are not drawn (logged once each).
     virtual void setFontLookup(FontLookup lookup) = 0;
 };

@@ -7,6 +7,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -178,6 +179,11 @@ public:
         return true;
     }
     const FrameStats& stats() const override { return stats_; }
+    double finish() override {
+        const auto started = std::chrono::steady_clock::now();
+        glFinish();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
     void setFontLookup(FontLookup lookup) override {
         fontLookup_ = std::move(lookup);
         fonts_.clear();
@@ -187,9 +193,11 @@ public:
     // into the camera's target for the chain to read.
     void drawCamera(Camera& camera) {
         if (!world_) return;
+        const auto started = std::chrono::steady_clock::now();
         if (!inFrame_) {
             inFrame_ = true;
             stats_.drawCalls = stats_.batches = stats_.vertices = 0;
+            stats_.drawSeconds = 0;
         }
         flushPendingOutput();
         const int w = camera.pixelWidth(), h = camera.pixelHeight();
@@ -241,10 +249,12 @@ public:
             glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, target.pixels().data());
             pendingOutput_ = &camera;
         }
+        stats_.drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
 
     void endFrame() {
         if (!world_) return;
+        const auto started = std::chrono::steady_clock::now();
         flushPendingOutput();
         // Overlay canvases, over everything, in screen pixels.
         collectGraphics();
@@ -258,6 +268,7 @@ public:
         }
         inFrame_ = false;
         graphicsCollected_ = false;
+        stats_.drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         stats_.programsCompiled = variants_.compiledCount();
 #ifndef NDEBUG
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
