@@ -172,8 +172,9 @@ TEST_F(GlesScene, SkeletonPoseWithPageMaterialsAndAnOverride) {
 }
 
 // Bad inputs of the text and skeleton paths: nothing crashes, each says what is wrong once.
-TEST_F(TextScene, MissingFontAndUntexturedOverride) {
+TEST_F(TextScene, MissingFontShaderlessTextAndUntexturedOverride) {
     LogCapture log;
+    gpu->setFontLookup([this](const std::string& name, int, int) { return name == "DejaVuSans" ? font : nullptr; });
     SceneObject* c = world.createObject("Canvas");
     c->addComponent<RectTransform>();
     c->addComponent<Canvas>();
@@ -182,6 +183,17 @@ TEST_F(TextScene, MissingFontAndUntexturedOverride) {
     auto* ui = o->addComponent<Text>();
     ui->font = "NoSuchFont";
     ui->text = "lost";
+    SceneObject* m = world.createObject("shaderless", c);
+    auto* mrt = m->addComponent<RectTransform>();
+    mrt->setAnchorMin({0, 0});
+    mrt->setAnchorMax({0, 0});
+    mrt->setPivot({0, 0});
+    mrt->setSizeDelta({60, 40});
+    auto* magenta = m->addComponent<Text>();
+    magenta->font = "DejaVuSans";
+    magenta->fontSize = 30;
+    magenta->text = "MM";
+    magenta->setMaterial(std::make_shared<Material>());
 
     SkeletonAnimation* anim = addHero(world, texture);
     ASSERT_TRUE(anim);
@@ -192,7 +204,9 @@ TEST_F(TextScene, MissingFontAndUntexturedOverride) {
     anim->customMaterialOverride[fistPage] = bare;
     golden::Image i = frame();
     i = frame();
-    EXPECT_EQ(log.count("gles: UI text 'orphan' names font 'NoSuchFont', which no font lookup was set to find; not drawn"), 1u);
+    EXPECT_EQ(log.count("gles: UI text 'orphan' names font 'NoSuchFont', which the font lookup does not find; not drawn"), 1u);
+    EXPECT_EQ(log.count("gles: material '' has no shader; drawn with the error shader"), 1u);
+    EXPECT_GT(countNear(i, {255, 0, 255, 255}, 8), 30u) << "the shaderless label's glyphs in magenta";
     EXPECT_EQ(log.count("gles: material 'bare' has no texture for '_MainTex'; drawn with white"), 1u);
     // The fist's colour at half a second: white page times (0.6, 0.6, 1).
     const glm::vec3 hand = anim->transform()->localToWorldMatrix() * glm::vec4(10 + 30 * 0.7071f, 30 * 0.7071f, 0, 1);
