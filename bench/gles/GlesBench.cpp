@@ -29,6 +29,11 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/text/Font.h"
+#include "engine/text/RichText.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "bench/common/AllocationCounter.h"
 
 
@@ -50,7 +55,7 @@ glm::vec3 spritePosition(int k) { return {-2.6f + 0.17f * float(k % 32), -4.6f +
 struct Scene {
     World world{std::make_unique<FixedStepClock>(1.0 / 60.0)};
     std::unique_ptr<FrameRenderer> gpu;
-    explicit Scene(int materials) {
+    explicit Scene(int materials, int sprites = kSprites) {
         world.makeCurrent();
         world.screen() = {kWidth, kHeight, 160};
         std::string why;
@@ -63,7 +68,7 @@ struct Scene {
         cam->orthographicSize = 5;
         std::vector<std::shared_ptr<Material>> ms;
         for (int m = 0; m < materials; ++m) ms.push_back(Material::Copy(*Material::defaultSprite()));
-        for (int k = 0; k < kSprites; ++k) {
+        for (int k = 0; k < sprites; ++k) {
             SceneObject* o = world.createObject("s");
             o->transform()->setPosition(spritePosition(k));
             auto* r = o->addComponent<SpriteRenderer>();
@@ -216,6 +221,65 @@ void BM_Backend1000SpritesTenMaterials(benchmark::State& state) {
     state.counters["drawCalls"] = scene.gpu->stats().drawCalls;
 }
 
+// 30 UI text labels on an overlay canvas and 5 world rich-text labels, their text rewritten
+// every frame with glyphs already in the atlas (a win counter): a steady frame's draw calls
+// and heap allocations (the canvas's pointer hit-test counts among them).
+void BM_BackendTextLabelsSteadyFrame(benchmark::State& state) {
+    Scene scene(1, 0);
+    if (!scene.gpu) return state.SkipWithError("no GPU context");
+    std::ifstream file(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    std::shared_ptr<Font> font = Font::Load("DejaVuSans", bytes.str(), 32);
+    if (!font) return state.SkipWithError("no font");
+    scene.gpu->setFontLookup([font](const std::string&, int, int) { return font; });
+    SceneObject* canvas = scene.world.createObject("Canvas");
+    canvas->addComponent<RectTransform>();
+    canvas->addComponent<Canvas>();
+    std::vector<Text*> texts;
+    for (int k = 0; k < 30; ++k) {
+        SceneObject* o = scene.world.createObject("label", canvas);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->setAnchorMin({0, 0});
+        rt->setAnchorMax({0, 0});
+        rt->setPivot({0, 0});
+        rt->setAnchoredPosition({float(k % 3) * 180.0f, float(k / 3) * 90.0f});
+        rt->setSizeDelta({170, 80});
+        auto* t = o->addComponent<Text>();
+        t->font = "DejaVuSans";
+        t->fontSize = 24;
+        t->text = "WIN 0000";
+        texts.push_back(t);
+    }
+    std::vector<RichText*> labels;
+    for (int k = 0; k < 5; ++k) {
+        SceneObject* o = scene.world.createObject("rich");
+        o->transform()->setPosition({0, -4.0f + 2.0f * float(k), 0});
+        auto* t = o->addComponent<RichText>();
+        t->font = font;
+        t->fontSize = 6;
+        t->rectSize = {40, 10};
+        t->text = "<color=#FFD040>BONUS</color> 0000";
+        labels.push_back(t);
+    }
+    font->requestCharacters("0123456789WIN BONUS");
+    std::string digits = "0000";
+    int frame = 0;
+    auto step = [&] {
+        ++frame;
+        for (int d = 0, v = frame; d < 4; ++d, v /= 10) digits[size_t(3 - d)] = char('0' + v % 10);
+        for (Text* t : texts) t->text.replace(4, 4, digits);
+        for (RichText* t : labels) t->text.replace(t->text.size() - 4, 4, digits);
+        scene.world.runFrame();
+        glFinish();
+    };
+    for (int i = 0; i < 10; ++i) step();
+    const long long before = gAllocations.load();
+    for (auto _ : state) step();
+    state.counters["allocs/frame"] = double(gAllocations.load() - before) / double(state.iterations());
+    state.counters["drawCalls"] = scene.gpu->stats().drawCalls;
+}
+
 double threadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -365,6 +429,7 @@ void hostRun(const std::string& host, int frames, int rounds) {
 BENCHMARK(BM_Backend1000Sprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandWrittenLoop1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Backend1000SpritesTenMaterials)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BackendTextLabelsSteadyFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     // "--host PATH [ROUNDS]" runs only the slot-host comparison (150 frames per round).
