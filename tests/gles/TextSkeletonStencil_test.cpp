@@ -213,6 +213,23 @@ TEST_F(TextScene, MissingFontShaderlessTextAndUntexturedOverride) {
     EXPECT_TRUE(near(atWorld(i, {hand.x, hand.y}), {153, 153, 255, 255})) << str(atWorld(i, {hand.x, hand.y}));
 }
 
+// A texture that is gone (a font atlas replaced as it grew, a freed sheet) gives back its GL
+// copy at the end of the frame instead of holding it for the rest of the run.
+TEST_F(GlesScene, GoneTexturesAreReleased) {
+    auto first = std::make_shared<Sprite>(SolidTexture({200, 30, 30, 255}), Rect{0, 0, 4, 4}, glm::vec2(2, 2), 4.0f);
+    SpriteRenderer* r = addSprite("swapped", {0, 0, 0});
+    r->setSprite(first);
+    frame();
+    const int before = gpu->stats().textures;
+    for (int round = 0; round < 3; ++round) {
+        r->setSprite(std::make_shared<Sprite>(SolidTexture({30, 200, 30, 255}), Rect{0, 0, 4, 4}, glm::vec2(2, 2), 4.0f));
+        first.reset();
+        const golden::Image i = frame();
+        EXPECT_TRUE(near(atWorld(i, {0, 0}), {30, 200, 30, 255})) << str(atWorld(i, {0, 0}));
+        EXPECT_EQ(gpu->stats().textures, before) << "round " << round;
+    }
+}
+
 // A mask quad marks the stencil and draws nothing; the sprite comparing equal to its value is
 // cut to the mask, its neighbour without stencil values is not.
 TEST_F(GlesScene, StencilMaskClipsASprite) {

@@ -29,6 +29,7 @@ struct FrameStats {
     int vertices = 0;
     int programsCompiled = 0;  // over the whole run
     double drawSeconds = 0;    // wall time of the last frame's drawing calls (CPU side, no wait)
+    int textures = 0;          // textures uploaded and still alive, after the last frame
 };
 
 class FrameRenderer {

@@ -270,6 +270,8 @@ public:
         graphicsCollected_ = false;
         stats_.drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         stats_.programsCompiled = variants_.compiledCount();
+        releaseDeadTextures();
+        stats_.textures = int(textures_.size());
 #ifndef NDEBUG
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
             Log::error("gles: GL error 0x" + hex(e) + " at the end of a frame");
@@ -329,6 +331,7 @@ private:
         GLuint id = 0;
         int width = 0, height = 0;
         const void* pixels = nullptr;
+        Ref<Texture> texture;  // reads as none once the texture is gone: its GL copy goes too
     };
     struct GraphicEntry {
         int order;
@@ -867,7 +870,10 @@ private:
     // bottom-up order.
     void bindTexture(const Texture& t) {
         Uploaded& u = textures_[t.instanceId()];
-        if (!u.id) glGenTextures(1, &u.id);
+        if (!u.id) {
+            glGenTextures(1, &u.id);
+            u.texture.reset(&t);
+        }
         glBindTexture(GL_TEXTURE_2D, u.id);
         if (u.width != t.width() || u.height != t.height() || u.pixels != t.pixels().data()) {
             u.width = t.width();
@@ -881,6 +887,18 @@ private:
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, uploadScratch_.data());
         }
         setSampling(t.filterMode, t.wrapMode);
+    }
+
+    // A replaced font atlas or a freed sprite sheet must not keep its GPU memory for the run.
+    void releaseDeadTextures() {
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (it->second.texture.alive()) {
+                ++it;
+                continue;
+            }
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        }
     }
 
     World* world_ = nullptr;
