@@ -14,6 +14,8 @@
 #include "engine/text/RichText.h"
 #include "engine/text/TextMesh.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -169,6 +171,55 @@ TEST_F(GlesScene, SkeletonPoseWithPageMaterialsAndAnOverride) {
     EXPECT_EQ(gpu->stats().drawCalls, 2);  // one batch per page material
     EXPECT_TRUE(near(atWorld(i, {-0.6f + 0.1f, -0.2f + 0.6f}), {240, 140, 20, 255})) << "the body's framed page";
     EXPECT_GOLDEN("skeleton-pose-half-second", i);
+}
+
+// A rect mask cuts the image and the text under it at its edges; a sibling outside the mask
+// is drawn whole.
+TEST_F(TextScene, RectMaskClipsImageAndText) {
+    gpu->setFontLookup([this](const std::string&, int, int) { return font; });
+    SceneObject* c = world.createObject("Canvas");
+    c->addComponent<RectTransform>();
+    c->addComponent<Canvas>();
+    auto place = [&](const char* name, SceneObject* parent, glm::vec2 pos, glm::vec2 size) {
+        SceneObject* o = world.createObject(name, parent);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->setAnchorMin({0, 0});
+        rt->setAnchorMax({0, 0});
+        rt->setPivot({0, 0});
+        rt->setAnchoredPosition(pos);
+        rt->setSizeDelta(size);
+        return o;
+    };
+    SceneObject* window = place("window", c, {20, 20}, {80, 80});
+    window->addComponent<RectMask>();
+    auto* image = place("panel", window, {-10, 30}, {60, 70})->addComponent<Image>();
+    image->color = {0.9f, 0.5f, 0.1f, 1};
+    auto* text = place("line", window, {30, 0}, {100, 40})->addComponent<Text>();
+    text->font = "DejaVuSans";
+    text->fontSize = 28;
+    text->text = "CLIPPED";
+    auto* whole = place("outside", c, {110, 70}, {40, 40})->addComponent<Image>();
+    whole->color = {0.2f, 0.6f, 1, 1};
+    const golden::Image i = frame();
+    struct Probe {
+        const char* what;
+        int x, y;  // pixels from the top left
+        bool background;
+    };
+    // The canvas's y runs up from the bottom: the window spans x 20..100, rows 20..100 from the top.
+    const Probe probes[] = {{"image inside the window", 25, 50, false},
+                            {"image left of the window", 15, 50, true},
+                            {"image above the window", 25, 12, true},
+                            {"the image's sibling outside the mask", 130, 30, false}};
+    const glm::u8vec4 background{26, 26, 41, 255};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.what);
+        EXPECT_EQ(near(at(i, p.x, p.y), background), p.background) << str(at(i, p.x, p.y));
+    }
+    for (int y = 0; y < i.height; ++y)
+        for (int x = 101; x < 110; ++x)
+            ASSERT_TRUE(near(at(i, x, y), background)) << "text drawn right of the mask at " << x << "," << y;
+    EXPECT_GOLDEN("ui-rect-mask-clips-image-and-text", i);
 }
 
 // Bad inputs of the text and skeleton paths: nothing crashes, each says what is wrong once.

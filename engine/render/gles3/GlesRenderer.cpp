@@ -61,6 +61,8 @@ struct BatchKey {
     const Texture* mainTexture = nullptr;  // a sprite's or graphic's own texture, over the material's
     const PropertySheet* block = nullptr;  // a renderer's property block, or none
     bool depth = false;
+    bool clipped = false;  // a UI graphic under rect masks: drawn inside their world rect only
+    Rect clip;
 };
 
 struct Batch {
@@ -204,6 +206,7 @@ public:
         if (w != width_ || h != height_) resize(w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glViewport(0, 0, width_, height_);
+        glDisable(GL_SCISSOR_TEST);  // a clipped batch's scissor would cut the clear
         switch (camera.clearFlags) {
             case CameraClear::Skybox:
             case CameraClear::SolidColor: {
@@ -301,6 +304,7 @@ public:
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratchTarget_, 0);
         glViewport(0, 0, w, h);
         glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         beginBatches();
@@ -484,7 +488,8 @@ private:
             Batch& last = batches_.back();
             const BatchKey& k = last.key;
             if (k.material == key.material && k.program == key.program && k.mainTexture == key.mainTexture &&
-                k.depth == key.depth && sameValues(k.block, key.block)) {
+                k.depth == key.depth && k.clipped == key.clipped && (!k.clipped || k.clip == key.clip) &&
+                sameValues(k.block, key.block)) {
                 last.indexCount += indexCount;
                 return;
             }
@@ -517,7 +522,7 @@ private:
         const Program* program = variants_.programFor(*material);
         if (!program) return;
         BatchKey key{material, program, nullptr, r.hasPropertyBlock() ? &r.propertyBlock() : nullptr,
-                     material->renderQueue() < 2500};
+                     material->renderQueue() < 2500, false, {}};
         const size_t before = indices_.size();
         const glm::mat4& m = r.transform()->localToWorldMatrix();
         if (auto* s = dynamic_cast<SpriteRenderer*>(&r)) {
@@ -619,7 +624,7 @@ private:
             if (!program) continue;
             const size_t before = indices_.size();
             if (!addMesh(*mesh, m, *material)) continue;
-            joinBatch({material, program, nullptr, nullptr, material->renderQueue() < 2500}, uint32_t(indices_.size() - before));
+            joinBatch({material, program, nullptr, nullptr, material->renderQueue() < 2500, false, {}}, uint32_t(indices_.size() - before));
         }
     }
 
@@ -647,7 +652,7 @@ private:
         return f.font.get();
     }
 
-    void addText(Text& t, Material& material, const Program* program) {
+    void addText(Text& t, BatchKey key) {
         const RectTransform* rt = t.rectTransform();
         Font* font = rt ? fontFor(t) : nullptr;
         if (!font) return;
@@ -658,7 +663,8 @@ private:
         for (size_t i = 0; i < textQuads_.positions.size(); ++i)
             vertices_.push_back({glm::vec3(m * glm::vec4(textQuads_.positions[i], 1.0f)), textQuads_.uvs[i], textQuads_.colors[i]});
         for (uint32_t i : textQuads_.indices) indices_.push_back(base + i);
-        joinBatch({&material, program, font->texture().get(), nullptr, false}, uint32_t(textQuads_.indices.size()));
+        key.mainTexture = font->texture().get();
+        joinBatch(key, uint32_t(textQuads_.indices.size()));
     }
 
     // Camera-facing quads, one per live particle.
@@ -685,15 +691,16 @@ private:
         if (!material) return;
         const Program* program = variants_.programFor(*material);
         if (!program) return;
+        BatchKey key{material, program, g.mainTexture(), nullptr, false, false, {}};
+        key.clipped = g.clipRect(key.clip);
         if (auto* t = dynamic_cast<Text*>(&g)) {
-            addText(*t, *material, program);
+            addText(*t, key);
             return;
         }
         g.buildGeometry(uiGeometry_);
         const size_t before = indices_.size();
         addQuads(uiGeometry_, g.transform()->localToWorldMatrix(), g.color, {1.0f, 1.0f});
-        if (indices_.size() > before)
-            joinBatch({material, program, g.mainTexture(), nullptr, false}, uint32_t(indices_.size() - before));
+        if (indices_.size() > before) joinBatch(key, uint32_t(indices_.size() - before));
     }
 
     void upload() {
@@ -723,6 +730,7 @@ private:
             glUseProgram(p.id);
             if (p.matrix >= 0) glUniformMatrix4fv(p.matrix, 1, GL_FALSE, &viewProj[0][0]);
             bindValues(p, *b.key.material, b.key.block, b.key.mainTexture, 0);
+            scissor(b.key, viewProj);
             if (b.key.depth) {
                 glEnable(GL_DEPTH_TEST);
                 glDepthFunc(GL_LEQUAL);
@@ -734,6 +742,22 @@ private:
             ++stats_.drawCalls;
             ++stats_.batches;
         }
+    }
+
+    // A clipped batch draws inside its world rect's pixels (the rect on the z = 0 plane).
+    void scissor(const BatchKey& key, const glm::mat4& viewProj) {
+        if (!key.clipped) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        const glm::vec4 a = viewProj * glm::vec4(key.clip.x, key.clip.y, 0, 1);
+        const glm::vec4 b = viewProj * glm::vec4(key.clip.xMax(), key.clip.yMax(), 0, 1);
+        auto px = [](float ndc, int size) { return (ndc * 0.5f + 0.5f) * float(size); };
+        const float x0 = px(std::min(a.x / a.w, b.x / b.w), width_), x1 = px(std::max(a.x / a.w, b.x / b.w), width_);
+        const float y0 = px(std::min(a.y / a.w, b.y / b.w), height_), y1 = px(std::max(a.y / a.w, b.y / b.w), height_);
+        const int ix = int(std::lround(x0)), iy = int(std::lround(y0));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(ix, iy, std::max(0, int(std::lround(x1)) - ix), std::max(0, int(std::lround(y1)) - iy));
     }
 
     // A value by name: the property block over the material over the shader's default.
