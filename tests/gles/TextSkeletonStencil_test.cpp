@@ -222,6 +222,42 @@ TEST_F(TextScene, RectMaskClipsImageAndText) {
     EXPECT_GOLDEN("ui-rect-mask-clips-image-and-text", i);
 }
 
+// A later label's new glyphs grow the shared atlas mid-frame: the earlier label still draws
+// from the atlas its glyphs were placed in.
+TEST_F(GlesScene, AtlasGrowingMidFrameKeepsEarlierLabels) {
+    auto big = demoFont(64);  // few glyphs fill its first atlas
+    gpu->setFontLookup([big](const std::string&, int, int) { return big; });
+    SceneObject* c = world.createObject("Canvas");
+    c->addComponent<RectTransform>();
+    c->addComponent<Canvas>();
+    auto label = [&](const char* name, glm::vec2 pos, const char* text) {
+        SceneObject* o = world.createObject(name, c);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->setAnchorMin({0, 0});
+        rt->setAnchorMax({0, 0});
+        rt->setPivot({0, 0});
+        rt->setAnchoredPosition(pos);
+        rt->setSizeDelta({160, 60});
+        auto* t = o->addComponent<Text>();
+        t->font = "x";
+        t->fontSize = 40;
+        t->color = {1, 1, 0, 1};
+        t->text = text;
+        return t;
+    };
+    label("first", {0, 60}, "OK");
+    Text* second = label("second", {0, 0}, "");
+    frame();
+    const int atlasHeight = big->atlasHeight();
+    second->text = "ABCDEFGHIJKLMNPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const golden::Image i = frame();
+    ASSERT_GT(big->atlasHeight(), atlasHeight) << "the atlas did not grow: the case shows nothing";
+    size_t yellow = 0;  // the first label's glyphs, in the top half
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < i.width; ++x) yellow += near(at(i, x, y), {255, 255, 0, 255}, 40);
+    EXPECT_GT(yellow, 100u);
+}
+
 // Bad inputs of the text and skeleton paths: nothing crashes, each says what is wrong once.
 TEST_F(TextScene, MissingFontShaderlessTextAndUntexturedOverride) {
     LogCapture log;

@@ -480,6 +480,7 @@ private:
         vertices_.clear();
         indices_.clear();
         batches_.clear();
+        pinned_.clear();
     }
 
     // Starts a new batch unless the last one has the same key.
@@ -663,7 +664,11 @@ private:
         for (size_t i = 0; i < textQuads_.positions.size(); ++i)
             vertices_.push_back({glm::vec3(m * glm::vec4(textQuads_.positions[i], 1.0f)), textQuads_.uvs[i], textQuads_.colors[i]});
         for (uint32_t i : textQuads_.indices) indices_.push_back(base + i);
-        key.mainTexture = font->texture().get();
+        // A later label's new glyphs may replace the atlas before this batch is drawn: the one
+        // these glyphs were placed in stays alive until then.
+        const std::shared_ptr<Texture>& atlas = font->texture();
+        if (pinned_.empty() || pinned_.back() != atlas) pinned_.push_back(atlas);
+        key.mainTexture = atlas.get();
         joinBatch(key, uint32_t(textQuads_.indices.size()));
     }
 
@@ -941,6 +946,7 @@ private:
     std::unordered_map<const Text*, FontEntry> fonts_;
     gles3::UiTextLayout textLayout_;
     gles3::TextQuads textQuads_;
+    std::vector<std::shared_ptr<Texture>> pinned_;  // atlases this frame's batches still draw from
     std::vector<std::vector<int>> paths_;
     bool graphicsCollected_ = false;
     SpriteGeometry uiGeometry_;
