@@ -28,6 +28,10 @@ const char* AppUsage() {
            "  --screenshot F   writes the last drawn frame to the PNG file F\n"
            "  --draw           draws every frame even when no frame is written (headless, frames\n"
            "                   are drawn only for --capture, --screenshot or --draw)\n"
+           "  --frame-stats F  with drawing: writes each frame's times to F (frame, update and\n"
+           "                   draw microseconds, GPU wait, draw calls)\n"
+           "  --sprite-load N  adds N sprites of one atlas and material to the start scene (a\n"
+           "                   drawing load for measurements)\n"
            "  --lua-api DIR    writes the scripts' API reference (Host.lua, .luacheckrc, lua-api.md)\n"
            "                   into DIR and stops\n";
 }
@@ -88,6 +92,16 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             if (!value(o.screenshotFile)) return std::nullopt;
         } else if (a == "--draw") {
             o.draw = true;
+        } else if (a == "--frame-stats") {
+            if (!value(o.frameStatsFile)) return std::nullopt;
+        } else if (a == "--sprite-load") {
+            int64_t n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n < 0 || n > 100000) {
+                error = "--sprite-load needs 0..100000, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.spriteLoad = static_cast<int>(n);
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             const auto x = v.find('x');

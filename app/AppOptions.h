@@ -16,6 +16,8 @@ struct AppOptions {
     std::string screenshotFile;            // --screenshot FILE: the last frame as a PNG
     bool draw = false;                     // --draw: draw frames even when none is written
     int width = 0, height = 0;             // --size WxH (0: the settings' screen size)
+    std::string frameStatsFile;            // --frame-stats FILE: each drawn frame's times, one line each
+    int spriteLoad = 0;                    // --sprite-load N: N sprites of one material in the start scene
     std::string luaApiDir;                 // --lua-api DIR: write the scripts' API reference there and stop
     bool help = false;
 };

@@ -17,7 +17,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/io/WebRequestSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/gles3/FrameRenderer.h"
+#include "engine/scene/Transform.h"
 #include "engine/core/World.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/GameEngine.h"
@@ -67,6 +69,33 @@ TerminalProgress::Mode progressMode(AppOptions::Progress p) {
 }
 
 }  // namespace
+
+// A measurement load: sprites of one white atlas and the default material in rows of 32,
+// filling the main camera's view (scaled to its size whenever that changes).
+engine::Transform* addSpriteLoad(engine::World& world, int count) {
+    auto sprite = std::make_shared<engine::Sprite>(
+        std::make_shared<engine::Texture>(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255)), engine::Rect{0, 0, 32, 32},
+        glm::vec2(16, 16), 100.0f);
+    engine::SceneObject* root = world.createObject("Sprite Load");
+    for (int k = 0; k < count; ++k) {
+        engine::SceneObject* o = world.createObject("sprite", root);
+        o->transform()->setPosition({-2.6f + 0.17f * float(k % 32), -4.6f + 0.29f * float(k / 32 % 32), 1.0f});
+        auto* r = o->addComponent<engine::SpriteRenderer>();
+        r->setSprite(sprite);
+        r->setSharedMaterial(engine::Material::defaultSprite());
+    }
+    return root->transform();
+}
+
+void fitSpriteLoad(engine::World& world, engine::Transform* load) {
+    engine::Camera* camera = world.mainCamera();
+    if (!load || !camera) return;
+    const glm::vec3 scale(camera->orthographicSize / 5.0f);
+    if (load->localScale() != scale) {
+        load->setLocalScale(scale);
+        load->setPosition(camera->transform()->position() + glm::vec3(0, 0, 1));
+    }
+}
 
 static int run(int argc, char** argv, bool& started) {
     std::string error;
@@ -146,13 +175,32 @@ static int run(int argc, char** argv, bool& started) {
         camera->setTag("MainCamera");
         camera->addComponent<engine::Camera>();
         world.createObject("GameEngine")->addComponent<GameEngine>();
+        engine::Transform* spriteLoad = options->spriteLoad > 0 ? addSpriteLoad(world, options->spriteLoad) : nullptr;
+        std::FILE* frameStats = nullptr;
+        if (gpu && !options->frameStatsFile.empty()) {
+            frameStats = std::fopen(options->frameStatsFile.c_str(), "w");
+            if (!frameStats) {
+                std::cerr << "slot-host: cannot write " << options->frameStatsFile << "\n";
+                return 2;
+            }
+            std::fprintf(frameStats, "# frame update_us draw_us gpu_wait_us draw_calls\n");
+        }
 
         using Clock = std::chrono::steady_clock;
         auto next = Clock::now();
         int idleFrames = 0;
         int64_t frame = 0;
         for (; options->frames < 0 || frame < options->frames; ++frame) {
+            fitSpriteLoad(world, spriteLoad);
+            const auto frameStart = Clock::now();
             world.runFrame();
+            if (frameStats) {
+                const double run = std::chrono::duration<double>(Clock::now() - frameStart).count();
+                const double wait = gpu->finish();
+                const double draw = gpu->stats().drawSeconds;
+                std::fprintf(frameStats, "%lld %.0f %.0f %.0f %d\n", static_cast<long long>(frame), (run - draw) * 1e6,
+                             draw * 1e6, wait * 1e6, gpu->stats().drawCalls);
+            }
             if (gpu && !options->captureFolder.empty() && frame % options->captureEvery == 0) {
                 char file[32];
                 std::snprintf(file, sizeof file, "/frame-%06lld.png", static_cast<long long>(frame));
@@ -180,6 +228,7 @@ static int run(int argc, char** argv, bool& started) {
             }
         }
         progress.finish();
+        if (frameStats) std::fclose(frameStats);
         if (gpu && !options->screenshotFile.empty()) {
             if (engine::WriteFramePng(*gpu, options->screenshotFile, &error))
                 std::fprintf(stderr, "slot-host: screenshot of the last frame written to %s\n", options->screenshotFile.c_str());

@@ -3,10 +3,21 @@
 // one vertex buffer and draws them in one call; draw calls and heap allocations per steady
 // frame (a replacement allocator counts them); 1,000 sprites over 10 materials.
 #include <GLES3/gl3.h>
+#include <unistd.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 #include <new>
 #include <vector>
 
@@ -18,6 +29,11 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/text/Font.h"
+#include "engine/text/RichText.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "bench/common/AllocationCounter.h"
 
 
@@ -39,7 +55,7 @@ glm::vec3 spritePosition(int k) { return {-2.6f + 0.17f * float(k % 32), -4.6f +
 struct Scene {
     World world{std::make_unique<FixedStepClock>(1.0 / 60.0)};
     std::unique_ptr<FrameRenderer> gpu;
-    explicit Scene(int materials) {
+    explicit Scene(int materials, int sprites = kSprites) {
         world.makeCurrent();
         world.screen() = {kWidth, kHeight, 160};
         std::string why;
@@ -52,7 +68,7 @@ struct Scene {
         cam->orthographicSize = 5;
         std::vector<std::shared_ptr<Material>> ms;
         for (int m = 0; m < materials; ++m) ms.push_back(Material::Copy(*Material::defaultSprite()));
-        for (int k = 0; k < kSprites; ++k) {
+        for (int k = 0; k < sprites; ++k) {
             SceneObject* o = world.createObject("s");
             o->transform()->setPosition(spritePosition(k));
             auto* r = o->addComponent<SpriteRenderer>();
@@ -79,94 +95,119 @@ void BM_Backend1000Sprites(benchmark::State& state) {
     state.counters["drawCalls"] = scene.gpu->stats().drawCalls;
 }
 
-// The same 1,000 quads, written into one vertex array, uploaded and drawn in one call.
-void BM_HandWrittenLoop1000(benchmark::State& state) {
-    Scene scene(1);  // for the context and the same frame size
-    if (!scene.gpu) return state.SkipWithError("no GPU context");
-    scene.gpu->detach();
-    GLuint fbo = 0, colour = 0, vao = 0, vbo = 0, ibo = 0, tex = 0;
-    glGenFramebuffers(1, &fbo);
-    glGenTextures(1, &colour);
-    glBindTexture(GL_TEXTURE_2D, colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    std::vector<uint8_t> white(64 * 64 * 4, 255);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+// The same 1,000 quads, written into one vertex array every frame, uploaded with one
+// glBufferSubData per buffer and drawn in one call into a frame of the same size. Every frame
+// binds its own state first, so it can share the context with the backend's frames.
+class HandLoop {
+public:
+    HandLoop() {
+        glGenFramebuffers(1, &fbo_);
+        glGenTextures(1, &colour_);
+        glBindTexture(GL_TEXTURE_2D, colour_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+        glGenTextures(1, &tex_);
+        glBindTexture(GL_TEXTURE_2D, tex_);
+        std::vector<uint8_t> white(64 * 64 * 4, 255);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        vs_.reserve(kSprites * 4);
+        is_.reserve(kSprites * 6);
+        const std::string vsrc = gles3::StageSource(gles3::DefaultSpriteSource(), true, {});
+        const std::string fsrc = gles3::StageSource(gles3::DefaultSpriteSource(), false, {});
+        auto compile = [](GLenum type, const std::string& s) {
+            GLuint id = glCreateShader(type);
+            const char* p = s.c_str();
+            glShaderSource(id, 1, &p, nullptr);
+            glCompileShader(id);
+            return id;
+        };
+        prog_ = glCreateProgram();
+        glAttachShader(prog_, compile(GL_VERTEX_SHADER, vsrc));
+        glAttachShader(prog_, compile(GL_FRAGMENT_SHADER, fsrc));
+        glBindAttribLocation(prog_, 0, "aPosition");
+        glBindAttribLocation(prog_, 1, "aUV");
+        glBindAttribLocation(prog_, 2, "aColor");
+        glLinkProgram(prog_);
+        glGenVertexArrays(1, &vao_);
+        glBindVertexArray(vao_);
+        glGenBuffers(1, &vbo_);
+        glGenBuffers(1, &ibo_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kSprites * 4 * sizeof(V)), nullptr, GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kSprites * 6 * sizeof(uint32_t)), nullptr, GL_DYNAMIC_DRAW);
+        for (int a = 0; a < 3; ++a) glEnableVertexAttribArray(GLuint(a));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(5 * sizeof(float)));
+        glUseProgram(prog_);
+        const float halfH = 5, halfW = halfH * float(kWidth) / float(kHeight);
+        const float m[16] = {1 / halfW, 0, 0, 0, 0, 1 / halfH, 0, 0, 0, 0, 0.002f, 0, 0, 0, 0, 1};
+        glUniformMatrix4fv(glGetUniformLocation(prog_, "uMatrix"), 1, GL_FALSE, m);
+        glUniform4f(glGetUniformLocation(prog_, "_MainTex_ST"), 1, 1, 0, 0);
+        glUniform4f(glGetUniformLocation(prog_, "_Color"), 1, 1, 1, 1);
+        glUniform1i(glGetUniformLocation(prog_, "_MainTex"), 0);
+    }
+    ~HandLoop() {
+        glDeleteProgram(prog_);
+        glDeleteBuffers(1, &vbo_);
+        glDeleteBuffers(1, &ibo_);
+        glDeleteVertexArrays(1, &vao_);
+        glDeleteTextures(1, &tex_);
+        glDeleteTextures(1, &colour_);
+        glDeleteFramebuffers(1, &fbo_);
+    }
+    void frame() {
+        vs_.clear();
+        is_.clear();
+        for (int k = 0; k < kSprites; ++k) {
+            const glm::vec3 p = spritePosition(k);
+            const uint32_t base = uint32_t(vs_.size());
+            vs_.push_back({p.x - 0.16f, p.y - 0.16f, 0, 0, 0, 1, 1, 1, 1});
+            vs_.push_back({p.x - 0.16f, p.y + 0.16f, 0, 0, 0.5f, 1, 1, 1, 1});
+            vs_.push_back({p.x + 0.16f, p.y + 0.16f, 0, 0.5f, 0.5f, 1, 1, 1, 1});
+            vs_.push_back({p.x + 0.16f, p.y - 0.16f, 0, 0.5f, 0, 1, 1, 1, 1});
+            for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) is_.push_back(base + i);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, kWidth, kHeight);
+        glUseProgram(prog_);
+        glBindVertexArray(vao_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex_);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.2f, 0.3f, 0.4f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vs_.size() * sizeof(V)), vs_.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(is_.size() * sizeof(uint32_t)), is_.data());
+        glDrawElements(GL_TRIANGLES, GLsizei(is_.size()), GL_UNSIGNED_INT, nullptr);
+    }
+
+private:
     struct V {
         float x, y, z, u, v, r, g, b, a;
     };
-    std::vector<V> vs;
-    std::vector<uint32_t> is;
-    vs.reserve(kSprites * 4);
-    is.reserve(kSprites * 6);
-    const std::string vsrc = gles3::StageSource(gles3::DefaultSpriteSource(), true, {});
-    const std::string fsrc = gles3::StageSource(gles3::DefaultSpriteSource(), false, {});
-    auto compile = [](GLenum type, const std::string& s) {
-        GLuint id = glCreateShader(type);
-        const char* p = s.c_str();
-        glShaderSource(id, 1, &p, nullptr);
-        glCompileShader(id);
-        return id;
-    };
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, compile(GL_VERTEX_SHADER, vsrc));
-    glAttachShader(prog, compile(GL_FRAGMENT_SHADER, fsrc));
-    glBindAttribLocation(prog, 0, "aPosition");
-    glBindAttribLocation(prog, 1, "aUV");
-    glBindAttribLocation(prog, 2, "aColor");
-    glLinkProgram(prog);
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ibo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kSprites * 4 * sizeof(V)), nullptr, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kSprites * 6 * sizeof(uint32_t)), nullptr, GL_DYNAMIC_DRAW);
-    for (int a = 0; a < 3; ++a) glEnableVertexAttribArray(GLuint(a));
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(3 * sizeof(float)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(5 * sizeof(float)));
-    glUseProgram(prog);
-    const float halfH = 5, halfW = halfH * float(kWidth) / float(kHeight);
-    const float m[16] = {1 / halfW, 0, 0, 0, 0, 1 / halfH, 0, 0, 0, 0, 0.002f, 0, 0, 0, 0, 1};
-    glUniformMatrix4fv(glGetUniformLocation(prog, "uMatrix"), 1, GL_FALSE, m);
-    glUniform4f(glGetUniformLocation(prog, "_MainTex_ST"), 1, 1, 0, 0);
-    glUniform4f(glGetUniformLocation(prog, "_Color"), 1, 1, 1, 1);
-    glUniform1i(glGetUniformLocation(prog, "_MainTex"), 0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, kWidth, kHeight);
+    GLuint fbo_ = 0, colour_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, tex_ = 0, prog_ = 0;
+    std::vector<V> vs_;
+    std::vector<uint32_t> is_;
+};
+
+void BM_HandWrittenLoop1000(benchmark::State& state) {
+    Scene scene(1);  // for the context
+    if (!scene.gpu) return state.SkipWithError("no GPU context");
+    scene.gpu->detach();
+    HandLoop loop;
     for (auto _ : state) {
-        vs.clear();
-        is.clear();
-        for (int k = 0; k < kSprites; ++k) {
-            const glm::vec3 p = spritePosition(k);
-            const uint32_t base = uint32_t(vs.size());
-            vs.push_back({p.x - 0.16f, p.y - 0.16f, 0, 0, 0, 1, 1, 1, 1});
-            vs.push_back({p.x - 0.16f, p.y + 0.16f, 0, 0, 0.5f, 1, 1, 1, 1});
-            vs.push_back({p.x + 0.16f, p.y + 0.16f, 0, 0.5f, 0.5f, 1, 1, 1, 1});
-            vs.push_back({p.x + 0.16f, p.y - 0.16f, 0, 0.5f, 0, 1, 1, 1, 1});
-            for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) is.push_back(base + i);
-        }
-        glClearColor(0.2f, 0.3f, 0.4f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vs.size() * sizeof(V)), vs.data());
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(is.size() * sizeof(uint32_t)), is.data());
-        glDrawElements(GL_TRIANGLES, GLsizei(is.size()), GL_UNSIGNED_INT, nullptr);
+        loop.frame();
         glFinish();
     }
-    glDeleteProgram(prog);
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ibo);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteTextures(1, &tex);
-    glDeleteTextures(1, &colour);
-    glDeleteFramebuffers(1, &fbo);
 }
 
 void BM_Backend1000SpritesTenMaterials(benchmark::State& state) {
@@ -180,12 +221,227 @@ void BM_Backend1000SpritesTenMaterials(benchmark::State& state) {
     state.counters["drawCalls"] = scene.gpu->stats().drawCalls;
 }
 
+// 30 UI text labels on an overlay canvas and 5 world rich-text labels, their text rewritten
+// every frame with glyphs already in the atlas (a win counter): a steady frame's draw calls
+// and heap allocations (the canvas's pointer hit-test counts among them).
+void BM_BackendTextLabelsSteadyFrame(benchmark::State& state) {
+    Scene scene(1, 0);
+    if (!scene.gpu) return state.SkipWithError("no GPU context");
+    std::ifstream file(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    std::shared_ptr<Font> font = Font::Load("DejaVuSans", bytes.str(), 32);
+    if (!font) return state.SkipWithError("no font");
+    scene.gpu->setFontLookup([font](const std::string&, int, int) { return font; });
+    SceneObject* canvas = scene.world.createObject("Canvas");
+    canvas->addComponent<RectTransform>();
+    canvas->addComponent<Canvas>();
+    std::vector<Text*> texts;
+    for (int k = 0; k < 30; ++k) {
+        SceneObject* o = scene.world.createObject("label", canvas);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->setAnchorMin({0, 0});
+        rt->setAnchorMax({0, 0});
+        rt->setPivot({0, 0});
+        rt->setAnchoredPosition({float(k % 3) * 180.0f, float(k / 3) * 90.0f});
+        rt->setSizeDelta({170, 80});
+        auto* t = o->addComponent<Text>();
+        t->font = "DejaVuSans";
+        t->fontSize = 24;
+        t->text = "WIN 0000";
+        texts.push_back(t);
+    }
+    std::vector<RichText*> labels;
+    for (int k = 0; k < 5; ++k) {
+        SceneObject* o = scene.world.createObject("rich");
+        o->transform()->setPosition({0, -4.0f + 2.0f * float(k), 0});
+        auto* t = o->addComponent<RichText>();
+        t->font = font;
+        t->fontSize = 6;
+        t->rectSize = {40, 10};
+        t->text = "<color=#FFD040>BONUS</color> 0000";
+        labels.push_back(t);
+    }
+    font->requestCharacters("0123456789WIN BONUS");
+    std::string digits = "0000";
+    int frame = 0;
+    auto step = [&] {
+        ++frame;
+        for (int d = 0, v = frame; d < 4; ++d, v /= 10) digits[size_t(3 - d)] = char('0' + v % 10);
+        for (Text* t : texts) t->text.replace(4, 4, digits);
+        for (RichText* t : labels) t->text.replace(t->text.size() - 4, 4, digits);
+        scene.world.runFrame();
+        glFinish();
+    };
+    for (int i = 0; i < 10; ++i) step();
+    const long long before = gAllocations.load();
+    for (auto _ : state) step();
+    state.counters["allocs/frame"] = double(gAllocations.load() - before) / double(state.iterations());
+    state.counters["drawCalls"] = scene.gpu->stats().drawCalls;
+}
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[size_t(q * double(v.size() - 1))];
+}
+
+// Backend and hand-written frames one after the other in one context, the pair's order
+// swapped every round so neither always runs on a warmer cache or a quieter machine. Each
+// frame's wall time runs to glFinish; its CPU time is the main thread's alone (the software
+// rasteriser's own threads are not counted). Medians, their ratio, and the median of the
+// per-pair ratios.
+void interleaved(int rounds, int pairsPerRound) {
+    Scene scene(1);
+    if (!scene.gpu) {
+        std::printf("interleaved: skipped, no GPU context\n");
+        return;
+    }
+    HandLoop loop;
+    for (int i = 0; i < 20; ++i) {
+        scene.world.runFrame();
+        loop.frame();
+    }
+    glFinish();
+    const size_t n = size_t(rounds) * size_t(pairsPerRound);
+    std::vector<double> wallA, wallB, cpuA, cpuB, wallRatio, cpuRatio;
+    for (auto* v : {&wallA, &wallB, &cpuA, &cpuB, &wallRatio, &cpuRatio}) v->reserve(n);
+    auto timed = [](auto&& frame, double& wall, double& cpu) {
+        const auto w0 = std::chrono::steady_clock::now();
+        const double c0 = threadCpuSeconds();
+        frame();
+        glFinish();
+        cpu = threadCpuSeconds() - c0;
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    };
+    long long allocations = 0;
+    for (int r = 0; r < rounds; ++r)
+        for (int p = 0; p < pairsPerRound; ++p) {
+            double wa = 0, ca = 0, wb = 0, cb = 0;
+            auto backend = [&] {
+                const long long before = gAllocations.load();
+                scene.world.runFrame();
+                allocations += gAllocations.load() - before;
+            };
+            auto hand = [&] { loop.frame(); };
+            if (r % 2 == 0) {
+                timed(backend, wa, ca);
+                timed(hand, wb, cb);
+            } else {
+                timed(hand, wb, cb);
+                timed(backend, wa, ca);
+            }
+            wallA.push_back(wa), wallB.push_back(wb), cpuA.push_back(ca), cpuB.push_back(cb);
+            wallRatio.push_back(wa / wb), cpuRatio.push_back(ca / cb);
+        }
+    auto us = [](double s) { return s * 1e6; };
+    std::printf("interleaved: %zu frame pairs, 1,000 sprites of one material (backend) against one buffer, one call (hand)\n", n);
+    std::printf("  wall to glFinish   backend median %7.0f us (p25 %6.0f, p75 %6.0f)   hand %7.0f us (p25 %6.0f, p75 %6.0f)\n",
+                us(median(wallA)), us(quantile(wallA, 0.25)), us(quantile(wallA, 0.75)), us(median(wallB)),
+                us(quantile(wallB, 0.25)), us(quantile(wallB, 0.75)));
+    std::printf("  main-thread CPU    backend median %7.0f us (p25 %6.0f, p75 %6.0f)   hand %7.0f us (p25 %6.0f, p75 %6.0f)\n",
+                us(median(cpuA)), us(quantile(cpuA, 0.25)), us(quantile(cpuA, 0.75)), us(median(cpuB)),
+                us(quantile(cpuB, 0.25)), us(quantile(cpuB, 0.75)));
+    const double wr = median(wallA) / median(wallB), cr = median(cpuA) / median(cpuB);
+    std::printf("  ratio of medians   wall %.3fx   CPU %.3fx   (target 1.3x: %s)\n", wr, cr,
+                wr <= 1.3 && cr <= 1.3 ? "within" : "ABOVE");
+    std::printf("  median pair ratio  wall %.3fx   CPU %.3fx\n", median(wallRatio), median(cpuRatio));
+    std::printf("  backend per steady frame: %d draw call(s), %.2f heap allocations\n", scene.gpu->stats().drawCalls,
+                double(allocations) / double(n));
+}
+
+// Where the user waits: the real slot-host at its own 30 frames per second drawing 1,000
+// sprites (its --sprite-load), its per-frame draw time (drawing calls plus the wait for the
+// GPU) read from its --frame-stats file, against the hand-written loop paced at 30 frames per
+// second in this process; host and loop runs alternate, medians over the steady frames.
+void hostRun(const std::string& host, int frames, int rounds) {
+    Scene scene(1);
+    if (!scene.gpu) {
+        std::printf("host: skipped, no GPU context\n");
+        return;
+    }
+    scene.gpu->detach();
+    HandLoop loop;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("slot-gles-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "settings.json") << R"({"packageId": "com.example.spriteload"})";
+    const std::string stats = (dir / "frames.txt").string();
+    std::vector<double> hostDraw, hostUpdate, handDraw;
+    int drawCalls = -1;
+    const int skip = 10;  // start-up frames: boot work and first uploads
+    for (int r = 0; r < rounds; ++r) {
+        const std::string cmd = "'" + host + "' --data '" + dir.string() + "' --frames " + std::to_string(frames) +
+                                " --max-fps 30 --progress off --draw --size " + std::to_string(kWidth) + "x" +
+                                std::to_string(kHeight) + " --sprite-load " + std::to_string(kSprites) +
+                                " --frame-stats '" + stats + "' > /dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) {
+            std::printf("host: %s failed\n", host.c_str());
+            return;
+        }
+        std::ifstream in(stats);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream f(line);
+            long long frame = 0;
+            double update = 0, draw = 0, wait = 0;
+            int calls = 0;
+            if (!(f >> frame >> update >> draw >> wait >> calls) || frame < skip) continue;
+            hostDraw.push_back((draw + wait) * 1e-6);
+            hostUpdate.push_back(update * 1e-6);
+            drawCalls = calls;
+        }
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) {
+            next += std::chrono::microseconds(1000000 / 30);
+            const auto t0 = std::chrono::steady_clock::now();
+            loop.frame();
+            glFinish();
+            if (i >= skip) handDraw.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            std::this_thread::sleep_until(next);
+        }
+    }
+    std::filesystem::remove_all(dir);
+    std::printf("host: slot-host at 30 fps, %d sprites of one material, %zu steady frames (hand loop: %zu, same pacing)\n",
+                kSprites, hostDraw.size(), handDraw.size());
+    std::printf("  draw time (drawing calls + GPU wait)   slot-host median %6.0f us (p25 %6.0f, p75 %6.0f)   hand %6.0f us (p25 %6.0f, p75 %6.0f)\n",
+                median(hostDraw) * 1e6, quantile(hostDraw, 0.25) * 1e6, quantile(hostDraw, 0.75) * 1e6,
+                median(handDraw) * 1e6, quantile(handDraw, 0.25) * 1e6, quantile(handDraw, 0.75) * 1e6);
+    std::printf("  ratio of medians %.3fx (target 1.3x: %s); the rest of the host's frame (updates, scripts) median %.0f us; %d draw call(s) per frame\n",
+                median(hostDraw) / median(handDraw), median(hostDraw) / median(handDraw) <= 1.3 ? "within" : "ABOVE",
+                median(hostUpdate) * 1e6, drawCalls);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Backend1000Sprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandWrittenLoop1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Backend1000SpritesTenMaterials)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BackendTextLabelsSteadyFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    // "--host PATH [ROUNDS]" runs only the slot-host comparison (150 frames per round).
+    if (argc >= 3 && std::strcmp(argv[1], "--host") == 0) {
+        hostRun(argv[2], 150, argc >= 4 ? std::max(1, std::atoi(argv[3])) : 2);
+        return 0;
+    }
+    // "--interleaved ROUNDS" runs only the interleaved comparison (10 pairs per round).
+    if (argc >= 2 && std::strcmp(argv[1], "--interleaved") == 0) {
+        interleaved(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 60, 10);
+        return 0;
+    }
+    interleaved(60, 10);
     return bench::runWithRatios(argc, argv, {{"BM_Backend1000Sprites", "BM_HandWrittenLoop1000"}}, 1.3);
 }

@@ -28,6 +28,10 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
     EXPECT_EQ(o->captureFolder, "/c");
     EXPECT_EQ(o->captureEvery, 5);
     EXPECT_EQ(o->screenshotFile, "/s.png");
+    o = ParseAppOptions({"--frame-stats", "/f.txt", "--sprite-load", "1000"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->frameStatsFile, "/f.txt");
+    EXPECT_EQ(o->spriteLoad, 1000);
 
     struct Case {
         std::vector<std::string> args;
@@ -37,7 +41,8 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
                         {{"--frames", "12x"}, "needs a count"}, {{"--max-fps", "5000"}, "0..1000"},
                         {{"--progress", "fancy"}, "auto, bar"}, {{"--bogus"}, "unknown option"},
                         {{"--size", "720"}, "WxH"},             {{"--size", "0x10"}, "WxH"},
-                        {{"--size", "9000x10"}, "WxH"},         {{"--every", "0"}, "at least 1"}};
+                        {{"--size", "9000x10"}, "WxH"},         {{"--every", "0"}, "at least 1"},
+                        {{"--sprite-load", "-3"}, "0..100000"}, {{"--frame-stats"}, "needs a value"}};
     for (const auto& c : bad) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         EXPECT_FALSE(ParseAppOptions(c.args, error));

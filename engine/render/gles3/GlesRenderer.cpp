@@ -1,10 +1,13 @@
 // The OpenGL ES 3 backend: walks each camera's sorted draw list, builds the frame's vertices
 // on the CPU into reused storage, merges neighbours that share material, variant, texture and
 // property values into one draw call, and runs material blits for the camera image chain.
+// Texts and skeletons are meshes like any other here: a label per material, a skeleton per
+// page material, each run of equal materials one batch.
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -26,11 +29,17 @@
 #include "engine/render/gles3/FrameRenderer.h"
 #include "engine/render/gles3/GlesContext.h"
 #include "engine/render/gles3/ShaderVariants.h"
+#include "engine/render/gles3/UiTextLayout.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/text/Font.h"
+#include "engine/text/RichText.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIInput.h"
 
 namespace engine {
@@ -52,6 +61,8 @@ struct BatchKey {
     const Texture* mainTexture = nullptr;  // a sprite's or graphic's own texture, over the material's
     const PropertySheet* block = nullptr;  // a renderer's property block, or none
     bool depth = false;
+    bool clipped = false;  // a UI graphic under rect masks: drawn inside their world rect only
+    Rect clip;
 };
 
 struct Batch {
@@ -170,30 +181,45 @@ public:
         return true;
     }
     const FrameStats& stats() const override { return stats_; }
+    double finish() override {
+        const auto started = std::chrono::steady_clock::now();
+        glFinish();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    void setFontLookup(FontLookup lookup) override {
+        fontLookup_ = std::move(lookup);
+        fonts_.clear();
+    }
 
     // One camera: clear, its draw list, the canvases it sees, then (with image hooks) a copy
     // into the camera's target for the chain to read.
     void drawCamera(Camera& camera) {
         if (!world_) return;
+        const auto started = std::chrono::steady_clock::now();
         if (!inFrame_) {
             inFrame_ = true;
             stats_.drawCalls = stats_.batches = stats_.vertices = 0;
+            stats_.drawSeconds = 0;
         }
         flushPendingOutput();
         const int w = camera.pixelWidth(), h = camera.pixelHeight();
         if (w != width_ || h != height_) resize(w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glViewport(0, 0, width_, height_);
+        glDisable(GL_SCISSOR_TEST);  // a clipped batch's scissor would cut the clear
         switch (camera.clearFlags) {
             case CameraClear::Skybox:
             case CameraClear::SolidColor: {
                 const glm::vec4 c = camera.backgroundColor;
                 glClearColor(c.r, c.g, c.b, c.a);
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glStencilMask(0xFF);
                 glDepthMask(GL_TRUE);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 break;
             }
             case CameraClear::Depth:
+                glStencilMask(0xFF);
                 glDepthMask(GL_TRUE);
                 glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 break;
@@ -204,15 +230,19 @@ public:
         camUp_ = camera.transform()->up();
         beginBatches();
         const bool perspective = !camera.orthographic;
+        collectWorldLabels(camera);
+        size_t label = 0;
         for (const DrawItem& d : RenderSystem::of(*world_).drawList()) {
+            while (label < worldLabels_.size() && worldLabels_[label].key < d.key) addLabel(*worldLabels_[label++].label);
             if (!d.renderer) continue;
             if (perspective && !insideFrustum(viewProj, d.renderer->bounds())) continue;
             addRenderer(*d.renderer);
         }
+        while (label < worldLabels_.size()) addLabel(*worldLabels_[label++].label);
         collectGraphics();
         for (const auto& g : graphics_)
             if (g.canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay && g.canvas->eventCamera() == &camera)
-                addGraphic(*g.graphic);
+                addEntry(g);
         submit(viewProj);
 
         if (hasImageHooks(camera)) {
@@ -222,16 +252,18 @@ public:
             glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, target.pixels().data());
             pendingOutput_ = &camera;
         }
+        stats_.drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
 
     void endFrame() {
         if (!world_) return;
+        const auto started = std::chrono::steady_clock::now();
         flushPendingOutput();
         // Overlay canvases, over everything, in screen pixels.
         collectGraphics();
         beginBatches();
         for (const auto& g : graphics_)
-            if (g.canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay) addGraphic(*g.graphic);
+            if (g.canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay) addEntry(g);
         if (!vertices_.empty()) {
             glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
             glViewport(0, 0, width_, height_);
@@ -239,7 +271,10 @@ public:
         }
         inFrame_ = false;
         graphicsCollected_ = false;
+        stats_.drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         stats_.programsCompiled = variants_.compiledCount();
+        releaseDeadTextures();
+        stats_.textures = int(textures_.size());
 #ifndef NDEBUG
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
             Log::error("gles: GL error 0x" + hex(e) + " at the end of a frame");
@@ -269,6 +304,7 @@ public:
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratchTarget_, 0);
         glViewport(0, 0, w, h);
         glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         beginBatches();
@@ -299,12 +335,24 @@ private:
         GLuint id = 0;
         int width = 0, height = 0;
         const void* pixels = nullptr;
+        Ref<Texture> texture;  // reads as none once the texture is gone: its GL copy goes too
     };
     struct GraphicEntry {
         int order;
         size_t index;
         Canvas* canvas;
-        Graphic* graphic;
+        Graphic* graphic;   // or, for a UI rich-text label, none
+        RichText* label;
+    };
+    struct WorldLabel {
+        DrawKey key;
+        RichText* label;
+    };
+    struct FontEntry {
+        std::string name;
+        int size = 0, style = 0;
+        std::shared_ptr<Font> font;
+        bool logged = false;
     };
 
     static std::string hex(unsigned v) {
@@ -403,7 +451,22 @@ private:
                 path.push_back(int(std::find(sib.begin(), sib.end(), o) - sib.begin()));
             }
             std::reverse(path.begin(), path.end());
-            graphics_.push_back({canvas->sortingOrder, n++, canvas, g});
+            graphics_.push_back({canvas->sortingOrder, n++, canvas, g, nullptr});
+        }
+        for (RichText* t : RichText::enabledLabels()) {
+            if (!t->isUI || t->world() != world_) continue;
+            Canvas* canvas = nullptr;
+            for (const SceneObject* o = t->sceneObject(); o && !canvas; o = o->parent()) canvas = o->getComponent<Canvas>();
+            if (!canvas || !canvas->isActiveAndEnabled()) continue;
+            if (paths_.size() <= n) paths_.resize(n + 1);
+            std::vector<int>& path = paths_[n];
+            path.clear();
+            for (const SceneObject* o = t->sceneObject(); o && o->parent(); o = o->parent()) {
+                const auto& sib = o->parent()->children();
+                path.push_back(int(std::find(sib.begin(), sib.end(), o) - sib.begin()));
+            }
+            std::reverse(path.begin(), path.end());
+            graphics_.push_back({canvas->sortingOrder, n++, canvas, nullptr, t});
         }
         // std::sort needs no buffer, unlike a stable sort; the index keeps ties stable.
         std::sort(graphics_.begin(), graphics_.end(), [this](const GraphicEntry& a, const GraphicEntry& b) {
@@ -417,6 +480,7 @@ private:
         vertices_.clear();
         indices_.clear();
         batches_.clear();
+        pinned_.clear();
     }
 
     // Starts a new batch unless the last one has the same key.
@@ -425,7 +489,8 @@ private:
             Batch& last = batches_.back();
             const BatchKey& k = last.key;
             if (k.material == key.material && k.program == key.program && k.mainTexture == key.mainTexture &&
-                k.depth == key.depth && sameValues(k.block, key.block)) {
+                k.depth == key.depth && k.clipped == key.clipped && (!k.clipped || k.clip == key.clip) &&
+                sameValues(k.block, key.block)) {
                 last.indexCount += indexCount;
                 return;
             }
@@ -433,13 +498,23 @@ private:
         batches_.push_back({key, uint32_t(indices_.size() - indexCount), indexCount});
     }
 
+    // The hottest loop of a sprite frame: storage grown once, then written in place, and the
+    // transform applied as the affine map it is (no fourth row).
     void addQuads(const SpriteGeometry& g, const glm::mat4& m, glm::vec4 colour, glm::vec2 flip) {
-        const uint32_t base = uint32_t(vertices_.size());
-        for (size_t i = 0; i < g.positions.size(); ++i) {
-            const glm::vec3 p = g.positions[i] * glm::vec3(flip, 1.0f);
-            vertices_.push_back({glm::vec3(m * glm::vec4(p, 1.0f)), g.uvs[i], colour});
+        const size_t base = vertices_.size(), n = g.positions.size(), uvs = std::min(n, g.uvs.size());
+        const size_t firstIndex = indices_.size(), ni = g.indices.size();
+        vertices_.resize(base + n);
+        indices_.resize(firstIndex + ni);
+        const glm::vec3 c0 = glm::vec3(m[0]) * flip.x, c1 = glm::vec3(m[1]) * flip.y, c2(m[2]), c3(m[3]);
+        Vertex* out = vertices_.data() + base;
+        for (size_t i = 0; i < n; ++i) {
+            const glm::vec3& p = g.positions[i];
+            out[i].position = c0 * p.x + c1 * p.y + c2 * p.z + c3;
+            out[i].uv = i < uvs ? g.uvs[i] : glm::vec2(0.0f);
+            out[i].color = colour;
         }
-        for (uint32_t i : g.indices) indices_.push_back(base + i);
+        uint32_t* idx = indices_.data() + firstIndex;
+        for (size_t i = 0; i < ni; ++i) idx[i] = uint32_t(base) + g.indices[i];
     }
 
     void addRenderer(Renderer& r) {
@@ -448,7 +523,7 @@ private:
         const Program* program = variants_.programFor(*material);
         if (!program) return;
         BatchKey key{material, program, nullptr, r.hasPropertyBlock() ? &r.propertyBlock() : nullptr,
-                     material->renderQueue() < 2500};
+                     material->renderQueue() < 2500, false, {}};
         const size_t before = indices_.size();
         const glm::mat4& m = r.transform()->localToWorldMatrix();
         if (auto* s = dynamic_cast<SpriteRenderer*>(&r)) {
@@ -457,7 +532,12 @@ private:
             addQuads(s->geometry(), m, s->color(), {s->flipX() ? -1.0f : 1.0f, s->flipY() ? -1.0f : 1.0f});
         } else if (auto* mr = dynamic_cast<MeshRenderer*>(&r)) {
             Mesh* mesh = mr->mesh();
-            if (!mesh || !addMesh(*mesh, m, *material)) return;
+            if (!mesh) return;
+            if (auto* skeleton = r.sceneObject()->getComponent<SkeletonAnimation>(); skeleton && !skeleton->quadPages().empty()) {
+                addSkeleton(*skeleton, *mesh, m, key);
+                return;
+            }
+            if (!addMesh(*mesh, m, *material)) return;
         } else if (auto* pr = dynamic_cast<ParticleSystemRenderer*>(&r)) {
             ParticleSystem* ps = pr->particleSystem();
             if (!ps) return;
@@ -468,7 +548,7 @@ private:
         if (indices_.size() > before) joinBatch(key, uint32_t(indices_.size() - before));
     }
 
-    bool addMesh(const Mesh& mesh, const glm::mat4& m, const Material& material) {
+    bool indicesInRange(const Mesh& mesh, const Material& material) {
         const size_t n = mesh.vertices.size();
         for (int i : mesh.triangles)
             if (i < 0 || size_t(i) >= n) {
@@ -477,12 +557,119 @@ private:
                                " outside its " + std::to_string(n) + " vertices (material '" + material.name() + "')");
                 return false;
             }
-        const uint32_t base = uint32_t(vertices_.size());
+        return true;
+    }
+
+    void addVertices(const Mesh& mesh, const glm::mat4& m) {
+        const size_t n = mesh.vertices.size();
         for (size_t i = 0; i < n; ++i)
             vertices_.push_back({glm::vec3(m * glm::vec4(mesh.vertices[i], 1.0f)), i < mesh.uv.size() ? mesh.uv[i] : glm::vec2(0.0f),
                                  i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1.0f)});
+    }
+
+    bool addMesh(const Mesh& mesh, const glm::mat4& m, const Material& material) {
+        if (!indicesInRange(mesh, material)) return false;
+        const uint32_t base = uint32_t(vertices_.size());
+        addVertices(mesh, m);
         for (int i : mesh.triangles) indices_.push_back(base + uint32_t(i));
         return true;
+    }
+
+    // One quad per attachment, each with its page's material (or that material's override);
+    // neighbouring quads of one material share a batch.
+    void addSkeleton(SkeletonAnimation& skeleton, const Mesh& mesh, const glm::mat4& m, BatchKey key) {
+        if (!indicesInRange(mesh, *key.material)) return;
+        const uint32_t base = uint32_t(vertices_.size());
+        addVertices(mesh, m);
+        const std::vector<int>& pages = skeleton.quadPages();
+        const size_t quads = std::min(pages.size(), mesh.triangles.size() / 6);
+        const Material* fallback = key.material;
+        const Material* last = nullptr;
+        for (size_t q = 0; q < quads; ++q) {
+            const Material* material = skeleton.pageMaterial(pages[q]);
+            if (!material) material = fallback;
+            if (material != last) {
+                key.program = variants_.programFor(*material);
+                key.material = material;
+                key.depth = material->renderQueue() < 2500;
+                last = material;
+            }
+            if (!key.program) continue;
+            for (size_t k = 0; k < 6; ++k) indices_.push_back(base + uint32_t(mesh.triangles[q * 6 + k]));
+            joinBatch(key, 6);
+        }
+    }
+
+    // This camera's world labels in the draw list's order (they have no sorting layer or
+    // order of their own), farther first.
+    void collectWorldLabels(const Camera& camera) {
+        worldLabels_.clear();
+        const glm::vec3 eye = camera.transform()->position(), forward = camera.transform()->forward();
+        for (RichText* t : RichText::enabledLabels()) {
+            if (t->isUI || t->world() != world_ || t->materials().empty() || !t->materials()[0]) continue;
+            const float depth = glm::dot(t->transform()->position() - eye, forward);
+            worldLabels_.push_back({drawKeyOf(t->materials()[0]->renderQueue(), 0, 0, depth), t});
+        }
+        std::sort(worldLabels_.begin(), worldLabels_.end(), [](const WorldLabel& a, const WorldLabel& b) { return a.key < b.key; });
+    }
+
+    // A rich-text label: the font's mesh, then the inline sprites' mesh, each with its material.
+    void addLabel(RichText& t) {
+        const TextInfo& info = t.textInfo();
+        const glm::mat4& m = t.transform()->localToWorldMatrix();
+        for (size_t k = 0; k < info.meshInfo.size() && k < t.materials().size(); ++k) {
+            Material* material = t.materials()[k].get();
+            const Mesh* mesh = info.meshInfo[k].mesh.get();
+            if (!material || !mesh || mesh->triangles.empty()) continue;
+            const Program* program = variants_.programFor(*material);
+            if (!program) continue;
+            const size_t before = indices_.size();
+            if (!addMesh(*mesh, m, *material)) continue;
+            joinBatch({material, program, nullptr, nullptr, material->renderQueue() < 2500, false, {}}, uint32_t(indices_.size() - before));
+        }
+    }
+
+    void addEntry(const GraphicEntry& e) {
+        if (e.graphic) addGraphic(*e.graphic);
+        else if (e.label) addLabel(*e.label);
+    }
+
+    // The label's font, asked of the lookup only when the name, size or style changed.
+    Font* fontFor(const Text& t) {
+        FontEntry& f = fonts_[&t];
+        const int style = int(t.fontStyle);
+        if (!f.font || f.name != t.font || f.size != t.fontSize || f.style != style) {
+            f.name = t.font;
+            f.size = t.fontSize;
+            f.style = style;
+            f.font = fontLookup_ ? fontLookup_(t.font, t.fontSize, style) : nullptr;
+            if (!f.font && !f.logged) {
+                f.logged = true;
+                Log::warning("gles: UI text '" + (t.sceneObject() ? t.sceneObject()->name() : std::string()) +
+                             "' names font '" + t.font + "', which " +
+                             (fontLookup_ ? "the font lookup does not find" : "no font lookup was set to find") + "; not drawn");
+            }
+        }
+        return f.font.get();
+    }
+
+    void addText(Text& t, BatchKey key) {
+        const RectTransform* rt = t.rectTransform();
+        Font* font = rt ? fontFor(t) : nullptr;
+        if (!font) return;
+        textLayout_.build(t, *font, rt->rect(), textQuads_);
+        if (textQuads_.indices.empty()) return;
+        const glm::mat4& m = t.transform()->localToWorldMatrix();
+        const uint32_t base = uint32_t(vertices_.size());
+        for (size_t i = 0; i < textQuads_.positions.size(); ++i)
+            vertices_.push_back({glm::vec3(m * glm::vec4(textQuads_.positions[i], 1.0f)), textQuads_.uvs[i], textQuads_.colors[i]});
+        for (uint32_t i : textQuads_.indices) indices_.push_back(base + i);
+        // A later label's new glyphs may replace the atlas before this batch is drawn: the one
+        // these glyphs were placed in stays alive until then.
+        const std::shared_ptr<Texture>& atlas = font->texture();
+        if (pinned_.empty() || pinned_.back() != atlas) pinned_.push_back(atlas);
+        key.mainTexture = atlas.get();
+        joinBatch(key, uint32_t(textQuads_.indices.size()));
     }
 
     // Camera-facing quads, one per live particle.
@@ -509,11 +696,16 @@ private:
         if (!material) return;
         const Program* program = variants_.programFor(*material);
         if (!program) return;
+        BatchKey key{material, program, g.mainTexture(), nullptr, false, false, {}};
+        key.clipped = g.clipRect(key.clip);
+        if (auto* t = dynamic_cast<Text*>(&g)) {
+            addText(*t, key);
+            return;
+        }
         g.buildGeometry(uiGeometry_);
         const size_t before = indices_.size();
         addQuads(uiGeometry_, g.transform()->localToWorldMatrix(), g.color, {1.0f, 1.0f});
-        if (indices_.size() > before)
-            joinBatch({material, program, g.mainTexture(), nullptr, false}, uint32_t(indices_.size() - before));
+        if (indices_.size() > before) joinBatch(key, uint32_t(indices_.size() - before));
     }
 
     void upload() {
@@ -543,6 +735,7 @@ private:
             glUseProgram(p.id);
             if (p.matrix >= 0) glUniformMatrix4fv(p.matrix, 1, GL_FALSE, &viewProj[0][0]);
             bindValues(p, *b.key.material, b.key.block, b.key.mainTexture, 0);
+            scissor(b.key, viewProj);
             if (b.key.depth) {
                 glEnable(GL_DEPTH_TEST);
                 glDepthFunc(GL_LEQUAL);
@@ -554,6 +747,22 @@ private:
             ++stats_.drawCalls;
             ++stats_.batches;
         }
+    }
+
+    // A clipped batch draws inside its world rect's pixels (the rect on the z = 0 plane).
+    void scissor(const BatchKey& key, const glm::mat4& viewProj) {
+        if (!key.clipped) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        const glm::vec4 a = viewProj * glm::vec4(key.clip.x, key.clip.y, 0, 1);
+        const glm::vec4 b = viewProj * glm::vec4(key.clip.xMax(), key.clip.yMax(), 0, 1);
+        auto px = [](float ndc, int size) { return (ndc * 0.5f + 0.5f) * float(size); };
+        const float x0 = px(std::min(a.x / a.w, b.x / b.w), width_), x1 = px(std::max(a.x / a.w, b.x / b.w), width_);
+        const float y0 = px(std::min(a.y / a.w, b.y / b.w), height_), y1 = px(std::max(a.y / a.w, b.y / b.w), height_);
+        const int ix = int(std::lround(x0)), iy = int(std::lround(y0));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(ix, iy, std::max(0, int(std::lround(x1)) - ix), std::max(0, int(std::lround(y1)) - iy));
     }
 
     // A value by name: the property block over the material over the shader's default.
@@ -651,6 +860,18 @@ private:
         glBlendFunc(gles3::blendFactor(src), gles3::blendFactor(dst));
         glBlendEquation(gles3::blendOperation(op));
         glDepthMask(intOf("_ZWrite", m.renderQueue() < 2500 ? 1 : 0) ? GL_TRUE : GL_FALSE);
+        // Stencil by the table in docs/rendering.md; "always pass, keep" needs no test at all.
+        const int comp = intOf("_StencilComp", 8), stencilOp = intOf("_StencilOp", 0);
+        if ((comp == 8 || comp == 0) && stencilOp == 0) {
+            glDisable(GL_STENCIL_TEST);
+        } else {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(gles3::stencilCompare(comp), intOf("_Stencil", 0) & 0xFF, GLuint(intOf("_StencilReadMask", 255)) & 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, gles3::stencilOperation(stencilOp));
+        }
+        glStencilMask(GLuint(intOf("_StencilWriteMask", 255)) & 0xFF);
+        const int colourMask = intOf("_ColorMask", 15);  // 8 red, 4 green, 2 blue, 1 alpha
+        glColorMask((colourMask & 8) != 0, (colourMask & 4) != 0, (colourMask & 2) != 0, (colourMask & 1) != 0);
         const int cull = intOf("_Cull", 0);  // 0 off, 1 front, 2 back
         if (cull == 1 || cull == 2) {
             glEnable(GL_CULL_FACE);
@@ -678,7 +899,10 @@ private:
     // bottom-up order.
     void bindTexture(const Texture& t) {
         Uploaded& u = textures_[t.instanceId()];
-        if (!u.id) glGenTextures(1, &u.id);
+        if (!u.id) {
+            glGenTextures(1, &u.id);
+            u.texture.reset(&t);
+        }
         glBindTexture(GL_TEXTURE_2D, u.id);
         if (u.width != t.width() || u.height != t.height() || u.pixels != t.pixels().data()) {
             u.width = t.width();
@@ -694,6 +918,18 @@ private:
         setSampling(t.filterMode, t.wrapMode);
     }
 
+    // A replaced font atlas or a freed sprite sheet must not keep its GPU memory for the run.
+    void releaseDeadTextures() {
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (it->second.texture.alive()) {
+                ++it;
+                continue;
+            }
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        }
+    }
+
     World* world_ = nullptr;
     std::unique_ptr<GlesSystem> system_;
     int width_ = 0, height_ = 0;
@@ -705,6 +941,12 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<Batch> batches_;
     std::vector<GraphicEntry> graphics_;
+    std::vector<WorldLabel> worldLabels_;
+    FontLookup fontLookup_;
+    std::unordered_map<const Text*, FontEntry> fonts_;
+    gles3::UiTextLayout textLayout_;
+    gles3::TextQuads textQuads_;
+    std::vector<std::shared_ptr<Texture>> pinned_;  // atlases this frame's batches still draw from
     std::vector<std::vector<int>> paths_;
     bool graphicsCollected_ = false;
     SpriteGeometry uiGeometry_;
