@@ -1,6 +1,7 @@
-// Rich-text parsing (tags kept as literal text when malformed), line breaking, alignment
-// and the per-material buffers. Buffers only grow, so regenerating a label whose glyphs are
-// in the atlas allocates nothing.
+// Rich-text parsing (tags kept as literal text when malformed), shaping, line breaking,
+// alignment, auto-size and the per-material buffers. Buffers only grow and shaped runs are
+// kept while the text stays, so regenerating a label whose glyphs are in the atlas allocates
+// nothing.
 #include "engine/text/RichText.h"
 
 #include <algorithm>
@@ -102,6 +103,9 @@ const ClassInfo& RichText::staticClass() {
                                     .field("enableWordWrapping", &RichText::enableWordWrapping)
                                     .field("rectSize", &RichText::rectSize)
                                     .field("isUI", &RichText::isUI)
+                                    .field("enableAutoSizing", &RichText::enableAutoSizing)
+                                    .field("fontSizeMin", &RichText::fontSizeMin)
+                                    .field("fontSizeMax", &RichText::fontSizeMax)
                                     .done();
     return c;
 }
@@ -132,6 +136,7 @@ bool RichText::applyTag(std::string_view tag) {
     }
     if (tag == "/size") {
         if (sizeStack_.size() > 1) sizeStack_.pop_back();
+        pendingBreak_ = true;
         return true;
     }
     if (tag.starts_with("color=")) {
@@ -147,6 +152,7 @@ bool RichText::applyTag(std::string_view tag) {
         float n = 0;
         if (!parseNumber(v, n) || n <= 0) return false;
         sizeStack_.push_back(percent ? fontSize * n / 100.0f : n);
+        pendingBreak_ = true;
         return true;
     }
     if (!tag.starts_with("sprite") || !spriteAsset || !spriteAsset->texture) return false;
@@ -186,8 +192,10 @@ bool RichText::applyTag(std::string_view tag) {
     g.lineHeight = float(font->lineHeight()) * scale;
     g.ascent = h;
     g.descent = float(font->descent()) * scale;
+    g.scale = scale;
     g.visible = true;
     glyphs_.push_back(g);
+    pendingBreak_ = true;
     return true;
 }
 
@@ -195,9 +203,7 @@ void RichText::parse() {
     glyphs_.clear();
     colorStack_.assign(1, toU8(color));
     sizeStack_.assign(1, fontSize);
-    font->requestCharacters(text);
-    bool missing = false;
-    CharacterInfo ci;
+    pendingBreak_ = false;
     for (size_t i = 0; i < text.size();) {
         if (text[i] == '<') {
             const size_t end = text.find('>', i + 1);
@@ -211,31 +217,84 @@ void RichText::parse() {
         Glyph g{};
         g.cp = cp;
         g.color = colorStack_.back();
+        g.scale = scale;
         g.lineHeight = float(font->lineHeight()) * scale;
         g.ascent = float(font->ascent()) * scale;
         g.descent = float(font->descent()) * scale;
         g.newline = cp == '\n';
         g.space = cp == ' ' || cp == '\t' || g.newline;
-        if (!g.newline) {
-            if (!font->getCharacterInfo(cp, ci)) missing = true;
-            g.advance = float(ci.advance) * scale;
-            g.x0 = float(ci.minX) * scale;
-            g.x1 = float(ci.maxX) * scale;
-            g.y0 = float(ci.minY) * scale;
-            g.y1 = float(ci.maxY) * scale;
-            g.uv[0] = ci.uvBottomLeft;
-            g.uv[1] = ci.uvTopLeft;
-            g.uv[2] = ci.uvTopRight;
-            g.uv[3] = ci.uvBottomRight;
-            g.visible = !g.space && ci.maxX > ci.minX && ci.maxY > ci.minY;
-        }
+        g.runBreak = pendingBreak_;
+        pendingBreak_ = false;
         glyphs_.push_back(g);
+    }
+    shapeRuns();
+    bool missing = false;
+    CharacterInfo ci;
+    for (size_t i = 0; i < glyphs_.size(); ++i) {
+        Glyph& g = glyphs_[i];
+        if (g.material != 0 || g.newline) continue;
+        const ShapedCharacter& sc = shaped_[i];
+        if (!sc.drawn) continue;  // merged into the glyph before it
+        if (!font->getGlyphInfo(sc.glyph, ci)) missing = true;
+        const float s = g.scale;
+        g.advance = sc.advance * s;
+        g.x0 = (float(ci.minX) + sc.xOffset) * s;
+        g.x1 = (float(ci.maxX) + sc.xOffset) * s;
+        g.y0 = (float(ci.minY) + sc.yOffset) * s;
+        g.y1 = (float(ci.maxY) + sc.yOffset) * s;
+        g.uv[0] = ci.uvBottomLeft;
+        g.uv[1] = ci.uvTopLeft;
+        g.uv[2] = ci.uvTopRight;
+        g.uv[3] = ci.uvBottomRight;
+        g.visible = !g.space && ci.maxX > ci.minX && ci.maxY > ci.minY;
     }
     if (missing && !reportedMissing_) {
         reportedMissing_ = true;
         Log::warning("rich text \"" + (sceneObject() ? sceneObject()->name() : std::string()) + "\": font \"" +
                      font->name() + "\" lacks some characters; drawn as its missing-glyph box");
     }
+}
+
+void RichText::shapeRuns() {
+    if (shaped_.size() == glyphs_.size() && shapedFont_ == font && shapedSheet_ == spriteAsset && shapedText_ == text)
+        return;
+    shaped_.assign(glyphs_.size(), ShapedCharacter{});
+    const auto shapeable = [&](size_t k) { return glyphs_[k].material == 0 && !glyphs_[k].newline; };
+    for (size_t i = 0; i < glyphs_.size();) {
+        if (!shapeable(i)) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        runCodePoints_.clear();
+        do runCodePoints_.push_back(glyphs_[j++].cp);
+        while (j < glyphs_.size() && shapeable(j) && !glyphs_[j].runBreak);
+        font->shape(runCodePoints_.data(), runCodePoints_.size(), &shaped_[i]);
+        i = j;
+    }
+    shapedText_ = text;
+    shapedFont_ = font;
+    shapedSheet_ = spriteAsset;
+}
+
+float RichText::fitFontSize() {
+    const float lo0 = std::max(std::min(fontSizeMin, fontSizeMax), 0.01f), hi0 = std::max(fontSizeMin, fontSizeMax);
+    const float wrap = enableWordWrapping ? rectSize.x : 0.0f;
+    const auto fits = [&](float size) {
+        fontSize = size;
+        parse();
+        layout(wrap, false);
+        // A hair of slack: a box that fits exactly must not fail on rounding.
+        return preferred_.x <= rectSize.x * 1.0001f + 1e-4f && preferred_.y <= rectSize.y * 1.0001f + 1e-4f;
+    };
+    if (fits(hi0)) return hi0;
+    if (!fits(lo0)) return lo0;
+    float lo = lo0, hi = hi0;
+    while (hi - lo > 0.01f) {
+        const float mid = (lo + hi) * 0.5f;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return std::floor(lo * 100.0f) / 100.0f;
 }
 
 void RichText::layout(float wrapWidth, bool emit) {
@@ -354,9 +413,12 @@ void RichText::layout(float wrapWidth, bool emit) {
 
 void RichText::forceMeshUpdate() {
     if (!font) return;
+    if (enableAutoSizing) fontSize = fitFontSize();
     parse();
     layout(enableWordWrapping ? rectSize.x : 0.0f, true);
-    materials_[0] = font->material();
+    materials_[0] = instanceMaterial_ ? instanceMaterial_ : fontSharedMaterial();
+    // The atlas texture is replaced when it grows; a material set in the font's place follows it.
+    if (materials_[0] != font->material()) materials_[0]->setMainTexture(font->texture().get());
     materials_[1] = spriteAsset ? spriteAsset->material() : nullptr;
     updateVertexData();
     const bool textChanged = !everBuilt_ || builtText_ != text;
@@ -367,6 +429,9 @@ void RichText::forceMeshUpdate() {
     builtRect_ = rectSize;
     builtColor_ = color;
     builtWrap_ = enableWordWrapping;
+    builtAutoSize_ = enableAutoSizing;
+    builtSizeMin_ = fontSizeMin;
+    builtSizeMax_ = fontSizeMax;
     everBuilt_ = true;
     if (textChanged) {
         // Copied: a listener may add or remove listeners.
@@ -418,7 +483,40 @@ float RichText::preferredHeight() {
 bool RichText::changed() const {
     return !everBuilt_ || builtText_ != text || builtFont_ != font.get() || builtSize_ != fontSize ||
            builtAlignment_ != alignment || builtRect_ != rectSize || builtColor_ != color ||
-           builtWrap_ != enableWordWrapping;
+           builtWrap_ != enableWordWrapping || builtAutoSize_ != enableAutoSizing ||
+           (enableAutoSizing && (builtSizeMin_ != fontSizeMin || builtSizeMax_ != fontSizeMax));
+}
+
+std::shared_ptr<Material> RichText::fontSharedMaterial() const {
+    if (sharedMaterial_) return sharedMaterial_;
+    return font ? font->material() : nullptr;
+}
+
+void RichText::setFontSharedMaterial(std::shared_ptr<Material> material) {
+    sharedMaterial_ = std::move(material);
+    instanceMaterial_.reset();
+    materials_[0] = fontSharedMaterial();
+}
+
+const std::shared_ptr<Material>& RichText::fontMaterial() {
+    if (!instanceMaterial_) {
+        if (auto shared = fontSharedMaterial()) {
+            instanceMaterial_ = Material::Copy(*shared);
+            instanceMaterial_->setName(shared->name() + " (Instance)");
+        }
+        materials_[0] = instanceMaterial_;
+    }
+    return instanceMaterial_;
+}
+
+void RichText::setFontMaterial(std::shared_ptr<Material> material) {
+    instanceMaterial_ = std::move(material);
+    materials_[0] = instanceMaterial_ ? instanceMaterial_ : fontSharedMaterial();
+}
+
+Rect RichText::localRect() const {
+    const float unit = isUI ? 1.0f : 0.1f;
+    return {-rectSize.x * 0.5f * unit, -rectSize.y * 0.5f * unit, rectSize.x * unit, rectSize.y * unit};
 }
 
 void RichText::onLateUpdate() {

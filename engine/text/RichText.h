@@ -1,6 +1,7 @@
-// The rich-text mesh (world and UI kinds): text with <color>, <size> and <sprite> tags laid
-// out in a rectangle with alignment and wrapping, one mesh per material (the font's, then the
-// sprite sheet's), and per-character text information scripts can edit and push back.
+// The rich-text mesh (world and UI kinds): text with <color>, <size> and <sprite> tags shaped
+// and laid out in a rectangle with alignment, wrapping and auto-size, one mesh per material
+// (the font's, then the sprite sheet's), and per-character text information scripts can edit
+// and push back.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -21,9 +22,16 @@
 namespace engine {
 
 // Inline sprites: one sheet texture and named pixel rectangles in it (rows top to bottom).
+// Asset: "<name>.spritesheet.json" (docs/text.md).
 class TextSpriteSheet : public Object {
     SLOT_CLASS(TextSpriteSheet)
 public:
+    // Parses a declaration; the texture comes from `texture` (a path beside the sheet). None
+    // and `error` naming the sheet and the field when it is malformed or the texture is missing.
+    static std::shared_ptr<TextSpriteSheet> Parse(
+        std::string_view json, std::string_view sourceName,
+        const std::function<std::shared_ptr<Texture>(std::string_view)>& texture, std::string* error);
+
     struct Sprite {
         int id = 0;
         std::string name;
@@ -90,6 +98,27 @@ public:
     bool enableWordWrapping = true;
     glm::vec2 rectSize{200, 50};    // the layout rectangle, centred on the object
     bool isUI = false;              // the world kind lays out at a tenth of a unit per unit size
+    // Auto-size: each regeneration sets fontSize to the largest size in [fontSizeMin,
+    // fontSizeMax] at which the text fits the rectangle (fontSizeMin when none does).
+    bool enableAutoSizing = false;
+    float fontSizeMin = 18, fontSizeMax = 72;
+
+    // The keyword that turns on clipping to "_ClipRect" (xMin, yMin, xMax, yMax) in the font
+    // material's shader.
+    static constexpr const char* kClipKeyword = "UI_CLIP_RECT";
+    // The material every label of the font shares: the font's own unless one was set.
+    std::shared_ptr<Material> fontSharedMaterial() const;
+    // Also drops this label's instance material.
+    void setFontSharedMaterial(std::shared_ptr<Material> material);
+    // This label's own material: on first ask a copy of the shared one named
+    // "<shared name> (Instance)"; drawn instead of the shared one from then on.
+    const std::shared_ptr<Material>& fontMaterial();
+    void setFontMaterial(std::shared_ptr<Material> material);
+    bool hasInstanceMaterial() const { return instanceMaterial_ != nullptr; }
+    // The layout rectangle in the object's local space (units of the kind).
+    Rect localRect() const;
+    // Keeps the colour and replaces only its alpha.
+    void setAlpha(float alpha) { color.a = alpha; }
 
     // Lays out and fills the buffers and meshes now.
     void forceMeshUpdate();
@@ -115,14 +144,17 @@ private:
         float advance, x0, x1, y0, y1;  // scaled box relative to the pen on the baseline
         glm::vec2 uv[4];                // bottom-left, top-left, top-right, bottom-right
         glm::u8vec4 color;
-        float lineHeight, ascent, descent;
+        float scale, lineHeight, ascent, descent;
         bool visible, space, newline;
+        bool runBreak;  // a <size> or <sprite> tag came before it: a new shaping run
     };
     struct Line {
         size_t first = 0, end = 0;
         float width = 0, ascent = 0, descent = 0, height = 0;
     };
     void parse();
+    void shapeRuns();
+    float fitFontSize();
     bool applyTag(std::string_view tag);
     void layout(float wrapWidth, bool emit);
     bool changed() const;
@@ -133,13 +165,23 @@ private:
     std::vector<glm::u8vec4> colorStack_;
     std::vector<float> sizeStack_;
     std::vector<std::shared_ptr<Material>> materials_;
+    std::shared_ptr<Material> sharedMaterial_, instanceMaterial_;
+    // The shaped runs of the last text, kept while text, font and sprite sheet stay the same
+    // (shaping is at the font's own size, so size changes reuse them).
+    std::vector<ShapedCharacter> shaped_;
+    std::vector<uint32_t> runCodePoints_;
+    std::string shapedText_;
+    std::shared_ptr<Font> shapedFont_;
+    std::shared_ptr<TextSpriteSheet> shapedSheet_;
+    bool pendingBreak_ = false;
     std::string builtText_;
     const Font* builtFont_ = nullptr;
     float builtSize_ = 0;
     int builtAlignment_ = 0;
     glm::vec2 builtRect_{0};
     glm::vec4 builtColor_{0};
-    bool builtWrap_ = false, everBuilt_ = false, reportedMissing_ = false;
+    float builtSizeMin_ = 0, builtSizeMax_ = 0;
+    bool builtWrap_ = false, builtAutoSize_ = false, everBuilt_ = false, reportedMissing_ = false;
     glm::vec2 preferred_{0};
 };
 
