@@ -316,10 +316,18 @@ std::shared_ptr<Object> loadFontAsset(AssetSource& s, std::string* error) {
         return nullptr;
     FontStyle style = FontStyle::Normal;
     if (!styleFromName(styleName, style)) return r.fail("style", "unknown style '" + styleName + "'"), nullptr;
+    // The file is named whole or beside the font asset, like the references of render assets.
     std::string why;
-    auto bytes = s.resolver ? std::dynamic_pointer_cast<TextAsset>(
-                                  s.resolver->resolveAsset(file, &TextAsset::staticClass(), &why))
-                            : nullptr;
+    std::shared_ptr<TextAsset> bytes;
+    if (s.resolver) {
+        bytes = std::dynamic_pointer_cast<TextAsset>(s.resolver->resolveAsset(file, &TextAsset::staticClass(), &why));
+        const auto slash = s.name.rfind('/');
+        if (!bytes && slash != std::string::npos) {
+            std::string besideWhy;
+            bytes = std::dynamic_pointer_cast<TextAsset>(s.resolver->resolveAsset(
+                s.name.substr(0, slash + 1) + file, &TextAsset::staticClass(), &besideWhy));
+        }
+    }
     if (!bytes) return r.fail("file", "no font file '" + file + "'" + (why.empty() ? "" : ": " + why)), nullptr;
     return Font::Load(s.name, bytes->text(), px, style, error);
 }

@@ -50,32 +50,6 @@ Listeners& listeners() {
 
 }  // namespace
 
-const ClassInfo& TextSpriteSheet::staticClass() {
-    static const ClassInfo& c = ClassBuilder<TextSpriteSheet>("TextSpriteSheet").done();
-    return c;
-}
-
-const TextSpriteSheet::Sprite* TextSpriteSheet::find(int id) const {
-    for (const auto& s : sprites)
-        if (s.id == id) return &s;
-    return nullptr;
-}
-
-const TextSpriteSheet::Sprite* TextSpriteSheet::find(std::string_view name) const {
-    for (const auto& s : sprites)
-        if (s.name == name) return &s;
-    return nullptr;
-}
-
-const std::shared_ptr<Material>& TextSpriteSheet::material() {
-    if (!material_) {
-        material_ = Material::Copy(*Material::defaultUI());
-        material_->setName(name() + " material");
-    }
-    material_->setMainTexture(texture.get());
-    return material_;
-}
-
 void TextMeshInfo::resizeMeshInfo(int size) {
     const size_t n = size_t(std::max(size, 0));
     vertices.resize(n);
@@ -155,7 +129,7 @@ bool RichText::applyTag(std::string_view tag) {
         pendingBreak_ = true;
         return true;
     }
-    if (!tag.starts_with("sprite") || !spriteAsset || !spriteAsset->texture) return false;
+    if (!tag.starts_with("sprite=") && !tag.starts_with("sprite name=")) return false;
     const TextSpriteSheet::Sprite* sprite = nullptr;
     std::string_view rest = tag.substr(6);
     if (rest.starts_with("=")) {
@@ -163,11 +137,22 @@ bool RichText::applyTag(std::string_view tag) {
         rest.remove_prefix(1);
         auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), id);
         if (ec != std::errc() || p != rest.data() + rest.size()) return false;
-        sprite = spriteAsset->find(id);
-    } else if (rest.starts_with(" name=")) {
+        if (spriteAsset) sprite = spriteAsset->find(id);
+    } else {
         rest.remove_prefix(6);
         if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
-        sprite = spriteAsset->find(rest);
+        if (spriteAsset) sprite = spriteAsset->find(rest);
+    }
+    if (!sprite || !spriteAsset->texture) {
+        if (!reportedSprite_) {
+            reportedSprite_ = true;
+            const std::string label = sceneObject() ? sceneObject()->name() : std::string();
+            Log::error("rich text \"" + label + "\": <" + std::string(tag) + "> kept as text: " +
+                       (!spriteAsset ? std::string("the label has no sprite sheet")
+                        : !spriteAsset->texture ? "sprite sheet \"" + spriteAsset->name() + "\" has no texture"
+                                                 : "sprite sheet \"" + spriteAsset->name() + "\" has no such sprite"));
+        }
+        return false;
     }
     if (!sprite || sprite->rect.height <= 0) return false;
     const float scale = sizeStack_.back() / float(font->fontSize());
@@ -350,6 +335,7 @@ void RichText::layout(float wrapWidth, bool emit) {
     }
     preferred_ = {blockW, blockH};
     if (!emit) return;
+    laidOut_ = preferred_;
 
     const float unit = isUI ? 1.0f : 0.1f;
     const int h = alignment & 0xFF, v = alignment & 0xFF00;

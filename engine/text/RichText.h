@@ -128,6 +128,9 @@ public:
     void updateVertexData();
     float preferredWidth();
     float preferredHeight();
+    // The laid-out block (widest line, height of the lines) of the last regeneration, in units
+    // of the kind; what auto-size fits into the rectangle.
+    glm::vec2 layoutSize() const { return laidOut_ * (isUI ? 1.0f : 0.1f); }
 
     const std::vector<std::shared_ptr<Material>>& materials() const { return materials_; }
 
@@ -181,8 +184,9 @@ private:
     glm::vec2 builtRect_{0};
     glm::vec4 builtColor_{0};
     float builtSizeMin_ = 0, builtSizeMax_ = 0;
-    bool builtWrap_ = false, builtAutoSize_ = false, everBuilt_ = false, reportedMissing_ = false;
-    glm::vec2 preferred_{0};
+    bool builtWrap_ = false, builtAutoSize_ = false, everBuilt_ = false, reportedMissing_ = false,
+         reportedSprite_ = false;
+    glm::vec2 preferred_{0}, laidOut_{0};
 };
 
 }  // namespace engine
