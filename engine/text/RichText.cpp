@@ -163,6 +163,7 @@ bool RichText::applyTag(std::string_view tag) {
     const float vTop = 1.0f - sprite->rect.y / th, vBottom = 1.0f - sprite->rect.yMax() / th;
     Glyph g{};
     g.cp = 0xE000 + uint32_t(sprite->id & 0x7FF);  // a private-use code unit stands for it
+    g.shapeCp = g.cp;
     g.material = 1;
     g.advance = w;
     g.x0 = 0;
@@ -200,7 +201,9 @@ void RichText::parse() {
         const uint32_t cp = Font::nextCodePoint(text, i);
         const float scale = sizeStack_.back() / float(font->fontSize());
         Glyph g{};
-        g.cp = cp;
+        const bool astral = cp > 0xFFFF;
+        g.cp = astral ? 0xD800 + ((cp - 0x10000) >> 10) : cp;
+        g.shapeCp = cp;
         g.color = colorStack_.back();
         g.scale = scale;
         g.lineHeight = float(font->lineHeight()) * scale;
@@ -211,13 +214,18 @@ void RichText::parse() {
         g.runBreak = pendingBreak_;
         pendingBreak_ = false;
         glyphs_.push_back(g);
+        if (astral) {
+            g.cp = 0xDC00 + ((cp - 0x10000) & 0x3FF);
+            g.trail = true;
+            glyphs_.push_back(g);
+        }
     }
     shapeRuns();
     bool missing = false;
     CharacterInfo ci;
     for (size_t i = 0; i < glyphs_.size(); ++i) {
         Glyph& g = glyphs_[i];
-        if (g.material != 0 || g.newline) continue;
+        if (g.material != 0 || g.newline || g.trail) continue;
         const ShapedCharacter& sc = shaped_[i];
         if (!sc.drawn) continue;  // merged into the glyph before it
         if (!font->getGlyphInfo(sc.glyph, ci)) missing = true;
@@ -244,7 +252,9 @@ void RichText::shapeRuns() {
     if (shaped_.size() == glyphs_.size() && shapedFont_ == font && shapedSheet_ == spriteAsset && shapedText_ == text)
         return;
     shaped_.assign(glyphs_.size(), ShapedCharacter{});
-    const auto shapeable = [&](size_t k) { return glyphs_[k].material == 0 && !glyphs_[k].newline; };
+    const auto shapeable = [&](size_t k) {
+        return glyphs_[k].material == 0 && !glyphs_[k].newline && !glyphs_[k].trail;
+    };
     for (size_t i = 0; i < glyphs_.size();) {
         if (!shapeable(i)) {
             ++i;
@@ -252,7 +262,7 @@ void RichText::shapeRuns() {
         }
         size_t j = i;
         runCodePoints_.clear();
-        do runCodePoints_.push_back(glyphs_[j++].cp);
+        do runCodePoints_.push_back(glyphs_[j++].shapeCp);
         while (j < glyphs_.size() && shapeable(j) && !glyphs_[j].runBreak);
         font->shape(runCodePoints_.data(), runCodePoints_.size(), &shaped_[i]);
         i = j;

@@ -55,7 +55,9 @@ enum TextAlignmentOption : int {
 };
 
 struct TextCharacterInfo {
-    uint32_t character = 0;  // the code point
+    // A 16-bit code unit: a character beyond U+FFFF takes two records, its high surrogate
+    // (with the quad) and its low surrogate (invisible, no quad).
+    uint32_t character = 0;
     int materialReferenceIndex = 0;
     int vertexIndex = 0;     // first of its four vertices in its material's buffers
     bool isVisible = false;
@@ -142,7 +144,8 @@ public:
 
 private:
     struct Glyph {
-        uint32_t cp;
+        uint32_t cp;       // the code unit of the record
+        uint32_t shapeCp;  // the whole code point, shaped and drawn
         int material;
         float advance, x0, x1, y0, y1;  // scaled box relative to the pen on the baseline
         glm::vec2 uv[4];                // bottom-left, top-left, top-right, bottom-right
@@ -150,6 +153,7 @@ private:
         float scale, lineHeight, ascent, descent;
         bool visible, space, newline;
         bool runBreak;  // a <size> or <sprite> tag came before it: a new shaping run
+        bool trail;     // the low surrogate of the character before it
     };
     struct Line {
         size_t first = 0, end = 0;

@@ -119,6 +119,19 @@ TEST_F(Shaping, CjkTextThroughTheFallbackFace) {
     size_t reports = 0;
     for (const auto& line : log.texts()) reports += line.find("lacks some characters") != std::string::npos;
     EXPECT_EQ(reports, 1u);
+
+    // Records are 16-bit code units: U+1F3B0 is a surrogate pair with one quad.
+    RichText* astral = label("a\U0001F3B0b", latin);
+    const auto& ai = astral->textInfo();
+    ASSERT_EQ(ai.characterCount, 4);
+    const uint32_t units[] = {'a', 0xD83C, 0xDFB0, 'b'};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ai.characterInfo[i].character, units[i]);
+        EXPECT_EQ(ai.characterInfo[i].isVisible, i != 2);
+    }
+    EXPECT_EQ(ai.meshInfo[0].vertexCount, 12);
+    EXPECT_EQ(ai.characterInfo[3].vertexIndex, 8);
 }
 
 TEST_F(Shaping, KeptRunsFollowTextFontAndSheetChanges) {
