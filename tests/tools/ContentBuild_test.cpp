@@ -288,6 +288,13 @@ TEST_F(ContentBuild, BadInputIsAClearErrorAndLeavesNoScratchFiles) {
          },
          "a.sprite.json does not load as Sprite: sprite 'assets/resourceabs/lua/a.sprite.json': texture: no texture asset "
          "'art/a.png' (texture: not a PNG image"},
+        {"text sprite sheet on a missing texture",
+         [](TestFolder& c, tools::BuildOptions&) { c.write("Lua/icons.spritesheet.json", R"({"texture": "gone.png", "sprites": []})"); },
+         "icons.spritesheet.json does not load as TextSpriteSheet: sprite sheet 'assets/resourceabs/lua/icons.spritesheet.json': "
+         "texture: no texture asset 'gone.png'"},
+        {"font naming a missing file",
+         [](TestFolder& c, tools::BuildOptions&) { c.write("Lua/gone.font.json", R"({"file": "Gone.ttf"})"); },
+         "gone.font.json does not load as Font: font 'assets/resourceabs/lua/gone.font.json': file: no font file 'Gone.ttf'"},
         {"blank package id", [](TestFolder&, tools::BuildOptions& o) { o.packageId = " "; }, "no package identifier"},
     };
     for (const auto& r : rows) {
