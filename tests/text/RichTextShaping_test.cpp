@@ -73,6 +73,15 @@ TEST_F(Shaping, KerningMovesPairsAndLigaturesStayApart) {
         if (r.kerned) EXPECT_LT(gap, float(r.advanceOf) - 0.5f);
         else EXPECT_NEAR(gap, float(r.advanceOf), 1e-3f);
     }
+    // Synthetic bold widens the advances the shaper reports by what the emboldening adds.
+    auto bold = Font::Load("DejaVuSans", readFile(kLatin), 32, FontStyle::Bold);
+    ASSERT_TRUE(bold);
+    CharacterInfo ba;
+    bold->getCharacterInfo('A', ba);
+    ASSERT_GT(ba.advance, a.advance);
+    RichText* b = label("AH", bold);
+    EXPECT_NEAR(pen(b, *bold, 1) - pen(b, *bold, 0), float(ba.advance), 1.0f);
+
     // The face has an "fi" ligature: kept as two characters, each with its own quad.
     RichText* fi = label("fi ffl");
     const auto& info = fi->textInfo();
