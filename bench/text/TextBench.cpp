@@ -90,7 +90,7 @@ std::shared_ptr<Font> benchFont() {
     return Font::Load("DejaVuSans", s.str(), 32);
 }
 
-void BM_RegenerateRichLabel(benchmark::State& state) {
+void regenerateRichLabel(benchmark::State& state, bool instanceMaterial) {
     World world;
     world.makeCurrent();
     auto* t = world.createObject("label")->addComponent<RichText>();
@@ -102,6 +102,10 @@ void BM_RegenerateRichLabel(benchmark::State& state) {
     t->isUI = true;
     t->rectSize = {2000, 100};
     t->text = kLabel;
+    if (instanceMaterial) {
+        t->fontMaterial()->enableKeyword(RichText::kClipKeyword);
+        t->fontMaterial()->setVector("_ClipRect", {-500, -50, 500, 50});
+    }
     t->forceMeshUpdate();
     long long allocs = 0;
     for (auto _ : state) {
@@ -112,6 +116,10 @@ void BM_RegenerateRichLabel(benchmark::State& state) {
     }
     state.counters["allocs_per_regen"] = double(allocs) / double(state.iterations());
 }
+
+void BM_RegenerateRichLabel(benchmark::State& state) { regenerateRichLabel(state, false); }
+// The same label drawn with its own clip material.
+void BM_RegenerateClippedRichLabel(benchmark::State& state) { regenerateRichLabel(state, true); }
 
 // Shaping the label's text once, as a regeneration would without the label's cache of its
 // shaped runs.
@@ -251,6 +259,7 @@ void BM_PlainBoneMatrices(benchmark::State& state) {
 BENCHMARK(BM_PoseAndMeshSkeleton);
 BENCHMARK(BM_PlainBoneMatrices);
 BENCHMARK(BM_RegenerateRichLabel);
+BENCHMARK(BM_RegenerateClippedRichLabel);
 BENCHMARK(BM_PlainQuadLoop40);
 BENCHMARK(BM_ShapeLabelText);
 BENCHMARK(BM_Step10kTweens);
@@ -259,6 +268,7 @@ BENCHMARK(BM_PlainEaseLoop10k);
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv, {{"BM_Step10kTweens", "BM_PlainEaseLoop10k"},
                                                        {"BM_RegenerateRichLabel", "BM_PlainQuadLoop40"},
+                                                       {"BM_RegenerateClippedRichLabel", "BM_PlainQuadLoop40"},
                                                        {"BM_ShapeLabelText", "BM_PlainQuadLoop40"},
                                                        {"BM_PoseAndMeshSkeleton", "BM_PlainBoneMatrices"}});
 }

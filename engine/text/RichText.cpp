@@ -414,7 +414,8 @@ void RichText::forceMeshUpdate() {
     layout(enableWordWrapping ? rectSize.x : 0.0f, true);
     materials_[0] = instanceMaterial_ ? instanceMaterial_ : fontSharedMaterial();
     // The atlas texture is replaced when it grows; a material set in the font's place follows it.
-    if (materials_[0] != font->material()) materials_[0]->setMainTexture(font->texture().get());
+    if (materials_[0] != font->material() && materials_[0]->mainTexture() != font->texture().get())
+        materials_[0]->setMainTexture(font->texture().get());
     materials_[1] = spriteAsset ? spriteAsset->material() : nullptr;
     updateVertexData();
     const bool textChanged = !everBuilt_ || builtText_ != text;
