@@ -7,9 +7,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/io/AssetBundle.h"
 #include "engine/io/AssetTypes.h"
+#include "engine/render/RenderClasses.h"
+#include "engine/scene/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/text/RichText.h"
+#include "tests/support/ZipWriter.h"
 
 namespace {
 
@@ -115,6 +119,48 @@ TEST(TextSpriteSheet, MissingSpriteOrSheetIsReportedAndKeptAsText) {
         EXPECT_EQ(reports, *r.report ? 1u : 0u);
         if (*r.report) EXPECT_TRUE(log.containsSubstring(r.report));
     }
+}
+
+TEST(TextSpriteSheet, TemplateLabelTakesFontAndSheetFromTheBundle) {
+    registerRenderClasses();
+    World world;
+    world.makeCurrent();
+    std::ifstream in(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
+    std::stringstream ttf;
+    ttf << in.rdbuf();
+    std::vector<uint8_t> px(64 * 32 * 4, 255);
+    const auto png = Texture::EncodePng(64, 32, px);
+    std::string error;
+    auto bundle = AssetBundle::loadFromMemory(
+        testsupport::makeZip({
+            {"assets/theme/dejavusans.ttf", ttf.str()},
+            {"assets/theme/label.font.json", R"({"file": "DejaVuSans.ttf", "size": 20})"},
+            {"assets/theme/icons.png", std::string(png.begin(), png.end())},
+            {"assets/theme/icons.spritesheet.json",
+             R"({"texture": "icons.png", "sprites": [{"id": 0, "name": "coin", "rect": [0, 0, 32, 32]}]})"},
+            {"assets/theme/win.template.json",
+             R"({"name": "Win", "components": [{"type": "RichText", "fields": {
+                   "font": "assets/theme/label.font.json", "spriteAsset": "assets/theme/icons.spritesheet.json",
+                   "text": "Win <sprite name=\"coin\">", "fontSize": 40, "alignment": 514, "isUI": true}}]})"},
+            {"assets/theme/broken.template.json",
+             R"({"name": "Broken", "components": [{"type": "RichText", "fields": {
+                   "spriteAsset": "assets/theme/gone.spritesheet.json"}}]})"},
+        }),
+        "theme", &error);
+    ASSERT_TRUE(bundle) << error;
+    auto tpl = bundle->loadAsset<Template>("assets/theme/win.template.json");
+    ASSERT_TRUE(tpl);
+    auto* t = tpl->Instantiate(world)->getComponent<RichText>();
+    ASSERT_TRUE(t && t->font && t->spriteAsset);
+    EXPECT_EQ(t->font->fontSize(), 20);
+    t->forceMeshUpdate();
+    EXPECT_EQ(t->textInfo().materialCount, 2);
+    EXPECT_EQ(t->textInfo().meshInfo[0].vertexCount, 12);
+    EXPECT_EQ(t->textInfo().meshInfo[1].vertexCount, 4);
+
+    LogCapture log;
+    EXPECT_FALSE(bundle->loadAsset<Template>("assets/theme/broken.template.json"));
+    EXPECT_TRUE(log.containsSubstring("gone.spritesheet.json")) << ::testing::PrintToString(log.texts());
 }
 
 }  // namespace
