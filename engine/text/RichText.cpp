@@ -221,14 +221,24 @@ void RichText::parse() {
         }
     }
     shapeRuns();
-    bool missing = false;
-    CharacterInfo ci;
+    // Glyph boxes and UVs of the kept runs, looked up again only when the atlas was resized.
+    if (glyphInfoAtlas_ != glm::ivec2(font->atlasWidth(), font->atlasHeight()) || glyphInfo_.size() != shaped_.size()) {
+        glyphInfo_.resize(shaped_.size());
+        shapedMissing_ = false;
+        for (size_t i = 0; i < glyphs_.size(); ++i) {
+            const Glyph& g = glyphs_[i];
+            if (g.material != 0 || g.newline || g.trail || !shaped_[i].drawn) continue;
+            if (!font->getGlyphInfo(shaped_[i].glyph, glyphInfo_[i])) shapedMissing_ = true;
+        }
+        glyphInfoAtlas_ = {font->atlasWidth(), font->atlasHeight()};
+    }
+    const bool missing = shapedMissing_;
     for (size_t i = 0; i < glyphs_.size(); ++i) {
         Glyph& g = glyphs_[i];
         if (g.material != 0 || g.newline || g.trail) continue;
         const ShapedCharacter& sc = shaped_[i];
         if (!sc.drawn) continue;  // merged into the glyph before it
-        if (!font->getGlyphInfo(sc.glyph, ci)) missing = true;
+        const CharacterInfo& ci = glyphInfo_[i];
         const float s = g.scale;
         g.advance = sc.advance * s;
         g.x0 = (float(ci.minX) + sc.xOffset) * s;
@@ -252,6 +262,7 @@ void RichText::shapeRuns() {
     if (shaped_.size() == glyphs_.size() && shapedFont_ == font && shapedSheet_ == spriteAsset && shapedText_ == text)
         return;
     shaped_.assign(glyphs_.size(), ShapedCharacter{});
+    glyphInfoAtlas_ = glm::ivec2(0);
     const auto shapeable = [&](size_t k) {
         return glyphs_[k].material == 0 && !glyphs_[k].newline && !glyphs_[k].trail;
     };

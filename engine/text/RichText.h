@@ -176,6 +176,9 @@ private:
     // The shaped runs of the last text, kept while text, font and sprite sheet stay the same
     // (shaping is at the font's own size, so size changes reuse them).
     std::vector<ShapedCharacter> shaped_;
+    std::vector<CharacterInfo> glyphInfo_;  // of shaped_[i]'s glyph at the atlas size below
+    glm::ivec2 glyphInfoAtlas_{0};
+    bool shapedMissing_ = false;
     std::vector<uint32_t> runCodePoints_;
     std::string shapedText_;
     std::shared_ptr<Font> shapedFont_;

@@ -174,6 +174,21 @@ TEST_F(Shaping, KeptRunsFollowTextFontAndSheetChanges) {
             for (int k = 0; k < a.vertexCount; ++k) EXPECT_EQ(a.vertices[size_t(k)], b.vertices[size_t(k)]) << k;
         }
     }
+
+    // Another label grows the shared atlas: the kept label's UVs follow on its next regeneration.
+    auto font = loadFont(kLatin, "DejaVuSans", 64);
+    RichText* kept = label("AV", font);
+    const int w0 = font->atlasWidth(), h0 = font->atlasHeight();
+    std::string many;
+    for (char c = '!'; c <= '~'; ++c) many += c;
+    label(many + "\u00e9\u00e8\u00ea\u00eb\u00e0\u00e2\u00f4\u00fb\u00e7\u00df\u00f8\u00e6", font);
+    ASSERT_NE(font->atlasWidth() * font->atlasHeight(), w0 * h0);
+    kept->forceMeshUpdate();
+    CharacterInfo v;
+    font->getCharacterInfo('V', v);
+    const auto& mi = kept->textInfo().meshInfo[0];
+    EXPECT_EQ(mi.uvs0[4], v.uvBottomLeft);
+    EXPECT_EQ(mi.uvs0[6], v.uvTopRight);
 }
 
 TEST_F(Shaping, AutoSizePicksTheLargestSizeThatFits) {
