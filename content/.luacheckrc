@@ -2040,6 +2040,7 @@ read_globals = {
       SetAlpha = {},
       fontSharedMaterial = {other_fields = true},
       fontMaterial = {other_fields = true},
+      MakeClipMaterial = {},
       localRect = {other_fields = true},
       layoutSize = {other_fields = true},
       UpdateVertexData = {},

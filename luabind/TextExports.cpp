@@ -167,6 +167,10 @@ void exportRichText(Exporter& ex) {
         .property("fontMaterial", [](RichText& t) { return t.fontMaterial(); },
                   [](RichText& t, std::shared_ptr<Material> m) { t.setFontMaterial(std::move(m)); })
         // As (xMin, yMin, xMax, yMax), the form of "_ClipRect".
+        .method("MakeClipMaterial", [](RichText& t) { return t.makeClipMaterial(); })
+        .method("MakeClipMaterial", [](RichText& t, std::shared_ptr<Material> source) {
+            return t.makeClipMaterial(source);
+        })
         .readonly("localRect", [](const RichText& t) {
             const Rect r = t.localRect();
             return glm::vec4(r.x, r.y, r.xMax(), r.yMax());

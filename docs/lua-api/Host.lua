@@ -1396,6 +1396,9 @@ Host.RichText = Host_RichText
 function Host_RichText:ForceMeshUpdate() end
 ---@param p1 number
 function Host_RichText:SetAlpha(p1) end
+---@overload fun(self: Host.RichText, p1: Host.Material): Host.Material
+---@return Host.Material
+function Host_RichText:MakeClipMaterial() end
 function Host_RichText:UpdateVertexData() end
 ---@param p1 integer
 ---@return Host.TextCharacterInfo

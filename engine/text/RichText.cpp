@@ -517,6 +517,16 @@ const std::shared_ptr<Material>& RichText::fontMaterial() {
     return instanceMaterial_;
 }
 
+const std::shared_ptr<Material>& RichText::makeClipMaterial(const std::shared_ptr<Material>& source) {
+    const std::shared_ptr<Material> from = source ? source : fontSharedMaterial();
+    if (!from) return instanceMaterial_;
+    auto copy = Material::Copy(*from);
+    copy->setName(from->name() + " (Instance)");
+    copy->enableKeyword(kClipKeyword);
+    setFontMaterial(std::move(copy));
+    return instanceMaterial_;
+}
+
 void RichText::setFontMaterial(std::shared_ptr<Material> material) {
     instanceMaterial_ = std::move(material);
     materials_[0] = instanceMaterial_ ? instanceMaterial_ : fontSharedMaterial();

@@ -116,6 +116,10 @@ public:
     // "<shared name> (Instance)"; drawn instead of the shared one from then on.
     const std::shared_ptr<Material>& fontMaterial();
     void setFontMaterial(std::shared_ptr<Material> material);
+    // A new instance material for clipping: a copy of `source` (the shared material when none)
+    // with its shader, values and keywords, named "<source name> (Instance)", the clip keyword
+    // on. Replaces any instance this label had.
+    const std::shared_ptr<Material>& makeClipMaterial(const std::shared_ptr<Material>& source = nullptr);
     bool hasInstanceMaterial() const { return instanceMaterial_ != nullptr; }
     // The layout rectangle in the object's local space (units of the kind).
     Rect localRect() const;

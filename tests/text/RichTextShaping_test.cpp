@@ -285,6 +285,21 @@ TEST_F(Shaping, SharedAndInstanceFontMaterials) {
     a->setFontMaterial(nullptr);
     EXPECT_EQ(a->materials()[0], custom);
 
+    // A clip material from a source of its own: values and keywords copied, clip keyword on.
+    auto source = Material::Copy(*shared);
+    source->setName("Masked text");
+    source->enableKeyword("GLOW_ON");
+    source->setColor({1, 0.5f, 0, 1});
+    const auto clip = a->makeClipMaterial(source);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name(), "Masked text (Instance)");
+    EXPECT_TRUE(clip->isKeywordEnabled("GLOW_ON"));
+    EXPECT_TRUE(clip->isKeywordEnabled(RichText::kClipKeyword));
+    EXPECT_FALSE(source->isKeywordEnabled(RichText::kClipKeyword));
+    EXPECT_EQ(clip->color(), glm::vec4(1, 0.5f, 0, 1));
+    EXPECT_EQ(a->materials()[0], clip);
+    EXPECT_EQ(a->makeClipMaterial()->name(), "Gold text (Instance)");
+
     a->rectSize = {300, 80};
     const Rect r = a->localRect();
     EXPECT_EQ(r.x, -150);
