@@ -152,10 +152,30 @@ void exportRichText(Exporter& ex) {
         .readonly("materialReferenceIndex", [](const TextCharacterInfo& c) { return c.materialReferenceIndex; })
         .readonly("vertexIndex", [](const TextCharacterInfo& c) { return c.vertexIndex; })
         .readonly("isVisible", [](const TextCharacterInfo& c) { return c.isVisible; });
-    ex.cls<TextSpriteSheet>().base<Object>();
+    ex.cls<TextSpriteSheet>()
+        .base<Object>()
+        .readonly("texture", [](const TextSpriteSheet& s) { return s.texture; })
+        .readonly("spriteCount", [](const TextSpriteSheet& s) { return lua_Integer(s.sprites.size()); })
+        .method("HasSprite", [](const TextSpriteSheet& s, const std::string& name) { return s.find(name) != nullptr; })
+        .method("HasSpriteId", [](const TextSpriteSheet& s, int id) { return s.find(id) != nullptr; });
     ex.cls<RichText>()
         .base<Component>()
         .method("ForceMeshUpdate", [](RichText& t) { t.forceMeshUpdate(); })
+        .method("SetAlpha", [](RichText& t, float alpha) { t.setAlpha(alpha); })
+        .property("fontSharedMaterial", [](const RichText& t) { return t.fontSharedMaterial(); },
+                  [](RichText& t, std::shared_ptr<Material> m) { t.setFontSharedMaterial(std::move(m)); })
+        .property("fontMaterial", [](RichText& t) { return t.fontMaterial(); },
+                  [](RichText& t, std::shared_ptr<Material> m) { t.setFontMaterial(std::move(m)); })
+        // As (xMin, yMin, xMax, yMax), the form of "_ClipRect".
+        .method("MakeClipMaterial", [](RichText& t) { return t.makeClipMaterial(); })
+        .method("MakeClipMaterial", [](RichText& t, std::shared_ptr<Material> source) {
+            return t.makeClipMaterial(source);
+        })
+        .readonly("localRect", [](const RichText& t) {
+            const Rect r = t.localRect();
+            return glm::vec4(r.x, r.y, r.xMax(), r.yMax());
+        })
+        .readonly("layoutSize", [](const RichText& t) { return t.layoutSize(); })
         .method("UpdateVertexData", [](RichText& t) { t.updateVertexData(); })
         .readonly("preferredWidth", [](RichText& t) { return t.preferredWidth(); })
         .readonly("preferredHeight", [](RichText& t) { return t.preferredHeight(); })

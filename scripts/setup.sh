@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PKGS=(build-essential cmake pkg-config git curl ca-certificates
   liblua5.4-dev rapidjson-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libssl-dev openssl libzip-dev zipcmp zipmerge ziptool libsqlite3-dev libglm-dev
-  libfreetype-dev fonts-dejavu-core libpng-dev libstb-dev libegl-dev libgles-dev libegl-mesa0
+  libfreetype-dev libharfbuzz-dev fonts-dejavu-core fonts-droid-fallback libpng-dev libstb-dev libegl-dev libgles-dev libegl-mesa0
   libgl1-mesa-dri libprotobuf-dev protobuf-compiler libgtest-dev libgmock-dev libbenchmark-dev
   libconcurrentqueue-dev libhowardhinnant-date-dev glslang-tools tzdata ccache python3 clang-14 libclang-rt-14-dev
   lua-check)

@@ -2,6 +2,7 @@
 // server or an app reading the data folder during a build never sees half a file.
 #include "tools/ContentBuild.h"
 #include "tools/RenderAssetCheck.h"
+#include "tools/SpriteSheetPack.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -323,9 +324,24 @@ std::vector<Entry> collectEntries(const BundleEntry& bundle, const fs::path& con
     std::vector<Entry> entries;
     std::set<std::string> names;
     const std::string label = "bundle \"" + bundle.name + "\"";
+    const auto add = [&](Entry e) {
+        e.compress = !storedUncompressed(e.name);
+        if (!names.insert(e.name).second)
+            throw BuildError(label + ": two files give the asset \"" + e.name + "\" (asset paths are compared in lower case)");
+        entries.push_back(std::move(e));
+    };
     forEachSelected(bundle.sources, contentRoot, label, options, [&](const fs::path& file, std::string asset) {
         Entry e;
         e.data = readFile(file);
+        if (constexpr std::string_view src = ".spritesheet.src.json"; engine::toLowerAscii(asset).ends_with(src)) {
+            // A sprite sheet source: its pictures packed into one, beside the declaration.
+            const std::string base = asset.substr(0, asset.size() - src.size());
+            const std::string picture = fs::path(base).filename().string() + ".png";
+            PackedSpriteSheet packed = PackSpriteSheet(e.data, file, contentRoot, picture);
+            add({engine::toLowerAscii(base + ".png"), std::string(packed.png.begin(), packed.png.end())});
+            add({engine::toLowerAscii(base + ".spritesheet.json"), std::move(packed.declaration)});
+            return;
+        }
         if (asset.ends_with(".lua")) {
             if (e.data.rfind("\xEF\xBB\xBF", 0) == 0) e.data.erase(0, 3);  // Lua does not read a BOM
             if (Rc4Helper::ToValidUtf8(e.data) != e.data)
@@ -334,10 +350,7 @@ std::vector<Entry> collectEntries(const BundleEntry& bundle, const fs::path& con
             asset += ".txt";
         }
         e.name = engine::toLowerAscii(asset);
-        e.compress = !storedUncompressed(e.name);
-        if (!names.insert(e.name).second)
-            throw BuildError(label + ": two files give the asset \"" + e.name + "\" (asset paths are compared in lower case)");
-        entries.push_back(std::move(e));
+        add(std::move(e));
     });
     if (entries.empty()) throw BuildError(label + " has no files");
     return entries;

@@ -10,6 +10,8 @@
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
+#include "engine/text/Font.h"
+#include "engine/text/RichText.h"
 
 namespace {
 
@@ -17,7 +19,8 @@ namespace {
 bool checked(const engine::ClassInfo& t) {
     return &t == &engine::Shader::staticClass() ||
            &t == &engine::Material::staticClass() || &t == &engine::Sprite::staticClass() ||
-           &t == &engine::SpriteAtlas::staticClass();
+           &t == &engine::SpriteAtlas::staticClass() || &t == &engine::Font::staticClass() ||
+           &t == &engine::TextSpriteSheet::staticClass();
 }
 
 std::string lower(std::string_view s) {

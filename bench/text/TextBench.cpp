@@ -1,7 +1,7 @@
 // Tween stepping: 10,000 running float tweens (with a few eases and back-and-forth loops)
 // stepped per frame, against a plain loop applying the same eases to the same floats.
 // Rich text: regenerating a 40-character label with one inline sprite, against a plain loop
-// emitting the same quads from cached glyph metrics. Heap allocations per frame and per
+// emitting the same quads from cached glyph metrics; shaping its text alone, for scale. Heap allocations per frame and per
 // regeneration counted by a replacement allocator. Skeleton: 50 bones and 60 slots posed and
 // meshed per frame, against a plain loop computing the same world matrices.
 #include <benchmark/benchmark.h>
@@ -90,7 +90,7 @@ std::shared_ptr<Font> benchFont() {
     return Font::Load("DejaVuSans", s.str(), 32);
 }
 
-void BM_RegenerateRichLabel(benchmark::State& state) {
+void regenerateRichLabel(benchmark::State& state, bool instanceMaterial) {
     World world;
     world.makeCurrent();
     auto* t = world.createObject("label")->addComponent<RichText>();
@@ -102,6 +102,10 @@ void BM_RegenerateRichLabel(benchmark::State& state) {
     t->isUI = true;
     t->rectSize = {2000, 100};
     t->text = kLabel;
+    if (instanceMaterial) {
+        t->fontMaterial()->enableKeyword(RichText::kClipKeyword);
+        t->fontMaterial()->setVector("_ClipRect", {-500, -50, 500, 50});
+    }
     t->forceMeshUpdate();
     long long allocs = 0;
     for (auto _ : state) {
@@ -111,6 +115,28 @@ void BM_RegenerateRichLabel(benchmark::State& state) {
         benchmark::DoNotOptimize(t->textInfo().meshInfo[0].vertices.data());
     }
     state.counters["allocs_per_regen"] = double(allocs) / double(state.iterations());
+}
+
+void BM_RegenerateRichLabel(benchmark::State& state) { regenerateRichLabel(state, false); }
+// The same label drawn with its own clip material.
+void BM_RegenerateClippedRichLabel(benchmark::State& state) { regenerateRichLabel(state, true); }
+
+// Shaping the label's text once, as a regeneration would without the label's cache of its
+// shaped runs.
+void BM_ShapeLabelText(benchmark::State& state) {
+    auto font = benchFont();
+    std::vector<uint32_t> cps;
+    for (const char* p = "Total win: X 1,250,000 coins now"; *p; ++p) cps.push_back(uint32_t(uint8_t(*p)));
+    std::vector<ShapedCharacter> out(cps.size());
+    font->shape(cps.data(), cps.size(), out.data());
+    long long allocs = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        font->shape(cps.data(), cps.size(), out.data());
+        allocs += gAllocations.load() - before;
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["allocs_per_shape"] = double(allocs) / double(state.iterations());
 }
 
 // The same 40 quads (39 glyphs, one sprite) from metrics looked up once, into the same kind of
@@ -233,12 +259,16 @@ void BM_PlainBoneMatrices(benchmark::State& state) {
 BENCHMARK(BM_PoseAndMeshSkeleton);
 BENCHMARK(BM_PlainBoneMatrices);
 BENCHMARK(BM_RegenerateRichLabel);
+BENCHMARK(BM_RegenerateClippedRichLabel);
 BENCHMARK(BM_PlainQuadLoop40);
+BENCHMARK(BM_ShapeLabelText);
 BENCHMARK(BM_Step10kTweens);
 BENCHMARK(BM_PlainEaseLoop10k);
 
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv, {{"BM_Step10kTweens", "BM_PlainEaseLoop10k"},
                                                        {"BM_RegenerateRichLabel", "BM_PlainQuadLoop40"},
+                                                       {"BM_RegenerateClippedRichLabel", "BM_PlainQuadLoop40"},
+                                                       {"BM_ShapeLabelText", "BM_PlainQuadLoop40"},
                                                        {"BM_PoseAndMeshSkeleton", "BM_PlainBoneMatrices"}});
 }

@@ -1532,6 +1532,13 @@ function Host_Renderer:SetPropertyBlock(p1) end
 ---@field enableWordWrapping boolean property
 ---@field rectSize Host.Vector2 property
 ---@field isUI boolean property
+---@field enableAutoSizing boolean property
+---@field fontSizeMin number property
+---@field fontSizeMax number property
+---@field fontSharedMaterial Host.Material property
+---@field fontMaterial Host.Material property
+---@field localRect Host.Vector4 read-only property
+---@field layoutSize Host.Vector2 read-only property
 ---@field preferredWidth number read-only property
 ---@field preferredHeight number read-only property
 ---@field characterCount integer read-only property
@@ -1540,6 +1547,11 @@ function Host_Renderer:SetPropertyBlock(p1) end
 local Host_RichText = {}
 Host.RichText = Host_RichText
 function Host_RichText:ForceMeshUpdate() end
+---@param p1 number
+function Host_RichText:SetAlpha(p1) end
+---@overload fun(self: Host.RichText, p1: Host.Material): Host.Material
+---@return Host.Material
+function Host_RichText:MakeClipMaterial() end
 function Host_RichText:UpdateVertexData() end
 ---@param p1 integer
 ---@return Host.TextCharacterInfo
@@ -1630,6 +1642,7 @@ Host.SceneObjectExtention = Host_SceneObjectExtention
 ---@param p2 string
 ---@return Host.Transform
 function Host_SceneObjectExtention.FindDeepChild(p1, p2) end
+---@overload fun(p1: Host.RichText, p2: number)
 ---@param p1 Host.Graphic
 ---@param p2 number
 function Host_SceneObjectExtention.SetAlpha(p1, p2) end
@@ -1820,8 +1833,16 @@ Host.TextMesh = Host_TextMesh
 function Host_TextMesh:Rebuild() end
 
 ---@class Host.TextSpriteSheet : Host.Object
+---@field texture Host.Texture read-only property
+---@field spriteCount integer read-only property
 local Host_TextSpriteSheet = {}
 Host.TextSpriteSheet = Host_TextSpriteSheet
+---@param p1 string
+---@return boolean
+function Host_TextSpriteSheet:HasSprite(p1) end
+---@param p1 integer
+---@return boolean
+function Host_TextSpriteSheet:HasSpriteId(p1) end
 
 ---@class Host.Texture : Host.Object
 ---@field width integer read-only property

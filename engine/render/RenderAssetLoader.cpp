@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
+#include "engine/text/RichText.h"
 
 namespace engine {
 
@@ -71,6 +72,12 @@ std::shared_ptr<Object> loadSpriteAsset(AssetSource& source, std::string* error)
 std::shared_ptr<Object> loadSpriteAtlasAsset(AssetSource& source, std::string* error) {
     std::string why;
     return withReason(SpriteAtlas::Parse(source.bytes, source.name, textureResolver(source, why), error), error, why);
+}
+
+std::shared_ptr<Object> loadTextSpriteSheetAsset(AssetSource& source, std::string* error) {
+    std::string why;
+    return withReason(TextSpriteSheet::Parse(source.bytes, source.name, textureResolver(source, why), error), error,
+                      why);
 }
 
 }  // namespace engine

@@ -14,5 +14,7 @@ std::shared_ptr<Object> loadShaderAsset(AssetSource& source, std::string* error)
 std::shared_ptr<Object> loadMaterialAsset(AssetSource& source, std::string* error);
 std::shared_ptr<Object> loadSpriteAsset(AssetSource& source, std::string* error);
 std::shared_ptr<Object> loadSpriteAtlasAsset(AssetSource& source, std::string* error);
+// Rich-text sprite sheets (".spritesheet.json"), registered by the text layer.
+std::shared_ptr<Object> loadTextSpriteSheetAsset(AssetSource& source, std::string* error);
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// Registration of the render, particle, UI and sound classes.
+// Registration of the render, particle, UI, text and sound classes.
 #include "engine/render/RenderClasses.h"
 
 #include "engine/audio/AudioClip.h"
@@ -12,6 +12,9 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Camera.h"
+#include "engine/text/Font.h"
+#include "engine/text/RichText.h"
+#include "engine/text/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -48,6 +51,10 @@ void registerRenderClasses() {
     RectMask::staticClass();
     ScrollRect::staticClass();
     VideoPlayer::staticClass();
+    Font::staticClass();
+    TextSpriteSheet::staticClass();
+    TextMesh::staticClass();
+    RichText::staticClass();
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// Registers the render, particle, UI and sound classes (and their asset types) with the class
+// Registers the render, particle, UI, text and sound classes (and their asset types) with the class
 // registry, so templates can name them before anything else touched them.
 #pragma once
 

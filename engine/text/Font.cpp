@@ -1,4 +1,5 @@
-// FreeType faces, glyph rasterising and the shelf-packed glyph atlas; the font asset type.
+// FreeType faces, HarfBuzz shaping, glyph rasterising and the shelf-packed glyph atlas; the
+// font asset type.
 #include "engine/text/Font.h"
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include "engine/io/AssetTypes.h"
 #include "engine/render/JsonFields.h"
@@ -17,7 +20,11 @@ namespace engine {
 struct Font::Face {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    hb_font_t* shaper = nullptr;
+    hb_buffer_t* buffer = nullptr;  // reused run after run: shaping a cached size allocates nothing
     ~Face() {
+        if (buffer) hb_buffer_destroy(buffer);
+        if (shaper) hb_font_destroy(shaper);
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
     }
@@ -46,6 +53,11 @@ std::shared_ptr<Font> Font::Load(std::string name, std::string bytes, int size, 
                            FT_Long(font->bytes_.size()), 0, &f.face) != 0)
         return fail("not a font file FreeType can read");
     if (FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(size)) != 0) return fail("the face has no size " + std::to_string(size));
+    f.shaper = hb_ft_font_create_referenced(f.face);
+    // Advances as the rasteriser hints them, so shaped and unshaped text line up.
+    hb_ft_font_set_load_flags(f.shaper, FT_LOAD_DEFAULT);
+    f.buffer = hb_buffer_create();
+    if (!hb_buffer_allocation_successful(f.buffer)) return fail("no memory for the shaper");
     font->setName(std::move(name));
     font->size_ = size;
     font->style_ = style;
@@ -85,11 +97,13 @@ bool Font::rasterise(uint32_t glyphIndex, Glyph& out) {
     FT_Face face = face_->face;
     if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT) != 0) return false;
     FT_GlyphSlot slot = face->glyph;
+    const FT_Pos plainAdvance = slot->advance.x;
     if (style_ == FontStyle::Bold || style_ == FontStyle::BoldAndItalic) FT_GlyphSlot_Embolden(slot);
     if (style_ == FontStyle::Italic || style_ == FontStyle::BoldAndItalic) FT_GlyphSlot_Oblique(slot);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
     const FT_Bitmap& bm = slot->bitmap;
     out.advance = int((slot->advance.x + 32) >> 6);
+    out.styleExtra = int(slot->advance.x - plainAdvance);
     out.minX = slot->bitmap_left;
     out.maxX = slot->bitmap_left + int(bm.width);
     out.maxY = slot->bitmap_top;
@@ -138,17 +152,21 @@ void Font::grow() {
     atlasW_ = newW;
 }
 
-const Font::Glyph* Font::glyph(uint32_t cp) {
-    auto it = glyphs_.find(cp);
+const Font::Glyph* Font::glyphByIndex(uint32_t index) {
+    auto it = glyphs_.find(index);
     if (it != glyphs_.end()) return &it->second;
-    FT_Face face = face_->face;
-    const FT_UInt index = FT_Get_Char_Index(face, cp);
     Glyph g;
     if (index == 0 || !rasterise(index, g)) {
         if (!hasMissing_) return nullptr;
         g = missingGlyph_;
     }
-    return &glyphs_.emplace(cp, g).first->second;
+    return &glyphs_.emplace(index, g).first->second;
+}
+
+const Font::Glyph* Font::glyph(uint32_t cp) {
+    auto it = indexOf_.find(cp);
+    if (it == indexOf_.end()) it = indexOf_.emplace(cp, FT_Get_Char_Index(face_->face, cp)).first;
+    return glyphByIndex(it->second);
 }
 
 bool Font::hasCharacter(uint32_t cp) const { return face_ && FT_Get_Char_Index(face_->face, cp) != 0; }
@@ -185,6 +203,57 @@ bool Font::getCharacterInfo(uint32_t cp, CharacterInfo& out) {
     return !g->missing;
 }
 
+bool Font::getGlyphInfo(uint32_t index, CharacterInfo& out) {
+    const Glyph* g = face_ ? glyphByIndex(index) : nullptr;
+    if (!g) {
+        out = CharacterInfo{};
+        out.missing = true;
+        return false;
+    }
+    fill(out, 0, *g);
+    return !g->missing;
+}
+
+void Font::shape(const uint32_t* cps, size_t count, ShapedCharacter* out) {
+    if (count == 0) return;
+    if (!face_) {
+        for (size_t i = 0; i < count; ++i) out[i] = ShapedCharacter{0, 0, 0, 0, false};
+        return;
+    }
+    // Ligatures off: a script reads one record per character and finds its quad.
+    static const hb_feature_t features[] = {
+        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('d', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('h', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    };
+    hb_buffer_t* buf = face_->buffer;
+    hb_buffer_clear_contents(buf);
+    hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
+    hb_buffer_add_codepoints(buf, cps, int(count), 0, int(count));
+    hb_buffer_guess_segment_properties(buf);
+    hb_buffer_set_direction(buf, HB_DIRECTION_LTR);  // lines are laid out left to right
+    hb_shape(face_->shaper, buf, features, sizeof features / sizeof features[0]);
+    unsigned n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
+    for (size_t i = 0; i < count; ++i) out[i] = ShapedCharacter{0, 0, 0, 0, false};
+    // The first glyph of a cluster is its character's; further glyphs only add their advance.
+    for (unsigned k = 0; k < n; ++k) {
+        const size_t c = std::min<size_t>(info[k].cluster, count - 1);
+        ShapedCharacter& sc = out[c];
+        const Glyph* g = glyphByIndex(info[k].codepoint);
+        const float extra = g ? float(g->styleExtra) / 64.0f : 0.0f;
+        sc.advance += float(pos[k].x_advance) / 64.0f + extra;
+        if (!sc.drawn) {
+            sc.drawn = true;
+            sc.glyph = info[k].codepoint;
+            sc.xOffset = float(pos[k].x_offset) / 64.0f;
+            sc.yOffset = float(pos[k].y_offset) / 64.0f;
+        }
+    }
+}
+
 void Font::requestCharacters(std::string_view text) {
     if (!face_) return;
     for (size_t i = 0; i < text.size();) glyph(nextCodePoint(text, i));
@@ -202,9 +271,23 @@ const std::shared_ptr<Texture>& Font::texture() {
     return texture_;
 }
 
+const std::shared_ptr<Shader>& Font::defaultShader() {
+    static const std::shared_ptr<Shader> shader = [] {
+        auto s = std::make_shared<Shader>();
+        s->setName("UI/Default");
+        s->renderQueue = 3000;
+        s->keywords = {"UI_CLIP_RECT"};
+        s->properties.push_back({"_MainTex", PropertyKind::Texture, glm::vec4(0.0f), "white"});
+        s->properties.push_back({"_Color", PropertyKind::Color, glm::vec4(1.0f), {}});
+        s->properties.push_back({"_ClipRect", PropertyKind::Vector, glm::vec4(-32767, -32767, 32767, 32767), {}});
+        return s;
+    }();
+    return shader;
+}
+
 const std::shared_ptr<Material>& Font::material() {
     if (!material_) {
-        material_ = Material::Copy(*Material::defaultUI());
+        material_ = std::make_shared<Material>(defaultShader());
         material_->setName(name() + " material");
     }
     material_->setMainTexture(texture().get());
@@ -233,10 +316,18 @@ std::shared_ptr<Object> loadFontAsset(AssetSource& s, std::string* error) {
         return nullptr;
     FontStyle style = FontStyle::Normal;
     if (!styleFromName(styleName, style)) return r.fail("style", "unknown style '" + styleName + "'"), nullptr;
+    // The file is named whole or beside the font asset, like the references of render assets.
     std::string why;
-    auto bytes = s.resolver ? std::dynamic_pointer_cast<TextAsset>(
-                                  s.resolver->resolveAsset(file, &TextAsset::staticClass(), &why))
-                            : nullptr;
+    std::shared_ptr<TextAsset> bytes;
+    if (s.resolver) {
+        bytes = std::dynamic_pointer_cast<TextAsset>(s.resolver->resolveAsset(file, &TextAsset::staticClass(), &why));
+        const auto slash = s.name.rfind('/');
+        if (!bytes && slash != std::string::npos) {
+            std::string besideWhy;
+            bytes = std::dynamic_pointer_cast<TextAsset>(s.resolver->resolveAsset(
+                s.name.substr(0, slash + 1) + file, &TextAsset::staticClass(), &besideWhy));
+        }
+    }
     if (!bytes) return r.fail("file", "no font file '" + file + "'" + (why.empty() ? "" : ": " + why)), nullptr;
     return Font::Load(s.name, bytes->text(), px, style, error);
 }

@@ -1,6 +1,6 @@
 // A font at one pixel size and style, rasterised on demand by FreeType into a glyph atlas
-// that grows as glyphs are asked for. Asset: "<name>.font.json" {"file", "size", "style"}
-// beside the TTF/OTF file it names.
+// that grows as glyphs are asked for, and shaped by HarfBuzz (kerning, no ligatures). Asset:
+// "<name>.font.json" {"file", "size", "style"} beside the TTF/OTF file it names.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -30,6 +30,14 @@ struct CharacterInfo {
     bool missing = false;  // the font lacks it: this is its missing-glyph box
 };
 
+// One code point of a shaped run: the glyph drawn for it and where, in pixels at the font's
+// size. A code point merged into the glyph of an earlier one is not drawn and has no advance.
+struct ShapedCharacter {
+    uint32_t glyph = 0;  // the face's glyph index (0: the missing-glyph box)
+    float advance = 0, xOffset = 0, yOffset = 0;
+    bool drawn = true;
+};
+
 class Font : public Object {
     SLOT_CLASS(Font)
 public:
@@ -54,12 +62,19 @@ public:
     bool getCharacterInfo(uint32_t codePoint, CharacterInfo& out);
     bool hasCharacter(uint32_t codePoint) const;
 
+    // Shapes one left-to-right run with kerning and without ligatures, so every code point
+    // keeps a glyph of its own: writes `out[i]` for `codePoints[i]` (`out` as long as it).
+    void shape(const uint32_t* codePoints, size_t count, ShapedCharacter* out);
+    // A glyph by the face's glyph index, as a shaped run names it; false for the missing box.
+    bool getGlyphInfo(uint32_t glyphIndex, CharacterInfo& out);
+
     // The atlas: white RGB, coverage in alpha. Rebuilt when glyphs were added since last asked.
     const std::shared_ptr<Texture>& texture();
     int atlasWidth() const { return atlasW_; }
     int atlasHeight() const { return atlasH_; }
-    // Uses the atlas as "_MainTex".
+    // Uses the atlas as "_MainTex"; its shader declares "_ClipRect" and the clip keyword.
     const std::shared_ptr<Material>& material();
+    static const std::shared_ptr<Shader>& defaultShader();
 
     // Decodes one UTF-8 code point at `i`, advancing it; U+FFFD for a malformed sequence.
     static uint32_t nextCodePoint(std::string_view text, size_t& i);
@@ -68,9 +83,11 @@ private:
     struct Glyph {
         int advance = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
         int atlasX = 0, atlasY = 0;  // top-left of its bitmap in the atlas
+        int styleExtra = 0;  // 26.6 advance the synthetic bold adds to the face's own
         bool missing = false;
     };
     const Glyph* glyph(uint32_t codePoint);
+    const Glyph* glyphByIndex(uint32_t glyphIndex);
     bool rasterise(uint32_t glyphIndex, Glyph& out);
     bool place(int w, int h, int& x, int& y);
     void grow();
@@ -82,7 +99,8 @@ private:
     int size_ = 0;
     FontStyle style_ = FontStyle::Normal;
     int lineHeight_ = 0, ascent_ = 0, descent_ = 0;
-    std::unordered_map<uint32_t, Glyph> glyphs_;
+    std::unordered_map<uint32_t, Glyph> glyphs_;       // by glyph index
+    std::unordered_map<uint32_t, uint32_t> indexOf_;   // code point -> glyph index
     Glyph missingGlyph_;
     bool hasMissing_ = false;
     std::vector<uint8_t> atlas_;  // coverage, atlasW_ * atlasH_

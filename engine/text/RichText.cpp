@@ -1,6 +1,7 @@
-// Rich-text parsing (tags kept as literal text when malformed), line breaking, alignment
-// and the per-material buffers. Buffers only grow, so regenerating a label whose glyphs are
-// in the atlas allocates nothing.
+// Rich-text parsing (tags kept as literal text when malformed), shaping, line breaking,
+// alignment, auto-size and the per-material buffers. Buffers only grow and shaped runs are
+// kept while the text stays, so regenerating a label whose glyphs are in the atlas allocates
+// nothing.
 #include "engine/text/RichText.h"
 
 #include <algorithm>
@@ -49,32 +50,6 @@ Listeners& listeners() {
 
 }  // namespace
 
-const ClassInfo& TextSpriteSheet::staticClass() {
-    static const ClassInfo& c = ClassBuilder<TextSpriteSheet>("TextSpriteSheet").done();
-    return c;
-}
-
-const TextSpriteSheet::Sprite* TextSpriteSheet::find(int id) const {
-    for (const auto& s : sprites)
-        if (s.id == id) return &s;
-    return nullptr;
-}
-
-const TextSpriteSheet::Sprite* TextSpriteSheet::find(std::string_view name) const {
-    for (const auto& s : sprites)
-        if (s.name == name) return &s;
-    return nullptr;
-}
-
-const std::shared_ptr<Material>& TextSpriteSheet::material() {
-    if (!material_) {
-        material_ = Material::Copy(*Material::defaultUI());
-        material_->setName(name() + " material");
-    }
-    material_->setMainTexture(texture.get());
-    return material_;
-}
-
 void TextMeshInfo::resizeMeshInfo(int size) {
     const size_t n = size_t(std::max(size, 0));
     vertices.resize(n);
@@ -102,6 +77,9 @@ const ClassInfo& RichText::staticClass() {
                                     .field("enableWordWrapping", &RichText::enableWordWrapping)
                                     .field("rectSize", &RichText::rectSize)
                                     .field("isUI", &RichText::isUI)
+                                    .field("enableAutoSizing", &RichText::enableAutoSizing)
+                                    .field("fontSizeMin", &RichText::fontSizeMin)
+                                    .field("fontSizeMax", &RichText::fontSizeMax)
                                     .done();
     return c;
 }
@@ -132,6 +110,7 @@ bool RichText::applyTag(std::string_view tag) {
     }
     if (tag == "/size") {
         if (sizeStack_.size() > 1) sizeStack_.pop_back();
+        pendingBreak_ = true;
         return true;
     }
     if (tag.starts_with("color=")) {
@@ -147,9 +126,10 @@ bool RichText::applyTag(std::string_view tag) {
         float n = 0;
         if (!parseNumber(v, n) || n <= 0) return false;
         sizeStack_.push_back(percent ? fontSize * n / 100.0f : n);
+        pendingBreak_ = true;
         return true;
     }
-    if (!tag.starts_with("sprite") || !spriteAsset || !spriteAsset->texture) return false;
+    if (!tag.starts_with("sprite=") && !tag.starts_with("sprite name=")) return false;
     const TextSpriteSheet::Sprite* sprite = nullptr;
     std::string_view rest = tag.substr(6);
     if (rest.starts_with("=")) {
@@ -157,11 +137,22 @@ bool RichText::applyTag(std::string_view tag) {
         rest.remove_prefix(1);
         auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), id);
         if (ec != std::errc() || p != rest.data() + rest.size()) return false;
-        sprite = spriteAsset->find(id);
-    } else if (rest.starts_with(" name=")) {
+        if (spriteAsset) sprite = spriteAsset->find(id);
+    } else {
         rest.remove_prefix(6);
         if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
-        sprite = spriteAsset->find(rest);
+        if (spriteAsset) sprite = spriteAsset->find(rest);
+    }
+    if (!sprite || !spriteAsset->texture) {
+        if (!reportedSprite_) {
+            reportedSprite_ = true;
+            const std::string label = sceneObject() ? sceneObject()->name() : std::string();
+            Log::error("rich text \"" + label + "\": <" + std::string(tag) + "> kept as text: " +
+                       (!spriteAsset ? std::string("the label has no sprite sheet")
+                        : !spriteAsset->texture ? "sprite sheet \"" + spriteAsset->name() + "\" has no texture"
+                                                 : "sprite sheet \"" + spriteAsset->name() + "\" has no such sprite"));
+        }
+        return false;
     }
     if (!sprite || sprite->rect.height <= 0) return false;
     const float scale = sizeStack_.back() / float(font->fontSize());
@@ -172,6 +163,7 @@ bool RichText::applyTag(std::string_view tag) {
     const float vTop = 1.0f - sprite->rect.y / th, vBottom = 1.0f - sprite->rect.yMax() / th;
     Glyph g{};
     g.cp = 0xE000 + uint32_t(sprite->id & 0x7FF);  // a private-use code unit stands for it
+    g.shapeCp = g.cp;
     g.material = 1;
     g.advance = w;
     g.x0 = 0;
@@ -186,8 +178,10 @@ bool RichText::applyTag(std::string_view tag) {
     g.lineHeight = float(font->lineHeight()) * scale;
     g.ascent = h;
     g.descent = float(font->descent()) * scale;
+    g.scale = scale;
     g.visible = true;
     glyphs_.push_back(g);
+    pendingBreak_ = true;
     return true;
 }
 
@@ -195,9 +189,7 @@ void RichText::parse() {
     glyphs_.clear();
     colorStack_.assign(1, toU8(color));
     sizeStack_.assign(1, fontSize);
-    font->requestCharacters(text);
-    bool missing = false;
-    CharacterInfo ci;
+    pendingBreak_ = false;
     for (size_t i = 0; i < text.size();) {
         if (text[i] == '<') {
             const size_t end = text.find('>', i + 1);
@@ -209,33 +201,106 @@ void RichText::parse() {
         const uint32_t cp = Font::nextCodePoint(text, i);
         const float scale = sizeStack_.back() / float(font->fontSize());
         Glyph g{};
-        g.cp = cp;
+        const bool astral = cp > 0xFFFF;
+        g.cp = astral ? 0xD800 + ((cp - 0x10000) >> 10) : cp;
+        g.shapeCp = cp;
         g.color = colorStack_.back();
+        g.scale = scale;
         g.lineHeight = float(font->lineHeight()) * scale;
         g.ascent = float(font->ascent()) * scale;
         g.descent = float(font->descent()) * scale;
         g.newline = cp == '\n';
         g.space = cp == ' ' || cp == '\t' || g.newline;
-        if (!g.newline) {
-            if (!font->getCharacterInfo(cp, ci)) missing = true;
-            g.advance = float(ci.advance) * scale;
-            g.x0 = float(ci.minX) * scale;
-            g.x1 = float(ci.maxX) * scale;
-            g.y0 = float(ci.minY) * scale;
-            g.y1 = float(ci.maxY) * scale;
-            g.uv[0] = ci.uvBottomLeft;
-            g.uv[1] = ci.uvTopLeft;
-            g.uv[2] = ci.uvTopRight;
-            g.uv[3] = ci.uvBottomRight;
-            g.visible = !g.space && ci.maxX > ci.minX && ci.maxY > ci.minY;
-        }
+        g.runBreak = pendingBreak_;
+        pendingBreak_ = false;
         glyphs_.push_back(g);
+        if (astral) {
+            g.cp = 0xDC00 + ((cp - 0x10000) & 0x3FF);
+            g.trail = true;
+            glyphs_.push_back(g);
+        }
+    }
+    shapeRuns();
+    // Glyph boxes and UVs of the kept runs, looked up again only when the atlas was resized.
+    if (glyphInfoAtlas_ != glm::ivec2(font->atlasWidth(), font->atlasHeight()) || glyphInfo_.size() != shaped_.size()) {
+        glyphInfo_.resize(shaped_.size());
+        shapedMissing_ = false;
+        for (size_t i = 0; i < glyphs_.size(); ++i) {
+            const Glyph& g = glyphs_[i];
+            if (g.material != 0 || g.newline || g.trail || !shaped_[i].drawn) continue;
+            if (!font->getGlyphInfo(shaped_[i].glyph, glyphInfo_[i])) shapedMissing_ = true;
+        }
+        glyphInfoAtlas_ = {font->atlasWidth(), font->atlasHeight()};
+    }
+    const bool missing = shapedMissing_;
+    for (size_t i = 0; i < glyphs_.size(); ++i) {
+        Glyph& g = glyphs_[i];
+        if (g.material != 0 || g.newline || g.trail) continue;
+        const ShapedCharacter& sc = shaped_[i];
+        if (!sc.drawn) continue;  // merged into the glyph before it
+        const CharacterInfo& ci = glyphInfo_[i];
+        const float s = g.scale;
+        g.advance = sc.advance * s;
+        g.x0 = (float(ci.minX) + sc.xOffset) * s;
+        g.x1 = (float(ci.maxX) + sc.xOffset) * s;
+        g.y0 = (float(ci.minY) + sc.yOffset) * s;
+        g.y1 = (float(ci.maxY) + sc.yOffset) * s;
+        g.uv[0] = ci.uvBottomLeft;
+        g.uv[1] = ci.uvTopLeft;
+        g.uv[2] = ci.uvTopRight;
+        g.uv[3] = ci.uvBottomRight;
+        g.visible = !g.space && ci.maxX > ci.minX && ci.maxY > ci.minY;
     }
     if (missing && !reportedMissing_) {
         reportedMissing_ = true;
         Log::warning("rich text \"" + (sceneObject() ? sceneObject()->name() : std::string()) + "\": font \"" +
                      font->name() + "\" lacks some characters; drawn as its missing-glyph box");
     }
+}
+
+void RichText::shapeRuns() {
+    if (shaped_.size() == glyphs_.size() && shapedFont_ == font && shapedSheet_ == spriteAsset && shapedText_ == text)
+        return;
+    shaped_.assign(glyphs_.size(), ShapedCharacter{});
+    glyphInfoAtlas_ = glm::ivec2(0);
+    const auto shapeable = [&](size_t k) {
+        return glyphs_[k].material == 0 && !glyphs_[k].newline && !glyphs_[k].trail;
+    };
+    for (size_t i = 0; i < glyphs_.size();) {
+        if (!shapeable(i)) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        runCodePoints_.clear();
+        do runCodePoints_.push_back(glyphs_[j++].shapeCp);
+        while (j < glyphs_.size() && shapeable(j) && !glyphs_[j].runBreak);
+        font->shape(runCodePoints_.data(), runCodePoints_.size(), &shaped_[i]);
+        i = j;
+    }
+    shapedText_ = text;
+    shapedFont_ = font;
+    shapedSheet_ = spriteAsset;
+}
+
+float RichText::fitFontSize() {
+    const float lo0 = std::max(std::min(fontSizeMin, fontSizeMax), 0.01f), hi0 = std::max(fontSizeMin, fontSizeMax);
+    const float wrap = enableWordWrapping ? rectSize.x : 0.0f;
+    const auto fits = [&](float size) {
+        fontSize = size;
+        parse();
+        layout(wrap, false);
+        // A hair of slack: a box that fits exactly must not fail on rounding.
+        return preferred_.x <= rectSize.x * 1.0001f + 1e-4f && preferred_.y <= rectSize.y * 1.0001f + 1e-4f;
+    };
+    if (fits(hi0)) return hi0;
+    if (!fits(lo0)) return lo0;
+    float lo = lo0, hi = hi0;
+    while (hi - lo > 0.01f) {
+        const float mid = (lo + hi) * 0.5f;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return std::floor(lo * 100.0f) / 100.0f;
 }
 
 void RichText::layout(float wrapWidth, bool emit) {
@@ -291,6 +356,7 @@ void RichText::layout(float wrapWidth, bool emit) {
     }
     preferred_ = {blockW, blockH};
     if (!emit) return;
+    laidOut_ = preferred_;
 
     const float unit = isUI ? 1.0f : 0.1f;
     const int h = alignment & 0xFF, v = alignment & 0xFF00;
@@ -354,9 +420,13 @@ void RichText::layout(float wrapWidth, bool emit) {
 
 void RichText::forceMeshUpdate() {
     if (!font) return;
+    if (enableAutoSizing) fontSize = fitFontSize();
     parse();
     layout(enableWordWrapping ? rectSize.x : 0.0f, true);
-    materials_[0] = font->material();
+    materials_[0] = instanceMaterial_ ? instanceMaterial_ : fontSharedMaterial();
+    // The atlas texture is replaced when it grows; a material set in the font's place follows it.
+    if (materials_[0] != font->material() && materials_[0]->mainTexture() != font->texture().get())
+        materials_[0]->setMainTexture(font->texture().get());
     materials_[1] = spriteAsset ? spriteAsset->material() : nullptr;
     updateVertexData();
     const bool textChanged = !everBuilt_ || builtText_ != text;
@@ -367,6 +437,9 @@ void RichText::forceMeshUpdate() {
     builtRect_ = rectSize;
     builtColor_ = color;
     builtWrap_ = enableWordWrapping;
+    builtAutoSize_ = enableAutoSizing;
+    builtSizeMin_ = fontSizeMin;
+    builtSizeMax_ = fontSizeMax;
     everBuilt_ = true;
     if (textChanged) {
         // Copied: a listener may add or remove listeners.
@@ -418,7 +491,50 @@ float RichText::preferredHeight() {
 bool RichText::changed() const {
     return !everBuilt_ || builtText_ != text || builtFont_ != font.get() || builtSize_ != fontSize ||
            builtAlignment_ != alignment || builtRect_ != rectSize || builtColor_ != color ||
-           builtWrap_ != enableWordWrapping;
+           builtWrap_ != enableWordWrapping || builtAutoSize_ != enableAutoSizing ||
+           (enableAutoSizing && (builtSizeMin_ != fontSizeMin || builtSizeMax_ != fontSizeMax));
+}
+
+std::shared_ptr<Material> RichText::fontSharedMaterial() const {
+    if (sharedMaterial_) return sharedMaterial_;
+    return font ? font->material() : nullptr;
+}
+
+void RichText::setFontSharedMaterial(std::shared_ptr<Material> material) {
+    sharedMaterial_ = std::move(material);
+    instanceMaterial_.reset();
+    materials_[0] = fontSharedMaterial();
+}
+
+const std::shared_ptr<Material>& RichText::fontMaterial() {
+    if (!instanceMaterial_) {
+        if (auto shared = fontSharedMaterial()) {
+            instanceMaterial_ = Material::Copy(*shared);
+            instanceMaterial_->setName(shared->name() + " (Instance)");
+        }
+        materials_[0] = instanceMaterial_;
+    }
+    return instanceMaterial_;
+}
+
+const std::shared_ptr<Material>& RichText::makeClipMaterial(const std::shared_ptr<Material>& source) {
+    const std::shared_ptr<Material> from = source ? source : fontSharedMaterial();
+    if (!from) return instanceMaterial_;
+    auto copy = Material::Copy(*from);
+    copy->setName(from->name() + " (Instance)");
+    copy->enableKeyword(kClipKeyword);
+    setFontMaterial(std::move(copy));
+    return instanceMaterial_;
+}
+
+void RichText::setFontMaterial(std::shared_ptr<Material> material) {
+    instanceMaterial_ = std::move(material);
+    materials_[0] = instanceMaterial_ ? instanceMaterial_ : fontSharedMaterial();
+}
+
+Rect RichText::localRect() const {
+    const float unit = isUI ? 1.0f : 0.1f;
+    return {-rectSize.x * 0.5f * unit, -rectSize.y * 0.5f * unit, rectSize.x * unit, rectSize.y * unit};
 }
 
 namespace {

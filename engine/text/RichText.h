@@ -1,6 +1,7 @@
-// The rich-text mesh (world and UI kinds): text with <color>, <size> and <sprite> tags laid
-// out in a rectangle with alignment and wrapping, one mesh per material (the font's, then the
-// sprite sheet's), and per-character text information scripts can edit and push back.
+// The rich-text mesh (world and UI kinds): text with <color>, <size> and <sprite> tags shaped
+// and laid out in a rectangle with alignment, wrapping and auto-size, one mesh per material
+// (the font's, then the sprite sheet's), and per-character text information scripts can edit
+// and push back.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -21,9 +22,16 @@
 namespace engine {
 
 // Inline sprites: one sheet texture and named pixel rectangles in it (rows top to bottom).
+// Asset: "<name>.spritesheet.json" (docs/text.md).
 class TextSpriteSheet : public Object {
     SLOT_CLASS(TextSpriteSheet)
 public:
+    // Parses a declaration; the texture comes from `texture` (a path beside the sheet). None
+    // and `error` naming the sheet and the field when it is malformed or the texture is missing.
+    static std::shared_ptr<TextSpriteSheet> Parse(
+        std::string_view json, std::string_view sourceName,
+        const std::function<std::shared_ptr<Texture>(std::string_view)>& texture, std::string* error);
+
     struct Sprite {
         int id = 0;
         std::string name;
@@ -47,7 +55,9 @@ enum TextAlignmentOption : int {
 };
 
 struct TextCharacterInfo {
-    uint32_t character = 0;  // the code point
+    // A 16-bit code unit: a character beyond U+FFFF takes two records, its high surrogate
+    // (with the quad) and its low surrogate (invisible, no quad).
+    uint32_t character = 0;
     int materialReferenceIndex = 0;
     int vertexIndex = 0;     // first of its four vertices in its material's buffers
     bool isVisible = false;
@@ -90,6 +100,31 @@ public:
     bool enableWordWrapping = true;
     glm::vec2 rectSize{200, 50};    // the layout rectangle, centred on the object
     bool isUI = false;              // the world kind lays out at a tenth of a unit per unit size
+    // Auto-size: each regeneration sets fontSize to the largest size in [fontSizeMin,
+    // fontSizeMax] at which the text fits the rectangle (fontSizeMin when none does).
+    bool enableAutoSizing = false;
+    float fontSizeMin = 18, fontSizeMax = 72;
+
+    // The keyword that turns on clipping to "_ClipRect" (xMin, yMin, xMax, yMax) in the font
+    // material's shader.
+    static constexpr const char* kClipKeyword = "UI_CLIP_RECT";
+    // The material every label of the font shares: the font's own unless one was set.
+    std::shared_ptr<Material> fontSharedMaterial() const;
+    // Also drops this label's instance material.
+    void setFontSharedMaterial(std::shared_ptr<Material> material);
+    // This label's own material: on first ask a copy of the shared one named
+    // "<shared name> (Instance)"; drawn instead of the shared one from then on.
+    const std::shared_ptr<Material>& fontMaterial();
+    void setFontMaterial(std::shared_ptr<Material> material);
+    // A new instance material for clipping: a copy of `source` (the shared material when none)
+    // with its shader, values and keywords, named "<source name> (Instance)", the clip keyword
+    // on. Replaces any instance this label had.
+    const std::shared_ptr<Material>& makeClipMaterial(const std::shared_ptr<Material>& source = nullptr);
+    bool hasInstanceMaterial() const { return instanceMaterial_ != nullptr; }
+    // The layout rectangle in the object's local space (units of the kind).
+    Rect localRect() const;
+    // Keeps the colour and replaces only its alpha.
+    void setAlpha(float alpha) { color.a = alpha; }
 
     // Lays out and fills the buffers and meshes now.
     void forceMeshUpdate();
@@ -99,6 +134,9 @@ public:
     void updateVertexData();
     float preferredWidth();
     float preferredHeight();
+    // The laid-out block (widest line, height of the lines) of the last regeneration, in units
+    // of the kind; what auto-size fits into the rectangle.
+    glm::vec2 layoutSize() const { return laidOut_ * (isUI ? 1.0f : 0.1f); }
 
     const std::vector<std::shared_ptr<Material>>& materials() const { return materials_; }
 
@@ -114,19 +152,24 @@ public:
 
 private:
     struct Glyph {
-        uint32_t cp;
+        uint32_t cp;       // the code unit of the record
+        uint32_t shapeCp;  // the whole code point, shaped and drawn
         int material;
         float advance, x0, x1, y0, y1;  // scaled box relative to the pen on the baseline
         glm::vec2 uv[4];                // bottom-left, top-left, top-right, bottom-right
         glm::u8vec4 color;
-        float lineHeight, ascent, descent;
+        float scale, lineHeight, ascent, descent;
         bool visible, space, newline;
+        bool runBreak;  // a <size> or <sprite> tag came before it: a new shaping run
+        bool trail;     // the low surrogate of the character before it
     };
     struct Line {
         size_t first = 0, end = 0;
         float width = 0, ascent = 0, descent = 0, height = 0;
     };
     void parse();
+    void shapeRuns();
+    float fitFontSize();
     bool applyTag(std::string_view tag);
     void layout(float wrapWidth, bool emit);
     bool changed() const;
@@ -137,14 +180,28 @@ private:
     std::vector<glm::u8vec4> colorStack_;
     std::vector<float> sizeStack_;
     std::vector<std::shared_ptr<Material>> materials_;
+    std::shared_ptr<Material> sharedMaterial_, instanceMaterial_;
+    // The shaped runs of the last text, kept while text, font and sprite sheet stay the same
+    // (shaping is at the font's own size, so size changes reuse them).
+    std::vector<ShapedCharacter> shaped_;
+    std::vector<CharacterInfo> glyphInfo_;  // of shaped_[i]'s glyph at the atlas size below
+    glm::ivec2 glyphInfoAtlas_{0};
+    bool shapedMissing_ = false;
+    std::vector<uint32_t> runCodePoints_;
+    std::string shapedText_;
+    std::shared_ptr<Font> shapedFont_;
+    std::shared_ptr<TextSpriteSheet> shapedSheet_;
+    bool pendingBreak_ = false;
     std::string builtText_;
     const Font* builtFont_ = nullptr;
     float builtSize_ = 0;
     int builtAlignment_ = 0;
     glm::vec2 builtRect_{0};
     glm::vec4 builtColor_{0};
-    bool builtWrap_ = false, everBuilt_ = false, reportedMissing_ = false;
-    glm::vec2 preferred_{0};
+    float builtSizeMin_ = 0, builtSizeMax_ = 0;
+    bool builtWrap_ = false, builtAutoSize_ = false, everBuilt_ = false, reportedMissing_ = false,
+         reportedSprite_ = false;
+    glm::vec2 preferred_{0}, laidOut_{0};
 };
 
 }  // namespace engine

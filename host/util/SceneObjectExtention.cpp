@@ -4,6 +4,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/text/RichText.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "luabind/Declare.h"
@@ -20,6 +21,11 @@ engine::Transform* SceneObjectExtention::FindDeepChild(engine::Transform* aParen
 void SceneObjectExtention::SetAlpha(engine::Graphic* image, float alpha) {
     if (!engine::isAlive(image)) return;
     image->color.a = alpha;
+}
+
+void SceneObjectExtention::SetTextAlpha(engine::RichText* text, float alpha) {
+    if (!engine::isAlive(text)) return;
+    text->setAlpha(alpha);
 }
 
 namespace {
@@ -48,7 +54,8 @@ bool SceneObjectExtention::orContainRectTransform(engine::RectTransform* mRootRe
 
 SLOT_EXPORT(SceneObjectExtention, "SceneObjectExtention") {
     c.staticFunction<&SceneObjectExtention::FindDeepChild>("FindDeepChild")
-        .staticFunction<&SceneObjectExtention::SetAlpha>("SetAlpha")
+        .staticFunction("SetAlpha", [](engine::Graphic* g, float a) { SceneObjectExtention::SetAlpha(g, a); })
+        .staticFunction("SetAlpha", &SceneObjectExtention::SetTextAlpha)
         .staticFunction<&SceneObjectExtention::orContainRectTransform>("orContainRectTransform");
 }
 

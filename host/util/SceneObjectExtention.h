@@ -6,6 +6,7 @@
 namespace engine {
 class Camera;
 class Graphic;
+class RichText;
 class RectTransform;
 class Transform;
 }  // namespace engine
@@ -17,6 +18,7 @@ public:
     static engine::Transform* FindDeepChild(engine::Transform* aParent, std::string_view aName);
     // Keeps the colour and replaces only its alpha (UI images, raw images and UI texts).
     static void SetAlpha(engine::Graphic* image, float alpha);
+    static void SetTextAlpha(engine::RichText* text, float alpha);  // scripts call it SetAlpha too
     // Whether `mRectTransform1`'s position, or else one of its corners (bottom left, top left,
     // top right, bottom right), seen through `mCamera`, lies inside the root's rect taken
     // without a camera (world x, y as screen pixels). False when any of them is missing.

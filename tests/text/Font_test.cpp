@@ -104,7 +104,8 @@ TEST(Font, MissingGlyphsBadFilesAndTheAsset) {
     struct Files : AssetResolver {
         std::string bytes;
         std::shared_ptr<Object> resolveAsset(std::string_view path, const ClassInfo*, std::string* e) override {
-            if (path == "DejaVuSans.ttf") return std::make_shared<TextAsset>(std::string(path), bytes);
+            if (path == "DejaVuSans.ttf" || path == "assets/fonts/Beside.ttf")
+                return std::make_shared<TextAsset>(std::string(path), bytes);
             if (e) *e = "not in the bundle";
             return nullptr;
         }
@@ -116,6 +117,10 @@ TEST(Font, MissingGlyphsBadFilesAndTheAsset) {
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->fontSize(), 24);
     EXPECT_EQ(loaded->style(), FontStyle::Bold);
+
+    // In a folder: the file is found beside the font asset.
+    AssetSource beside{"assets/fonts/dejavusans.font.json", R"({"file": "Beside.ttf"})", &files};
+    EXPECT_TRUE(AssetTypes::load(Font::staticClass(), beside, &error)) << error;
 
     AssetSource missing{"gone.font.json", R"({"file": "Gone.ttf"})", &files};
     EXPECT_FALSE(AssetTypes::load(Font::staticClass(), missing, &error));

@@ -102,6 +102,24 @@ TEST_F(TextExports, TextMeshAndFontFromLua) {
         H.RichText.RemoveTextChangedListener(id)
     )lua");
     EXPECT_EQ(rich->textInfo().meshInfo[0].mesh->colors[8], glm::vec4(1, 0, 0, 1));
+    run(R"lua(
+        local H = Host
+        local r = H.SceneObject.Find("rich"):GetComponent(H.RichText)
+        r.color = H.Vector4(0.2, 0.4, 0.6, 1)
+        H.SceneObjectExtention.SetAlpha(r, 0.25)
+        assert(math.abs(r.color.w - 0.25) < 1e-6 and math.abs(r.color.y - 0.4) < 1e-6)
+        r:SetAlpha(0.5)
+        assert(math.abs(r.color.w - 0.5) < 1e-6 and math.abs(r.color.z - 0.6) < 1e-6)
+        local inst = r.fontMaterial
+        assert(inst.name == r.fontSharedMaterial.name .. " (Instance)")
+        inst:SetVector("_ClipRect", H.Vector4(-1, -2, 3, 4))
+        assert(r.fontSharedMaterial:GetVector("_ClipRect").x == -32767)
+        r.enableAutoSizing = true
+        r.fontSizeMin, r.fontSizeMax = 4, 400
+        r:ForceMeshUpdate()
+        local rect = r.localRect
+        assert(r.fontSize < 400 and r.layoutSize.x <= rect.z - rect.x, r.fontSize)
+    )lua");
 }
 
 TEST_F(TextExports, SkeletonFromLua) {

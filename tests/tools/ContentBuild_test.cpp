@@ -18,6 +18,8 @@
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/StreamingAssetsBundlePathDir.h"
 #include "host/script/LuaParser.h"
+#include "engine/render/Texture.h"
+#include "engine/text/RichText.h"
 #include "host/script/Rc4Helper.h"
 #include "tests/tools/TestFolder.h"
 #include "tools/ContentBuild.h"
@@ -155,6 +157,52 @@ TEST_F(ContentBuild, ScriptsAreEncipheredAndOtherAssetsCopied) {
     bundle->unload(true);
 }
 
+std::string solidPng(int w, int h, uint8_t shade) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4, shade);
+    const auto bytes = engine::Texture::EncodePng(w, h, px);
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(ContentBuild, SpriteSheetSourcesArePackedIntoOneSheet) {
+    content.write("Lua/icons/coin.png", solidPng(20, 10, 200));
+    content.write("Lua/icons/gem.png", solidPng(8, 16, 90));
+    content.write("Lua/icons.spritesheet.src.json", R"({"name": "Icons", "sprites": [
+        {"id": 3, "name": "coin", "file": "icons/coin.png"}, {"id": 0, "name": "gem", "file": "icons/gem.png"}]})");
+    const auto first = tools::RunContentBuild(options).bundles[1];
+    std::map<std::string, std::string> entries;
+    for (auto& [name, data] : readZip(release() / first.fileName)) entries[name] = data;
+    EXPECT_FALSE(entries.count("assets/resourceabs/lua/icons.spritesheet.src.json"));
+    ASSERT_TRUE(entries.count("assets/resourceabs/lua/icons.png"));
+    ASSERT_TRUE(entries.count("assets/resourceabs/lua/icons.spritesheet.json"));
+    const std::string& pngBytes = entries["assets/resourceabs/lua/icons.png"];
+    auto tex = engine::Texture::FromPng({reinterpret_cast<const uint8_t*>(pngBytes.data()), pngBytes.size()});
+    ASSERT_TRUE(tex);
+    std::string error;
+    auto sheet = engine::TextSpriteSheet::Parse(entries["assets/resourceabs/lua/icons.spritesheet.json"], "icons.spritesheet.json",
+                                                [&](std::string_view name) { return name == "icons.png" ? tex : nullptr; }, &error);
+    ASSERT_TRUE(sheet) << error;
+    EXPECT_EQ(sheet->name(), "Icons");
+    struct Row {
+        int id, w, h;
+        uint8_t shade;
+    };
+    for (const Row& r : {Row{3, 20, 10, 200}, Row{0, 8, 16, 90}}) {
+        SCOPED_TRACE(r.id);
+        const auto* s = sheet->find(r.id);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->rect.width, float(r.w));
+        ASSERT_EQ(s->rect.height, float(r.h));
+        const auto at = [&](int x, int y) { return tex->pixels()[(size_t(y) * size_t(tex->width()) + size_t(x)) * 4 + 3]; };
+        const int x0 = int(s->rect.x), y0 = int(s->rect.y);
+        for (int y = y0; y < y0 + r.h; ++y)
+            for (int x = x0; x < x0 + r.w; ++x) ASSERT_EQ(at(x, y), r.shade) << x << "," << y;
+        EXPECT_EQ(at(x0 - 1, y0), 0);  // a clear gap around each picture
+        EXPECT_EQ(at(x0 + r.w, y0 + r.h), 0);
+    }
+    // The packing never varies: a rebuild gives the same bundle.
+    EXPECT_EQ(tools::RunContentBuild(options).bundles[1].mHash, first.mHash);
+}
+
 TEST_F(ContentBuild, WritesManifestsVersionFilesAndPackagedFolderTheHostReads) {
     auto result = tools::RunContentBuild(options);
     const auto manifestText = readAll(release() / "AssetBundleHotUpdateConfig.json");
@@ -288,6 +336,35 @@ TEST_F(ContentBuild, BadInputIsAClearErrorAndLeavesNoScratchFiles) {
          },
          "a.sprite.json does not load as Sprite: sprite 'assets/resourceabs/lua/a.sprite.json': texture: no texture asset "
          "'art/a.png' (texture: not a PNG image"},
+        {"text sprite sheet on a missing texture",
+         [](TestFolder& c, tools::BuildOptions&) { c.write("Lua/icons.spritesheet.json", R"({"texture": "gone.png", "sprites": []})"); },
+         "icons.spritesheet.json does not load as TextSpriteSheet: sprite sheet 'assets/resourceabs/lua/icons.spritesheet.json': "
+         "texture: no texture asset 'gone.png'"},
+        {"font naming a missing file",
+         [](TestFolder& c, tools::BuildOptions&) { c.write("Lua/gone.font.json", R"({"file": "Gone.ttf"})"); },
+         "gone.font.json does not load as Font: font 'assets/resourceabs/lua/gone.font.json': file: no font file 'Gone.ttf'"},
+        {"sprite sheet source naming a missing picture",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/i.spritesheet.src.json", R"({"sprites": [{"id": 0, "name": "a", "file": "gone.png"}]})");
+         },
+         "i.spritesheet.src.json: sprites[0].file: cannot read 'gone.png'"},
+        {"sprite sheet source leaving the content folder",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/i.spritesheet.src.json", R"({"sprites": [{"id": 0, "name": "a", "file": "../../x.png"}]})");
+         },
+         "i.spritesheet.src.json: sprites[0].file: must be a relative path inside the content folder"},
+        {"sprite sheet source with a picture that does not decode",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/i.spritesheet.src.json", R"({"sprites": [{"id": 0, "name": "a", "file": "art/icon.png"}]})");
+         },
+         "i.spritesheet.src.json: sprites[0].file: 'art/icon.png'"},
+        {"sprite sheet source with an id twice",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/ok.png", solidPng(4, 4, 255));
+             c.write("Lua/i.spritesheet.src.json", R"({"sprites": [{"id": 0, "name": "a", "file": "ok.png"},
+                                                                  {"id": 0, "name": "b", "file": "ok.png"}]})");
+         },
+         "i.spritesheet.src.json: sprites[1].id: id 0 is used twice"},
         {"blank package id", [](TestFolder&, tools::BuildOptions& o) { o.packageId = " "; }, "no package identifier"},
     };
     for (const auto& r : rows) {
