@@ -10,6 +10,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/SceneAsset.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace {
 bool checked(const engine::ClassInfo& t) {
     return &t == &engine::Shader::staticClass() ||
            &t == &engine::Material::staticClass() || &t == &engine::Sprite::staticClass() ||
-           &t == &engine::SpriteAtlas::staticClass();
+           &t == &engine::SpriteAtlas::staticClass() || &t == &engine::SceneAsset::staticClass();
 }
 
 std::string lower(std::string_view s) {
