@@ -27,7 +27,6 @@ read_globals = {
     AnimationClip = {fields = {
       length = {other_fields = true},
       events = {other_fields = true},
-      AddEvent = {},
       name = {other_fields = true},
       GetInstanceID = {},
       Destroy = {},
@@ -40,7 +39,6 @@ read_globals = {
       time = {other_fields = true},
       functionName = {other_fields = true},
       stringParameter = {other_fields = true},
-      New = {},
     }},
     AnimationPlayer = {fields = {
       playAutomatically = {other_fields = true},
@@ -50,6 +48,8 @@ read_globals = {
       GetClip = {},
       clip = {other_fields = true},
       clipCount = {other_fields = true},
+      AddEventListener = {},
+      RemoveEventListener = {},
       isPlaying = {other_fields = true},
       time = {other_fields = true},
       sceneObject = {other_fields = true},

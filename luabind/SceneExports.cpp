@@ -1,6 +1,7 @@
 // The scene side of the engine's common types as the scripts see them: objects, scene objects,
 // transforms, components, cameras, scenes, time, the screen, physics and the clip player.
 // Names are listed in docs/luabind.md ("Scene types").
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -423,8 +424,11 @@ void exportScenes(Exporter& ex) {
         .staticFunction("LoadScene", [](const std::shared_ptr<SceneAsset>& s) { return loadScene(s, LoadSceneMode::Single); })
         .staticFunction("LoadScene", [](const std::shared_ptr<SceneAsset>& s, LoadSceneMode mode) { return loadScene(s, mode); })
         .staticFunction("UnloadScene", [](Scene& s) {
-            if (!world().unloadScene(s))
-                throw std::runtime_error("scene '" + s.name() + "' cannot be unloaded: it is the last loaded scene");
+            engine::World& w = world();
+            if (w.unloadScene(s)) return;
+            const bool loaded = std::any_of(w.scenes().begin(), w.scenes().end(), [&](const auto& x) { return x.get() == &s; });
+            throw std::runtime_error("scene '" + s.name() + "' cannot be unloaded: " +
+                                     (loaded ? "it is the last loaded scene" : "it holds the objects kept across loads"));
         })
         .staticFunction("GetActiveScene", [] { return &world().activeScene(); })
         .staticFunction("SetActiveScene", [](Scene& s) { return world().setActiveScene(s); })
@@ -480,20 +484,16 @@ void exportAnimation(Exporter& ex) {
     using engine::AnimationEvent;
     using engine::AnimationPlayer;
     ex.cls<AnimationEvent>("AnimationEvent")
-        .constructor<>()
-        .field<&AnimationEvent::time>("time")
-        .field<&AnimationEvent::functionName>("functionName")
-        .field<&AnimationEvent::stringParameter>("stringParameter");
+        .readonlyField<&AnimationEvent::time>("time")
+        .readonlyField<&AnimationEvent::functionName>("functionName")
+        .readonlyField<&AnimationEvent::stringParameter>("stringParameter");
     ex.cls<AnimationClip>("AnimationClip")
         .base<Object>()
         .readonly("length", [](const AnimationClip& c) { return c.length; })
-        .readonly("events", [](const AnimationClip& c) { return c.events; })
-        .method("AddEvent", [](AnimationClip& c, const AnimationEvent& e) { c.addEvent(e); })
-        .method("AddEvent", [](AnimationClip& c, float time, std::string function, std::string parameter) {
-            c.addEvent({time, std::move(function), std::move(parameter)});
-        });
-    // playAutomatically and speed are registry fields. Events reach the object's components
-    // (an AnimationEventHub forwards them to its script table).
+        // Read-only: a clip's events stay as its asset gave them while a player walks them.
+        .readonly("events", [](const AnimationClip& c) { return c.events; });
+    // playAutomatically and speed are registry fields. Events reach the object's components,
+    // then the listeners a script added.
     ex.cls<AnimationPlayer>()
         .base<Component>()
         .method("Play", [](AnimationPlayer& p) { return p.play(); })
@@ -502,6 +502,8 @@ void exportAnimation(Exporter& ex) {
         .method("GetClip", [](const AnimationPlayer& p, std::string_view name) { return p.clip(name); })
         .readonly("clip", &AnimationPlayer::current)
         .readonly("clipCount", [](const AnimationPlayer& p) { return static_cast<int>(p.clips().size()); })
+        .method<&AnimationPlayer::addEventListener>("AddEventListener")
+        .method<&AnimationPlayer::removeEventListener>("RemoveEventListener")
         .readonly("isPlaying", &AnimationPlayer::isPlaying)
         .readonly("time", &AnimationPlayer::time);
 }

@@ -168,18 +168,13 @@ Host.AdsTypeUnitName = Host_AdsTypeUnitName
 ---@field events Host.AnimationEvent[] read-only property
 local Host_AnimationClip = {}
 Host.AnimationClip = Host_AnimationClip
----@overload fun(self: Host.AnimationClip, p1: number, p2: string, p3: string)
----@param p1 Host.AnimationEvent
-function Host_AnimationClip:AddEvent(p1) end
 
 ---@class Host.AnimationEvent
----@field time number property
----@field functionName string property
----@field stringParameter string property
+---@field time number read-only property
+---@field functionName string read-only property
+---@field stringParameter string read-only property
 local Host_AnimationEvent = {}
 Host.AnimationEvent = Host_AnimationEvent
----@return Host.AnimationEvent
-function Host_AnimationEvent.New(...) end
 
 ---@class Host.AnimationPlayer : Host.Component
 ---@field playAutomatically boolean property
@@ -197,6 +192,10 @@ function Host_AnimationPlayer:Stop() end
 ---@param p1 string
 ---@return Host.AnimationClip
 function Host_AnimationPlayer:GetClip(p1) end
+---@param p1 function
+function Host_AnimationPlayer:AddEventListener(p1) end
+---@param p1 function
+function Host_AnimationPlayer:RemoveEventListener(p1) end
 
 ---@class Host.AppsFlyerEvent
 local Host_AppsFlyerEvent = {}

@@ -55,8 +55,7 @@ Scene& World::createScene(std::string name) {
 Scene& World::loadScene(std::string name, bool additive, const std::function<void(Scene&)>& fill) {
     if (!additive) {
         active_ = nullptr;
-        for (auto& s : scenes_)
-            for (auto* r : std::vector<SceneObject*>(s->rootView_)) Object::destroyImmediate(r);
+        for (auto& s : scenes_) destroyRoots(*s);
         for (auto& s : scenes_) s->markDestroyed();
         scenes_.clear();
     }
@@ -69,6 +68,12 @@ Scene& World::loadScene(std::string name, bool additive, const std::function<voi
     const SceneLoadEvent event{Ref<Scene>(&scene), additive ? LoadSceneMode::Additive : LoadSceneMode::Single};
     for (const auto& l : std::vector<Listener<SceneLoadEvent>>(sceneLoaded_)) l(event);
     return scene;
+}
+
+void World::destroyRoots(Scene& scene) {
+    // Destroy hooks may make new objects in the scene going away: they go in later passes.
+    for (int pass = 0; pass < 8 && !scene.rootView_.empty(); ++pass)
+        for (auto* r : std::vector<SceneObject*>(scene.rootView_)) Object::destroyImmediate(r);
 }
 
 bool World::setActiveScene(Scene& scene) {
@@ -84,7 +89,7 @@ bool World::unloadScene(Scene& scene) {
     if (scenes_.size() < 2) return false;
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
     if (it == scenes_.end()) return false;
-    for (auto* r : std::vector<SceneObject*>(scene.rootView_)) Object::destroyImmediate(r);
+    destroyRoots(scene);
     if (active_ == &scene) active_ = nullptr;
     scene.markDestroyed();
     // Destroy hooks of its objects may have loaded or unloaded scenes: look it up again.

@@ -170,6 +170,7 @@ private:
         void remove(Component* c);
         void compact();
     };
+    void destroyRoots(Scene& scene);
     void runFirstFrames();
     void runRoutines();
     void resumeWaitersOf(const RoutineState& finished);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/render/Texture.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/CSharpVersionConfig.h"
@@ -81,6 +82,20 @@ TEST_F(ScriptApiTest, ScenesLoadFromABundle) {
 TEST_F(ScriptApiTest, CamerasConvertPointsAndRaycastHitColliders) { runScript("camera_raycast"); }
 
 TEST_F(ScriptApiTest, HierarchyAndComponentsAsAGameScriptUsesThem) { runScript("hierarchy"); }
+
+// The clip player with a clip the host gave it; the script plays it and listens, frames pass.
+TEST_F(ScriptApiTest, ClipPlayerPlaysStopsAndTellsScriptsItsEvents) {
+    auto clip = std::make_shared<engine::AnimationClip>("spin", 0.5f);
+    clip->addEvent({0.1f, "OnStep", "first"});
+    clip->addEvent({0.2f, "OnStep", "second"});
+    auto* player = world_.createObject("Dancer")->addComponent<engine::AnimationPlayer>();
+    player->playAutomatically = false;
+    player->addClip(clip);
+    runScript("clip_player_start");
+    world_.runFrames(9);  // 0.3 s on the fixed-step clock
+    runScript("clip_player_end");
+    EXPECT_FALSE(player->isPlaying());
+}
 
 TEST_F(ScriptApiTest, OperationsCalledWithTheWrongSeparatorSayWhichToUse) { runScript("call_forms"); }
 

@@ -288,6 +288,11 @@ TEST_F(ContentBuild, BadInputIsAClearErrorAndLeavesNoScratchFiles) {
          },
          "a.sprite.json does not load as Sprite: sprite 'assets/resourceabs/lua/a.sprite.json': texture: no texture asset "
          "'art/a.png' (texture: not a PNG image"},
+        {"scene naming an unknown component",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/Lobby.scene.json", R"({"roots": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})");
+         },
+         "lobby.scene.json does not load as SceneAsset"},
         {"blank package id", [](TestFolder&, tools::BuildOptions& o) { o.packageId = " "; }, "no package identifier"},
     };
     for (const auto& r : rows) {

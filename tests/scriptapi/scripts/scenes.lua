@@ -47,6 +47,7 @@ SM.UnloadScene(hud)
 assert(SM.GetActiveScene() == lobby and SM.sceneCount == 1)
 fails("attempt to use a destroyed SceneObject", function() return made.name end)
 fails("cannot be unloaded: it is the last loaded scene", SM.UnloadScene, lobby)
+fails("cannot be unloaded: it holds the objects kept across loads", SM.UnloadScene, Host.AssetBundleManager.Instance.sceneObject.scene)
 
 -- The same scene asset as an asset of its own type.
 local asset = bundle:LoadAsset("assets/scenes/hud.scene.json", Host.SceneAsset)
