@@ -282,13 +282,8 @@ void exportTransform(Exporter& ex) {
         .method("GetSiblingIndex", [sibling](const Transform& t) { return sibling(t).siblingIndex(); })
         .method("SetSiblingIndex", [sibling](const Transform& t, int i) { sibling(t).setSiblingIndex(i); })
         .method("SetAsFirstSibling", [sibling](const Transform& t) { sibling(t).setSiblingIndex(0); })
-        .method("SetAsLastSibling", [sibling](const Transform& t) {
-            SceneObject& o = sibling(t);
-            const size_t count = o.parent() ? o.parent()->children().size()
-                                 : o.scene()  ? o.scene()->roots().size()
-                                              : 1;
-            o.setSiblingIndex(static_cast<int>(count) - 1);
-        })
+        // Indices past either end go to that end.
+        .method("SetAsLastSibling", [sibling](const Transform& t) { sibling(t).setSiblingIndex(std::numeric_limits<int>::max()); })
         .method("Find", [](const Transform& t, std::string_view path) { return t.find(path); })
         .method("TransformPoint", [](const Transform& t, V3 p) { return t.transformPoint(p); })
         .method("InverseTransformPoint", [](const Transform& t, V3 p) { return t.inverseTransformPoint(p); })
@@ -458,7 +453,8 @@ void exportTimeScreen(Exporter& ex) {
         .staticProperty("realtime", [] { return world().time().realtimeSinceStartup; })
         .staticProperty("fixedTime", [] { return world().time().fixedTime; })
         .staticProperty("fixedDeltaTime", [] { return world().time().fixedDeltaTime; }, [](double s) {
-            if (!(s > 0)) throw std::invalid_argument("fixedDeltaTime must be greater than 0");
+            // Shorter steps would run millions of physics steps in one frame.
+            if (!(s >= 1e-4)) throw std::invalid_argument("fixedDeltaTime must be at least 0.0001");
             world().time().fixedDeltaTime = s;
         })
         .staticProperty("frameCount", [] { return world().time().frameCount; })

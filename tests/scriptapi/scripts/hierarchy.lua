@@ -88,7 +88,9 @@ Host.Time.timeScale = 0.5
 assert(Host.Time.timeScale == 0.5)
 Host.Time.timeScale = 1
 fails("timeScale must not be negative", function() Host.Time.timeScale = -1 end)
-fails("fixedDeltaTime must be greater than 0", function() Host.Time.fixedDeltaTime = 0 end)
+fails("fixedDeltaTime must be at least 0.0001", function() Host.Time.fixedDeltaTime = 0 end)
+Host.Time.fixedDeltaTime = 0.01
+assert(Host.Time.fixedDeltaTime == 0.01)
 local w, h = Host.Screen.width, Host.Screen.height
 assert(Host.Screen.orientation == Host.ScreenOrientation.Portrait and Host.Screen.dpi > 0)
 Host.Screen.orientation = Host.ScreenOrientation.LandscapeLeft
