@@ -328,6 +328,8 @@ void exportCameraPhysics(Exporter& ex) {
         .readonly("aspect", &Camera::aspect)
         .readonly("pixelWidth", &Camera::pixelWidth)
         .readonly("pixelHeight", &Camera::pixelHeight)
+        // The last frame's image after the camera-image hooks.
+        .readonly("output", [](const Camera& c) { return &c.output(); })
         .method<&Camera::worldToScreenPoint>("WorldToScreenPoint")
         .method<&Camera::screenToWorldPoint>("ScreenToWorldPoint")
         .method<&Camera::worldToViewportPoint>("WorldToViewportPoint")

@@ -401,6 +401,7 @@ function Host_CSharpVersionConfig.New(...) end
 ---@field aspect number read-only property
 ---@field pixelWidth integer read-only property
 ---@field pixelHeight integer read-only property
+---@field output Host.RenderTexture read-only property
 ---@field main Host.Camera read-only property, static
 local Host_Camera = {}
 Host.Camera = Host_Camera

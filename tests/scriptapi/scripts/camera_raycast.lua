@@ -25,7 +25,7 @@ cam.clearFlags = Host.CameraClearFlags.Depth
 cam.backgroundColor = Host.Vector4(0, 0, 0, 1)
 assert(cam.nearClipPlane == 0.5 and cam.farClipPlane == 50 and cam.depth == 2)
 assert(cam.clearFlags == Host.CameraClearFlags.Depth and cam.backgroundColor.w == 1)
-assert(cam.pixelWidth == Host.Screen.width and cam.pixelHeight == Host.Screen.height)
+assert(cam.pixelWidth == Host.Screen.width and cam.pixelHeight == Host.Screen.height and cam.output ~= nil)
 assert(math.abs(cam.aspect - Host.Screen.width / Host.Screen.height) < 1e-6)
 
 -- The point (1, 2, 0): 5 world units is half the screen's height.
