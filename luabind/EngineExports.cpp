@@ -1,25 +1,20 @@
-// The engine's common types as the scripts see them: Object, SceneObject, Transform, Component
-// (with routines written as Lua functions), Time, Screen and Log. Names are listed in
-// docs/luabind.md.
+// The engine's common types as the scripts see them: routines written as Lua functions, Log,
+// and the input, bundle and asset types; the scene side is in SceneExports.cpp. Names are
+// listed in docs/luabind.md.
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Component.h"
 #include "engine/input/EventTrigger.h"
 #include "engine/io/AssetBundle.h"
 #include "engine/io/DownloadCache.h"
 #include "engine/io/WebRequest.h"
 #include "engine/io/TextAsset.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
-#include "engine/core/World.h"
 #include "luabind/LuaEnv.h"
 #include "luabind/IoExports.h"
 #include "luabind/LuaEnvHandle.h"
@@ -27,54 +22,6 @@
 namespace luabind {
 
 namespace {
-
-using engine::Component;
-using engine::Object;
-using engine::SceneObject;
-using engine::Transform;
-
-engine::World& world() {
-    engine::World* w = engine::World::current();
-    if (!w) throw std::runtime_error("no running world");
-    return *w;
-}
-
-const TypeInfo* dynamicTypeOf(const Object* o) {
-    if (const TypeInfo* t = typeInfoForClass(o->classInfo())) return t;
-    return typeInfoForType(typeid(*o));
-}
-
-Component* findComponent(const SceneObject& o, const TypeInfo* want) {
-    for (Component* c : o.components())
-        if (!c->destroyed())
-            if (const TypeInfo* t = dynamicTypeOf(c); t && t->isA(want)) return c;
-    return nullptr;
-}
-
-std::vector<Component*> findComponents(const SceneObject& o, const TypeInfo* want) {
-    std::vector<Component*> out;
-    for (Component* c : o.components())
-        if (!c->destroyed())
-            if (const TypeInfo* t = dynamicTypeOf(c); t && t->isA(want)) out.push_back(c);
-    return out;
-}
-
-Component* findInChildren(SceneObject& o, const TypeInfo* want, bool includeInactive) {
-    Component* found = nullptr;
-    o.visit(
-        [&](SceneObject& s) {
-            if (!found && (includeInactive || s.activeInHierarchy())) found = findComponent(s, want);
-        },
-        true);
-    return found;
-}
-
-Component* addComponent(SceneObject& o, ClassArg cls) {
-    const engine::ClassInfo* info = cls.type->classInfo;
-    if (!info || !info->isComponent || !info->createComponent)
-        throw std::runtime_error(cls.type->name + " is not a component class that can be added");
-    return o.addComponent(*info);
-}
 
 // What a Lua routine's yield asked for: seconds (negative: the next frame), or an operation
 // or routine to wait for.
@@ -164,9 +111,9 @@ engine::Routine runLuaRoutine(std::shared_ptr<EnvShared> env, LuaRef thread) {
     }
 }
 
-// c:StartRoutine(fn) runs a Lua function; c:StartRoutine(r) starts a routine a host operation
-// returned (a "PendingRoutine"; starting the same one twice gives a finished handle).
-engine::RoutineHandle startRoutine(Component& c, lua_State* L) {
+}  // namespace
+
+engine::RoutineHandle StartLuaRoutine(engine::Component& c, lua_State* L) {
     if (isInstance(L, 2, &typeInfoOf<engine::Routine>())) {
         engine::Routine* r = checkInstance<engine::Routine>(L, 2, false);
         return c.startRoutine(std::move(*r));
@@ -180,138 +127,21 @@ engine::RoutineHandle startRoutine(Component& c, lua_State* L) {
     return c.startRoutine(runLuaRoutine(stateData(L)->shared, std::move(thread)));
 }
 
-void exportObject(Exporter& ex) {
-    ex.cls<Object>("Object")
-        .property("name", [](const Object& o) { return o.name(); }, [](Object& o, std::string n) { o.setName(std::move(n)); })
-        .method("GetInstanceID", [](const Object& o) { return o.instanceId(); })
-        .method("Destroy", [](Object& o) { Object::destroy(&o); })
-        .method("DestroyImmediate", [](Object& o) { Object::destroyImmediate(&o); })
-        .staticFunction("Destroy", [](Object* o) { if (o) Object::destroy(o); })
-        .staticFunction("DestroyImmediate", [](Object* o) { if (o) Object::destroyImmediate(o); });
-}
+namespace {
 
-void exportSceneObject(Exporter& ex) {
-    ex.cls<SceneObject>("SceneObject")
-        .base<Object>()
-        .property("tag", [](const SceneObject& o) { return o.tag(); }, [](SceneObject& o, std::string t) { o.setTag(std::move(t)); })
-        .property("layer", [](const SceneObject& o) { return o.layer(); }, [](SceneObject& o, int l) { o.setLayer(l); })
-        .readonly("activeSelf", [](const SceneObject& o) { return o.activeSelf(); })
-        .readonly("activeInHierarchy", [](const SceneObject& o) { return o.activeInHierarchy(); })
-        .readonly("transform", [](const SceneObject& o) { return o.transform(); })
-        .readonly("childCount", [](const SceneObject& o) { return static_cast<int>(o.children().size()); })
-        .method("SetActive", [](SceneObject& o, bool on) { o.setActive(on); })
-        .method("CompareTag", [](const SceneObject& o, std::string_view t) { return o.compareTag(t); })
-        .method("AddComponent", addComponent)
-        .method("GetComponent", [](const SceneObject& o, ClassArg c) { return findComponent(o, c.type); })
-        .method("GetComponents", [](const SceneObject& o, ClassArg c) { return findComponents(o, c.type); })
-        .method("GetComponentInChildren", [](SceneObject& o, ClassArg c) { return findInChildren(o, c.type, false); })
-        .method("GetComponentInChildren",
-                [](SceneObject& o, ClassArg c, bool includeInactive) { return findInChildren(o, c.type, includeInactive); })
-        .method("Find", [](const SceneObject& o, std::string_view path) { return o.find(path); })
-        .method("SetParent", [](SceneObject& o, SceneObject* parent) { o.setParent(parent); })
-        .method("SetParent", [](SceneObject& o, SceneObject* parent, bool stays) { o.setParent(parent, stays); })
-        .method("DontDestroyOnLoad", [](SceneObject& o) { o.dontDestroyOnLoad(); })
-        .staticFunction("CreateObject", [](std::string name) { return world().createObject(std::move(name)); })
-        .staticFunction("CreateObject", [](std::string name, SceneObject* parent) { return world().createObject(std::move(name), parent); })
-        .staticFunction("Instantiate", [](const SceneObject& original) { return world().instantiate(original); })
-        .staticFunction("Instantiate",
-                        [](const SceneObject& original, SceneObject* parent) { return world().instantiate(original, parent); })
-        .staticFunction("Find", [](std::string_view path) { return world().findObject(path); })
-        .staticFunction("FindWithTag", [](std::string_view tag) { return world().findWithTag(tag); });
-}
-
-void exportComponent(Exporter& ex) {
-    ex.cls<Component>("Component")
-        .base<Object>()
-        .readonly("sceneObject", [](const Component& c) { return c.sceneObject(); })
-        .readonly("gameObject", [](const Component& c) { return c.sceneObject(); })
-        .readonly("transform", [](const Component& c) { return c.transform(); })
-        .property("enabled", [](const Component& c) { return c.enabled(); }, [](Component& c, bool on) { c.setEnabled(on); })
-        .readonly("isActiveAndEnabled", [](const Component& c) { return c.isActiveAndEnabled(); })
-        .method("GetComponent", [](const Component& c, ClassArg k) {
-            return c.sceneObject() ? findComponent(*c.sceneObject(), k.type) : nullptr;
-        })
-        .method("StartRoutine", startRoutine)
-        .method("StopRoutine", [](Component& c, const engine::RoutineHandle& h) { c.stopRoutine(h); })
-        .method("StopAllRoutines", [](Component& c) { c.stopAllRoutines(); });
-    ex.cls<engine::RoutineHandle>("Routine")
-        .readonly("finished", [](const engine::RoutineHandle& h) { return !h || h->finished(); });
-}
-
-void exportTransform(Exporter& ex) {
-    using V3 = glm::vec3;
-    ex.cls<Transform>("Transform")
-        .base<Component>()
-        .property("localPosition", &Transform::localPosition, &Transform::setLocalPosition)
-        .property("position", &Transform::position, &Transform::setPosition)
-        .property("localRotation", &Transform::localRotation, &Transform::setLocalRotation)
-        .property("rotation", &Transform::rotation, &Transform::setRotation)
-        .property("localEulerAngles", &Transform::localEulerAngles, &Transform::setLocalEulerAngles)
-        .property("eulerAngles", &Transform::eulerAngles, &Transform::setEulerAngles)
-        .property("localScale", &Transform::localScale, &Transform::setLocalScale)
-        .readonly("lossyScale", &Transform::lossyScale)
-        .readonly("right", &Transform::right)
-        .readonly("up", &Transform::up)
-        .readonly("forward", &Transform::forward)
-        .property("parent", &Transform::parent, [](Transform& t, Transform* p) { t.setParent(p); })
-        .readonly("childCount", &Transform::childCount)
-        .method("SetParent", [](Transform& t, Transform* p) { t.setParent(p); })
-        .method("SetParent", [](Transform& t, Transform* p, bool stays) { t.setParent(p, stays); })
-        .method("GetChild", [](const Transform& t, int i) {
-            if (i < 0 || i >= t.childCount()) throw std::out_of_range("child index " + std::to_string(i) + " out of range");
-            return t.child(i);
-        })
-        .method("Find", [](const Transform& t, std::string_view path) { return t.find(path); })
-        .method("TransformPoint", [](const Transform& t, V3 p) { return t.transformPoint(p); })
-        .method("InverseTransformPoint", [](const Transform& t, V3 p) { return t.inverseTransformPoint(p); })
-        .method("TransformDirection", [](const Transform& t, V3 d) { return t.transformDirection(d); })
-        .method("InverseTransformDirection", [](const Transform& t, V3 d) { return t.inverseTransformDirection(d); });
-}
-
-void exportTimeLog(Exporter& ex) {
-    struct TimeTag {};
-    struct ScreenTag {};
+void exportLog(Exporter& ex) {
     struct LogTag {};
-    ex.cls<TimeTag>("Time")
-        .staticProperty("time", [] { return world().time().time; })
-        .staticProperty("deltaTime", [] { return world().time().deltaTime; })
-        .staticProperty("unscaledTime", [] { return world().time().unscaledTime; })
-        .staticProperty("unscaledDeltaTime", [] { return world().time().unscaledDeltaTime; })
-        .staticProperty("realtimeSinceStartup", [] { return world().time().realtimeSinceStartup; })
-        .staticProperty("realtime", [] { return world().time().realtimeSinceStartup; })
-        .staticProperty("fixedDeltaTime", [] { return world().time().fixedDeltaTime; })
-        .staticProperty("frameCount", [] { return world().time().frameCount; })
-        .staticProperty("timeScale", [] { return world().time().timeScale; }, [](double s) {
-            if (s < 0) throw std::invalid_argument("timeScale must not be negative");
-            world().time().timeScale = s;
-        });
-    ex.cls<ScreenTag>("Screen")
-        .staticProperty("width", [] { return world().screen().width; })
-        .staticProperty("height", [] { return world().screen().height; })
-        .staticProperty("dpi", [] { return world().screen().dpi; });
     ex.cls<LogTag>("Log")
         .staticFunction("info", [](std::string_view s) { engine::Log::info(s); })
         .staticFunction("warning", [](std::string_view s) { engine::Log::warning(s); })
         .staticFunction("error", [](std::string_view s) { engine::Log::error(s); });
 }
 
-// Physics, input, rendering, animation and bundle types the host's components hand to scripts.
+// Input, rendering and bundle types the host's components hand to scripts.
 void exportSubjects(Exporter& ex) {
-    using engine::AnimationPlayer;
     using engine::RenderTexture;
-    ex.cls<engine::Collider>().base<Component>().readonly("bounds", [](const engine::Collider& c) {
-        auto b = c.bounds();
-        return std::vector<glm::vec3>{b.min, b.max};
-    });
-    ex.cls<engine::BoxCollider>().base<engine::Collider>();
-    ex.cls<engine::Collision>("Collision")
-        .readonlyField<&engine::Collision::collider>("collider")
-        .readonlyField<&engine::Collision::sceneObject>("sceneObject")
-        .readonlyField<&engine::Collision::point>("point")
-        .readonlyField<&engine::Collision::normal>("normal")
-        .readonlyField<&engine::Collision::relativeVelocity>("relativeVelocity");
     ex.cls<RenderTexture>("RenderTexture")
-        .base<Object>()
+        .base<engine::Object>()
         .readonly("width", &RenderTexture::width)
         .readonly("height", &RenderTexture::height)
         .method<&RenderTexture::copyFrom>("CopyFrom")
@@ -324,17 +154,10 @@ void exportSubjects(Exporter& ex) {
         .field<&engine::EventData::delta>("delta")
         .field<&engine::EventData::target>("target")
         .field<&engine::EventData::used>("used");
-    ex.cls<engine::EventTrigger>().base<Component>();
+    ex.cls<engine::EventTrigger>().base<engine::Component>();
     ex.cls<engine::WaitSeconds>("WaitSeconds").constructor<double>().field<&engine::WaitSeconds::seconds>("seconds");
-    ex.cls<AnimationPlayer>()
-        .base<Component>()
-        .method("Play", [](AnimationPlayer& p) { return p.play(); })
-        .method<&AnimationPlayer::play>("Play")
-        .method<&AnimationPlayer::stop>("Stop")
-        .readonly("isPlaying", &AnimationPlayer::isPlaying)
-        .readonly("time", &AnimationPlayer::time);
     ex.cls<engine::AssetBundle>()
-        .base<Object>()
+        .base<engine::Object>()
         .method<&engine::AssetBundle::getAllAssetNames>("GetAllAssetNames")
         .method<&engine::AssetBundle::contains>("Contains")
         .method<&engine::AssetBundle::unload>("Unload")
@@ -344,7 +167,7 @@ void exportSubjects(Exporter& ex) {
                               "'" + path + "' in bundle '" + b.name() + "'");
         });
     ex.cls<engine::TextAsset>("TextAsset")
-        .base<Object>()
+        .base<engine::Object>()
         .readonly("text", &engine::TextAsset::text)
         // Lua strings are byte strings: the same bytes, for binary content.
         .readonly("bytes", &engine::TextAsset::text)
@@ -365,11 +188,10 @@ void exportSubjects(Exporter& ex) {
 }  // namespace
 
 void ExportEngineClasses(Exporter& ex) {
-    exportObject(ex);
-    exportSceneObject(ex);
-    exportComponent(ex);
-    exportTransform(ex);
-    exportTimeLog(ex);
+    ExportSceneClasses(ex);
+    ex.cls<engine::RoutineHandle>("Routine")
+        .readonly("finished", [](const engine::RoutineHandle& h) { return !h || h->finished(); });
+    exportLog(ex);
     exportSubjects(ex);
     ExportRenderClasses(ex);
     ExportTextClasses(ex);

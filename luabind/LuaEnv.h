@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "luabind/Exporter.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "luabind/LuaRef.h"
 
 namespace luabind {
@@ -96,6 +98,12 @@ private:
 
 // The exports every environment gets: engine common types (EngineExports.cpp) and Host.IsNull.
 void ExportEngineClasses(Exporter& ex);
+// The scene part of it: objects, scenes, transforms, cameras, time, physics (SceneExports.cpp).
+void ExportSceneClasses(Exporter& ex);
+// c:StartRoutine(fn) runs a Lua function as a routine of the component; c:StartRoutine(r)
+// starts a routine a host operation returned (a "PendingRoutine"; starting the same one twice
+// gives a finished handle).
+engine::RoutineHandle StartLuaRoutine(engine::Component& c, lua_State* L);
 // The render, particle and UI part of it (luabind/RenderExports.cpp).
 void ExportRenderClasses(Exporter& ex);
 void ExportTextClasses(Exporter& ex);

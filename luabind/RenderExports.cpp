@@ -22,7 +22,6 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateLoader.h"
 #include "engine/ui/Button.h"
@@ -361,7 +360,6 @@ void exportUI(Exporter& ex) {
         .method("Play", [](VideoPlayer& v) { v.Play(); })
         .method("Pause", [](VideoPlayer& v) { v.Pause(); })
         .method("Stop", [](VideoPlayer& v) { v.Stop(); });
-    ex.cls<Camera>().base<Component>();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/SceneAsset.h"
 #include "engine/text/Font.h"
 #include "engine/text/RichText.h"
 
@@ -20,7 +21,7 @@ bool checked(const engine::ClassInfo& t) {
     return &t == &engine::Shader::staticClass() ||
            &t == &engine::Material::staticClass() || &t == &engine::Sprite::staticClass() ||
            &t == &engine::SpriteAtlas::staticClass() || &t == &engine::Font::staticClass() ||
-           &t == &engine::TextSpriteSheet::staticClass();
+           &t == &engine::TextSpriteSheet::staticClass() || &t == &engine::SceneAsset::staticClass();
 }
 
 std::string lower(std::string_view s) {

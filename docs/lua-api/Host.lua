@@ -5,6 +5,14 @@
 ---@class Host
 Host = {}
 
+---@enum Host.CameraClearFlags
+Host.CameraClearFlags = {
+    Skybox = 1,
+    SolidColor = 2,
+    Depth = 3,
+    Nothing = 4,
+}
+
 ---@enum Host.DateTimeKind
 Host.DateTimeKind = {
     Unspecified = 0,
@@ -47,6 +55,12 @@ Host.ImageType = {
     Filled = 3,
 }
 
+---@enum Host.LoadSceneMode
+Host.LoadSceneMode = {
+    Single = 0,
+    Additive = 1,
+}
+
 ---@enum Host.LoopType
 Host.LoopType = {
     Restart = 0,
@@ -64,6 +78,15 @@ Host.RenderMode = {
     ScreenSpaceOverlay = 0,
     ScreenSpaceCamera = 1,
     WorldSpace = 2,
+}
+
+---@enum Host.ScreenOrientation
+Host.ScreenOrientation = {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5,
 }
 
 ---@enum Host.SpriteDrawMode
@@ -151,9 +174,24 @@ function Host_AdsLuaEventManager:SetLuaOnAdLoadedEvent(p1) end
 local Host_AdsTypeUnitName = {}
 Host.AdsTypeUnitName = Host_AdsTypeUnitName
 
+---@class Host.AnimationClip : Host.Object
+---@field length number read-only property
+---@field events Host.AnimationEvent[] read-only property
+local Host_AnimationClip = {}
+Host.AnimationClip = Host_AnimationClip
+
+---@class Host.AnimationEvent
+---@field time number read-only property
+---@field functionName string read-only property
+---@field stringParameter string read-only property
+local Host_AnimationEvent = {}
+Host.AnimationEvent = Host_AnimationEvent
+
 ---@class Host.AnimationPlayer : Host.Component
 ---@field playAutomatically boolean property
 ---@field speed number property
+---@field clip Host.AnimationClip read-only property
+---@field clipCount integer read-only property
 ---@field isPlaying boolean read-only property
 ---@field time number read-only property
 local Host_AnimationPlayer = {}
@@ -162,6 +200,13 @@ Host.AnimationPlayer = Host_AnimationPlayer
 ---@return boolean
 function Host_AnimationPlayer:Play() end
 function Host_AnimationPlayer:Stop() end
+---@param p1 string
+---@return Host.AnimationClip
+function Host_AnimationPlayer:GetClip(p1) end
+---@param p1 function
+function Host_AnimationPlayer:AddEventListener(p1) end
+---@param p1 function
+function Host_AnimationPlayer:RemoveEventListener(p1) end
 
 ---@class Host.AppsFlyerEvent
 local Host_AppsFlyerEvent = {}
@@ -369,8 +414,37 @@ function Host_CSharpVersionConfig.New(...) end
 ---@field clearFlags integer property
 ---@field backgroundColor Host.Vector4 property
 ---@field depth number property
+---@field aspect number read-only property
+---@field pixelWidth integer read-only property
+---@field pixelHeight integer read-only property
+---@field output Host.RenderTexture read-only property
+---@field main Host.Camera read-only property, static
 local Host_Camera = {}
 Host.Camera = Host_Camera
+---@param p1 Host.Vector3
+---@return Host.Vector3
+function Host_Camera:WorldToScreenPoint(p1) end
+---@param p1 Host.Vector3
+---@return Host.Vector3
+function Host_Camera:ScreenToWorldPoint(p1) end
+---@param p1 Host.Vector3
+---@return Host.Vector3
+function Host_Camera:WorldToViewportPoint(p1) end
+---@param p1 Host.Vector3
+---@return Host.Vector3
+function Host_Camera:ViewportToWorldPoint(p1) end
+---@param p1 Host.Vector3
+---@return Host.Vector3
+function Host_Camera:ScreenToViewportPoint(p1) end
+---@param p1 Host.Vector3
+---@return Host.Vector3
+function Host_Camera:ViewportToScreenPoint(p1) end
+---@param p1 Host.Vector3
+---@return Host.Ray
+function Host_Camera:ScreenPointToRay(p1) end
+---@param p1 Host.Vector3
+---@return Host.Ray
+function Host_Camera:ViewportPointToRay(p1) end
 
 ---@class Host.Canvas : Host.Component
 ---@field renderMode integer property
@@ -400,7 +474,8 @@ Host.CharacterInfo = Host_CharacterInfo
 
 ---@class Host.Collider : Host.Component
 ---@field isTrigger boolean property
----@field bounds Host.Vector3[] read-only property
+---@field bounds Host.Bounds read-only property
+---@field velocity Host.Vector3 read-only property
 local Host_Collider = {}
 Host.Collider = Host_Collider
 
@@ -453,13 +528,31 @@ function Host_CommonResSerialization:GetSpriteByAtlas(p1, p2) end
 ---@field sceneObject Host.SceneObject read-only property
 ---@field gameObject Host.SceneObject read-only property
 ---@field transform Host.Transform read-only property
+---@field tag string read-only property
 ---@field enabled boolean property
 ---@field isActiveAndEnabled boolean read-only property
 local Host_Component = {}
 Host.Component = Host_Component
+---@param p1 string
+---@return boolean
+function Host_Component:CompareTag(p1) end
 ---@param p1 table
 ---@return Host.Component
 function Host_Component:GetComponent(p1) end
+---@param p1 table
+---@return Host.Component[]
+function Host_Component:GetComponents(p1) end
+---@overload fun(self: Host.Component, p1: table, p2: boolean): Host.Component
+---@param p1 table
+---@return Host.Component
+function Host_Component:GetComponentInChildren(p1) end
+---@overload fun(self: Host.Component, p1: table, p2: boolean): Host.Component[]
+---@param p1 table
+---@return Host.Component[]
+function Host_Component:GetComponentsInChildren(p1) end
+---@param p1 table
+---@return Host.Component
+function Host_Component:GetComponentInParent(p1) end
 ---@param p1 any
 ---@return any
 function Host_Component:StartRoutine(p1) end
@@ -1310,6 +1403,22 @@ function Host_Object:DestroyImmediate() end
 function Host_Object.Destroy(p1) end
 ---@param p1 Host.Object
 function Host_Object.DestroyImmediate(p1) end
+---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject): Host.SceneObject
+---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject, p3: boolean): Host.SceneObject
+---@overload fun(p1: Host.Component): Host.Component
+---@overload fun(p1: Host.Component, p2: Host.SceneObject): Host.Component
+---@overload fun(p1: Host.Component, p2: Host.SceneObject, p3: boolean): Host.Component
+---@param p1 Host.SceneObject
+---@return Host.SceneObject
+function Host_Object.Instantiate(p1) end
+---@overload fun(p1: table, p2: boolean): Host.Component
+---@param p1 table
+---@return Host.Component
+function Host_Object.FindObjectOfType(p1) end
+---@overload fun(p1: table, p2: boolean): Host.Component[]
+---@param p1 table
+---@return Host.Component[]
+function Host_Object.FindObjectsOfType(p1) end
 
 ---@class Host.ObjectEventManager
 ---@field mEventDic table<string, function[]> read-only property
@@ -1395,6 +1504,15 @@ Host.ParticleSystemRenderer = Host_ParticleSystemRenderer
 local Host_PendingRoutine = {}
 Host.PendingRoutine = Host_PendingRoutine
 
+---@class Host.Physics
+local Host_Physics = {}
+Host.Physics = Host_Physics
+---@overload fun(p1: Host.Ray, p2: number): Host.RaycastHit?
+---@overload fun(p1: Host.Ray, p2: number, p3: boolean): Host.RaycastHit?
+---@param p1 Host.Ray
+---@return Host.RaycastHit?
+function Host_Physics.Raycast(p1) end
+
 ---@class Host.PlayFabCloudScriptHelper
 local Host_PlayFabCloudScriptHelper = {}
 Host.PlayFabCloudScriptHelper = Host_PlayFabCloudScriptHelper
@@ -1464,6 +1582,26 @@ function Host_RandomUtility.Random(...) end
 ---@field uvRect any property
 local Host_RawImage = {}
 Host.RawImage = Host_RawImage
+
+---@class Host.Ray
+---@field origin Host.Vector3 property
+---@field direction Host.Vector3 property
+local Host_Ray = {}
+Host.Ray = Host_Ray
+---@param p1 number
+---@return Host.Vector3
+function Host_Ray:GetPoint(p1) end
+---@return Host.Ray
+function Host_Ray.New(...) end
+
+---@class Host.RaycastHit
+---@field collider Host.Collider read-only property
+---@field distance number read-only property
+---@field point Host.Vector3 read-only property
+---@field sceneObject Host.SceneObject read-only property
+---@field transform Host.Transform read-only property
+local Host_RaycastHit = {}
+Host.RaycastHit = Host_RaycastHit
 
 ---@class Host.RectMask : Host.Component
 local Host_RectMask = {}
@@ -1586,13 +1724,65 @@ function Host_RichText.RemoveTextChangedListener(p1) end
 local Host_Routine = {}
 Host.Routine = Host_Routine
 
+---@class Host.Scene : Host.Object
+---@field isLoaded boolean read-only property
+---@field rootCount integer read-only property
+local Host_Scene = {}
+Host.Scene = Host_Scene
+---@return Host.SceneObject[]
+function Host_Scene:GetRootObjects() end
+
+---@class Host.SceneAsset : Host.Object
+---@field sceneName string read-only property
+---@field rootCount integer read-only property
+local Host_SceneAsset = {}
+Host.SceneAsset = Host_SceneAsset
+
+---@class Host.SceneLoadEvent
+---@field scene Host.Scene read-only property
+---@field mode integer read-only property
+local Host_SceneLoadEvent = {}
+Host.SceneLoadEvent = Host_SceneLoadEvent
+
+---@class Host.SceneManager
+---@field sceneCount integer read-only property, static
+local Host_SceneManager = {}
+Host.SceneManager = Host_SceneManager
+---@overload fun(p1: Host.AssetBundle, p2: string, p3: integer): Host.Scene
+---@overload fun(p1: Host.SceneAsset): Host.Scene
+---@overload fun(p1: Host.SceneAsset, p2: integer): Host.Scene
+---@param p1 Host.AssetBundle
+---@param p2 string
+---@return Host.Scene
+function Host_SceneManager.LoadScene(p1, p2) end
+---@param p1 Host.Scene
+function Host_SceneManager.UnloadScene(p1) end
+---@return Host.Scene
+function Host_SceneManager.GetActiveScene() end
+---@param p1 Host.Scene
+---@return boolean
+function Host_SceneManager.SetActiveScene(p1) end
+---@param p1 string
+---@return Host.Scene
+function Host_SceneManager.GetSceneByName(p1) end
+---@param p1 integer
+---@return Host.Scene
+function Host_SceneManager.GetSceneAt(p1) end
+---@param p1 function
+function Host_SceneManager.AddSceneLoaded(p1) end
+---@param p1 function
+function Host_SceneManager.RemoveSceneLoaded(p1) end
+
 ---@class Host.SceneObject : Host.Object
 ---@field tag string property
 ---@field layer integer property
 ---@field activeSelf boolean read-only property
 ---@field activeInHierarchy boolean read-only property
 ---@field transform Host.Transform read-only property
+---@field parent Host.SceneObject read-only property
+---@field children Host.SceneObject[] read-only property
 ---@field childCount integer read-only property
+---@field scene Host.Scene read-only property
 local Host_SceneObject = {}
 Host.SceneObject = Host_SceneObject
 ---@param p1 boolean
@@ -1613,6 +1803,13 @@ function Host_SceneObject:GetComponents(p1) end
 ---@param p1 table
 ---@return Host.Component
 function Host_SceneObject:GetComponentInChildren(p1) end
+---@overload fun(self: Host.SceneObject, p1: table, p2: boolean): Host.Component[]
+---@param p1 table
+---@return Host.Component[]
+function Host_SceneObject:GetComponentsInChildren(p1) end
+---@param p1 table
+---@return Host.Component
+function Host_SceneObject:GetComponentInParent(p1) end
 ---@param p1 string
 ---@return Host.SceneObject
 function Host_SceneObject:Find(p1) end
@@ -1625,6 +1822,7 @@ function Host_SceneObject:DontDestroyOnLoad() end
 ---@return Host.SceneObject
 function Host_SceneObject.CreateObject(p1) end
 ---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject): Host.SceneObject
+---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject, p3: boolean): Host.SceneObject
 ---@param p1 Host.SceneObject
 ---@return Host.SceneObject
 function Host_SceneObject.Instantiate(p1) end
@@ -1656,6 +1854,7 @@ function Host_SceneObjectExtention.orContainRectTransform(p1, p2, p3) end
 ---@field width integer read-only property, static
 ---@field height integer read-only property, static
 ---@field dpi number read-only property, static
+---@field orientation integer property, static
 local Host_Screen = {}
 Host.Screen = Host_Screen
 
@@ -1868,7 +2067,8 @@ Host.ThemeBuild = Host_ThemeBuild
 ---@field unscaledDeltaTime number read-only property, static
 ---@field realtimeSinceStartup number read-only property, static
 ---@field realtime number read-only property, static
----@field fixedDeltaTime number read-only property, static
+---@field fixedTime number read-only property, static
+---@field fixedDeltaTime number property, static
 ---@field frameCount integer read-only property, static
 ---@field timeScale number property, static
 local Host_Time = {}
@@ -1996,6 +2196,7 @@ Host.TrackEntry = Host_TrackEntry
 ---@field up Host.Vector3 read-only property
 ---@field forward Host.Vector3 read-only property
 ---@field parent Host.Transform property
+---@field root Host.Transform read-only property
 ---@field childCount integer read-only property
 local Host_Transform = {}
 Host.Transform = Host_Transform
@@ -2005,6 +2206,15 @@ function Host_Transform:SetParent(p1) end
 ---@param p1 integer
 ---@return Host.Transform
 function Host_Transform:GetChild(p1) end
+---@param p1 Host.Transform
+---@return boolean
+function Host_Transform:IsChildOf(p1) end
+---@return integer
+function Host_Transform:GetSiblingIndex() end
+---@param p1 integer
+function Host_Transform:SetSiblingIndex(p1) end
+function Host_Transform:SetAsFirstSibling() end
+function Host_Transform:SetAsLastSibling() end
 ---@param p1 string
 ---@return Host.Transform
 function Host_Transform:Find(p1) end
@@ -2020,6 +2230,12 @@ function Host_Transform:TransformDirection(p1) end
 ---@param p1 Host.Vector3
 ---@return Host.Vector3
 function Host_Transform:InverseTransformDirection(p1) end
+---@param p1 Host.Vector3
+---@return Host.Vector3
+function Host_Transform:TransformVector(p1) end
+---@param p1 Host.Vector3
+---@return Host.Vector3
+function Host_Transform:InverseTransformVector(p1) end
 ---@param p1 string
 ---@return Host.Transform
 function Host_Transform:FindDeepChild(p1) end

@@ -66,8 +66,19 @@ void AnimationPlayer::fireEvents(float from, float to, bool includeFrom) {
         std::vector<Ref<Component>> snapshot(obj->components().begin(), obj->components().end());
         for (auto& r : snapshot)
             if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->onAnimationEvent(e.functionName, e.stringParameter);
+        for (const auto& l : std::vector<Listener<AnimationEvent>>(eventListeners_)) {
+            if (!self) return;
+            l(e);
+        }
     }
 }
+
+void AnimationPlayer::addEventListener(Listener<AnimationEvent> listener) {
+    if (std::find(eventListeners_.begin(), eventListeners_.end(), listener) == eventListeners_.end())
+        eventListeners_.push_back(std::move(listener));
+}
+
+void AnimationPlayer::removeEventListener(const Listener<AnimationEvent>& listener) { std::erase(eventListeners_, listener); }
 
 void AnimationPlayer::advance(float seconds) {
     if (!playing_ || !current_ || destroyed()) return;

@@ -10,6 +10,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Listener.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -31,6 +32,10 @@ public:
     AnimationClip* current() const { return current_.get(); }
     float time() const { return time_; }
 
+    // Listeners hear each event after the object's components (the same listener once).
+    void addEventListener(Listener<AnimationEvent> listener);
+    void removeEventListener(const Listener<AnimationEvent>& listener);
+
     // Moves playback on by `seconds` of clip time: events passed fire in time order, then
     // curves are applied. Called by the animation system; tests may call it directly.
     void advance(float seconds);
@@ -44,6 +49,7 @@ private:
 
     std::vector<std::shared_ptr<AnimationClip>> clips_;
     std::shared_ptr<AnimationClip> current_;
+    std::vector<Listener<AnimationEvent>> eventListeners_;
     float time_ = 0;
     bool playing_ = false;
     bool atStart_ = false;  // events at the start time have not fired yet

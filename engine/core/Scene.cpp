@@ -3,9 +3,20 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
+
+Scene::Scene(std::string name, World* world) : world_(world) { setName(std::move(name)); }
+Scene::~Scene() = default;
+
+void Scene::onDestroyRequested(bool /*immediate*/) {
+    if (!world_) return markDestroyed();
+    if (world_->unloadScene(*this)) return;
+    Log::warning("engine: scene '" + name() + "' stays loaded: a world keeps at least one scene");
+}
 
 void Scene::rebuildView() {
     rootView_.clear();

@@ -1,28 +1,49 @@
-// A loaded scene: a name and its ordered root objects.
+// A loaded scene: a name and its ordered root objects. A scene is an object so that a reference
+// held after the scene was unloaded reads as none.
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
+
 namespace engine {
 
 class SceneObject;
+class World;
 
-class Scene {
+enum class LoadSceneMode { Single = 0, Additive = 1 };
+
+class Scene : public Object {
 public:
-    explicit Scene(std::string name) : name_(std::move(name)) {}
-    const std::string& name() const { return name_; }
+    explicit Scene(std::string name, World* world = nullptr);
+    ~Scene() override;
+    const char* typeName() const override { return "Scene"; }
     const std::vector<SceneObject*>& roots() const { return rootView_; }
+    int rootCount() const { return static_cast<int>(rootView_.size()); }
+    // False once unloaded (the reference then reads as none as well).
+    bool isLoaded() const { return !destroyed(); }
+    World* world() const { return world_; }
+
+protected:
+    // Destroying a scene unloads it from its world.
+    void onDestroyRequested(bool immediate) override;
 
 private:
     friend class World;
     friend class SceneObject;
-    std::string name_;
+    World* world_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<SceneObject*> rootView_;  // kept in step with roots_, one entry per change
     void rebuildView();
     void insertRoot(std::unique_ptr<SceneObject> object, int index);
     std::unique_ptr<SceneObject> removeRoot(SceneObject* object);
+};
+
+// What scene-loaded listeners hear.
+struct SceneLoadEvent {
+    Ref<Scene> scene;
+    LoadSceneMode mode = LoadSceneMode::Single;
 };
 
 }  // namespace engine

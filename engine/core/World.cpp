@@ -23,8 +23,8 @@ World* World::current() { return currentWorld; }
 void World::makeCurrent() { currentWorld = this; }
 
 World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
-    scenes_.push_back(std::make_unique<Scene>("SampleScene"));
-    kept_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    scenes_.push_back(std::make_unique<Scene>("SampleScene", this));
+    kept_ = std::make_unique<Scene>("DontDestroyOnLoad", this);
     int slot = 0;
     for (PhaseList* l : phaseLists()) l->slot = slot++;
     currentWorld = this;
@@ -48,17 +48,76 @@ World::~World() {
 }
 
 Scene& World::createScene(std::string name) {
-    scenes_.push_back(std::make_unique<Scene>(std::move(name)));
+    scenes_.push_back(std::make_unique<Scene>(std::move(name), this));
     return *scenes_.back();
 }
 
-void World::loadScene(std::string name, bool additive) {
+Scene& World::loadScene(std::string name, bool additive, const std::function<void(Scene&)>& fill) {
     if (!additive) {
-        for (auto& s : scenes_)
-            for (auto* r : std::vector<SceneObject*>(s->rootView_)) Object::destroyImmediate(r);
+        active_ = nullptr;
+        for (auto& s : scenes_) destroyRoots(*s);
+        for (auto& s : scenes_) s->markDestroyed();
         scenes_.clear();
     }
-    scenes_.insert(additive ? scenes_.end() : scenes_.begin(), std::make_unique<Scene>(std::move(name)));
+    auto made = std::make_unique<Scene>(std::move(name), this);
+    Scene& scene = *made;
+    scenes_.insert(additive ? scenes_.end() : scenes_.begin(), std::move(made));
+    if (fill) fill(scene);
+    // Listeners may load or unload scenes themselves: they walk a copy, and the scene is
+    // handed on by reference.
+    const SceneLoadEvent event{Ref<Scene>(&scene), additive ? LoadSceneMode::Additive : LoadSceneMode::Single};
+    for (const auto& l : std::vector<Listener<SceneLoadEvent>>(sceneLoaded_)) l(event);
+    return scene;
+}
+
+void World::destroyRoots(Scene& scene) {
+    // Destroy hooks may make new objects in the scene going away: they go in later passes.
+    for (int pass = 0; pass < 8 && !scene.rootView_.empty(); ++pass)
+        for (auto* r : std::vector<SceneObject*>(scene.rootView_)) Object::destroyImmediate(r);
+}
+
+bool World::setActiveScene(Scene& scene) {
+    for (auto& s : scenes_)
+        if (s.get() == &scene) {
+            active_ = &scene;
+            return true;
+        }
+    return false;
+}
+
+bool World::unloadScene(Scene& scene) {
+    if (scenes_.size() < 2) return false;
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
+    if (it == scenes_.end()) return false;
+    destroyRoots(scene);
+    if (active_ == &scene) active_ = nullptr;
+    scene.markDestroyed();
+    // Destroy hooks of its objects may have loaded or unloaded scenes: look it up again.
+    it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
+    if (it != scenes_.end()) scenes_.erase(it);
+    return true;
+}
+
+Scene* World::sceneByName(std::string_view name) const {
+    for (auto& s : scenes_)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+void World::addSceneLoadedListener(Listener<SceneLoadEvent> listener) {
+    if (std::find(sceneLoaded_.begin(), sceneLoaded_.end(), listener) == sceneLoaded_.end())
+        sceneLoaded_.push_back(std::move(listener));
+}
+
+void World::removeSceneLoadedListener(const Listener<SceneLoadEvent>& listener) { std::erase(sceneLoaded_, listener); }
+
+void Screen::setOrientation(ScreenOrientation o) {
+    auto landscape = [](ScreenOrientation x) {
+        return x == ScreenOrientation::LandscapeLeft || x == ScreenOrientation::LandscapeRight;
+    };
+    if (o != ScreenOrientation::AutoRotation && landscape(o) != (width > height) && width != height)
+        std::swap(width, height);
+    orientation = o;
 }
 
 SceneObject* World::createObject(std::string name, SceneObject* parent) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Listener.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -37,10 +38,16 @@ public:
     virtual void transfer(int /*waitMs*/) {}
 };
 
+enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
+
 struct Screen {
     int width = 1080;
     int height = 1920;
     float dpi = 160;
+    ScreenOrientation orientation = ScreenOrientation::Portrait;
+    // Turning between a portrait and a landscape orientation swaps width and height, as a
+    // device does; AutoRotation keeps the current size.
+    void setOrientation(ScreenOrientation o);
 };
 
 class World {
@@ -55,12 +62,21 @@ public:
     void makeCurrent();
 
     // Scenes. The first scene is created with the world; loading one in single mode unloads
-    // every other scene except the objects kept across loads.
-    Scene& activeScene() { return *scenes_.front(); }
+    // every other scene except the objects kept across loads, and makes the new one active.
+    // New objects go to the active scene (the first one unless another was made active).
+    Scene& activeScene() { return active_ ? *active_ : *scenes_.front(); }
+    bool setActiveScene(Scene& scene);
     Scene& createScene(std::string name);
-    void loadScene(std::string name, bool additive = false);
+    // `fill` builds the new scene's objects before the scene-loaded listeners hear of it.
+    Scene& loadScene(std::string name, bool additive = false, const std::function<void(Scene&)>& fill = {});
+    // Destroys the scene's objects and drops it; false (nothing done) for the last loaded scene,
+    // the scene of objects kept across loads, or a scene of another world.
+    bool unloadScene(Scene& scene);
+    Scene* sceneByName(std::string_view name) const;
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
     Scene& keptScene() { return *kept_; }
+    void addSceneLoadedListener(Listener<SceneLoadEvent> listener);
+    void removeSceneLoadedListener(const Listener<SceneLoadEvent>& listener);
 
     SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
     // A deep copy: the object, its children and its components with their registered field
@@ -154,6 +170,7 @@ private:
         void remove(Component* c);
         void compact();
     };
+    void destroyRoots(Scene& scene);
     void runFirstFrames();
     void runRoutines();
     void resumeWaitersOf(const RoutineState& finished);
@@ -167,6 +184,8 @@ private:
     double physicsAccumulator_ = 0;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> kept_;
+    Scene* active_ = nullptr;  // none: the first scene
+    std::vector<Listener<SceneLoadEvent>> sceneLoaded_;
     // Camera-image hooks are walked per camera, by the camera itself, so they have no list.
     PhaseList update_, physics_, late_, beforeDraw_, focus_, pause_, animated_;
     std::array<PhaseList*, kPhaseListCount> phaseLists() {

@@ -1,4 +1,4 @@
-// The asset type table, with the three built-in types registered on first use.
+// The asset type table, with the built-in types registered on first use.
 #include "engine/io/AssetTypes.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include "engine/io/TextAsset.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/SceneAsset.h"
 #include "engine/scene/TemplateLoader.h"
 
 namespace engine {
@@ -53,6 +54,9 @@ Table& table() {
         });
         made->put(Template::staticClass(), {".template.json"}, [](AssetSource& s, std::string* error) {
             return TemplateLoader::Parse(s.bytes, s.name, error, s.resolver);
+        });
+        made->put(SceneAsset::staticClass(), {std::string(SceneAsset::kEnding)}, [](AssetSource& s, std::string* error) {
+            return SceneAsset::Parse(s.bytes, s.name, error, s.resolver);
         });
         return made;
     }();

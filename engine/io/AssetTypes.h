@@ -1,5 +1,5 @@
 // Asset types: which class an asset path loads as (by its ending) and the loader that makes
-// that class from the asset's bytes. Textures, text assets and template objects come built in;
+// that class from the asset's bytes. Textures, text assets, template objects and scenes come built in;
 // another type (sprite, material, shader, font, sound …) plugs in by registering itself once.
 #pragma once
 #include <functional>

@@ -373,6 +373,45 @@ std::shared_ptr<Template> TemplateLoader::Parse(std::string_view json, std::stri
     return t;
 }
 
+bool TemplateLoader::ParseScene(std::string_view json, std::string_view sourceName, std::string& name,
+                                std::vector<TemplateNode>& roots, std::string* error, AssetResolver* resolver) {
+    rapidjson::Document doc;
+    const JsonParseResult parsed = parseJson<rapidjson::kParseValidateEncodingFlag>(json, doc);
+    Parser p{std::string(sourceName), {}, resolver};
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!parsed) return fail("scene '" + p.source + "': " + parsed.describe());
+    if (!doc.IsObject()) return fail("scene '" + p.source + "': a scene must be a JSON object");
+    if (auto n = doc.FindMember("name"); n != doc.MemberEnd()) {
+        if (!n->value.IsString() || n->value.GetStringLength() == 0)
+            return fail("scene '" + p.source + "': \"name\" must be a non-empty string");
+        name.assign(n->value.GetString(), n->value.GetStringLength());
+    }
+    auto r = doc.FindMember("roots");
+    if (r == doc.MemberEnd() || !r->value.IsArray())
+        return fail("scene '" + p.source + "': \"roots\" must be an array of scene objects");
+    std::vector<TemplateNode> out;
+    for (rapidjson::SizeType i = 0; i < r->value.Size(); ++i) {
+        TemplateNode node;
+        if (!p.node(r->value[i], "roots[" + std::to_string(i) + "]", node, 0)) return fail(p.error);
+        out.push_back(std::move(node));
+    }
+    roots = std::move(out);
+    return true;
+}
+
+SceneObject* TemplateLoader::InstantiateInto(const TemplateNode& node, World& world, Scene& scene) {
+    SceneObject* root = world.createObject(node.name);
+    root->setActive(false);
+    if (&world.activeScene() != &scene)
+        if (auto owned = world.releaseRoot(root)) world.adoptRoot(std::move(owned), &scene);
+    build(node, *root);
+    root->setActive(node.active);
+    return root;
+}
+
 SceneObject* TemplateLoader::Instantiate(const TemplateNode& node, World& world, SceneObject* parent) {
     SceneObject* root = world.createObject(node.name, parent);
     root->setActive(false);  // hooks run once the whole tree has its fields

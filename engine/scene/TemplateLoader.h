@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class Scene;
 class SceneObject;
 class World;
 
@@ -67,6 +68,13 @@ public:
     static std::shared_ptr<Template> Parse(std::string_view json, std::string_view sourceName,
                                            std::string* error = nullptr, AssetResolver* resolver = nullptr);
     static SceneObject* Instantiate(const TemplateNode& node, World& world, SceneObject* parent = nullptr);
+    // The same, as a root object of `scene` (placed there before any of its hooks run).
+    static SceneObject* InstantiateInto(const TemplateNode& node, World& world, Scene& scene);
+    // Parses the root objects of a scene asset: {"name": "...", "roots": [node, ...]} (see
+    // SceneAsset.h). `name` is left as it was when the text has none.
+    static bool ParseScene(std::string_view json, std::string_view sourceName, std::string& name,
+                           std::vector<TemplateNode>& roots, std::string* error = nullptr,
+                           AssetResolver* resolver = nullptr);
 };
 
 }  // namespace engine

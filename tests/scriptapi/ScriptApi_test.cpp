@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/render/Texture.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/CSharpVersionConfig.h"
@@ -47,6 +48,53 @@ TEST_F(ScriptApiTest, AssetsLoadAsTheirOwnTypes) {
     manager_->SaveBundleToDic("art", openBundle("art", {{"assets/resourceabs/art/notes.txt", std::string("hello\0bytes", 11)},
                                                        {"assets/resourceabs/art/coin.png", png(6, 4)}}));
     runScript("typed_assets");
+}
+
+// Scenes packed in a bundle: two good ones and a table of broken ones the script walks.
+TEST_F(ScriptApiTest, ScenesLoadFromABundle) {
+    const std::string lobby = R"({"name": "Lobby", "roots": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 5}}]},
+        {"name": "Machine", "children": [
+            {"name": "Reel", "position": [1, 2, 0], "children": [{"name": "Symbol"}]},
+            {"name": "Lever", "active": false, "components": [{"type": "BoxCollider"}]}]}]})";
+    const std::string hud = R"({"roots": [{"name": "Hud", "layer": 5}]})";
+    manager_->SaveBundleToDic(
+        "scenes", openBundle("scenes", {{"assets/scenes/lobby.scene.json", lobby},
+                                        {"assets/scenes/hud.scene.json", hud},
+                                        {"assets/scenes/notjson.scene.json", std::string("{\"roots\": [")},
+                                        {"assets/scenes/noroots.scene.json", std::string(R"({"name": "X"})")},
+                                        {"assets/scenes/badname.scene.json", std::string(R"({"name": 3, "roots": []})")},
+                                        {"assets/scenes/badtype.scene.json",
+                                         std::string(R"({"roots": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})")},
+                                        {"assets/scenes/badfield.scene.json",
+                                         std::string(R"({"roots": [{"name": "A", "components": [{"type": "Camera", "fields": {"depth": "far"}}]}]})")},
+                                        {"assets/scenes/binary.scene.json", std::string("\xff\xfe\0\x01", 4)},
+                                        {"assets/scenes/readme.txt", std::string("not a scene")}}));
+    // As in the game, the singletons live on an object kept across scene loads.
+    engine::SceneObject* keep = manager_->sceneObject();
+    while (keep->parent()) keep = keep->parent();
+    keep->dontDestroyOnLoad();
+    engine::LogCapture quiet;
+    runScript("scenes");
+}
+
+TEST_F(ScriptApiTest, CamerasConvertPointsAndRaycastHitColliders) { runScript("camera_raycast"); }
+
+TEST_F(ScriptApiTest, HierarchyAndComponentsAsAGameScriptUsesThem) { runScript("hierarchy"); }
+
+// The clip player with a clip the host gave it; the script plays it and listens, frames pass.
+TEST_F(ScriptApiTest, ClipPlayerPlaysStopsAndTellsScriptsItsEvents) {
+    auto clip = std::make_shared<engine::AnimationClip>("spin", 0.5f);
+    clip->addEvent({0.1f, "OnStep", "first"});
+    clip->addEvent({0.2f, "OnStep", "second"});
+    auto* player = world_.createObject("Dancer")->addComponent<engine::AnimationPlayer>();
+    player->playAutomatically = false;
+    player->addClip(clip);
+    runScript("clip_player_start");
+    world_.runFrames(9);  // 0.3 s on the fixed-step clock
+    runScript("clip_player_end");
+    EXPECT_FALSE(player->isPlaying());
 }
 
 TEST_F(ScriptApiTest, OperationsCalledWithTheWrongSeparatorSayWhichToUse) { runScript("call_forms"); }

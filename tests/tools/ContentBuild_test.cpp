@@ -365,6 +365,11 @@ TEST_F(ContentBuild, BadInputIsAClearErrorAndLeavesNoScratchFiles) {
                                                                   {"id": 0, "name": "b", "file": "ok.png"}]})");
          },
          "i.spritesheet.src.json: sprites[1].id: id 0 is used twice"},
+        {"scene naming an unknown component",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/Lobby.scene.json", R"({"roots": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})");
+         },
+         "lobby.scene.json does not load as SceneAsset"},
         {"blank package id", [](TestFolder&, tools::BuildOptions& o) { o.packageId = " "; }, "no package identifier"},
     };
     for (const auto& r : rows) {
