@@ -156,7 +156,7 @@ def case_update_cycle(env):
                                     "InitScene: progress 1.0000"])
         in_order(log, ["InitScene: OnLoadAllBundleFinish", "Main: Lua.Main is running",
                        "Main: common bundle says: Welcome",
-                       "Main: theme ready: sprite seven 32x32, material Gold (glow true), reel DemoReel drawn seven",
+                       "Main: theme ready: 8 symbols, material Gold (glow true), screen SlotScreen",
                        "Main: waited 0.5 s (true)"])
         check(check_root(log, srv.url), "ResUrlRoot is the platform root followed by 12/", log)
         first = sorted(srv.bundle_requests())
