@@ -121,7 +121,7 @@ static int run(int argc, char** argv, bool& started) {
         std::string why;
         gpu = engine::MakeGlesRenderer(world.screen().width, world.screen().height, &why);
         if (gpu) gpu->attach(world);
-        else std::fprintf(stderr, "slot-host: no GPU context (%s); running without drawing\n", why.c_str());
+        else std::fprintf(stderr, "slot-host: no GPU context: %s; running without drawing\n", why.c_str());
     }
     if (gpu && !options->captureFolder.empty()) {
         std::error_code ec;
