@@ -40,6 +40,8 @@ inline DrawKey keyOf(int queue, int layer, int order, float depth) {
 inline bool before(const DrawItem& a, const DrawItem& b) { return a.key < b.key; }
 }  // namespace
 
+DrawKey drawKeyOf(int queue, int layer, int order, float depth) { return keyOf(queue, layer, order, depth); }
+
 void RenderSystem::sortAndRemember() {
     // Ties keep the walk order, which makes the sort stable without a buffer.
     for (DrawItem& d : drawList_) d.index = d.renderer->drawIndex_;

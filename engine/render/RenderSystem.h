@@ -24,6 +24,10 @@ struct DrawKey {
     }
 };
 
+// The key a renderer of that queue, sorting layer, order and view depth would be listed with,
+// for drawables a backend places among the list's renderers.
+DrawKey drawKeyOf(int queue, int layer, int order, float depth);
+
 struct DrawItem {
     Renderer* renderer = nullptr;
     DrawKey key;

@@ -421,6 +421,17 @@ bool RichText::changed() const {
            builtWrap_ != enableWordWrapping;
 }
 
+namespace {
+std::vector<RichText*>& labels() {
+    static std::vector<RichText*> l;
+    return l;
+}
+}  // namespace
+
+const std::vector<RichText*>& RichText::enabledLabels() { return labels(); }
+void RichText::onEnabled() { labels().push_back(this); }
+void RichText::onDisabled() { std::erase(labels(), this); }
+
 void RichText::onLateUpdate() {
     if (font && changed()) forceMeshUpdate();
 }

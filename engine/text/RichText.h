@@ -107,6 +107,10 @@ public:
     static void removeTextChangedListener(int id);
 
     void onLateUpdate() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    // The enabled labels of every world, for a drawing backend to find.
+    static const std::vector<RichText*>& enabledLabels();
 
 private:
     struct Glyph {

@@ -22,3 +22,22 @@ inline GLenum blendOperation(int v) {
 }
 
 }  // namespace engine::gles3
+
+namespace engine::gles3 {
+
+// Stencil comparisons: 1 never, 2 less, 3 equal, 4 less or equal, 5 greater, 6 not equal,
+// 7 greater or equal, 8 always; 0 (disabled) and anything else: always.
+inline GLenum stencilCompare(int v) {
+    static constexpr GLenum table[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL,
+                                       GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return v >= 0 && v <= 8 ? table[v] : GL_ALWAYS;
+}
+
+// Stencil operations on pass: 0 keep, 1 zero, 2 replace, 3 increment (saturating), 4 decrement
+// (saturating), 5 invert, 6 increment (wrapping), 7 decrement (wrapping); anything else: keep.
+inline GLenum stencilOperation(int v) {
+    static constexpr GLenum table[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return v >= 0 && v <= 7 ? table[v] : GL_KEEP;
+}
+
+}  // namespace engine::gles3

@@ -3,17 +3,25 @@
 //
 // Drawing order inside one camera (the render system's list): render queue, then sorting
 // layer, then sorting order, then farther first (distance along the view axis), then the
-// order the renderers were registered. Screen-space overlay canvases are drawn last, over
-// every camera, canvas by canvas in sorting order and each in hierarchy order.
+// order the renderers were registered. World rich-text labels join that order as render
+// queue of their font material, sorting layer 0, order 0. Screen-space overlay canvases are
+// drawn last, over every camera, canvas by canvas in sorting order and each in hierarchy order
+// (graphics and UI rich-text labels alike).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+class Font;
 class World;
+
+// The font a UI text label names, at (or near) its size and style (FontStyle's numbers); none
+// when there is no such font. Glyphs are scaled from the font's size to the label's.
+using FontLookup = std::function<std::shared_ptr<Font>(const std::string& name, int size, int style)>;
 
 struct FrameStats {
     int drawCalls = 0;
@@ -32,6 +40,8 @@ public:
     // The last finished frame, rows top to bottom, RGBA8.
     virtual bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
     virtual const FrameStats& stats() const = 0;
+    // Where UI text labels find their fonts; without one they are not drawn (logged once each).
+    virtual void setFontLookup(FontLookup lookup) = 0;
 };
 
 // The OpenGL ES 3 backend on a headless EGL context; none (and `why` set) when no context

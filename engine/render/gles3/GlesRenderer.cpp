@@ -1,6 +1,8 @@
 // The OpenGL ES 3 backend: walks each camera's sorted draw list, builds the frame's vertices
 // on the CPU into reused storage, merges neighbours that share material, variant, texture and
 // property values into one draw call, and runs material blits for the camera image chain.
+// Texts and skeletons are meshes like any other here: a label per material, a skeleton per
+// page material, each run of equal materials one batch.
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
 
@@ -26,11 +28,17 @@
 #include "engine/render/gles3/FrameRenderer.h"
 #include "engine/render/gles3/GlesContext.h"
 #include "engine/render/gles3/ShaderVariants.h"
+#include "engine/render/gles3/UiTextLayout.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/text/Font.h"
+#include "engine/text/RichText.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIInput.h"
 
 namespace engine {
@@ -170,6 +178,10 @@ public:
         return true;
     }
     const FrameStats& stats() const override { return stats_; }
+    void setFontLookup(FontLookup lookup) override {
+        fontLookup_ = std::move(lookup);
+        fonts_.clear();
+    }
 
     // One camera: clear, its draw list, the canvases it sees, then (with image hooks) a copy
     // into the camera's target for the chain to read.
@@ -189,11 +201,14 @@ public:
             case CameraClear::SolidColor: {
                 const glm::vec4 c = camera.backgroundColor;
                 glClearColor(c.r, c.g, c.b, c.a);
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glStencilMask(0xFF);
                 glDepthMask(GL_TRUE);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 break;
             }
             case CameraClear::Depth:
+                glStencilMask(0xFF);
                 glDepthMask(GL_TRUE);
                 glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 break;
@@ -204,15 +219,19 @@ public:
         camUp_ = camera.transform()->up();
         beginBatches();
         const bool perspective = !camera.orthographic;
+        collectWorldLabels(camera);
+        size_t label = 0;
         for (const DrawItem& d : RenderSystem::of(*world_).drawList()) {
+            while (label < worldLabels_.size() && worldLabels_[label].key < d.key) addLabel(*worldLabels_[label++].label);
             if (!d.renderer) continue;
             if (perspective && !insideFrustum(viewProj, d.renderer->bounds())) continue;
             addRenderer(*d.renderer);
         }
+        while (label < worldLabels_.size()) addLabel(*worldLabels_[label++].label);
         collectGraphics();
         for (const auto& g : graphics_)
             if (g.canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay && g.canvas->eventCamera() == &camera)
-                addGraphic(*g.graphic);
+                addEntry(g);
         submit(viewProj);
 
         if (hasImageHooks(camera)) {
@@ -231,7 +250,7 @@ public:
         collectGraphics();
         beginBatches();
         for (const auto& g : graphics_)
-            if (g.canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay) addGraphic(*g.graphic);
+            if (g.canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay) addEntry(g);
         if (!vertices_.empty()) {
             glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
             glViewport(0, 0, width_, height_);
@@ -304,7 +323,18 @@ private:
         int order;
         size_t index;
         Canvas* canvas;
-        Graphic* graphic;
+        Graphic* graphic;   // or, for a UI rich-text label, none
+        RichText* label;
+    };
+    struct WorldLabel {
+        DrawKey key;
+        RichText* label;
+    };
+    struct FontEntry {
+        std::string name;
+        int size = 0, style = 0;
+        std::shared_ptr<Font> font;
+        bool logged = false;
     };
 
     static std::string hex(unsigned v) {
@@ -403,7 +433,22 @@ private:
                 path.push_back(int(std::find(sib.begin(), sib.end(), o) - sib.begin()));
             }
             std::reverse(path.begin(), path.end());
-            graphics_.push_back({canvas->sortingOrder, n++, canvas, g});
+            graphics_.push_back({canvas->sortingOrder, n++, canvas, g, nullptr});
+        }
+        for (RichText* t : RichText::enabledLabels()) {
+            if (!t->isUI || t->world() != world_) continue;
+            Canvas* canvas = nullptr;
+            for (const SceneObject* o = t->sceneObject(); o && !canvas; o = o->parent()) canvas = o->getComponent<Canvas>();
+            if (!canvas || !canvas->isActiveAndEnabled()) continue;
+            if (paths_.size() <= n) paths_.resize(n + 1);
+            std::vector<int>& path = paths_[n];
+            path.clear();
+            for (const SceneObject* o = t->sceneObject(); o && o->parent(); o = o->parent()) {
+                const auto& sib = o->parent()->children();
+                path.push_back(int(std::find(sib.begin(), sib.end(), o) - sib.begin()));
+            }
+            std::reverse(path.begin(), path.end());
+            graphics_.push_back({canvas->sortingOrder, n++, canvas, nullptr, t});
         }
         // std::sort needs no buffer, unlike a stable sort; the index keeps ties stable.
         std::sort(graphics_.begin(), graphics_.end(), [this](const GraphicEntry& a, const GraphicEntry& b) {
@@ -457,7 +502,12 @@ private:
             addQuads(s->geometry(), m, s->color(), {s->flipX() ? -1.0f : 1.0f, s->flipY() ? -1.0f : 1.0f});
         } else if (auto* mr = dynamic_cast<MeshRenderer*>(&r)) {
             Mesh* mesh = mr->mesh();
-            if (!mesh || !addMesh(*mesh, m, *material)) return;
+            if (!mesh) return;
+            if (auto* skeleton = r.sceneObject()->getComponent<SkeletonAnimation>(); skeleton && !skeleton->quadPages().empty()) {
+                addSkeleton(*skeleton, *mesh, m, key);
+                return;
+            }
+            if (!addMesh(*mesh, m, *material)) return;
         } else if (auto* pr = dynamic_cast<ParticleSystemRenderer*>(&r)) {
             ParticleSystem* ps = pr->particleSystem();
             if (!ps) return;
@@ -468,7 +518,7 @@ private:
         if (indices_.size() > before) joinBatch(key, uint32_t(indices_.size() - before));
     }
 
-    bool addMesh(const Mesh& mesh, const glm::mat4& m, const Material& material) {
+    bool indicesInRange(const Mesh& mesh, const Material& material) {
         const size_t n = mesh.vertices.size();
         for (int i : mesh.triangles)
             if (i < 0 || size_t(i) >= n) {
@@ -477,12 +527,114 @@ private:
                                " outside its " + std::to_string(n) + " vertices (material '" + material.name() + "')");
                 return false;
             }
-        const uint32_t base = uint32_t(vertices_.size());
+        return true;
+    }
+
+    void addVertices(const Mesh& mesh, const glm::mat4& m) {
+        const size_t n = mesh.vertices.size();
         for (size_t i = 0; i < n; ++i)
             vertices_.push_back({glm::vec3(m * glm::vec4(mesh.vertices[i], 1.0f)), i < mesh.uv.size() ? mesh.uv[i] : glm::vec2(0.0f),
                                  i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1.0f)});
+    }
+
+    bool addMesh(const Mesh& mesh, const glm::mat4& m, const Material& material) {
+        if (!indicesInRange(mesh, material)) return false;
+        const uint32_t base = uint32_t(vertices_.size());
+        addVertices(mesh, m);
         for (int i : mesh.triangles) indices_.push_back(base + uint32_t(i));
         return true;
+    }
+
+    // One quad per attachment, each with its page's material (or that material's override);
+    // neighbouring quads of one material share a batch.
+    void addSkeleton(SkeletonAnimation& skeleton, const Mesh& mesh, const glm::mat4& m, BatchKey key) {
+        if (!indicesInRange(mesh, *key.material)) return;
+        const uint32_t base = uint32_t(vertices_.size());
+        addVertices(mesh, m);
+        const std::vector<int>& pages = skeleton.quadPages();
+        const size_t quads = std::min(pages.size(), mesh.triangles.size() / 6);
+        const Material* fallback = key.material;
+        const Material* last = nullptr;
+        for (size_t q = 0; q < quads; ++q) {
+            const Material* material = skeleton.pageMaterial(pages[q]);
+            if (!material) material = fallback;
+            if (material != last) {
+                key.program = variants_.programFor(*material);
+                key.material = material;
+                key.depth = material->renderQueue() < 2500;
+                last = material;
+            }
+            if (!key.program) continue;
+            for (size_t k = 0; k < 6; ++k) indices_.push_back(base + uint32_t(mesh.triangles[q * 6 + k]));
+            joinBatch(key, 6);
+        }
+    }
+
+    // This camera's world labels in the draw list's order (they have no sorting layer or
+    // order of their own), farther first.
+    void collectWorldLabels(const Camera& camera) {
+        worldLabels_.clear();
+        const glm::vec3 eye = camera.transform()->position(), forward = camera.transform()->forward();
+        for (RichText* t : RichText::enabledLabels()) {
+            if (t->isUI || t->world() != world_ || t->materials().empty() || !t->materials()[0]) continue;
+            const float depth = glm::dot(t->transform()->position() - eye, forward);
+            worldLabels_.push_back({drawKeyOf(t->materials()[0]->renderQueue(), 0, 0, depth), t});
+        }
+        std::sort(worldLabels_.begin(), worldLabels_.end(), [](const WorldLabel& a, const WorldLabel& b) { return a.key < b.key; });
+    }
+
+    // A rich-text label: the font's mesh, then the inline sprites' mesh, each with its material.
+    void addLabel(RichText& t) {
+        const TextInfo& info = t.textInfo();
+        const glm::mat4& m = t.transform()->localToWorldMatrix();
+        for (size_t k = 0; k < info.meshInfo.size() && k < t.materials().size(); ++k) {
+            Material* material = t.materials()[k].get();
+            const Mesh* mesh = info.meshInfo[k].mesh.get();
+            if (!material || !mesh || mesh->triangles.empty()) continue;
+            const Program* program = variants_.programFor(*material);
+            if (!program) continue;
+            const size_t before = indices_.size();
+            if (!addMesh(*mesh, m, *material)) continue;
+            joinBatch({material, program, nullptr, nullptr, material->renderQueue() < 2500}, uint32_t(indices_.size() - before));
+        }
+    }
+
+    void addEntry(const GraphicEntry& e) {
+        if (e.graphic) addGraphic(*e.graphic);
+        else if (e.label) addLabel(*e.label);
+    }
+
+    // The label's font, asked of the lookup only when the name, size or style changed.
+    Font* fontFor(const Text& t) {
+        FontEntry& f = fonts_[&t];
+        const int style = int(t.fontStyle);
+        if (!f.font || f.name != t.font || f.size != t.fontSize || f.style != style) {
+            f.name = t.font;
+            f.size = t.fontSize;
+            f.style = style;
+            f.font = fontLookup_ ? fontLookup_(t.font, t.fontSize, style) : nullptr;
+            if (!f.font && !f.logged) {
+                f.logged = true;
+                Log::warning("gles: UI text '" + (t.sceneObject() ? t.sceneObject()->name() : std::string()) +
+                             "' names font '" + t.font + "', which " +
+                             (fontLookup_ ? "the font lookup does not find" : "no font lookup was set to find") + "; not drawn");
+            }
+        }
+        return f.font.get();
+    }
+
+    void addText(Text& t, Material& material, const Program* program) {
+        const RectTransform* rt = t.rectTransform();
+        Font* font = rt ? fontFor(t) : nullptr;
+        if (!font) return;
+        textLayout_.build(t, *font, rt->rect(), textQuads_);
+        if (textQuads_.indices.empty()) return;
+        const glm::mat4& m = t.transform()->localToWorldMatrix();
+        const uint32_t base = uint32_t(vertices_.size());
+        for (size_t i = 0; i < textQuads_.positions.size(); ++i)
+            vertices_.push_back({glm::vec3(m * glm::vec4(textQuads_.positions[i], 1.0f)), textQuads_.uvs[i], textQuads_.colors[i]});
+        for (uint32_t i : textQuads_.indices) indices_.push_back(base + i);
+        joinBatch({&material, program, font->texture().get(), nullptr, false}, uint32_t(textQuads_.indices.size()));
     }
 
     // Camera-facing quads, one per live particle.
@@ -509,6 +661,10 @@ private:
         if (!material) return;
         const Program* program = variants_.programFor(*material);
         if (!program) return;
+        if (auto* t = dynamic_cast<Text*>(&g)) {
+            addText(*t, *material, program);
+            return;
+        }
         g.buildGeometry(uiGeometry_);
         const size_t before = indices_.size();
         addQuads(uiGeometry_, g.transform()->localToWorldMatrix(), g.color, {1.0f, 1.0f});
@@ -651,6 +807,18 @@ private:
         glBlendFunc(gles3::blendFactor(src), gles3::blendFactor(dst));
         glBlendEquation(gles3::blendOperation(op));
         glDepthMask(intOf("_ZWrite", m.renderQueue() < 2500 ? 1 : 0) ? GL_TRUE : GL_FALSE);
+        // Stencil by the table in docs/rendering.md; "always pass, keep" needs no test at all.
+        const int comp = intOf("_StencilComp", 8), stencilOp = intOf("_StencilOp", 0);
+        if ((comp == 8 || comp == 0) && stencilOp == 0) {
+            glDisable(GL_STENCIL_TEST);
+        } else {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(gles3::stencilCompare(comp), intOf("_Stencil", 0) & 0xFF, GLuint(intOf("_StencilReadMask", 255)) & 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, gles3::stencilOperation(stencilOp));
+        }
+        glStencilMask(GLuint(intOf("_StencilWriteMask", 255)) & 0xFF);
+        const int colourMask = intOf("_ColorMask", 15);  // 8 red, 4 green, 2 blue, 1 alpha
+        glColorMask((colourMask & 8) != 0, (colourMask & 4) != 0, (colourMask & 2) != 0, (colourMask & 1) != 0);
         const int cull = intOf("_Cull", 0);  // 0 off, 1 front, 2 back
         if (cull == 1 || cull == 2) {
             glEnable(GL_CULL_FACE);
@@ -705,6 +873,11 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<Batch> batches_;
     std::vector<GraphicEntry> graphics_;
+    std::vector<WorldLabel> worldLabels_;
+    FontLookup fontLookup_;
+    std::unordered_map<const Text*, FontEntry> fonts_;
+    gles3::UiTextLayout textLayout_;
+    gles3::TextQuads textQuads_;
     std::vector<std::vector<int>> paths_;
     bool graphicsCollected_ = false;
     SpriteGeometry uiGeometry_;

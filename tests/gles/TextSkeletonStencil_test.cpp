@@ -1,0 +1,240 @@
+// Drawn texts (rich-text label with an inline sprite, legacy text mesh, UI text on a canvas),
+// a skeleton pose with page materials and an override, and a stencil mask clipping a sprite;
+// against reference images, with the bad inputs of those paths.
+#include <fstream>
+#include <sstream>
+
+#include "GlesFixture.h"
+#include "engine/core/Log.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/text/Font.h"
+#include "engine/text/RichText.h"
+#include "engine/text/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace glestest {
+namespace {
+
+#define EXPECT_GOLDEN(name, image)                            \
+    do {                                                      \
+        const std::string why = golden::Check(name, image);  \
+        EXPECT_TRUE(why.empty()) << why;                      \
+    } while (0)
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::shared_ptr<Font> demoFont(int size = 32) {
+    return Font::Load("DejaVuSans", readFile(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf"), size);
+}
+
+std::shared_ptr<Shader> contentShader(const std::string& name) {
+    const std::string base = std::string(SLOT_CONTENT_DIR) + "/Common/Shaders/" + name;
+    std::string error;
+    auto s = Shader::Parse(readFile(base + ".shader.json"), name + ".shader.json", &error);
+    EXPECT_TRUE(s) << error;
+    if (s) s->source = readFile(base + ".glsl");
+    return s;
+}
+
+// Pixels of the frame within `tol` of a colour.
+size_t countNear(const golden::Image& i, glm::u8vec4 c, int tol = 24) {
+    size_t n = 0;
+    for (size_t p = 0; p < i.rgba.size(); p += 4)
+        if (near({i.rgba[p], i.rgba[p + 1], i.rgba[p + 2], 255}, c, tol)) ++n;
+    return n;
+}
+
+struct TextScene : GlesScene {
+    std::shared_ptr<Font> font = demoFont();
+};
+
+TEST_F(TextScene, RichTextLabelWithInlineSprite) {
+    auto sheet = std::make_shared<TextSpriteSheet>();
+    sheet->texture = texture;
+    sheet->sprites = {{0, "reel", {0, 0, 32, 32}}};
+    SceneObject* o = world.createObject("label");
+    auto* t = o->addComponent<RichText>();
+    t->font = font;
+    t->spriteAsset = sheet;
+    t->fontSize = 7;
+    t->rectSize = {26, 10};
+    t->alignment = Center;
+    t->text = "Win <sprite=0> <color=#FF4040>777</color>";
+    const golden::Image i = frame();
+    EXPECT_GE(gpu->stats().drawCalls, 2);  // the font's material and the sheet's
+    EXPECT_GT(countNear(i, {240, 140, 20, 255}), 20u) << "the inline sprite's orange frame";
+    EXPECT_GT(countNear(i, {255, 64, 64, 255}), 20u) << "the red digits";
+    EXPECT_GOLDEN("text-rich-label-inline-sprite", i);
+}
+
+TEST_F(TextScene, LegacyTextMesh) {
+    SceneObject* o = world.createObject("mesh text");
+    o->addComponent<MeshFilter>();
+    o->addComponent<MeshRenderer>();
+    auto* t = o->addComponent<TextMesh>();
+    t->font = font;
+    t->characterSize = 0.3f;
+    t->anchor = 4;  // middle centre
+    t->alignment = int(TextAlignment::Center);
+    t->color = {1, 0.85f, 0.2f, 1};
+    t->text = "BAR\nx25";
+    const golden::Image i = frame();
+    EXPECT_GT(countNear(i, {255, 217, 51, 255}), 40u);
+    EXPECT_GOLDEN("text-legacy-mesh", i);
+}
+
+TEST_F(TextScene, UiTextOnACanvas) {
+    gpu->setFontLookup([this](const std::string& name, int, int) { return name == "DejaVuSans" ? font : nullptr; });
+    SceneObject* c = world.createObject("Canvas");
+    c->addComponent<RectTransform>();
+    c->addComponent<Canvas>();
+    SceneObject* o = world.createObject("title", c);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({0, 0});
+    rt->setPivot({0, 0});
+    rt->setAnchoredPosition({10, 10});
+    rt->setSizeDelta({140, 100});
+    auto* t = o->addComponent<Text>();
+    t->font = "DejaVuSans";
+    t->fontSize = 22;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = {1, 1, 1, 1};
+    t->text = "BIG WIN\n<color=#40FF40>250</color> coins";
+    const golden::Image i = frame();
+    EXPECT_GT(countNear(i, {64, 255, 64, 255}), 30u) << "the tagged digits";
+    EXPECT_GOLDEN("text-ui-canvas", i);
+}
+
+const char* kAtlas = R"({"pages": [
+    {"file": "body.png", "regions": [{"name": "body", "x": 0, "y": 0, "width": 32, "height": 32}]},
+    {"file": "fist.png", "regions": [{"name": "fist", "x": 0, "y": 0, "width": 32, "height": 32}]}]})";
+
+const char* kSkeleton = R"({
+  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10, "length": 20},
+            {"name": "hand", "parent": "arm", "x": 30}],
+  "slots": [{"name": "body", "bone": "root", "attachment": "body",
+             "attachments": [{"name": "body", "width": 40, "height": 60}]},
+            {"name": "fist", "bone": "hand", "attachment": "fist",
+             "attachments": [{"name": "fist", "width": 20, "height": 20}]}],
+  "animations": {"wave": {"duration": 1,
+      "bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 90}]}},
+      "slots": {"fist": {"color": [{"time": 0, "color": [1, 1, 1, 1]}, {"time": 1, "color": [0.2, 0.2, 1, 1]}]}}}}
+})";
+
+// The two-page skeleton above, posed half a second into "wave" and held there.
+SkeletonAnimation* addHero(World& world, const std::shared_ptr<Texture>& bodyPage) {
+    SkeletonAtlas atlas;
+    std::string error;
+    const bool parsed = SkeletonAtlas::Parse(
+        kAtlas, "hero.atlas.json", atlas,
+        [&](std::string_view f) { return f == "body.png" ? bodyPage : SolidTexture({255, 255, 255, 255}); }, &error);
+    EXPECT_TRUE(parsed) << error;
+    auto data = SkeletonData::Parse(kSkeleton, "hero.skel.json", atlas, &error);
+    EXPECT_TRUE(data) << error;
+    if (!data) return nullptr;
+    SceneObject* o = world.createObject("hero");
+    o->transform()->setPosition({-0.6f, -0.2f, 0});
+    o->transform()->setLocalScale({0.025f, 0.025f, 1});
+    o->addComponent<MeshFilter>();
+    o->addComponent<MeshRenderer>();
+    auto* anim = o->addComponent<SkeletonAnimation>();
+    anim->setData(data);
+    anim->state()->setAnimation(0, "wave", false);
+    anim->advance(0.5f);  // the arm at 45 degrees, the fist half blue
+    anim->timeScale = 0;
+    return anim;
+}
+
+TEST_F(GlesScene, SkeletonPoseWithPageMaterialsAndAnOverride) {
+    SkeletonAnimation* anim = addHero(world, texture);
+    ASSERT_TRUE(anim);
+    // The fist's page drawn through an override that tints it.
+    Material* fistPage = anim->pageMaterial(1);
+    auto tinted = Material::Copy(*fistPage);
+    tinted->setName("tinted fist");
+    tinted->setColor({1, 0.5f, 0.5f, 1});
+    anim->customMaterialOverride[fistPage] = tinted;
+    const golden::Image i = frame();
+    EXPECT_EQ(gpu->stats().drawCalls, 2);  // one batch per page material
+    EXPECT_TRUE(near(atWorld(i, {-0.6f + 0.1f, -0.2f + 0.6f}), {240, 140, 20, 255})) << "the body's framed page";
+    EXPECT_GOLDEN("skeleton-pose-half-second", i);
+}
+
+// Bad inputs of the text and skeleton paths: nothing crashes, each says what is wrong once.
+TEST_F(TextScene, MissingFontAndUntexturedOverride) {
+    LogCapture log;
+    SceneObject* c = world.createObject("Canvas");
+    c->addComponent<RectTransform>();
+    c->addComponent<Canvas>();
+    SceneObject* o = world.createObject("orphan", c);
+    o->addComponent<RectTransform>()->setSizeDelta({100, 40});
+    auto* ui = o->addComponent<Text>();
+    ui->font = "NoSuchFont";
+    ui->text = "lost";
+
+    SkeletonAnimation* anim = addHero(world, texture);
+    ASSERT_TRUE(anim);
+    Material* fistPage = anim->pageMaterial(1);
+    auto bare = Material::Copy(*fistPage);  // its page texture lost
+    bare->setName("bare");
+    bare->setMainTexture(nullptr);
+    anim->customMaterialOverride[fistPage] = bare;
+    golden::Image i = frame();
+    i = frame();
+    EXPECT_EQ(log.count("gles: UI text 'orphan' names font 'NoSuchFont', which no font lookup was set to find; not drawn"), 1u);
+    EXPECT_EQ(log.count("gles: material 'bare' has no texture for '_MainTex'; drawn with white"), 1u);
+    // The fist's colour at half a second: white page times (0.6, 0.6, 1).
+    const glm::vec3 hand = anim->transform()->localToWorldMatrix() * glm::vec4(10 + 30 * 0.7071f, 30 * 0.7071f, 0, 1);
+    EXPECT_TRUE(near(atWorld(i, {hand.x, hand.y}), {153, 153, 255, 255})) << str(atWorld(i, {hand.x, hand.y}));
+}
+
+// A mask quad marks the stencil and draws nothing; the sprite comparing equal to its value is
+// cut to the mask, its neighbour without stencil values is not.
+TEST_F(GlesScene, StencilMaskClipsASprite) {
+    auto maskMaterial = std::make_shared<Material>(contentShader("stencil-mask"));
+    maskMaterial->setName("mask");
+    auto clipped = Material::Copy(*Material::defaultSprite());
+    clipped->setName("clipped");
+    clipped->setInt("_Stencil", 1);
+    clipped->setInt("_StencilComp", 3);  // equal
+    auto quad = std::make_shared<Sprite>(SolidTexture({255, 255, 255, 255}), Rect{0, 0, 4, 4}, glm::vec2(2, 2), 4.0f);
+    SpriteRenderer* mask = addSprite("mask", {-0.9f, 0.3f, 0});
+    mask->setSprite(quad);
+    mask->setSharedMaterial(maskMaterial);
+    mask->setColor({1, 0, 1, 1});
+    SpriteRenderer* inside = addSprite("clipped", {-0.5f, 0, 0});
+    inside->setSharedMaterial(clipped);
+    inside->sortingOrder = 1;
+    SpriteRenderer* free = addSprite("free", {1.1f, 0, 0});
+    free->sortingOrder = 1;
+    const golden::Image i = frame();
+    const glm::u8vec4 background{26, 26, 41, 255};
+    struct Probe {
+        const char* what;
+        glm::vec2 at;
+        bool background;
+    };
+    const Probe probes[] = {{"clipped sprite inside the mask", {-0.8f, 0.2f}, false},
+                            {"clipped sprite outside the mask", {-0.2f, -0.3f}, true},
+                            {"the mask itself draws no colour", {-1.3f, 0.7f}, true},
+                            {"the sprite without stencil values", {1.1f, -0.3f}, false}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.what);
+        EXPECT_EQ(near(atWorld(i, p.at), background), p.background) << str(atWorld(i, p.at));
+    }
+    EXPECT_GOLDEN("stencil-mask-clips-sprite", i);
+}
+
+}  // namespace
+}  // namespace glestest
