@@ -36,6 +36,12 @@ end
 
 local function clamp01(v) return v < 0 and 0 or (v > 1 and 1 or v) end
 
+-- An asset that may be missing or of a type this build cannot load: nil then.
+local function optional(mgr, file, type)
+    local ok, asset = pcall(mgr.LoadAsset, mgr, "themedemo", BASE .. file, type)
+    return ok and asset or nil
+end
+
 -- Loads the theme's pieces into a resource list; nil and what is missing when one does not load.
 function SlotScreen.Load()
     local mgr = H.AssetBundleManager.Instance
@@ -55,7 +61,8 @@ function SlotScreen.Load()
         gold = need("material Gold", res:FindMaterial("Gold")),
         screenTemplate = need("template SlotScreen", res:FindTemplate("SlotScreen")),
         symbolTemplate = need("template Symbol", res:FindTemplate("Symbol")),
-        font = load("DejaVuSans.font.json"),
+        -- Inline coins in the labels; the labels go without them where the sheet does not load.
+        coins = optional(mgr, "coins.spritesheet.json", H.TextSpriteSheet),
         balance = 1000,
         win = 0,
         spinning = 0,
@@ -72,6 +79,10 @@ function SlotScreen:Build()
     self.winLine = t:Find("WinLine"):GetComponent(H.SpriteRenderer)
     self.fountain = t:Find("CoinFountain"):GetComponent(H.ParticleSystem)
     self.button = t:Find("SpinButton")
+    if self.coins then
+        self.balanceLabel.spriteAsset = self.coins
+        self.winLabel.spriteAsset = self.coins
+    end
 
     self:BuildReels(t:Find("Reels"))
     self:BuildMascot(t:Find("Mascot"))
@@ -145,6 +156,8 @@ local function middleEntry(reel, pos) return reel.strip[(pos - 2) % #reel.strip 
 -- row shows `want` (any stop when nil). `done(line)` gets the middle row's names.
 function SlotScreen:Spin(want, done)
     if self.spinning > 0 then return false end
+    -- A win still counting up is paid in full before the bet is taken.
+    if self.countUp and self.countUp:IsActive() then self.countUp:Kill(true) end
     self.balance = self.balance - BET
     self:ShowBalance()
     self:SetWin(0)
@@ -197,25 +210,35 @@ function SlotScreen:Celebrate(run, pay)
     self.fountain.rateOverTime = 12
     self.fountain:Emit(16)
     self.fountain:Play()
-    local start = self.balance
-    H.Tween.Value(0, pay, 1.5, function(v)
-        self:SetWin(v)
-        self.balance = start + v
+    -- The balance takes the win in steps, so coins paid meanwhile (a reward) are kept.
+    local paid = 0
+    self.countUp = H.Tween.Value(0, pay, 1.5, function(v)
+        local step = math.floor(v + 0.5) - paid
+        paid = paid + step
+        self.balance = self.balance + step
+        self:SetWin(paid)
         self:ShowBalance()
     end):SetEase(H.Ease.OutCubic):OnComplete(function()
-        self.balance = start + pay
+        self.balance = self.balance + pay - paid
+        paid = pay
+        self:SetWin(pay)
         self:ShowBalance()
+        log("paid " .. commas(pay) .. ", balance " .. commas(self.balance))
     end)
     H.Tween.Scale(self.winLabel.transform, Vector3(12, 12, 1), 0.2):SetLoops(4, H.LoopType.Yoyo)
 end
 
+function SlotScreen:CoinText(amount)
+    return (self.coins and '<sprite name="coin"> ' or "") .. amount
+end
+
 function SlotScreen:ShowBalance()
-    self.balanceLabel.text = commas(self.balance)
+    self.balanceLabel.text = self:CoinText(commas(self.balance))
 end
 
 function SlotScreen:SetWin(v)
     self.win = v
-    self.winLabel.text = v > 0 and ("<color=#FFD54A>" .. commas(v) .. "</color>") or "0"
+    self.winLabel.text = self:CoinText(v > 0 and ("<color=#FFD54A>" .. commas(v) .. "</color>") or "0")
 end
 
 function SlotScreen:AddCoins(n)

@@ -49,7 +49,8 @@ const char* overlayTitle(AdFormat format) {
     return "Ad";
 }
 
-engine::SceneObject* makeOverlay(engine::World& world, AdFormat format, engine::Ref<engine::RectTransform>& bar) {
+engine::SceneObject* makeOverlay(engine::World& world, AdFormat format, const std::string& font,
+                                 engine::Ref<engine::RectTransform>& bar) {
     engine::SceneObject* root = world.createObject(std::string("AdOverlay ") + formatName(format));
     root->addComponent<engine::RectTransform>();
     auto* canvas = root->addComponent<engine::Canvas>();
@@ -60,6 +61,7 @@ engine::SceneObject* makeOverlay(engine::World& world, AdFormat format, engine::
     engine::SceneObject* label = addPanel(world, header, "Label", {0, 0}, {1, 1}, {0, 0, 0, 0});
     auto* text = label->addComponent<engine::Text>();
     text->text = overlayTitle(format);
+    text->font = font;
     text->fontSize = std::max(12, world.screen().height / 24);
     text->alignment = engine::TextAnchor::MiddleCenter;
     text->color = {1, 1, 1, 1};
@@ -269,7 +271,7 @@ void DesktopAdsLibrary::notifyAppFocus(bool hasFocus) {
 uint64_t DesktopAdsLibrary::openOverlay(AdFormat format) {
     std::lock_guard lock(lock_);
     Overlay o{nextOverlay_++, {}, {}, workers_->now(), false};
-    if (world_) o.object.reset(makeOverlay(*world_, format, o.bar));
+    if (world_) o.object.reset(makeOverlay(*world_, format, options_.labelFont, o.bar));
     overlays_.push_back(std::move(o));
     return overlays_.back().id;
 }

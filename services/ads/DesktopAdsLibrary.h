@@ -40,6 +40,7 @@ struct DesktopAdsOptions {
     unsigned seed = 1;
     int workerThreads = 2;
     bool frameClock = false;               // library time follows the frame loop (tests)
+    std::string labelFont = "DejaVuSans";  // the font the overlay's label asks the renderer for
 };
 
 class DesktopAdsLibrary : public AdsLibrary, private engine::System {

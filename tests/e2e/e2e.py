@@ -556,6 +556,10 @@ def case_no_gpu_context(env):
     check(len(said) == 1 and said[0].startswith(NO_GPU) and said[0].endswith("; running without drawing"),
           f"one line saying there is no GPU context, got {said}", log)
     check(finished(log) and any(l.startswith("Main: ads demo finished") for l in log), "the game ran to its end", log)
+    # The reward pays 500 and a free spin lands five sevens: the game ran as it would drawn.
+    in_order(log, ["SlotScreen: built: 5 reels of 3 rows, balance 1,000", "SlotScreen: spin for seven",
+                   "SlotScreen: stopped on seven seven seven seven seven, win 1,500",
+                   "SlotScreen: paid 1,500, balance 3,130"])
     pngs = list(frames.rglob("*.png")) if frames.exists() else []
     check(not pngs and not shot.exists(), f"nothing drawn is written, found {pngs + ([shot] if shot.exists() else [])}",
           log)
