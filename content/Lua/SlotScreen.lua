@@ -247,8 +247,16 @@ function SlotScreen:AddCoins(n)
     log("balance " .. commas(self.balance))
 end
 
--- The mascot: a round bear of three parts that bobs, nods and waves in one endless loop.
+-- The mascot, a round golden bear that bobs, nods and waves in one endless loop: the theme's
+-- skeleton where this build loads skeleton assets, else the same three parts as sprites whose
+-- loop is a tween.
 function SlotScreen:BuildMascot(parent)
+    local skeleton = optional(H.AssetBundleManager.Instance, "Mascot.template.json", H.Template)
+    if skeleton then
+        skeleton:Instantiate(parent.gameObject)
+        log("mascot: skeleton, idle loop")
+        return
+    end
     local function part(name, sprite, under, x, y, order)
         local o = H.SceneObject.CreateObject(name)
         o.transform:SetParent(under, false)
@@ -266,8 +274,9 @@ function SlotScreen:BuildMascot(parent)
         body.localPosition = Vector3(0, 8 * v, 0)
         head.localEulerAngles = Vector3(0, 0, -6 + 12 * v)
         left.localEulerAngles = Vector3(0, 0, -20 - 10 * v)
-        right.localEulerAngles = Vector3(0, 0, 150 + 40 * v)
+        right.localEulerAngles = Vector3(0, 0, 150 - 30 * v)
     end):SetEase(H.Ease.InOutQuad):SetLoops(-1, H.LoopType.Yoyo):SetId("mascot-idle")
+    log("mascot: sprites, idle loop")
 end
 
 return SlotScreen
