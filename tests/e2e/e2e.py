@@ -494,6 +494,7 @@ def region_difference(a, b, x0, y0, x1, y1):
 AD_PICTURE = (51, 191, 166)
 AD_SIZE = (180, 320)
 PICTURE = (0.2, 0.45, 0.8, 0.6)
+HEADER = (0.1, 0.31, 0.9, 0.39)  # blue, with the ad's name in white
 BELOW_CARD = (0.0, 0.75, 1.0, 1.0)
 
 
@@ -508,9 +509,16 @@ AD_UNITS = [f"adUnitId{f}=ca-app-pub-0000000000000000/000000000{i}"
             for i, f in enumerate(["AppOpenAds", "BannerAds", "InterstitialAds", "RewardedAds", "RewardedInterstitialAds"], 1)]
 
 
+def white_share(image, x0, y0, x1, y1):
+    w, h, rows = image
+    px = [rows[y][x] for y in range(int(y0 * h), int(y1 * h)) for x in range(int(x0 * w), int(x1 * w))]
+    return sum(1 for p in px if min(p) > 200) / len(px)
+
+
 def case_ad_overlay_drawn(env):
     """The demo shows a rewarded ad: frames captured while it is open show the overlay (the
-    card where it lies, the game dimmed around it); frames before and after do not."""
+    card where it lies, named in text of the font slot-host finds in the bundles, the game
+    dimmed around it); frames before and after do not."""
     data = env.build_content(env.content_copy(), env.tmp / "data")
     frames = env.tmp / "frames"
     srv = ContentServer(env, data)
@@ -535,6 +543,8 @@ def case_ad_overlay_drawn(env):
     before, during, after = (read_png(files[i]) for i in (first - 1, first, last + 1))
     changed = region_difference(before, during, *PICTURE)
     check(changed > 40, f"the card's part of the screen changes when the ad opens (by {changed:.1f})", log)
+    text = white_share(during, *HEADER)
+    check(0.02 < text < 0.5, f"the card's header names the ad in white text ({text:.1%} of it white)", log)
     dark, lit = region_mean(during, *BELOW_CARD), region_mean(before, *BELOW_CARD)
     check(dark < 0.45 * lit, f"the game around the card is dimmed: {dark:.1f} against {lit:.1f} before", log)
     check(region_mean(after, *BELOW_CARD) > 0.8 * lit, "the dimming goes with the ad", log)
