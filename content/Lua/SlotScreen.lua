@@ -12,7 +12,7 @@ local BASE = "Assets/ResourceABs/Themes/Demo/"
 local COLUMNS, ROWS, CELL = 5, 3, 120
 local BET = 10
 
--- Each reel's strip, top to bottom; the last stop must land on what the spin asks for.
+-- Each reel's strip, top to bottom.
 local STRIPS = {
     { "cherry", "bell", "seven", "lemon", "bar", "star", "diamond", "cherry", "lemon", "seven", "bell", "star" },
     { "lemon", "seven", "bar", "cherry", "diamond", "bell", "star", "lemon", "bar", "seven", "cherry", "bell" },
@@ -103,7 +103,7 @@ function SlotScreen:BuildReels(parent)
         strip.transform:SetParent(parent, false)
         strip.transform.localPosition = Vector3(x, 0, 0)
         local back = strip:AddComponent(H.SpriteRenderer)
-        back.sprite = self:Sprite("reel")
+        back.sprite = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "reel.sprite.json")
         back.drawMode = H.SpriteDrawMode.Simple
         back.sortingOrder = -20
         strip.transform.localScale = Vector3((CELL - 4) / 32, ROWS * CELL / 128, 1)
@@ -118,16 +118,6 @@ function SlotScreen:BuildReels(parent)
         self.reels[c] = reel
         self:PlaceReel(reel)
     end
-end
-
-function SlotScreen:Sprite(name)
-    if not self.spriteCache then self.spriteCache = {} end
-    local s = self.spriteCache[name]
-    if not s then
-        s = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. name .. ".sprite.json")
-        self.spriteCache[name] = s
-    end
-    return s
 end
 
 -- Strip entry i sits at y = (i - pos + 1) * CELL: entry pos on the top row, pos - 2 on the
@@ -170,8 +160,10 @@ function SlotScreen:Spin(want, done)
     for c, reel in ipairs(self.reels) do
         local from = reel.pos
         local to = math.floor(from) + 14 + 4 * c
-        if want then
-            while middleEntry(reel, to) ~= want do to = to + 1 end
+        -- The first stop past the spin's length that shows `want` (a strip without it: any).
+        for _ = 1, want and #reel.strip or 0 do
+            if middleEntry(reel, to) == want then break end
+            to = to + 1
         end
         H.Tween.Value(from, to, 1.1 + 0.3 * c, function(v)
             reel.pos = v
