@@ -1,10 +1,11 @@
--- The game's entry module: says hello, shows the demo theme's reel symbol found through a
--- resource list, counts frames through a per-frame component, waits with a script coroutine,
--- logs in to the back-end when one is set, then shows a rewarded ad, reports the reward and
+-- The game's entry module: says hello, builds the slot screen from the demo theme and spins it,
+-- counts frames through a per-frame component, waits with a script coroutine, logs in to the
+-- back-end when one is set, then shows a rewarded ad, pays the reward out with a free spin and
 -- schedules a notification.
 local H = Host
 local Ticker = require("Lua.Ticker")
 local Online = require("Lua.Online")
+local SlotScreen = require("Lua.SlotScreen")
 
 Main = {}
 
@@ -21,6 +22,11 @@ function Main:StartAds(waits)
         log("reward received from " .. format)
         H.AppsFlyerEvent.SendCustomEvent("ad_reward", { format = format, coins = 500 })
         H.VdMobileNotifyInterface.Instance:SendNotification("Free spins", "Your free spins are waiting", os.time() + 3)
+        -- The reward pays out on the screen, then a free spin once the ad is gone.
+        if self.screen then
+            self.screen:AddCoins(500)
+            H.Tween.DelayedCall(0.3, function() self.screen:Spin("seven") end)
+        end
     end)
     local function poll()
         tries = tries + 1
@@ -64,32 +70,16 @@ function Main:Init()
     end)
 end
 
--- The demo theme: its atlas, material, shader and reel template go into a resource list, and
--- everything after that is found by name.
+-- The demo theme: the slot screen built from the theme's resource list, and a first spin.
 function Main:ShowTheme()
-    local mgr = H.AssetBundleManager.Instance
-    local base = "Assets/ResourceABs/Themes/Demo/"
-    local function load(file) return mgr:LoadAsset("themedemo", base .. file) end
-    local holder = H.SceneObject.CreateObject("ThemeRes")
-    local res = holder:AddComponent(H.CommonResSerialization)
-    res.m_AtlasList = { load("symbols.atlas.json") }
-    res.m_MaterialList = { load("gold.mat.json") }
-    res.m_ShaderList = { load("gold.shader.json") }
-    res.m_TemplateList = { load("DemoReel.template.json") }
-
-    local seven = res:GetSpriteByAtlas("Symbols", "seven")
-    local gold = res:FindMaterial("Gold")
-    local shader = res:FindShader("Customer/Theme/Demo/Gold")
-    local reel = res:FindTemplate("DemoReel")
-    if not (seven and gold and shader and reel) then
-        log("theme demo incomplete: sprite " .. tostring(seven ~= nil) .. ", material " .. tostring(gold ~= nil) ..
-            ", shader " .. tostring(shader ~= nil) .. ", template " .. tostring(reel ~= nil))
+    local screen, missing = SlotScreen.Load()
+    if not screen then
+        log("theme demo incomplete: " .. missing)
         return
     end
-    local obj = reel:Instantiate()
-    local renderer = obj:GetComponent(H.SpriteRenderer)
-    log(string.format("theme ready: sprite %s %dx%d, material %s (glow %s), reel %s drawn %s",
-        seven.name, seven.rect.width, seven.rect.height, gold.name, tostring(gold:IsKeywordEnabled("GLOW_ON")),
-        obj.name, renderer.sprite.name))
-    self.reel = obj
+    screen:Build()
+    self.screen = screen
+    log(string.format("theme ready: %d symbols, material %s (glow %s), screen %s",
+        screen.symbols.spriteCount, screen.gold.name, tostring(screen.gold:IsKeywordEnabled("GLOW_ON")), screen.root.name))
+    H.Tween.DelayedCall(0.2, function() screen:Spin() end)
 end

@@ -6,6 +6,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace services::ads {
 namespace {
@@ -18,6 +22,54 @@ public:
         if (library) library->notifyAppFocus(hasFocus);
     }
 };
+
+// What an ad on screen looks like: the game dimmed under a card with the ad's name and a bar
+// that runs down while it shows, on an overlay canvas above everything the game draws.
+constexpr int kOverlaySortingOrder = 30000;
+
+engine::SceneObject* addPanel(engine::World& world, engine::SceneObject* parent, const char* name, glm::vec2 anchorMin,
+                              glm::vec2 anchorMax, glm::vec4 color) {
+    engine::SceneObject* o = world.createObject(name, parent);
+    auto* rt = o->addComponent<engine::RectTransform>();
+    rt->setAnchorMin(anchorMin);
+    rt->setAnchorMax(anchorMax);
+    rt->setSizeDelta({0, 0});
+    if (color.a > 0) o->addComponent<engine::Image>()->color = color;
+    return o;
+}
+
+const char* overlayTitle(AdFormat format) {
+    switch (format) {
+        case AdFormat::AppOpen: return "App open ad";
+        case AdFormat::Interstitial: return "Interstitial ad";
+        case AdFormat::Rewarded: return "Rewarded ad";
+        case AdFormat::RewardedInterstitial: return "Rewarded interstitial ad";
+        case AdFormat::Banner: break;
+    }
+    return "Ad";
+}
+
+engine::SceneObject* makeOverlay(engine::World& world, AdFormat format, const std::string& font,
+                                 engine::Ref<engine::RectTransform>& bar) {
+    engine::SceneObject* root = world.createObject(std::string("AdOverlay ") + formatName(format));
+    root->addComponent<engine::RectTransform>();
+    auto* canvas = root->addComponent<engine::Canvas>();
+    canvas->sortingOrder = kOverlaySortingOrder;
+    addPanel(world, root, "Dim", {0, 0}, {1, 1}, {0, 0, 0, 0.72f});
+    engine::SceneObject* card = addPanel(world, root, "Card", {0.08f, 0.3f}, {0.92f, 0.7f}, {0.96f, 0.96f, 0.98f, 1});
+    engine::SceneObject* header = addPanel(world, card, "Header", {0, 0.75f}, {1, 1}, {0.16f, 0.42f, 0.94f, 1});
+    engine::SceneObject* label = addPanel(world, header, "Label", {0, 0}, {1, 1}, {0, 0, 0, 0});
+    auto* text = label->addComponent<engine::Text>();
+    text->text = overlayTitle(format);
+    text->font = font;
+    text->fontSize = std::max(12, world.screen().height / 24);
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->color = {1, 1, 1, 1};
+    addPanel(world, card, "Picture", {0.1f, 0.2f}, {0.9f, 0.68f}, {0.2f, 0.75f, 0.65f, 1});
+    engine::SceneObject* track = addPanel(world, card, "Countdown", {0.1f, 0.07f}, {0.9f, 0.12f}, {0.8f, 0.82f, 0.88f, 1});
+    bar.reset(addPanel(world, track, "Left", {0, 0}, {1, 1}, {1, 0.72f, 0.1f, 1})->getComponent<engine::RectTransform>());
+    return root;
+}
 
 }  // namespace
 
@@ -218,8 +270,8 @@ void DesktopAdsLibrary::notifyAppFocus(bool hasFocus) {
 
 uint64_t DesktopAdsLibrary::openOverlay(AdFormat format) {
     std::lock_guard lock(lock_);
-    Overlay o{nextOverlay_++, {}, false};
-    if (world_) o.object.reset(world_->createObject(std::string("AdOverlay ") + formatName(format)));
+    Overlay o{nextOverlay_++, {}, {}, workers_->now(), false};
+    if (world_) o.object.reset(makeOverlay(*world_, format, options_.labelFont, o.bar));
     overlays_.push_back(std::move(o));
     return overlays_.back().id;
 }
@@ -240,6 +292,11 @@ void DesktopAdsLibrary::beginFrame() {
     std::vector<engine::Ref<engine::SceneObject>> gone;
     {
         std::lock_guard lock(lock_);
+        const double now = workers_->now();
+        for (auto& o : overlays_) {
+            const double left = options_.showSeconds > 0 ? 1.0 - (now - o.openedAt) / options_.showSeconds : 0.0;
+            if (engine::RectTransform* bar = o.bar.get()) bar->setAnchorMax({float(std::clamp(left, 0.0, 1.0)), 1.0f});
+        }
         for (auto it = overlays_.begin(); it != overlays_.end();) {
             if (it->closed) {
                 gone.push_back(it->object);

@@ -1,6 +1,7 @@
 // The desktop ads library: answers like the phone's, on its own worker threads and after
 // configurable delays. Loads fill or fail by a rate per format, a full-screen ad "shows" as an
-// overlay scene object for a while and then closes, and app-state notices follow the app's focus.
+// overlay canvas (the game dimmed under a card naming the ad) for a while and then closes, and
+// app-state notices follow the app's focus.
 #pragma once
 #include <array>
 #include <atomic>
@@ -12,6 +13,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
 #include "services/ads/AdsLibrary.h"
 #include "services/ads/AdsWorkerPool.h"
 
@@ -38,6 +40,7 @@ struct DesktopAdsOptions {
     unsigned seed = 1;
     int workerThreads = 2;
     bool frameClock = false;               // library time follows the frame loop (tests)
+    std::string labelFont = "DejaVuSans";  // the font the overlay's label asks the renderer for
 };
 
 class DesktopAdsLibrary : public AdsLibrary, private engine::System {
@@ -99,6 +102,8 @@ private:
     struct Overlay {
         uint64_t id;
         engine::Ref<engine::SceneObject> object;
+        engine::Ref<engine::RectTransform> bar;  // runs down while the ad shows
+        double openedAt = 0;
         bool closed = false;
     };
     std::vector<Overlay> overlays_;

@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import zlib
 from pathlib import Path
 
 PACKAGE_ID = "com.e2e.slothost"
@@ -22,6 +23,14 @@ TIMEOUT = 120  # seconds for one slot-host run; runs take about one
 
 class Failure(Exception):
     pass
+
+
+class Skip(Exception):
+    pass
+
+
+SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these cases
+NO_GPU = "slot-host: no GPU context: "
 
 
 def check(cond, what, log=None):
@@ -57,16 +66,18 @@ class Env:
                 shutil.copy(f, res / f.name)
         return Path(out)
 
-    def run_host(self, data, root_url, persist, app_version="12", extra=(), watch=None):
-        """Runs slot-host until idle; returns its log lines. `watch(line)` sees lines live."""
+    def run_host(self, data, root_url, persist, app_version="12", extra=(), watch=None, args=(), env=None):
+        """Runs slot-host until idle; returns its log lines. `watch(line)` sees lines live;
+        `args` go on its command line, `env` into its environment."""
         cmd = [self.host, "--data", str(data), "--until-idle", "--max-fps", "200", "--progress", "off",
-               "--frames", "20000",
+               "--frames", "20000", *args,
                "--set", "platform=Android", "--set", f"contentServerRoot={root_url}",
                "--set", f"persistentDataFolder={persist}", "--set", f"deviceId={DEVICE}",
                "--set", f"packageId={PACKAGE_ID}", "--set", f"appVersion={app_version}"]
         for kv in extra:
             cmd += ["--set", kv]
-        p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                             env=dict(os.environ, **(env or {})))
         lines = []
         timer = threading.Timer(TIMEOUT, p.kill)
         timer.start()
@@ -156,7 +167,7 @@ def case_update_cycle(env):
                                     "InitScene: progress 1.0000"])
         in_order(log, ["InitScene: OnLoadAllBundleFinish", "Main: Lua.Main is running",
                        "Main: common bundle says: Welcome",
-                       "Main: theme ready: sprite seven 32x32, material Gold (glow true), reel DemoReel drawn seven",
+                       "Main: theme ready: 8 symbols, material Gold (glow true), screen SlotScreen",
                        "Main: waited 0.5 s (true)"])
         check(check_root(log, srv.url), "ResUrlRoot is the platform root followed by 12/", log)
         first = sorted(srv.bundle_requests())
@@ -418,6 +429,152 @@ def case_nested_json(env):
             srv.close()
 
 
+# ---- drawn frames -------------------------------------------------------------------------------
+
+def read_png(path, rows_wanted=None):
+    """8-bit RGB or RGBA PNG (as slot-host writes them) -> (width, height, rows of RGB tuples);
+    only the first `rows_wanted` rows when given."""
+    data = Path(path).read_bytes()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG")
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        n = int.from_bytes(data[pos:pos + 4], "big")
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if kind == b"IHDR":
+            width, height, depth, ctype = int.from_bytes(body[:4], "big"), int.from_bytes(body[4:8], "big"), body[8], body[9]
+            check(depth == 8 and ctype in (2, 6), f"{path}: unexpected PNG format {depth}/{ctype}")
+        elif kind == b"IDAT":
+            idat += body
+    bpp = 4 if ctype == 6 else 3
+    raw, stride = zlib.decompress(idat), width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height if rows_wanted is None else min(height, rows_wanted)):
+        f, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a, b = row[x - bpp] if x >= bpp else 0, prev[x]
+            c = prev[x - bpp] if x >= bpp else 0
+            if f == 1:
+                row[x] = (row[x] + a) & 255
+            elif f == 2:
+                row[x] = (row[x] + b) & 255
+            elif f == 3:
+                row[x] = (row[x] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[x] = (row[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(row[x * bpp:x * bpp + 3]) for x in range(width)])
+        prev = row
+    return width, height, rows
+
+
+def region_mean(image, x0, y0, x1, y1):
+    """Mean brightness (0..255) of the part of `image` between fractions of its size, y from the top."""
+    w, h, rows = image
+    px = [rows[y][x] for y in range(int(y0 * h), int(y1 * h)) for x in range(int(x0 * w), int(x1 * w))]
+    return sum(sum(p) for p in px) / (3 * len(px))
+
+
+def region_difference(a, b, x0, y0, x1, y1):
+    """Mean absolute difference per channel of two images over the same part."""
+    w, h, ra = a
+    rb = b[2]
+    total = n = 0
+    for y in range(int(y0 * h), int(y1 * h)):
+        for x in range(int(x0 * w), int(x1 * w)):
+            total += sum(abs(p - q) for p, q in zip(ra[y][x], rb[y][x]))
+            n += 3
+    return total / n
+
+
+# The ads overlay as DesktopAdsLibrary lays it out (fractions of the screen, y from the top): a
+# card from 0.30 to 0.70 of the height whose picture (51, 191, 166) lies around the centre, the
+# rest of the screen dimmed to 28 %.
+AD_PICTURE = (51, 191, 166)
+AD_SIZE = (180, 320)
+PICTURE = (0.2, 0.45, 0.8, 0.6)
+HEADER = (0.1, 0.31, 0.9, 0.39)  # blue, with the ad's name in white
+BELOW_CARD = (0.0, 0.75, 1.0, 1.0)
+
+
+def shows_ad(image):
+    w, h, rows = image
+    probes = [rows[h // 2][int(w * f)] for f in (0.3, 0.4, 0.5, 0.6, 0.7)]
+    return all(abs(c - want) <= 8 for p in probes for c, want in zip(p, AD_PICTURE))
+
+
+# The demo's ads need unit ids (scripts/run-demo.sh sets the same kind of test ids).
+AD_UNITS = [f"adUnitId{f}=ca-app-pub-0000000000000000/000000000{i}"
+            for i, f in enumerate(["AppOpenAds", "BannerAds", "InterstitialAds", "RewardedAds", "RewardedInterstitialAds"], 1)]
+
+
+def white_share(image, x0, y0, x1, y1):
+    w, h, rows = image
+    px = [rows[y][x] for y in range(int(y0 * h), int(y1 * h)) for x in range(int(x0 * w), int(x1 * w))]
+    return sum(1 for p in px if min(p) > 200) / len(px)
+
+
+def case_ad_overlay_drawn(env):
+    """The demo shows a rewarded ad: frames captured while it is open show the overlay (the
+    card where it lies, named in text of the font slot-host finds in the bundles, the game
+    dimmed around it); frames before and after do not."""
+    data = env.build_content(env.content_copy(), env.tmp / "data")
+    frames = env.tmp / "frames"
+    srv = ContentServer(env, data)
+    try:
+        log = env.run_host(data, srv.url, env.tmp / "persist", extra=AD_UNITS,
+                           args=["--size", f"{AD_SIZE[0]}x{AD_SIZE[1]}", "--capture", str(frames),
+                                 "--every", "2", "--max-fps", "60"])
+    finally:
+        srv.close()
+    no_gpu = [l for l in log if l.startswith(NO_GPU)]
+    if no_gpu:
+        raise Skip(no_gpu[0][len("slot-host: "):])
+    check(any(l == "Main: reward received from RewardedAds" for l in log), "the demo showed its rewarded ad", log)
+    files = sorted(frames.glob("frame-*.png"))
+    check(len(files) > 10, f"frames captured: {len(files)}", log)
+    open_at = [i for i, f in enumerate(files) if shows_ad(read_png(f, rows_wanted=AD_SIZE[1] // 2 + 1))]
+    check(open_at, "no captured frame shows the ad's card", log)
+    first, last = open_at[0], open_at[-1]
+    check(first > 0 and last < len(files) - 1, f"the ad is open from frame file {first} to {last} of {len(files)}: "
+          "frames before and after it must not show it", log)
+    check(open_at == list(range(first, last + 1)), f"the ad shows in one run of frames: {open_at}", log)
+    before, during, after = (read_png(files[i]) for i in (first - 1, first, last + 1))
+    changed = region_difference(before, during, *PICTURE)
+    check(changed > 40, f"the card's part of the screen changes when the ad opens (by {changed:.1f})", log)
+    text = white_share(during, *HEADER)
+    check(0.02 < text < 0.5, f"the card's header names the ad in white text ({text:.1%} of it white)", log)
+    dark, lit = region_mean(during, *BELOW_CARD), region_mean(before, *BELOW_CARD)
+    check(dark < 0.45 * lit, f"the game around the card is dimmed: {dark:.1f} against {lit:.1f} before", log)
+    check(region_mean(after, *BELOW_CARD) > 0.8 * lit, "the dimming goes with the ad", log)
+
+
+def case_no_gpu_context(env):
+    """No GPU context (EGL finds no vendor library): slot-host says so once, runs the game to
+    the end undrawn, writes no PNG and exits with 0."""
+    data = env.build_content(env.content_copy(), env.tmp / "data")
+    frames, shot = env.tmp / "frames", env.tmp / "last.png"
+    srv = ContentServer(env, data)
+    try:
+        log = env.run_host(data, srv.url, env.tmp / "persist", extra=AD_UNITS,
+                           args=["--capture", str(frames), "--every", "1", "--screenshot", str(shot)],
+                           env={"__EGL_VENDOR_LIBRARY_FILENAMES": "/nonexistent"})
+    finally:
+        srv.close()
+    said = [l for l in log if "no GPU context" in l]
+    check(len(said) == 1 and said[0].startswith(NO_GPU) and said[0].endswith("; running without drawing"),
+          f"one line saying there is no GPU context, got {said}", log)
+    check(finished(log) and any(l.startswith("Main: ads demo finished") for l in log), "the game ran to its end", log)
+    # The reward pays 500 and a free spin lands five sevens: the game ran as it would drawn.
+    in_order(log, ["SlotScreen: built: 5 reels of 3 rows, balance 1,000", "SlotScreen: spin for seven",
+                   "SlotScreen: stopped on seven seven seven seven seven, win 1,500",
+                   "SlotScreen: paid 1,500, balance 3,130"])
+    pngs = list(frames.rglob("*.png")) if frames.exists() else []
+    check(not pngs and not shot.exists(), f"nothing drawn is written, found {pngs + ([shot] if shot.exists() else [])}",
+          log)
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
@@ -434,6 +591,9 @@ def main():
     except Failure as f:
         print(f"FAIL {args.case}: {f}\n(scratch: {env.tmp})")
         return 1
+    except Skip as s:
+        print(f"skipped {args.case}: {s}")
+        return SKIPPED
     finally:
         if not args.keep:
             shutil.rmtree(env.tmp, ignore_errors=True)

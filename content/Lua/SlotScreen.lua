@@ -1,0 +1,274 @@
+-- The slot game's screen: the theme's screen template, five reels of three rows scrolled by
+-- tweens, a mascot with an endless idle loop, a pulsing spin button, and on a win the winning
+-- row lit, coins out of the fountain and the win counted up into the balance.
+local H = Host
+-- The vector types come from the binding's own Lua, which the API reference does not list.
+local Vector3 = H.Vector3 -- luacheck: ignore 143
+
+local SlotScreen = {}
+SlotScreen.__index = SlotScreen
+
+local BASE = "Assets/ResourceABs/Themes/Demo/"
+local COLUMNS, ROWS, CELL = 5, 3, 120
+local BET = 10
+
+-- Each reel's strip, top to bottom.
+local STRIPS = {
+    { "cherry", "bell", "seven", "lemon", "bar", "star", "diamond", "cherry", "lemon", "seven", "bell", "star" },
+    { "lemon", "seven", "bar", "cherry", "diamond", "bell", "star", "lemon", "bar", "seven", "cherry", "bell" },
+    { "bell", "star", "cherry", "seven", "lemon", "diamond", "bar", "bell", "seven", "cherry", "star", "lemon" },
+    { "diamond", "cherry", "seven", "star", "bell", "lemon", "bar", "seven", "diamond", "star", "cherry", "bell" },
+    { "star", "lemon", "bell", "bar", "seven", "cherry", "diamond", "lemon", "seven", "bar", "bell", "cherry" },
+}
+-- What three of a kind on the middle row pays, in bets.
+local PAYS = { seven = 50, diamond = 30, bar = 20, bell = 15, star = 10, lemon = 5, cherry = 4 }
+
+local function log(text) H.Log.info("SlotScreen: " .. text) end
+
+local function commas(n)
+    local s = tostring(math.floor(n + 0.5))
+    while true do
+        local k
+        s, k = s:gsub("^(-?%d+)(%d%d%d)", "%1,%2")
+        if k == 0 then return s end
+    end
+end
+
+local function clamp01(v) return v < 0 and 0 or (v > 1 and 1 or v) end
+
+-- An asset that may be missing or of a type this build cannot load: nil then.
+local function optional(mgr, file, type)
+    local ok, asset = pcall(mgr.LoadAsset, mgr, "themedemo", BASE .. file, type)
+    return ok and asset or nil
+end
+
+-- Loads the theme's pieces into a resource list; nil and what is missing when one does not load.
+function SlotScreen.Load()
+    local mgr = H.AssetBundleManager.Instance
+    local function load(file) return mgr:LoadAsset("themedemo", BASE .. file) end
+    local holder = H.SceneObject.CreateObject("ThemeRes")
+    local res = holder:AddComponent(H.CommonResSerialization)
+    res.m_AtlasList = { load("symbols.atlas.json"), load("mascot.atlas.json") }
+    res.m_MaterialList = { load("gold.mat.json"), load("coin.mat.json") }
+    res.m_ShaderList = { load("gold.shader.json") }
+    res.m_TemplateList = { load("SlotScreen.template.json"), load("Symbol.template.json") }
+    local missing = {}
+    local function need(what, v) if not v then missing[#missing + 1] = what end return v end
+    local self = setmetatable({
+        res = res,
+        symbols = need("atlas Symbols", res:GetAtlas("Symbols")),
+        mascotParts = need("atlas Mascot", res:GetAtlas("Mascot")),
+        gold = need("material Gold", res:FindMaterial("Gold")),
+        screenTemplate = need("template SlotScreen", res:FindTemplate("SlotScreen")),
+        symbolTemplate = need("template Symbol", res:FindTemplate("Symbol")),
+        -- Inline coins in the labels; the labels go without them where the sheet does not load.
+        coins = optional(mgr, "coins.spritesheet.json", H.TextSpriteSheet),
+        balance = 1000,
+        win = 0,
+        spinning = 0,
+    }, SlotScreen)
+    if #missing > 0 then return nil, table.concat(missing, ", ") end
+    return self
+end
+
+function SlotScreen:Build()
+    self.root = self.screenTemplate:Instantiate()
+    local t = self.root.transform
+    self.balanceLabel = t:Find("BalancePanel/Value"):GetComponent(H.RichText)
+    self.winLabel = t:Find("WinPanel/Value"):GetComponent(H.RichText)
+    self.winLine = t:Find("WinLine"):GetComponent(H.SpriteRenderer)
+    self.fountain = t:Find("CoinFountain"):GetComponent(H.ParticleSystem)
+    self.button = t:Find("SpinButton")
+    if self.coins then
+        self.balanceLabel.spriteAsset = self.coins
+        self.winLabel.spriteAsset = self.coins
+    end
+
+    self:BuildReels(t:Find("Reels"))
+    self:BuildMascot(t:Find("Mascot"))
+    self:ShowBalance()
+
+    -- The spin button breathes while it waits for a press.
+    H.Tween.Scale(self.button, Vector3(1.05, 1.05, 1), 0.6):SetEase(H.Ease.InOutQuad)
+        :SetLoops(-1, H.LoopType.Yoyo):SetId("button-pulse")
+    log(string.format("built: %d reels of %d rows, balance %s", COLUMNS, ROWS, commas(self.balance)))
+end
+
+-- Four symbols per reel: three rows and the one scrolling in from above.
+function SlotScreen:BuildReels(parent)
+    self.reels = {}
+    for c = 1, COLUMNS do
+        local x = (c - 3) * CELL
+        local strip = H.SceneObject.CreateObject("Strip" .. c)
+        strip.transform:SetParent(parent, false)
+        strip.transform.localPosition = Vector3(x, 0, 0)
+        local back = strip:AddComponent(H.SpriteRenderer)
+        back.sprite = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "reel.sprite.json")
+        back.drawMode = H.SpriteDrawMode.Simple
+        back.sortingOrder = -20
+        strip.transform.localScale = Vector3((CELL - 4) / 32, ROWS * CELL / 128, 1)
+
+        local reel = { x = x, pos = ROWS + 3 * c, cells = {}, shown = {}, strip = STRIPS[c] }
+        for k = 1, ROWS + 1 do
+            local o = self.symbolTemplate:Instantiate(parent.gameObject)
+            o.name = string.format("Symbol%d_%d", c, k)
+            reel.cells[k] = o:GetComponent(H.SpriteRenderer)
+        end
+        self.plain = self.plain or reel.cells[1].sharedMaterial
+        self.reels[c] = reel
+        self:PlaceReel(reel)
+    end
+end
+
+-- Strip entry i sits at y = (i - pos + 1) * CELL: entry pos on the top row, pos - 2 on the
+-- bottom one; a growing pos scrolls the reel down. Symbols fade out beyond the window.
+function SlotScreen:PlaceReel(reel)
+    local n = #reel.strip
+    local base = math.floor(reel.pos)
+    for k = 1, ROWS + 1 do
+        local i = base - ROWS + k
+        local y = (i - reel.pos + 1) * CELL
+        local r = reel.cells[k]
+        local name = reel.strip[(i - 1) % n + 1]
+        if reel.shown[k] ~= name then
+            r.sprite = self.symbols:GetSprite(name)
+            reel.shown[k] = name
+        end
+        r.transform.localPosition = Vector3(reel.x, y, 0)
+        r.color = { r = 1, g = 1, b = 1, a = clamp01((195 - math.abs(y)) / 60) }
+    end
+end
+
+-- The strip entry on the middle row when the reel stands still at `pos`.
+local function middleEntry(reel, pos) return reel.strip[(pos - 2) % #reel.strip + 1] end
+
+-- Spins every reel; each stops in turn, settling with a little overshoot, on a stop whose middle
+-- row shows `want` (any stop when nil). `done(line)` gets the middle row's names.
+function SlotScreen:Spin(want, done)
+    if self.spinning > 0 then return false end
+    -- A win still counting up is paid in full before the bet is taken.
+    if self.countUp and self.countUp:IsActive() then self.countUp:Kill(true) end
+    self.balance = self.balance - BET
+    self:ShowBalance()
+    self:SetWin(0)
+    self.winLine.color = { r = 1, g = 0.84, b = 0.29, a = 0 }
+    self.fountain.rateOverTime = 0
+    for _, reel in ipairs(self.reels) do
+        for _, cell in ipairs(reel.cells) do cell.sharedMaterial = self.plain end
+    end
+    self.spinning = COLUMNS
+    for c, reel in ipairs(self.reels) do
+        local from = reel.pos
+        local to = math.floor(from) + 14 + 4 * c
+        -- The first stop past the spin's length that shows `want` (a strip without it: any).
+        for _ = 1, want and #reel.strip or 0 do
+            if middleEntry(reel, to) == want then break end
+            to = to + 1
+        end
+        H.Tween.Value(from, to, 1.1 + 0.3 * c, function(v)
+            reel.pos = v
+            self:PlaceReel(reel)
+        end):SetEase(H.Ease.OutBack):OnComplete(function()
+            reel.pos = to
+            self:PlaceReel(reel)
+            self.spinning = self.spinning - 1
+            if self.spinning == 0 then self:Settled(done) end
+        end)
+    end
+    log("spin" .. (want and (" for " .. want) or ""))
+    return true
+end
+
+function SlotScreen:Settled(done)
+    local line = {}
+    for c, reel in ipairs(self.reels) do line[c] = middleEntry(reel, reel.pos) end
+    local first, run = line[1], 1
+    while run < COLUMNS and line[run + 1] == first do run = run + 1 end
+    local pay = run >= 3 and (PAYS[first] or 0) * BET * (run - 2) or 0
+    log("stopped on " .. table.concat(line, " ") .. (pay > 0 and (", win " .. commas(pay)) or ", no win"))
+    if pay > 0 then self:Celebrate(run, pay) end
+    if done then done(line, pay) end
+end
+
+-- The winning cells glow, the line lights up, coins fly and the win counts up into the balance.
+function SlotScreen:Celebrate(run, pay)
+    for c = 1, run do
+        local reel = self.reels[c]
+        for _, cell in ipairs(reel.cells) do
+            if math.abs(cell.transform.localPosition.y) < 1 then cell.sharedMaterial = self.gold end
+        end
+    end
+    H.Tween.Value(0, 0.85, 0.25, function(a) self.winLine.color = { r = 1, g = 0.84, b = 0.29, a = a } end)
+    self.fountain.rateOverTime = 12
+    self.fountain:Emit(16)
+    self.fountain:Play()
+    -- The balance takes the win in steps, so coins paid meanwhile (a reward) are kept.
+    local paid = 0
+    self.countUp = H.Tween.Value(0, pay, 1.5, function(v)
+        local step = math.floor(v + 0.5) - paid
+        paid = paid + step
+        self.balance = self.balance + step
+        self:SetWin(paid)
+        self:ShowBalance()
+    end):SetEase(H.Ease.OutCubic):OnComplete(function()
+        self.balance = self.balance + pay - paid
+        paid = pay
+        self:SetWin(pay)
+        self:ShowBalance()
+        log("paid " .. commas(pay) .. ", balance " .. commas(self.balance))
+    end)
+    H.Tween.Scale(self.winLabel.transform, Vector3(12, 12, 1), 0.2):SetLoops(4, H.LoopType.Yoyo)
+end
+
+function SlotScreen:CoinText(amount)
+    return (self.coins and '<sprite name="coin"> ' or "") .. amount
+end
+
+function SlotScreen:ShowBalance()
+    self.balanceLabel.text = self:CoinText(commas(self.balance))
+end
+
+function SlotScreen:SetWin(v)
+    self.win = v
+    self.winLabel.text = self:CoinText(v > 0 and ("<color=#FFD54A>" .. commas(v) .. "</color>") or "0")
+end
+
+function SlotScreen:AddCoins(n)
+    self.balance = self.balance + n
+    self:ShowBalance()
+    log("balance " .. commas(self.balance))
+end
+
+-- The mascot, a round golden bear that bobs, nods and waves in one endless loop: the theme's
+-- skeleton where this build loads skeleton assets, else the same three parts as sprites whose
+-- loop is a tween.
+function SlotScreen:BuildMascot(parent)
+    local skeleton = optional(H.AssetBundleManager.Instance, "Mascot.template.json", H.Template)
+    if skeleton then
+        skeleton:Instantiate(parent.gameObject)
+        log("mascot: skeleton, idle loop")
+        return
+    end
+    local function part(name, sprite, under, x, y, order)
+        local o = H.SceneObject.CreateObject(name)
+        o.transform:SetParent(under, false)
+        o.transform.localPosition = Vector3(x, y, 0)
+        local r = o:AddComponent(H.SpriteRenderer)
+        r.sprite = self.mascotParts:GetSprite(sprite)
+        r.sortingOrder = order
+        return o.transform
+    end
+    local body = part("Body", "body", parent, 0, 0, -32)
+    local head = part("Head", "head", body, 0, 96, -30)
+    local left = part("PawLeft", "paw", body, -46, 70, -33)
+    local right = part("PawRight", "paw", body, 46, 70, -31)
+    H.Tween.Value(0, 1, 0.6, function(v)
+        body.localPosition = Vector3(0, 8 * v, 0)
+        head.localEulerAngles = Vector3(0, 0, -6 + 12 * v)
+        left.localEulerAngles = Vector3(0, 0, -20 - 10 * v)
+        right.localEulerAngles = Vector3(0, 0, 150 - 30 * v)
+    end):SetEase(H.Ease.InOutQuad):SetLoops(-1, H.LoopType.Yoyo):SetId("mascot-idle")
+    log("mascot: sprites, idle loop")
+end
+
+return SlotScreen
