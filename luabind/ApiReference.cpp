@@ -11,6 +11,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "luabind/Exporter.h"
+#include "luabind/Vectors.h"
 
 namespace luabind {
 
@@ -181,6 +182,18 @@ Model buildModel(const Exporter& ex) {
         c.decl = d.get();
         if (d->type->base && d->type->base->exported) c.base = d->type->base->name;
         c.members = membersOf(*d);
+        m.classes.push_back(std::move(c));
+    }
+    // The vector classes are written in Lua; their members come from their own table.
+    for (const LuaValueClass& v : vectorClasses()) {
+        ClassModel c;
+        c.full = v.name;
+        for (const LuaValueMember& mem : v.members) {
+            if (mem.kind == LuaValueMember::Field) c.members.push_back(Member{mem.name, Kind::Property, mem.params.front(), {}});
+            else
+                c.members.push_back(Member{mem.name, mem.kind == LuaValueMember::Method ? Kind::Method : Kind::Static, {},
+                                           {Signature{mem.params, mem.result}}});
+        }
         m.classes.push_back(std::move(c));
     }
     std::sort(m.classes.begin(), m.classes.end(), [](const ClassModel& a, const ClassModel& b) { return a.full < b.full; });

@@ -111,4 +111,38 @@ void openVectors(lua_State* L) {
     for (int k = 3; k >= 0; --k) sd->vecMeta[k] = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
+const std::vector<LuaValueClass>& vectorClasses() {
+    using M = LuaValueMember;
+    auto vector = [](const std::string& name, int n) {
+        const std::string t = "Host." + name;
+        LuaValueClass c{name, {}};
+        const char* axes[] = {"x", "y", "z", "w"};
+        for (int i = 0; i < n; ++i) c.members.push_back(M{axes[i], M::Field, {"number"}, {}});
+        c.members.push_back(M{"New", M::Static, std::vector<std::string>(static_cast<size_t>(n), "number"), t});
+        if (n == 4) return c;
+        c.members.push_back(M{"Dot", M::Method, {t}, "number"});
+        if (n == 3) c.members.push_back(M{"Cross", M::Method, {t}, t});
+        c.members.push_back(M{"Magnitude", M::Method, {}, "number"});
+        c.members.push_back(M{"Normalize", M::Method, {}, t});
+        c.members.push_back(M{"Distance", M::Method, {t}, "number"});
+        c.members.push_back(M{"Lerp", M::Method, {t, "number"}, t});
+        c.members.push_back(M{"Clone", M::Method, {}, t});
+        for (const char* s : {"zero", "one"}) c.members.push_back(M{s, M::Static, {}, t});
+        if (n == 3)
+            for (const char* s : {"up", "right", "forward"}) c.members.push_back(M{s, M::Static, {}, t});
+        return c;
+    };
+    static const std::vector<LuaValueClass> classes = [&] {
+        std::vector<LuaValueClass> out{vector("Vector2", 2), vector("Vector3", 3), vector("Vector4", 4)};
+        LuaValueClass q{"Quaternion", {}};
+        for (const char* a : {"x", "y", "z", "w"}) q.members.push_back(M{a, M::Field, {"number"}, {}});
+        q.members.push_back(M{"New", M::Static, {"number", "number", "number", "number"}, "Host.Quaternion"});
+        q.members.push_back(M{"identity", M::Static, {}, "Host.Quaternion"});
+        q.members.push_back(M{"Euler", M::Static, {"number", "number", "number"}, "Host.Quaternion"});
+        out.push_back(std::move(q));
+        return out;
+    }();
+    return classes;
+}
+
 }  // namespace luabind

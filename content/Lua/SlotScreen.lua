@@ -2,8 +2,7 @@
 -- tweens, a mascot with an endless idle loop, a pulsing spin button, and on a win the winning
 -- row lit, coins out of the fountain and the win counted up into the balance.
 local H = Host
--- The vector types come from the binding's own Lua, which the API reference does not list.
-local Vector3 = H.Vector3 -- luacheck: ignore 143
+local Vector3 = H.Vector3
 
 local SlotScreen = {}
 SlotScreen.__index = SlotScreen

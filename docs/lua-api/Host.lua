@@ -1572,6 +1572,27 @@ function Host_Preferences.DeleteAll() end
 ---@return boolean
 function Host_Preferences.Save() end
 
+---@class Host.Quaternion
+---@field x number property
+---@field y number property
+---@field z number property
+---@field w number property
+local Host_Quaternion = {}
+Host.Quaternion = Host_Quaternion
+---@param p1 number
+---@param p2 number
+---@param p3 number
+---@param p4 number
+---@return Host.Quaternion
+function Host_Quaternion.New(p1, p2, p3, p4) end
+---@return Host.Quaternion
+function Host_Quaternion.identity() end
+---@param p1 number
+---@param p2 number
+---@param p3 number
+---@return Host.Quaternion
+function Host_Quaternion.Euler(p1, p2, p3) end
+
 ---@class Host.RandomUtility
 local Host_RandomUtility = {}
 Host.RandomUtility = Host_RandomUtility
@@ -2348,6 +2369,36 @@ function Host_VdMobileNotifyInterface.Init() end
 function Host_VdMobileNotifyInterface:SendNotification(p1, p2, p3) end
 function Host_VdMobileNotifyInterface:CancelAllNotifications() end
 
+---@class Host.Vector2
+---@field x number property
+---@field y number property
+local Host_Vector2 = {}
+Host.Vector2 = Host_Vector2
+---@param p1 number
+---@param p2 number
+---@return Host.Vector2
+function Host_Vector2.New(p1, p2) end
+---@param p1 Host.Vector2
+---@return number
+function Host_Vector2:Dot(p1) end
+---@return number
+function Host_Vector2:Magnitude() end
+---@return Host.Vector2
+function Host_Vector2:Normalize() end
+---@param p1 Host.Vector2
+---@return number
+function Host_Vector2:Distance(p1) end
+---@param p1 Host.Vector2
+---@param p2 number
+---@return Host.Vector2
+function Host_Vector2:Lerp(p1, p2) end
+---@return Host.Vector2
+function Host_Vector2:Clone() end
+---@return Host.Vector2
+function Host_Vector2.zero() end
+---@return Host.Vector2
+function Host_Vector2.one() end
+
 ---@class Host.Vector2Event
 local Host_Vector2Event = {}
 Host.Vector2Event = Host_Vector2Event
@@ -2358,6 +2409,61 @@ function Host_Vector2Event:RemoveListener(p1) end
 function Host_Vector2Event:RemoveAllListeners() end
 ---@param p1 Host.Vector2
 function Host_Vector2Event:Invoke(p1) end
+
+---@class Host.Vector3
+---@field x number property
+---@field y number property
+---@field z number property
+local Host_Vector3 = {}
+Host.Vector3 = Host_Vector3
+---@param p1 number
+---@param p2 number
+---@param p3 number
+---@return Host.Vector3
+function Host_Vector3.New(p1, p2, p3) end
+---@param p1 Host.Vector3
+---@return number
+function Host_Vector3:Dot(p1) end
+---@param p1 Host.Vector3
+---@return Host.Vector3
+function Host_Vector3:Cross(p1) end
+---@return number
+function Host_Vector3:Magnitude() end
+---@return Host.Vector3
+function Host_Vector3:Normalize() end
+---@param p1 Host.Vector3
+---@return number
+function Host_Vector3:Distance(p1) end
+---@param p1 Host.Vector3
+---@param p2 number
+---@return Host.Vector3
+function Host_Vector3:Lerp(p1, p2) end
+---@return Host.Vector3
+function Host_Vector3:Clone() end
+---@return Host.Vector3
+function Host_Vector3.zero() end
+---@return Host.Vector3
+function Host_Vector3.one() end
+---@return Host.Vector3
+function Host_Vector3.up() end
+---@return Host.Vector3
+function Host_Vector3.right() end
+---@return Host.Vector3
+function Host_Vector3.forward() end
+
+---@class Host.Vector4
+---@field x number property
+---@field y number property
+---@field z number property
+---@field w number property
+local Host_Vector4 = {}
+Host.Vector4 = Host_Vector4
+---@param p1 number
+---@param p2 number
+---@param p3 number
+---@param p4 number
+---@return Host.Vector4
+function Host_Vector4.New(p1, p2, p3, p4) end
 
 ---@class Host.VideoPlayer : Host.Component
 ---@field url string property
