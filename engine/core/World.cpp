@@ -184,8 +184,11 @@ Camera* World::mainCamera() {
     Camera* found = nullptr;
     visitObjects([&](SceneObject& o) {
         if (found || !o.compareTag("MainCamera")) return;
-        for (auto* c : o.getComponents<Camera>())
-            if (c->isActiveAndEnabled()) { found = c; return; }
+        for (Component* c : o.components())
+            if (auto* cam = dynamic_cast<Camera*>(c); cam && !c->destroyed() && c->isActiveAndEnabled()) {
+                found = cam;
+                return;
+            }
     }, false);
     return found;
 }

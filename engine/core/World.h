@@ -227,11 +227,23 @@ S& World::ownedSystem() {
 
 template <class F>
 void World::visitObjects(F&& f, bool includeInactive) {
-    std::vector<SceneObject*> roots;
-    for (auto& s : scenes_) roots.insert(roots.end(), s->rootView_.begin(), s->rootView_.end());
-    roots.insert(roots.end(), kept_->rootView_.begin(), kept_->rootView_.end());
-    for (auto* r : roots)
-        if (isAlive(r)) r->visit(f, includeInactive);
+    // A snapshot of the roots, as the visitor may add or destroy objects; on the stack for the
+    // usual count, so per-frame lookups (the main camera) allocate nothing.
+    size_t count = kept_->rootView_.size();
+    for (auto& s : scenes_) count += s->rootView_.size();
+    constexpr size_t kInline = 64;
+    std::array<SceneObject*, kInline> small;
+    std::vector<SceneObject*> large;
+    SceneObject** roots = small.data();
+    if (count > kInline) {
+        large.resize(count);
+        roots = large.data();
+    }
+    SceneObject** out = roots;
+    for (auto& s : scenes_) out = std::copy(s->rootView_.begin(), s->rootView_.end(), out);
+    std::copy(kept_->rootView_.begin(), kept_->rootView_.end(), out);
+    for (size_t i = 0; i < count; ++i)
+        if (isAlive(roots[i])) roots[i]->visit(f, includeInactive);
 }
 
 template <class T>

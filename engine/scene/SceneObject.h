@@ -1,6 +1,7 @@
 // Scene objects: named nodes of the scene hierarchy that carry a transform and components.
 // A scene object owns its children and its components.
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -131,8 +132,18 @@ template <class F>
 void SceneObject::visit(F&& f, bool includeInactive) {
     if (!includeInactive && !activeInHierarchy_) return;
     f(*this);
-    auto snapshot = childView_;
-    for (auto* c : snapshot) c->visit(f, includeInactive);
+    // A snapshot of the children, as the visitor may reparent; on the stack for the usual few.
+    const size_t n = childView_.size();
+    if (n == 0) return;
+    constexpr size_t kInline = 16;
+    if (n <= kInline) {
+        std::array<SceneObject*, kInline> small;
+        std::copy(childView_.begin(), childView_.end(), small.begin());
+        for (size_t i = 0; i < n; ++i) small[i]->visit(f, includeInactive);
+    } else {
+        auto snapshot = childView_;
+        for (auto* c : snapshot) c->visit(f, includeInactive);
+    }
 }
 
 template <class T>

@@ -2,6 +2,7 @@
 #include "engine/ui/UIInput.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/input/PointerInput.h"
 #include "engine/scene/Camera.h"
@@ -76,16 +77,15 @@ bool UIInput::hits(const Graphic& g, glm::vec2 screen) {
 Graphic* UIInput::raycast(glm::vec2 screen) const {
     Graphic* best = nullptr;
     int bestOrder = 0;
-    std::vector<int> bestPath, path;
     for (Graphic* g : graphics_) {
         if (!hits(*g, screen)) continue;
         const Canvas* c = g->canvas();
         const int order = c ? c->sortingOrder : 0;
-        hierarchyPath(g->sceneObject(), path);
-        if (!best || order > bestOrder || (order == bestOrder && path > bestPath)) {
+        hierarchyPath(g->sceneObject(), path_);
+        if (!best || order > bestOrder || (order == bestOrder && path_ > bestPath_)) {
             best = g;
             bestOrder = order;
-            bestPath = path;
+            bestPath_ = path_;
         }
     }
     return best;
@@ -96,9 +96,16 @@ template <class F>
 void sendTo(Graphic* g, F&& f) {
     if (!isAlive(g) || !isAlive(g->sceneObject())) return;
     SceneObject* obj = g->sceneObject();
-    std::vector<Ref<Component>> snapshot(obj->components().begin(), obj->components().end());
-    for (auto& r : snapshot)
-        if (Component* c = r.get(); c && c->isActiveAndEnabled()) f(*c);
+    // A snapshot, as a handler may add or remove components; on the stack for the usual few.
+    const auto& components = obj->components();
+    constexpr size_t kInline = 8;
+    std::array<Ref<Component>, kInline> small;
+    std::vector<Ref<Component>> large;
+    const size_t n = components.size();
+    if (n > kInline) large.assign(components.begin(), components.end());
+    else std::copy(components.begin(), components.end(), small.begin());
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = (n > kInline ? large[i] : small[i]).get(); c && c->isActiveAndEnabled()) f(*c);
 }
 }  // namespace
 

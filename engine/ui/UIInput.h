@@ -39,6 +39,8 @@ private:
     std::vector<Graphic*> graphics_;
     Ref<Graphic> hovered_, pressedOn_;
     bool wasPressed_ = false;
+    // Hierarchy paths of the hit test, kept so a steady frame allocates nothing.
+    mutable std::vector<int> path_, bestPath_;
 };
 
 }  // namespace engine
