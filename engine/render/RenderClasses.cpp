@@ -1,6 +1,7 @@
 // Registration of the render, particle, UI and sound classes.
 #include "engine/render/RenderClasses.h"
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
@@ -48,6 +49,8 @@ void registerRenderClasses() {
     RectMask::staticClass();
     ScrollRect::staticClass();
     VideoPlayer::staticClass();
+    AnimationClip::staticClass();
+    AnimationPlayer::staticClass();
 }
 
 }  // namespace engine
