@@ -73,4 +73,19 @@ std::shared_ptr<Object> loadSpriteAtlasAsset(AssetSource& source, std::string* e
     return withReason(SpriteAtlas::Parse(source.bytes, source.name, textureResolver(source, why), error), error, why);
 }
 
+std::shared_ptr<Object> resolveReferencedAsset(AssetSource& source, std::string_view ref, const ClassInfo& kind,
+                                               std::string& why) {
+    if (!source.resolver) return nullptr;
+    why.clear();
+    if (auto o = source.resolver->resolveAsset(ref, &kind, &why)) return o;
+    const auto slash = source.name.rfind('/');
+    if (slash == std::string::npos) return nullptr;
+    std::string relWhy;
+    const std::string rel = source.name.substr(0, slash + 1) + std::string(ref);
+    auto o = source.resolver->resolveAsset(rel, &kind, &relWhy);
+    // Found relative to the folder but broken: that reason, not the whole path's absence.
+    if (!o && !relWhy.empty() && relWhy.find("'" + rel + "' is neither") == std::string::npos) why = relWhy;
+    return o;
+}
+
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Camera.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -51,6 +52,11 @@ void registerRenderClasses() {
     VideoPlayer::staticClass();
     AnimationClip::staticClass();
     AnimationPlayer::staticClass();
+    SkeletonData::staticClass();
+    SkeletonAtlasAsset::staticClass();
+    SkeletonAnimation::staticClass();
+    SkeletonGraphic::staticClass();
+    SkeletonAnimator::staticClass();
 }
 
 }  // namespace engine

@@ -102,7 +102,7 @@ void Skeleton::updateWorldTransforms() {
     }
 }
 
-void Skeleton::buildMesh(Mesh& mesh, std::vector<int>* quadPages) const {
+void Skeleton::buildMesh(Mesh& mesh, std::vector<int>* quadPages, std::vector<int>* quadSlots) const {
     mesh.vertices.clear();
     mesh.uv.clear();
     mesh.colors.clear();
@@ -111,6 +111,7 @@ void Skeleton::buildMesh(Mesh& mesh, std::vector<int>* quadPages) const {
     mesh.tangents.clear();
     mesh.uv2.clear();
     if (quadPages) quadPages->clear();
+    if (quadSlots) quadSlots->clear();
     const SkeletonAtlas& atlas = data_->atlas;
     for (size_t s = 0; s < slots.size(); ++s) {
         if (slots[s].attachment < 0) continue;
@@ -134,6 +135,7 @@ void Skeleton::buildMesh(Mesh& mesh, std::vector<int>* quadPages) const {
         }
         mesh.triangles.insert(mesh.triangles.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
         if (quadPages) quadPages->push_back(region.page);
+        if (quadSlots) quadSlots->push_back(int(s));
     }
     mesh.apply();
     mesh.recalculateBounds();

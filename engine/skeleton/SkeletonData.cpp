@@ -98,7 +98,7 @@ std::shared_ptr<SkeletonData> SkeletonData::Parse(std::string_view json, std::st
     rapidjson::Document doc;
     if (!r.parse(doc, json)) return nullptr;
     auto data = std::make_shared<SkeletonData>();
-    data->name = std::string(source);
+    data->setName(std::string(source));
     data->atlas = std::move(atlas);
     auto err = [&](const std::string& what) -> std::shared_ptr<SkeletonData> {
         fail(error, source, what);

@@ -1,7 +1,7 @@
 // Skeleton data: bones, slots, region attachments from atlas pages, and named animations
 // keying bone rotation/translation/scale and slot colour/attachment, plus named events.
 // Formats (both JSON, documented in docs/skeleton-format.md): "<name>.skel.json" and
-// "<name>.atlas.json".
+// "<name>.skelatlas.json", each a bundle asset type.
 #pragma once
 #include <memory>
 #include <string>
@@ -10,10 +10,14 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Object.h"
 #include "engine/core/Value.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+struct AssetSource;
 
 struct SkeletonAtlas {
     struct Region {
@@ -78,9 +82,16 @@ struct AnimationData {
     std::vector<Timeline> timelines;
 };
 
-class SkeletonData {
+// An atlas description loaded as an asset, its page textures resolved.
+class SkeletonAtlasAsset : public Object {
+    SLOT_CLASS(SkeletonAtlasAsset)
 public:
-    std::string name;
+    SkeletonAtlas atlas;
+};
+
+class SkeletonData : public Object {
+    SLOT_CLASS(SkeletonData)
+public:
     std::vector<BoneData> bones;  // parents before children
     std::vector<SlotData> slots;  // draw order
     std::vector<SkeletonEventData> events;
@@ -97,5 +108,10 @@ public:
     static std::shared_ptr<SkeletonData> Parse(std::string_view json, std::string_view sourceName,
                                                SkeletonAtlas atlas, std::string* error);
 };
+
+// The asset loaders: a skeleton names its atlas ("atlas", an asset path, whole or relative to
+// the skeleton's folder; by default "<name>.skelatlas.json" beside it), an atlas its pages.
+std::shared_ptr<Object> loadSkeletonDataAsset(AssetSource& source, std::string* error);
+std::shared_ptr<Object> loadSkeletonAtlasAsset(AssetSource& source, std::string* error);
 
 }  // namespace engine

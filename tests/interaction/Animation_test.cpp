@@ -46,7 +46,10 @@ struct AnimationTest : ::testing::Test {
         c->addEvent({1.0f, "AnimationEventFunc", "end"});
         return c;
     }
-    void SetUp() override { obj->addComponent<Recorder>()->log = &log; }
+    void SetUp() override {
+        Fader::staticClass();  // clips name it before any Fader exists
+        obj->addComponent<Recorder>()->log = &log;
+    }
     void make(WrapMode wrap) {
         player = obj->addComponent<AnimationPlayer>();
         player->addClip(clip(wrap));
