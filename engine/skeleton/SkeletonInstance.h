@@ -32,6 +32,7 @@ public:
 
     // One material per atlas page (made on first use), or its replacement when overridden.
     Material* pageMaterial(int page);
+    const std::shared_ptr<Material>& sharedPageMaterial(int page) { return pageMaterialShared(page); }
     std::map<const Material*, std::shared_ptr<Material>> customMaterialOverride;
     // By slot name: the material a slot's attachment is drawn with, whatever its page.
     std::map<std::string, std::shared_ptr<Material>, std::less<>> customSlotMaterials;
