@@ -4,12 +4,14 @@
 #include <map>
 #include <memory>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/io/AssetTypes.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderClasses.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
+#include "engine/skeleton/SkeletonData.h"
 
 namespace {
 
@@ -17,7 +19,8 @@ namespace {
 bool checked(const engine::ClassInfo& t) {
     return &t == &engine::Shader::staticClass() ||
            &t == &engine::Material::staticClass() || &t == &engine::Sprite::staticClass() ||
-           &t == &engine::SpriteAtlas::staticClass();
+           &t == &engine::SpriteAtlas::staticClass() || &t == &engine::SkeletonData::staticClass() ||
+           &t == &engine::SkeletonAtlasAsset::staticClass() || &t == &engine::AnimationClip::staticClass();
 }
 
 std::string lower(std::string_view s) {
