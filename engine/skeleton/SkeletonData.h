@@ -50,6 +50,11 @@ struct RegionAttachment {
     std::string name;
     int region = -1;  // index in the atlas
     float x = 0, y = 0, rotation = 0, width = 0, height = 0;  // in the bone's space
+    // Worked out once from the above and the region: the quad's corners in the bone's space
+    // (bottom left, top left, top right, bottom right) and their texture coordinates.
+    glm::vec2 corners[4]{};
+    glm::vec2 uvs[4]{};
+    void computeQuad(const SkeletonAtlas& atlas);
 };
 
 struct SlotData {
@@ -57,6 +62,7 @@ struct SlotData {
     int bone = 0;
     glm::vec4 color{1.0f};
     std::string attachment;  // setup attachment, empty for none
+    int setupAttachment = -1;  // its index in `attachments`
     std::vector<RegionAttachment> attachments;
     int findAttachment(std::string_view name) const;
 };

@@ -35,6 +35,11 @@ const std::shared_ptr<Material>& SkeletonInstance::quadMaterial(int page, int sl
         auto it = customSlotMaterials.find(data_->slots[size_t(slot)].name);
         if (it != customSlotMaterials.end() && it->second) return it->second;
     }
+    // Each page's material (after its override) looked up once per build.
+    if (size_t(page) < pageResolved_.size()) {
+        if (!pageResolved_[size_t(page)]) pageResolved_[size_t(page)] = &pageMaterialShared(page);
+        return *pageResolved_[size_t(page)];
+    }
     return pageMaterialShared(page);
 }
 
@@ -46,6 +51,7 @@ void SkeletonInstance::buildMesh(Mesh& mesh) {
     materialsChanged_ = false;
     if (!skeleton_) return;
     skeleton_->buildMesh(mesh, &quadPages_, &quadSlots_);
+    pageResolved_.assign(data_->atlas.pages.size(), nullptr);
     size_t n = 0;
     for (size_t q = 0; q < quadPages_.size(); ++q) {
         const std::shared_ptr<Material>& m = quadMaterial(quadPages_[q], quadSlots_[q]);

@@ -56,6 +56,7 @@ private:
     std::unique_ptr<AnimationState> state_;
     std::vector<std::shared_ptr<Material>> pageMaterials_;
     std::vector<int> quadPages_, quadSlots_;
+    std::vector<const std::shared_ptr<Material>*> pageResolved_;
     std::vector<DrawPart> parts_;
     bool materialsChanged_ = false;
 };
