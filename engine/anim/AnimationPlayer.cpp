@@ -127,7 +127,8 @@ void AnimationPlayer::bind() {
         part = fi ? valuePartIndex(fi->type, std::string_view(name).substr(dot + 1)) : -1;
         return part >= 0 ? fi : nullptr;
     };
-    for (const AnimatedField& f : current_->curves) {
+    for (size_t i = 0; i < current_->curves.size(); ++i) {
+        const AnimatedField& f = current_->curves[i];
         SceneObject* target = f.path.empty() ? root : root->find(f.path);
         Component* found = nullptr;
         if (target)
@@ -144,7 +145,7 @@ void AnimationPlayer::bind() {
             Log::error("engine: animation clip '" + current_->name() + "': component '" + f.type + "' has no field '" +
                        f.field + "'");
         if (!found || !fi) continue;
-        bindings_.push_back({Ref<Component>(found), fi, &f, part});
+        bindings_.push_back({Ref<Component>(found), fi, i, part});
         if (std::none_of(written_.begin(), written_.end(), [found](const Ref<Component>& w) { return w.get() == found; }))
             written_.emplace_back(found);
     }
@@ -155,7 +156,8 @@ void AnimationPlayer::applyCurves() {
     for (const Binding& b : bindings_) {
         Component* c = b.target.get();
         if (!c) continue;
-        const AnimatedField& f = *b.curve;
+        if (b.curve >= current_->curves.size()) continue;
+        const AnimatedField& f = current_->curves[b.curve];
         Value value;
         if (!f.values.empty()) {
             value = f.values.evaluate(time_);

@@ -52,7 +52,7 @@ private:
     struct Binding {
         Ref<Component> target;
         const FieldInfo* field = nullptr;
-        const AnimatedField* curve = nullptr;
+        size_t curve = 0;  // index in the clip's curves, which code may still append to
         int part = -1;  // a named part of the field, or the whole field
     };
     std::vector<Binding> bindings_;
