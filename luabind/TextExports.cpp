@@ -1,9 +1,11 @@
 // The tween facility, text and skeleton components as the scripts see them.
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
@@ -206,36 +208,120 @@ void exportRichText(Exporter& ex) {
         .staticFunction("RemoveTextChangedListener", [](int id) { RichText::removeTextChangedListener(id); });
 }
 
+// Material choices every skeleton component offers.
+template <class T>
+void exportSkeletonMaterials(ClassExport<T>& cls) {
+    cls.method("PageMaterial", [](T& s, int page) { return s.instance().sharedPageMaterial(page); })
+        .method("SetMaterialOverride", [](T& s, Material* original, std::shared_ptr<Material> replacement) {
+            if (!original) throw std::invalid_argument("SetMaterialOverride needs the material to replace");
+            if (replacement) s.instance().customMaterialOverride[original] = std::move(replacement);
+            else s.instance().customMaterialOverride.erase(original);
+        })
+        .method("ClearMaterialOverrides", [](T& s) { s.instance().customMaterialOverride.clear(); })
+        .method("SetSlotMaterial", [](T& s, const std::string& slot, std::shared_ptr<Material> m) {
+            const auto& d = s.instance().data();
+            if (d && d->findSlot(slot) < 0) throw std::invalid_argument("skeleton '" + d->name() + "' has no slot '" + slot + "'");
+            if (m) s.instance().customSlotMaterials[slot] = std::move(m);
+            else s.instance().customSlotMaterials.erase(slot);
+        })
+        .method("ClearSlotMaterials", [](T& s) { s.instance().customSlotMaterials.clear(); })
+        .readonly("skeletonData", [](T& s) { return std::const_pointer_cast<SkeletonData>(s.instance().data()); })
+        .method("FindBonePosition", [](T& s, const std::string& bone) {
+            const Skeleton* k = s.instance().skeleton();
+            const int i = k ? k->data().findBone(bone) : -1;
+            if (i < 0) throw std::invalid_argument("no bone '" + bone + "'");
+            const glm::vec2 p = k->bones[size_t(i)].worldPosition();
+            return V3{p.x, p.y, 0};
+        });
+}
+
+// Tracks of the components that run their own animation state.
+template <class T>
+void exportSkeletonTracks(ClassExport<T>& cls) {
+    auto state = [](T& s) -> AnimationState& {
+        if (!s.state()) throw std::runtime_error(std::string(s.typeName()) + " has no skeleton data");
+        return *s.state();
+    };
+    auto entry = [state](T& s, int track) -> AnimationState::TrackEntry& {
+        AnimationState::TrackEntry* e = state(s).current(track);
+        if (!e) throw std::invalid_argument("track " + std::to_string(track) + " plays nothing");
+        return *e;
+    };
+    cls.method("SetAnimation", [state](T& s, int track, const std::string& name, bool loop) {
+           return state(s).setAnimation(track, name, loop) != nullptr;
+       })
+        .method("AddAnimation", [state](T& s, int track, const std::string& name, bool loop, float delay) {
+            return state(s).addAnimation(track, name, loop, delay) != nullptr;
+        })
+        .method("GetCurrent", [state](T& s, int track) {
+            const AnimationState::TrackEntry* e = state(s).current(track);
+            return e ? *e : AnimationState::TrackEntry{};
+        })
+        .method("SetTrackTime", [entry](T& s, int track, float t) { entry(s, track).trackTime = std::max(t, 0.0f); })
+        .method("SetTrackTimeScale", [entry](T& s, int track, float k) { entry(s, track).timeScale = k; })
+        .method("ClearTrack", [state](T& s, int track) { state(s).clearTrack(track); })
+        .method("Advance", [](T& s, float dt) { s.advance(dt); })
+        .method("OnComplete", [state](T& s, std::function<void(int)> f) {
+            state(s).onComplete = [f = std::move(f)](int track, const AnimationState::TrackEntry&) { if (f) f(track); };
+        })
+        .method("OnEvent", [state](T& s, std::function<void(int, std::string)> f) {
+            state(s).onEvent = [f = std::move(f)](int track, const AnimationState::TrackEntry&, const std::string& e) {
+                if (f) f(track, e);
+            };
+        });
+}
+
 void exportSkeleton(Exporter& ex) {
     ex.cls<AnimationState::TrackEntry>("TrackEntry")
         .readonly("animationName", [](const AnimationState::TrackEntry& e) { return e.animation ? e.animation->name : std::string(); })
         .readonly("loop", [](const AnimationState::TrackEntry& e) { return e.loop; })
         .readonly("trackTime", [](const AnimationState::TrackEntry& e) { return e.trackTime; })
-        .readonly("timeScale", [](const AnimationState::TrackEntry& e) { return e.timeScale; });
-    auto state = [](SkeletonAnimation& s) -> AnimationState& {
-        if (!s.state()) throw std::runtime_error("SkeletonAnimation has no skeleton data");
-        return *s.state();
-    };
-    ex.cls<SkeletonAnimation>()
-        .base<Component>()
-        .method("SetAnimation", [state](SkeletonAnimation& s, int track, const std::string& name, bool loop) {
-            return state(s).setAnimation(track, name, loop) != nullptr;
+        .readonly("timeScale", [](const AnimationState::TrackEntry& e) { return e.timeScale; })
+        .readonly("delay", [](const AnimationState::TrackEntry& e) { return e.delay; })
+        .readonly("isComplete", [](const AnimationState::TrackEntry& e) { return e.completeFired; });
+    ex.cls<SkeletonData>()
+        .readonly("boneCount", [](const SkeletonData& d) { return int(d.bones.size()); })
+        .readonly("slotCount", [](const SkeletonData& d) { return int(d.slots.size()); })
+        .readonly("animationNames", [](const SkeletonData& d) {
+            std::vector<std::string> out;
+            for (const auto& a : d.animations) out.push_back(a.name);
+            return out;
         })
-        .method("AddAnimation", [state](SkeletonAnimation& s, int track, const std::string& name, bool loop, float delay) {
-            return state(s).addAnimation(track, name, loop, delay) != nullptr;
+        .method("FindAnimationDuration", [](const SkeletonData& d, const std::string& name) {
+            const AnimationData* a = d.findAnimation(name);
+            if (!a) throw std::invalid_argument("skeleton '" + d.name() + "' has no animation '" + name + "'");
+            return a->duration;
+        });
+
+    auto world3d = ex.cls<SkeletonAnimation>();
+    world3d.base<Component>();
+    exportSkeletonTracks(world3d);
+    exportSkeletonMaterials(world3d);
+    auto ui = ex.cls<SkeletonGraphic>();
+    ui.base<Graphic>();
+    exportSkeletonTracks(ui);
+    exportSkeletonMaterials(ui);
+    auto driven = ex.cls<SkeletonAnimator>();
+    driven.base<Component>();
+    driven.method("Refresh", [](SkeletonAnimator& s) { s.refresh(); });
+    exportSkeletonMaterials(driven);
+
+    ex.cls<AnimationClip>()
+        .property("length", [](const AnimationClip& c) { return c.length; }, [](AnimationClip& c, float l) { c.length = std::max(l, 0.0f); })
+        .property("wrapMode", [](const AnimationClip& c) { return int(c.wrapMode); },
+                  [](AnimationClip& c, int w) {
+                      if (w < 0 || w > int(WrapMode::ClampForever)) throw std::invalid_argument("wrapMode is 0, 1 or 2");
+                      c.wrapMode = WrapMode(w);
+                  })
+        .readonly("curveCount", [](const AnimationClip& c) { return int(c.curves.size()); })
+        .method("AddEvent", [](AnimationClip& c, float time, const std::string& function, const std::string& parameter) {
+            c.addEvent({time, function, parameter});
         })
-        .method("GetCurrent", [state](SkeletonAnimation& s, int track) {
-            const AnimationState::TrackEntry* e = state(s).current(track);
-            return e ? *e : AnimationState::TrackEntry{};
-        })
-        .method("ClearTrack", [state](SkeletonAnimation& s, int track) { state(s).clearTrack(track); })
-        .method("OnComplete", [state](SkeletonAnimation& s, std::function<void(int)> f) {
-            state(s).onComplete = [f = std::move(f)](int track, const AnimationState::TrackEntry&) { if (f) f(track); };
-        })
-        .method("OnEvent", [state](SkeletonAnimation& s, std::function<void(int, std::string)> f) {
-            state(s).onEvent = [f = std::move(f)](int track, const AnimationState::TrackEntry&, const std::string& e) {
-                if (f) f(track, e);
-            };
+        .staticFunction("Parse", [](const std::string& json, const std::string& name) {
+            std::string error;
+            auto clip = AnimationClip::Parse(json, name, &error);
+            if (!clip) throw std::invalid_argument(error);
+            return clip;
         });
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/io/AssetTypes.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderClasses.h"
@@ -11,6 +12,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAsset.h"
+#include "engine/skeleton/SkeletonData.h"
 #include "engine/text/Font.h"
 #include "engine/text/RichText.h"
 
@@ -21,7 +23,9 @@ bool checked(const engine::ClassInfo& t) {
     return &t == &engine::Shader::staticClass() ||
            &t == &engine::Material::staticClass() || &t == &engine::Sprite::staticClass() ||
            &t == &engine::SpriteAtlas::staticClass() || &t == &engine::Font::staticClass() ||
-           &t == &engine::TextSpriteSheet::staticClass() || &t == &engine::SceneAsset::staticClass();
+           &t == &engine::TextSpriteSheet::staticClass() || &t == &engine::SceneAsset::staticClass() ||
+           &t == &engine::SkeletonData::staticClass() || &t == &engine::SkeletonAtlasAsset::staticClass() ||
+           &t == &engine::AnimationClip::staticClass();
 }
 
 std::string lower(std::string_view s) {

@@ -1,7 +1,7 @@
 // Checks the render assets of a bundle while it is built: shader declarations, materials,
-// sprite sidecars, atlases, fonts and text sprite sheets load with every asset they refer to
-// (PNGs decoding within the size limit), so a broken one fails the build naming the file and
-// the field.
+// sprite sidecars and atlases, fonts and text sprite sheets, skeletons with their atlases, and
+// animation clips load with every asset they refer to (PNGs decoding within the size limit), so
+// a broken one fails the build naming the file and the field.
 #pragma once
 #include <functional>
 #include <string>

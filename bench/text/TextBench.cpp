@@ -1,9 +1,10 @@
 // Tween stepping: 10,000 running float tweens (with a few eases and back-and-forth loops)
 // stepped per frame, against a plain loop applying the same eases to the same floats.
 // Rich text: regenerating a 40-character label with one inline sprite, against a plain loop
-// emitting the same quads from cached glyph metrics; shaping its text alone, for scale. Heap allocations per frame and per
-// regeneration counted by a replacement allocator. Skeleton: 50 bones and 60 slots posed and
-// meshed per frame, against a plain loop computing the same world matrices.
+// emitting the same quads from cached glyph metrics; shaping its text alone, for scale. Heap
+// allocations per frame and per regeneration counted by a replacement allocator. Skeleton: 50
+// bones and 60 slots posed (and meshed, and through the component) per frame, against a plain
+// loop of the same world matrices.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -19,7 +20,9 @@
 
 #include "engine/core/World.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/text/RichText.h"
 #include "engine/tween/TweenSystem.h"
 #include "bench/common/AllocationCounter.h"
@@ -234,6 +237,39 @@ void BM_PoseAndMeshSkeleton(benchmark::State& state) {
     }
 }
 
+// The pose alone (timelines sampled, world transforms), the like-for-like of the plain loop.
+void BM_PoseSkeleton(benchmark::State& state) {
+    auto data = benchSkeleton();
+    Skeleton s(data);
+    AnimationState anim(data);
+    anim.setAnimation(0, "a", true);
+    for (auto _ : state) {
+        anim.update(1.0f / 60.0f);
+        anim.apply(s);
+        benchmark::DoNotOptimize(s.bones.data());
+    }
+}
+
+// A whole frame of the component: pose, mesh into its mesh filter, draw parts and materials.
+void BM_SkeletonComponentFrame(benchmark::State& state) {
+    World world;
+    world.makeCurrent();
+    SceneObject* o = world.createObject("hero");
+    o->addComponent<MeshRenderer>();
+    auto* c = o->addComponent<SkeletonAnimation>();
+    c->setData(benchSkeleton());
+    c->state()->setAnimation(0, "a", true);
+    c->advance(1.0f / 60.0f);
+    long long allocs = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        c->advance(1.0f / 60.0f);
+        allocs += gAllocations.load() - before;
+        benchmark::DoNotOptimize(c->parts().data());
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+}
+
 // World matrices of the same bones from the same angles, no timelines, slots or mesh.
 void BM_PlainBoneMatrices(benchmark::State& state) {
     auto data = benchSkeleton();
@@ -257,6 +293,8 @@ void BM_PlainBoneMatrices(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PoseAndMeshSkeleton);
+BENCHMARK(BM_PoseSkeleton);
+BENCHMARK(BM_SkeletonComponentFrame);
 BENCHMARK(BM_PlainBoneMatrices);
 BENCHMARK(BM_RegenerateRichLabel);
 BENCHMARK(BM_RegenerateClippedRichLabel);
@@ -270,5 +308,7 @@ int main(int argc, char** argv) {
                                                        {"BM_RegenerateRichLabel", "BM_PlainQuadLoop40"},
                                                        {"BM_RegenerateClippedRichLabel", "BM_PlainQuadLoop40"},
                                                        {"BM_ShapeLabelText", "BM_PlainQuadLoop40"},
-                                                       {"BM_PoseAndMeshSkeleton", "BM_PlainBoneMatrices"}});
+                                                       {"BM_PoseAndMeshSkeleton", "BM_PlainBoneMatrices"},
+                                                       {"BM_PoseSkeleton", "BM_PlainBoneMatrices"},
+                                                       {"BM_SkeletonComponentFrame", "BM_PlainBoneMatrices"}});
 }

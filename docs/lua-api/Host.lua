@@ -175,10 +175,20 @@ local Host_AdsTypeUnitName = {}
 Host.AdsTypeUnitName = Host_AdsTypeUnitName
 
 ---@class Host.AnimationClip : Host.Object
----@field length number read-only property
 ---@field events Host.AnimationEvent[] read-only property
+---@field length number property
+---@field wrapMode integer property
+---@field curveCount integer read-only property
 local Host_AnimationClip = {}
 Host.AnimationClip = Host_AnimationClip
+---@param p1 number
+---@param p2 string
+---@param p3 string
+function Host_AnimationClip:AddEvent(p1, p2, p3) end
+---@param p1 string
+---@param p2 string
+---@return Host.AnimationClip
+function Host_AnimationClip.Parse(p1, p2) end
 
 ---@class Host.AnimationEvent
 ---@field time number read-only property
@@ -1921,7 +1931,11 @@ Host.ShaderAutoFind = Host_ShaderAutoFind
 function Host_ShaderAutoFind.Find(p1) end
 
 ---@class Host.SkeletonAnimation : Host.Component
+---@field skeletonDataAsset Host.Object property
+---@field animationName string property
+---@field loop boolean property
 ---@field timeScale number property
+---@field skeletonData Host.SkeletonData read-only property
 local Host_SkeletonAnimation = {}
 Host.SkeletonAnimation = Host_SkeletonAnimation
 ---@param p1 integer
@@ -1939,11 +1953,119 @@ function Host_SkeletonAnimation:AddAnimation(p1, p2, p3, p4) end
 ---@return Host.TrackEntry
 function Host_SkeletonAnimation:GetCurrent(p1) end
 ---@param p1 integer
+---@param p2 number
+function Host_SkeletonAnimation:SetTrackTime(p1, p2) end
+---@param p1 integer
+---@param p2 number
+function Host_SkeletonAnimation:SetTrackTimeScale(p1, p2) end
+---@param p1 integer
 function Host_SkeletonAnimation:ClearTrack(p1) end
+---@param p1 number
+function Host_SkeletonAnimation:Advance(p1) end
 ---@param p1 fun(p1: integer)
 function Host_SkeletonAnimation:OnComplete(p1) end
 ---@param p1 fun(p1: integer, p2: string)
 function Host_SkeletonAnimation:OnEvent(p1) end
+---@param p1 integer
+---@return Host.Material
+function Host_SkeletonAnimation:PageMaterial(p1) end
+---@param p1 Host.Material
+---@param p2 Host.Material
+function Host_SkeletonAnimation:SetMaterialOverride(p1, p2) end
+function Host_SkeletonAnimation:ClearMaterialOverrides() end
+---@param p1 string
+---@param p2 Host.Material
+function Host_SkeletonAnimation:SetSlotMaterial(p1, p2) end
+function Host_SkeletonAnimation:ClearSlotMaterials() end
+---@param p1 string
+---@return Host.Vector3
+function Host_SkeletonAnimation:FindBonePosition(p1) end
+
+---@class Host.SkeletonAnimator : Host.Component
+---@field skeletonDataAsset Host.Object property
+---@field animationName string property
+---@field loop boolean property
+---@field timeScale number property
+---@field animationTime number property
+---@field skeletonData Host.SkeletonData read-only property
+local Host_SkeletonAnimator = {}
+Host.SkeletonAnimator = Host_SkeletonAnimator
+function Host_SkeletonAnimator:Refresh() end
+---@param p1 integer
+---@return Host.Material
+function Host_SkeletonAnimator:PageMaterial(p1) end
+---@param p1 Host.Material
+---@param p2 Host.Material
+function Host_SkeletonAnimator:SetMaterialOverride(p1, p2) end
+function Host_SkeletonAnimator:ClearMaterialOverrides() end
+---@param p1 string
+---@param p2 Host.Material
+function Host_SkeletonAnimator:SetSlotMaterial(p1, p2) end
+function Host_SkeletonAnimator:ClearSlotMaterials() end
+---@param p1 string
+---@return Host.Vector3
+function Host_SkeletonAnimator:FindBonePosition(p1) end
+
+---@class Host.SkeletonData : Host.Object
+---@field boneCount integer read-only property
+---@field slotCount integer read-only property
+---@field animationNames string[] read-only property
+local Host_SkeletonData = {}
+Host.SkeletonData = Host_SkeletonData
+---@param p1 string
+---@return number
+function Host_SkeletonData:FindAnimationDuration(p1) end
+
+---@class Host.SkeletonGraphic : Host.Graphic
+---@field skeletonDataAsset Host.Object property
+---@field animationName string property
+---@field loop boolean property
+---@field timeScale number property
+---@field skeletonData Host.SkeletonData read-only property
+local Host_SkeletonGraphic = {}
+Host.SkeletonGraphic = Host_SkeletonGraphic
+---@param p1 integer
+---@param p2 string
+---@param p3 boolean
+---@return boolean
+function Host_SkeletonGraphic:SetAnimation(p1, p2, p3) end
+---@param p1 integer
+---@param p2 string
+---@param p3 boolean
+---@param p4 number
+---@return boolean
+function Host_SkeletonGraphic:AddAnimation(p1, p2, p3, p4) end
+---@param p1 integer
+---@return Host.TrackEntry
+function Host_SkeletonGraphic:GetCurrent(p1) end
+---@param p1 integer
+---@param p2 number
+function Host_SkeletonGraphic:SetTrackTime(p1, p2) end
+---@param p1 integer
+---@param p2 number
+function Host_SkeletonGraphic:SetTrackTimeScale(p1, p2) end
+---@param p1 integer
+function Host_SkeletonGraphic:ClearTrack(p1) end
+---@param p1 number
+function Host_SkeletonGraphic:Advance(p1) end
+---@param p1 fun(p1: integer)
+function Host_SkeletonGraphic:OnComplete(p1) end
+---@param p1 fun(p1: integer, p2: string)
+function Host_SkeletonGraphic:OnEvent(p1) end
+---@param p1 integer
+---@return Host.Material
+function Host_SkeletonGraphic:PageMaterial(p1) end
+---@param p1 Host.Material
+---@param p2 Host.Material
+function Host_SkeletonGraphic:SetMaterialOverride(p1, p2) end
+function Host_SkeletonGraphic:ClearMaterialOverrides() end
+---@param p1 string
+---@param p2 Host.Material
+function Host_SkeletonGraphic:SetSlotMaterial(p1, p2) end
+function Host_SkeletonGraphic:ClearSlotMaterials() end
+---@param p1 string
+---@return Host.Vector3
+function Host_SkeletonGraphic:FindBonePosition(p1) end
 
 ---@class Host.Sprite : Host.Object
 ---@field texture Host.Texture read-only property
@@ -2201,6 +2323,8 @@ function Host_TimeUtility.GetUtcTimeFromLocalTime(p1) end
 ---@field loop boolean read-only property
 ---@field trackTime number read-only property
 ---@field timeScale number read-only property
+---@field delay number read-only property
+---@field isComplete boolean read-only property
 local Host_TrackEntry = {}
 Host.TrackEntry = Host_TrackEntry
 

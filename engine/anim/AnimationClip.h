@@ -1,10 +1,14 @@
 // Animation clips: a length, a wrap mode, named events at times, and curves (of floats or of
 // whole values) that drive registered fields of components in the player's object tree.
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Object.h"
 #include "engine/core/Value.h"
 
@@ -18,9 +22,21 @@ struct AnimationEvent {
     std::string stringParameter;
 };
 
-// Piecewise linear; before the first key and after the last the end values hold.
+// How a key moves on to the next one: straight, held until the next key's time, or as a cubic
+// Hermite segment leaving with this key's out-tangent and arriving with the next key's
+// in-tangent (tangents in value units per second).
+enum class KeyMode : uint8_t { Linear, Constant, Cubic };
+
+struct CurveKey {
+    float time = 0;
+    float value = 0;
+    KeyMode mode = KeyMode::Linear;
+    float inTangent = 0, outTangent = 0;
+};
+
+// Before the first key and after the last the end values hold.
 struct AnimationCurve {
-    std::vector<std::pair<float, float>> keys;  // (time, value), sorted by time
+    std::vector<CurveKey> keys;  // sorted by time
     float evaluate(float time) const;
 };
 
@@ -51,12 +67,12 @@ struct AnimatedField {
 };
 
 class AnimationClip : public Object {
+    SLOT_CLASS(AnimationClip)
 public:
     explicit AnimationClip(std::string name = {}, float length = 1.0f, WrapMode wrap = WrapMode::Once)
         : length(length), wrapMode(wrap) {
         setName(std::move(name));
     }
-    const char* typeName() const override { return "AnimationClip"; }
 
     float length;
     WrapMode wrapMode;
@@ -64,6 +80,13 @@ public:
     std::vector<AnimatedField> curves;
 
     void addEvent(AnimationEvent event);
+
+    // Reads a clip from its JSON form (docs/animation-clip-format.md). Every curve's component
+    // class and field are checked against the class registry: none, and `error` naming the
+    // clip, the component and the field, when one is unknown or cannot be keyed.
+    static std::shared_ptr<AnimationClip> Parse(std::string_view json, std::string_view sourceName, std::string* error);
+    // The same check for a clip built in code.
+    bool validate(std::string* error) const;
 };
 
 }  // namespace engine

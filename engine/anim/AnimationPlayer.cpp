@@ -12,6 +12,7 @@ const ClassInfo& AnimationPlayer::staticClass() {
     static const ClassInfo& c = ClassBuilder<AnimationPlayer>("AnimationPlayer")
                                     .field("playAutomatically", &AnimationPlayer::playAutomatically)
                                     .field("speed", &AnimationPlayer::speed)
+                                    .field("clip", &AnimationPlayer::defaultClip)
                                     .done();
     return c;
 }
@@ -36,6 +37,7 @@ bool AnimationPlayer::play(std::string_view name) {
         return false;
     }
     current_ = std::move(found);
+    bind();
     time_ = 0;
     playing_ = true;
     atStart_ = true;
@@ -44,7 +46,13 @@ bool AnimationPlayer::play(std::string_view name) {
 
 void AnimationPlayer::stop() { playing_ = false; }
 
+void AnimationPlayer::takeTemplateClip() {
+    if (!defaultClip || std::find(clips_.begin(), clips_.end(), defaultClip) != clips_.end()) return;
+    clips_.insert(clips_.begin(), defaultClip);
+}
+
 void AnimationPlayer::onEnabled() {
+    takeTemplateClip();
     world()->ownedSystem<AnimationSystem>().add(this);
     if (playAutomatically && !autoPlayed_ && !clips_.empty()) {
         autoPlayed_ = true;
@@ -115,44 +123,71 @@ void AnimationPlayer::advance(float seconds) {
     applyCurves();
 }
 
-void AnimationPlayer::applyCurves() {
+void AnimationPlayer::bind() {
+    bindings_.clear();
+    written_.clear();
     SceneObject* root = sceneObject();
     if (!current_ || !isAlive(root)) return;
-    for (const AnimatedField& f : current_->curves) {
+    // "field.part" drives one named part; a field whose own name has a dot wins.
+    auto resolve = [](const ClassInfo& info, const std::string& name, int& part) -> const FieldInfo* {
+        part = -1;
+        if (const FieldInfo* fi = info.findField(name)) return fi;
+        const size_t dot = name.rfind('.');
+        if (dot == std::string::npos) return nullptr;
+        const FieldInfo* fi = info.findField(std::string_view(name).substr(0, dot));
+        part = fi ? valuePartIndex(fi->type, std::string_view(name).substr(dot + 1)) : -1;
+        return part >= 0 ? fi : nullptr;
+    };
+    for (size_t i = 0; i < current_->curves.size(); ++i) {
+        const AnimatedField& f = current_->curves[i];
         SceneObject* target = f.path.empty() ? root : root->find(f.path);
-        if (!target) continue;
-        for (Component* c : target->components()) {
-            const ClassInfo* info = c->classInfo();
-            if (!info || c->destroyed() || info->fullName() != f.type) continue;
-            // "field.part" drives one named part; a field whose own name has a dot wins.
-            std::string_view field = f.field;
-            std::string_view part;
-            const FieldInfo* fi = info->findField(field);
-            if (!fi) {
-                const size_t dot = field.rfind('.');
-                if (dot == std::string_view::npos) break;
-                part = field.substr(dot + 1);
-                fi = info->findField(field.substr(0, dot));
-                if (!fi) break;
-            }
-            Value value;
-            if (!f.values.empty()) {
-                value = f.values.evaluate(time_);
-            } else {
-                const float v = f.curve.evaluate(time_);
-                if (!part.empty()) {
-                    value = fi->get(*c);
-                    if (!valueSetPart(value, valuePartIndex(valueType(value), part), v)) break;
-                } else if (fi->type == ValueType::Bool) {
-                    value = v != 0.0f;
-                } else {
-                    value = static_cast<double>(v);
+        Component* found = nullptr;
+        if (target)
+            for (Component* c : target->components())
+                if (!c->destroyed() && c->classInfo() && c->classInfo()->fullName() == f.type) {
+                    found = c;
+                    break;
                 }
-            }
-            fi->set(*c, value);
-            break;
-        }
+        // A class registers when first used, so the component itself may be the first to know it.
+        const ClassInfo* info = found ? found->classInfo() : ClassRegistry::global().find(f.type);
+        int part = -1;
+        const FieldInfo* fi = info ? resolve(*info, f.field, part) : nullptr;
+        if (info && !fi)
+            Log::error("engine: animation clip '" + current_->name() + "': component '" + f.type + "' has no field '" +
+                       f.field + "'");
+        if (!found || !fi) continue;
+        bindings_.push_back({Ref<Component>(found), fi, i, part});
+        if (std::none_of(written_.begin(), written_.end(), [found](const Ref<Component>& w) { return w.get() == found; }))
+            written_.emplace_back(found);
     }
+}
+
+void AnimationPlayer::applyCurves() {
+    if (!current_ || !isAlive(sceneObject())) return;
+    for (const Binding& b : bindings_) {
+        Component* c = b.target.get();
+        if (!c) continue;
+        if (b.curve >= current_->curves.size()) continue;
+        const AnimatedField& f = current_->curves[b.curve];
+        Value value;
+        if (!f.values.empty()) {
+            value = f.values.evaluate(time_);
+        } else {
+            const float v = f.curve.evaluate(time_);
+            if (b.part >= 0) {
+                value = b.field->get(*c);
+                if (!valueSetPart(value, b.part, v)) continue;
+            } else if (b.field->type == ValueType::Bool) {
+                value = v != 0.0f;
+            } else {
+                value = static_cast<double>(v);
+            }
+        }
+        b.field->set(*c, value);
+    }
+    if (World* w = world())
+        for (auto& r : written_)
+            if (Component* c = r.get()) w->noteAnimated(c);
 }
 
 void AnimationSystem::add(AnimationPlayer* player) {

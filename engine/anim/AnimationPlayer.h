@@ -20,6 +20,9 @@ class AnimationPlayer : public Component {
 public:
     bool playAutomatically = true;  // the first clip starts when the player is first enabled
     float speed = 1.0f;
+    // A clip set from a template (or a script): joins the clip list when the player is enabled,
+    // first, so it is the one played automatically.
+    std::shared_ptr<AnimationClip> defaultClip;
 
     void addClip(std::shared_ptr<AnimationClip> clip);
     AnimationClip* clip(std::string_view name) const;
@@ -46,6 +49,19 @@ public:
 private:
     void fireEvents(float from, float to, bool includeFrom);
     void applyCurves();
+    // Finds each curve's component and field once per play; a curve naming a field its class
+    // does not have is logged (clip, component, field) and left out.
+    void bind();
+    void takeTemplateClip();
+
+    struct Binding {
+        Ref<Component> target;
+        const FieldInfo* field = nullptr;
+        size_t curve = 0;  // index in the clip's curves, which code may still append to
+        int part = -1;  // a named part of the field, or the whole field
+    };
+    std::vector<Binding> bindings_;
+    std::vector<Ref<Component>> written_;  // the distinct components the bindings write
 
     std::vector<std::shared_ptr<AnimationClip>> clips_;
     std::shared_ptr<AnimationClip> current_;

@@ -10,6 +10,8 @@
 //  * each frame / physics step / after updates / before drawing / camera image /
 //    animated values applied — only for components that override the hook, only while active
 //    and enabled, and (except physics and before drawing) only after the first frame hook ran.
+//    Animated values applied runs once in a frame where a clip player wrote the component's
+//    fields (World::noteAnimated), not every frame.
 //  * disabled     — when the component stops being active and enabled (including destruction).
 //  * destroyed    — once, after disabled. Destroying an object runs disabled then destroyed for
 //                   every component, children before parents.

@@ -309,6 +309,33 @@ void World::runFirstFrames() {
     }
 }
 
+void World::noteAnimated(Component* c) {
+    if (c) animatedNow_.emplace_back(c);
+}
+
+void World::runAnimatedHooks() {
+    // Notes made by the hooks themselves wait for the next frame.
+    animatedBatch_.swap(animatedNow_);
+    animatedSeen_.clear();
+    for (auto& r : animatedBatch_)
+        if (Component* c = r.get()) animatedSeen_.push_back(c);
+    std::sort(animatedSeen_.begin(), animatedSeen_.end());
+    animatedSeen_.erase(std::unique(animatedSeen_.begin(), animatedSeen_.end()), animatedSeen_.end());
+    animatedDone_.assign(animatedSeen_.size(), 0);
+    for (auto& r : animatedBatch_) {
+        Component* c = r.get();
+        // The animated-values list holds the started, active components that have the hook.
+        if (!c || c->phaseIndex_[animated_.slot] < 0) continue;
+        auto it = std::lower_bound(animatedSeen_.begin(), animatedSeen_.end(), c);
+        if (it == animatedSeen_.end() || *it != c) continue;
+        uint8_t& done = animatedDone_[size_t(it - animatedSeen_.begin())];
+        if (done) continue;
+        done = 1;
+        c->onAnimatedValuesApplied();
+    }
+    animatedBatch_.clear();
+}
+
 void World::addRoutine(const RoutineHandle& r) { routines_.push_back(r); }
 
 void World::resumeRoutine(RoutineState& r) {
@@ -480,7 +507,7 @@ void World::runFrame() {
     runPhase(update_, [](Component* c) { c->onUpdate(); });
     runRoutines();
     forSystems([](System& s) { s.applyAnimation(); });
-    runPhase(animated_, [](Component* c) { c->onAnimatedValuesApplied(); });
+    runAnimatedHooks();
     runPhase(late_, [](Component* c) { c->onLateUpdate(); });
 
     // Drawing, camera by camera.

@@ -108,6 +108,10 @@ public:
 
     void addSystem(System* system);
     void removeSystem(System* system);
+    // An animation system wrote fields of `c` this frame: its animated-values-applied hook runs
+    // once, after every system has written (a second note in the same frame changes nothing).
+    void noteAnimated(Component* c);
+
     // A system the world owns, made and added on first use (physics, pointer input, animation).
     template <class S>
     S& ownedSystem();
@@ -172,6 +176,7 @@ private:
     };
     void destroyRoots(Scene& scene);
     void runFirstFrames();
+    void runAnimatedHooks();
     void runRoutines();
     void resumeWaitersOf(const RoutineState& finished);
     template <class F>
@@ -192,6 +197,9 @@ private:
         return {&update_, &physics_, &late_, &beforeDraw_, &focus_, &pause_, &animated_};
     }
     std::vector<Ref<Component>> firstFrame_;
+    std::vector<Ref<Component>> animatedNow_, animatedBatch_;
+    std::vector<const Component*> animatedSeen_;  // sorted, with a done mark each
+    std::vector<uint8_t> animatedDone_;
     std::vector<RoutineHandle> routines_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<System*> systems_;     // removal during a frame leaves a hole

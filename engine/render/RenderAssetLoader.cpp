@@ -13,21 +13,10 @@ namespace engine {
 
 namespace {
 
-// A whole asset path first, then one relative to the folder of the declaring asset.
-// `why` keeps the resolver's reason of the last failure (a PNG that does not decode, say).
+// A reference of the declaring asset, as T (see resolveReferencedAsset).
 template <class T>
 std::shared_ptr<T> resolve(AssetSource& source, std::string_view ref, std::string& why) {
-    if (!source.resolver) return nullptr;
-    why.clear();
-    if (auto o = std::dynamic_pointer_cast<T>(source.resolver->resolveAsset(ref, &T::staticClass(), &why))) return o;
-    const auto slash = source.name.rfind('/');
-    if (slash == std::string::npos) return nullptr;
-    const std::string rel = source.name.substr(0, slash + 1) + std::string(ref);
-    std::string relWhy;
-    auto o = std::dynamic_pointer_cast<T>(source.resolver->resolveAsset(rel, &T::staticClass(), &relWhy));
-    // A reference that names an entry relative to the folder failed there, not at the root.
-    if (!o && !relWhy.empty() && relWhy.find("neither") == std::string::npos) why = relWhy;
-    return o;
+    return std::dynamic_pointer_cast<T>(resolveReferencedAsset(source, ref, T::staticClass(), why));
 }
 
 auto textureResolver(AssetSource& source, std::string& why) {
@@ -78,6 +67,21 @@ std::shared_ptr<Object> loadTextSpriteSheetAsset(AssetSource& source, std::strin
     std::string why;
     return withReason(TextSpriteSheet::Parse(source.bytes, source.name, textureResolver(source, why), error), error,
                       why);
+}
+
+std::shared_ptr<Object> resolveReferencedAsset(AssetSource& source, std::string_view ref, const ClassInfo& kind,
+                                               std::string& why) {
+    if (!source.resolver) return nullptr;
+    why.clear();
+    if (auto o = source.resolver->resolveAsset(ref, &kind, &why)) return o;
+    const auto slash = source.name.rfind('/');
+    if (slash == std::string::npos) return nullptr;
+    std::string relWhy;
+    const std::string rel = source.name.substr(0, slash + 1) + std::string(ref);
+    auto o = source.resolver->resolveAsset(rel, &kind, &relWhy);
+    // Found relative to the folder but broken: that reason, not the whole path's absence.
+    if (!o && !relWhy.empty() && relWhy.find("'" + rel + "' is neither") == std::string::npos) why = relWhy;
+    return o;
 }
 
 }  // namespace engine

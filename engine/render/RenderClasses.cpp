@@ -1,6 +1,7 @@
 // Registration of the render, particle, UI, text and sound classes.
 #include "engine/render/RenderClasses.h"
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
@@ -15,6 +16,7 @@
 #include "engine/text/Font.h"
 #include "engine/text/RichText.h"
 #include "engine/text/TextMesh.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -55,6 +57,13 @@ void registerRenderClasses() {
     TextSpriteSheet::staticClass();
     TextMesh::staticClass();
     RichText::staticClass();
+    AnimationClip::staticClass();
+    AnimationPlayer::staticClass();
+    SkeletonData::staticClass();
+    SkeletonAtlasAsset::staticClass();
+    SkeletonAnimation::staticClass();
+    SkeletonGraphic::staticClass();
+    SkeletonAnimator::staticClass();
 }
 
 }  // namespace engine

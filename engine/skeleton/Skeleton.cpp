@@ -58,7 +58,7 @@ void Skeleton::setToSetupPose() {
     for (size_t i = 0; i < slots.size(); ++i) {
         const SlotData& d = data_->slots[i];
         slots[i].color = d.color;
-        slots[i].attachment = d.attachment.empty() ? -1 : d.findAttachment(d.attachment);
+        slots[i].attachment = d.setupAttachment;
     }
 }
 
@@ -102,7 +102,7 @@ void Skeleton::updateWorldTransforms() {
     }
 }
 
-void Skeleton::buildMesh(Mesh& mesh, std::vector<int>* quadPages) const {
+void Skeleton::buildMesh(Mesh& mesh, std::vector<int>* quadPages, std::vector<int>* quadSlots) const {
     mesh.vertices.clear();
     mesh.uv.clear();
     mesh.colors.clear();
@@ -111,32 +111,25 @@ void Skeleton::buildMesh(Mesh& mesh, std::vector<int>* quadPages) const {
     mesh.tangents.clear();
     mesh.uv2.clear();
     if (quadPages) quadPages->clear();
+    if (quadSlots) quadSlots->clear();
     const SkeletonAtlas& atlas = data_->atlas;
     for (size_t s = 0; s < slots.size(); ++s) {
         if (slots[s].attachment < 0) continue;
         const SlotData& sd = data_->slots[s];
         const RegionAttachment& ra = sd.attachments[size_t(slots[s].attachment)];
-        const SkeletonAtlas::Region& region = atlas.regions[size_t(ra.region)];
-        const SkeletonAtlas::Page& page = atlas.pages[size_t(region.page)];
-        const glm::mat3 m = bones[size_t(sd.bone)].world * localMatrix(ra.x, ra.y, ra.rotation, 1, 1);
-        const float hw = ra.width * 0.5f, hh = ra.height * 0.5f;
-        const glm::vec2 corners[4] = {{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}};
-        const float pw = float(std::max(page.width, 1)), ph = float(std::max(page.height, 1));
-        const float u0 = region.rect.x / pw, u1 = region.rect.xMax() / pw;
-        const float vTop = 1.0f - region.rect.y / ph, vBottom = 1.0f - region.rect.yMax() / ph;
-        const glm::vec2 uvs[4] = {{u0, vBottom}, {u0, vTop}, {u1, vTop}, {u1, vBottom}};
+        const glm::mat3& m = bones[size_t(sd.bone)].world;
         const int base = int(mesh.vertices.size());
         for (int k = 0; k < 4; ++k) {
-            const glm::vec3 p = m * glm::vec3(corners[k], 1.0f);
+            const glm::vec3 p = m * glm::vec3(ra.corners[k], 1.0f);
             mesh.vertices.push_back({p.x, p.y, 0});
-            mesh.uv.push_back(uvs[k]);
+            mesh.uv.push_back(ra.uvs[k]);
             mesh.colors.push_back(slots[s].color);
         }
         mesh.triangles.insert(mesh.triangles.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
-        if (quadPages) quadPages->push_back(region.page);
+        if (quadPages) quadPages->push_back(atlas.regions[size_t(ra.region)].page);
+        if (quadSlots) quadSlots->push_back(int(s));
     }
-    mesh.apply();
-    mesh.recalculateBounds();
+    mesh.apply();  // checks the streams and works out the bounds
 }
 
 AnimationState::TrackEntry* AnimationState::setAnimation(int track, std::string_view name, bool loop) {

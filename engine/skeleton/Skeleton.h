@@ -35,8 +35,9 @@ public:
     // relative to the setup pose: rotation and translation added, scale multiplied.
     void apply(const AnimationData& animation, float time, bool loop);
     void updateWorldTransforms();
-    // One quad per slot with an attachment, in draw order; `quadPages` gets each quad's page.
-    void buildMesh(Mesh& mesh, std::vector<int>* quadPages = nullptr) const;
+    // One quad per slot with an attachment, in draw order; `quadPages` gets each quad's page
+    // and `quadSlots` its slot.
+    void buildMesh(Mesh& mesh, std::vector<int>* quadPages = nullptr, std::vector<int>* quadSlots = nullptr) const;
 
 private:
     std::shared_ptr<const SkeletonData> data_;

@@ -1,39 +1,111 @@
-// The skeleton component: poses its skeleton from its animation state each frame and builds
-// the mesh its mesh filter holds; page materials can be replaced through an override table.
+// The skeleton components. SkeletonAnimation (world) steps its animation state each frame and
+// meshes into its object's mesh filter; SkeletonGraphic is the same drawn as a UI graphic under
+// a canvas; SkeletonAnimator is posed by the clip player, which keys its animation name, time
+// and loop flag like any registered fields. Each loads its data from a template's asset field.
 #pragma once
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
-#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonInstance.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
 class SkeletonAnimation : public Component {
     SLOT_CLASS(SkeletonAnimation)
 public:
-    void setData(std::shared_ptr<const SkeletonData> data);
-    Skeleton* skeleton() { return skeleton_.get(); }
-    AnimationState* state() { return state_.get(); }
+    // Registered for templates and clips: the data (taken on the first frame, or on first use,
+    // when none was set in code) and the animation started on track 0 when it is taken.
+    std::shared_ptr<SkeletonData> skeletonDataAsset;
+    std::string animationName;
+    bool loop = true;
     float timeScale = 1;
 
-    // One material per atlas page (made on first use), or its replacement when overridden.
-    Material* pageMaterial(int page);
-    std::map<const Material*, std::shared_ptr<Material>> customMaterialOverride;
-    const std::vector<int>& quadPages() const { return quadPages_; }
+    void setData(std::shared_ptr<const SkeletonData> data);
+    const std::shared_ptr<const SkeletonData>& data() const { return instance_.data(); }
+    Skeleton* skeleton() { return instance_.skeleton(); }
+    AnimationState* state() { ensureData(); return instance_.state(); }
+    SkeletonInstance& instance() { return instance_; }
+
+    Material* pageMaterial(int page) { return instance_.pageMaterial(page); }
+    std::map<const Material*, std::shared_ptr<Material>>& customMaterialOverride() { return instance_.customMaterialOverride; }
+    std::map<std::string, std::shared_ptr<Material>, std::less<>>& customSlotMaterials() { return instance_.customSlotMaterials; }
+    const std::vector<int>& quadPages() const { return instance_.quadPages(); }
+    const std::vector<SkeletonInstance::DrawPart>& parts() const { return instance_.parts(); }
 
     // Steps the state by `dt` seconds, poses and rebuilds the mesh.
     void advance(float dt);
+    void onFirstFrame() override { ensureData(); }
     void onUpdate() override;
 
 private:
-    std::shared_ptr<const SkeletonData> data_;
-    std::unique_ptr<Skeleton> skeleton_;
-    std::unique_ptr<AnimationState> state_;
-    std::vector<std::shared_ptr<Material>> pageMaterials_;
-    std::vector<int> quadPages_;
+    void ensureData();
+    SkeletonInstance instance_;
+    bool taken_ = false;
+};
+
+class SkeletonGraphic : public Graphic {
+    SLOT_CLASS(SkeletonGraphic)
+public:
+    SkeletonGraphic();
+    // Registered for templates and clips: the data (taken on the first frame, or on first use,
+    // when none was set in code) and the animation started on track 0 when it is taken.
+    std::shared_ptr<SkeletonData> skeletonDataAsset;
+    std::string animationName;
+    bool loop = true;
+    float timeScale = 1;
+
+    void setData(std::shared_ptr<const SkeletonData> data);
+    Skeleton* skeleton() { return instance_.skeleton(); }
+    AnimationState* state() { ensureData(); return instance_.state(); }
+    SkeletonInstance& instance() { return instance_; }
+    // The posed mesh with slot colours (in the rect transform's local units) and its parts;
+    // the graphic's own geometry is the same triangles.
+    const Mesh& mesh() const { return *mesh_; }
+
+    void advance(float dt);
+    Texture* mainTexture() const override;
+    void buildGeometry(SpriteGeometry& out) const override;
+    void onFirstFrame() override { ensureData(); }
+    void onUpdate() override;
+
+private:
+    void ensureData();
+    SkeletonInstance instance_{&Material::defaultUI};
+    std::shared_ptr<Mesh> mesh_;
+    bool taken_ = false;
+};
+
+class SkeletonAnimator : public Component {
+    SLOT_CLASS(SkeletonAnimator)
+public:
+    // Registered for templates and clips: the data (taken on the first frame, or on first use,
+    // when none was set in code) and the animation started on track 0 when it is taken.
+    std::shared_ptr<SkeletonData> skeletonDataAsset;
+    std::string animationName;
+    bool loop = true;
+    float timeScale = 1;
+    // Keyed by the object's clip player: which animation, where in it, and whether it wraps.
+    float animationTime = 0;
+
+    void setData(std::shared_ptr<const SkeletonData> data);
+    Skeleton* skeleton() { return instance_.skeleton(); }
+    SkeletonInstance& instance() { return instance_; }
+    const std::vector<SkeletonInstance::DrawPart>& parts() const { return instance_.parts(); }
+
+    // Poses at `animationTime` of `animationName` and meshes; runs after the player wrote.
+    void refresh();
+    void onFirstFrame() override;
+    void onAnimatedValuesApplied() override { refresh(); }
+
+private:
+    void ensureData();
+    SkeletonInstance instance_;
+    bool taken_ = false;
 };
 
 }  // namespace engine

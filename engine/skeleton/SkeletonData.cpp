@@ -3,6 +3,7 @@
 #include "engine/skeleton/SkeletonData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/render/JsonFields.h"
@@ -68,6 +69,21 @@ bool SkeletonAtlas::Parse(std::string_view json, std::string_view source, Skelet
     return true;
 }
 
+void RegionAttachment::computeQuad(const SkeletonAtlas& atlas) {
+    const float r = glm::radians(rotation), c = std::cos(r), s = std::sin(r);
+    const float hw = width * 0.5f, hh = height * 0.5f;
+    const glm::vec2 local[4] = {{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}};
+    for (int k = 0; k < 4; ++k)
+        corners[k] = {x + c * local[k].x - s * local[k].y, y + s * local[k].x + c * local[k].y};
+    if (region < 0 || size_t(region) >= atlas.regions.size()) return;
+    const SkeletonAtlas::Region& reg = atlas.regions[size_t(region)];
+    const SkeletonAtlas::Page& page = atlas.pages[size_t(reg.page)];
+    const float pw = float(std::max(page.width, 1)), ph = float(std::max(page.height, 1));
+    const float u0 = reg.rect.x / pw, u1 = reg.rect.xMax() / pw;
+    const float vTop = 1.0f - reg.rect.y / ph, vBottom = 1.0f - reg.rect.yMax() / ph;
+    uvs[0] = {u0, vBottom}, uvs[1] = {u0, vTop}, uvs[2] = {u1, vTop}, uvs[3] = {u1, vBottom};
+}
+
 int SlotData::findAttachment(std::string_view n) const {
     for (size_t i = 0; i < attachments.size(); ++i)
         if (attachments[i].name == n) return int(i);
@@ -98,7 +114,7 @@ std::shared_ptr<SkeletonData> SkeletonData::Parse(std::string_view json, std::st
     rapidjson::Document doc;
     if (!r.parse(doc, json)) return nullptr;
     auto data = std::make_shared<SkeletonData>();
-    data->name = std::string(source);
+    data->setName(std::string(source));
     data->atlas = std::move(atlas);
     auto err = [&](const std::string& what) -> std::shared_ptr<SkeletonData> {
         fail(error, source, what);
@@ -183,9 +199,11 @@ std::shared_ptr<SkeletonData> SkeletonData::Parse(std::string_view json, std::st
                     ra.rotation = num(a, "rotation", 0);
                     ra.width = num(a, "width", reg->rect.width);
                     ra.height = num(a, "height", reg->rect.height);
+                    ra.computeQuad(data->atlas);
                     sd.attachments.push_back(std::move(ra));
                 }
-            if (!sd.attachment.empty() && sd.findAttachment(sd.attachment) < 0)
+            sd.setupAttachment = sd.attachment.empty() ? -1 : sd.findAttachment(sd.attachment);
+            if (!sd.attachment.empty() && sd.setupAttachment < 0)
                 return err("slot '" + sd.name + "' starts with unknown attachment '" + sd.attachment + "'");
             data->slots.push_back(std::move(sd));
         }

@@ -1,7 +1,7 @@
 // Skeleton data: bones, slots, region attachments from atlas pages, and named animations
 // keying bone rotation/translation/scale and slot colour/attachment, plus named events.
 // Formats (both JSON, documented in docs/skeleton-format.md): "<name>.skel.json" and
-// "<name>.atlas.json".
+// "<name>.skelatlas.json", each a bundle asset type.
 #pragma once
 #include <memory>
 #include <string>
@@ -10,10 +10,14 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Object.h"
 #include "engine/core/Value.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+struct AssetSource;
 
 struct SkeletonAtlas {
     struct Region {
@@ -46,6 +50,11 @@ struct RegionAttachment {
     std::string name;
     int region = -1;  // index in the atlas
     float x = 0, y = 0, rotation = 0, width = 0, height = 0;  // in the bone's space
+    // Worked out once from the above and the region: the quad's corners in the bone's space
+    // (bottom left, top left, top right, bottom right) and their texture coordinates.
+    glm::vec2 corners[4]{};
+    glm::vec2 uvs[4]{};
+    void computeQuad(const SkeletonAtlas& atlas);
 };
 
 struct SlotData {
@@ -53,6 +62,7 @@ struct SlotData {
     int bone = 0;
     glm::vec4 color{1.0f};
     std::string attachment;  // setup attachment, empty for none
+    int setupAttachment = -1;  // its index in `attachments`
     std::vector<RegionAttachment> attachments;
     int findAttachment(std::string_view name) const;
 };
@@ -78,9 +88,16 @@ struct AnimationData {
     std::vector<Timeline> timelines;
 };
 
-class SkeletonData {
+// An atlas description loaded as an asset, its page textures resolved.
+class SkeletonAtlasAsset : public Object {
+    SLOT_CLASS(SkeletonAtlasAsset)
 public:
-    std::string name;
+    SkeletonAtlas atlas;
+};
+
+class SkeletonData : public Object {
+    SLOT_CLASS(SkeletonData)
+public:
     std::vector<BoneData> bones;  // parents before children
     std::vector<SlotData> slots;  // draw order
     std::vector<SkeletonEventData> events;
@@ -97,5 +114,10 @@ public:
     static std::shared_ptr<SkeletonData> Parse(std::string_view json, std::string_view sourceName,
                                                SkeletonAtlas atlas, std::string* error);
 };
+
+// The asset loaders: a skeleton names its atlas ("atlas", an asset path, whole or relative to
+// the skeleton's folder; by default "<name>.skelatlas.json" beside it), an atlas its pages.
+std::shared_ptr<Object> loadSkeletonDataAsset(AssetSource& source, std::string* error);
+std::shared_ptr<Object> loadSkeletonAtlasAsset(AssetSource& source, std::string* error);
 
 }  // namespace engine

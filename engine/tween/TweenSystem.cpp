@@ -14,7 +14,7 @@ TweenSystem::~TweenSystem() = default;
 
 TweenHandle TweenSystem::add(Kind kind, float duration, const Object* target) {
     Hot h;
-    h.handle = next_++;
+    h.handle = next_ += 2;  // even: the record lane
     h.kind = kind;
     h.duration = std::max(duration, 0.0f);
     h.hasTarget = target != nullptr;
@@ -35,11 +35,22 @@ TweenHandle TweenSystem::value(float from, float to, float duration, std::functi
 }
 
 TweenHandle TweenSystem::valueInto(float* destination, float from, float to, float duration) {
-    const TweenHandle h = add(Kind::FloatInto, duration, nullptr);
-    hot_.back().from = from;
-    hot_.back().to = to;
-    hot_.back().started = true;
-    hot_.back().destination = destination;
+    if (!destination) return 0;
+    const TweenHandle h = (next_ += 2) | 1u;
+    FloatLane& f = floats_;
+    f.handle.push_back(h);
+    f.elapsed.push_back(0);
+    f.duration.push_back(std::max(duration, 0.0f));
+    f.from.push_back(from);
+    f.to.push_back(to);
+    f.delay.push_back(0);
+    f.cycle.push_back(0);
+    f.loops.push_back(1);
+    f.ease.push_back(Ease::Linear);
+    f.flags.push_back(0);
+    f.destination.push_back(destination);
+    f.id.emplace_back();
+    f.complete.emplace_back();
     return h;
 }
 
@@ -87,24 +98,48 @@ TweenHandle TweenSystem::delayedCall(float seconds, std::function<void()> call, 
 
 int TweenSystem::find(TweenHandle h) const {
     // Settings follow creation closely, so the newest tweens are searched first.
+    if (h == 0 || inFloatLane(h)) return -1;
     for (size_t i = hot_.size(); i-- > 0;)
         if (hot_[i].handle == h) return hot_[i].dead ? -1 : int(i);
     return -1;
 }
 
+int TweenSystem::findFloat(TweenHandle h) const {
+    if (!inFloatLane(h)) return -1;
+    for (size_t i = floats_.size(); i-- > 0;)
+        if (floats_.handle[i] == h) return (floats_.flags[i] & kDead) ? -1 : int(i);
+    return -1;
+}
+
 bool TweenSystem::setEase(TweenHandle h, Ease ease) {
+    if (const int f = findFloat(h); f >= 0) {
+        floats_.ease[size_t(f)] = ease;
+        return true;
+    }
     const int i = find(h);
     if (i >= 0) hot_[size_t(i)].ease = ease;
     return i >= 0;
 }
 
 bool TweenSystem::setDelay(TweenHandle h, float seconds) {
+    if (const int f = findFloat(h); f >= 0) {
+        floats_.delay[size_t(f)] = std::max(seconds, 0.0f);
+        if (seconds > 0) floats_.flags[size_t(f)] |= kDelayed;
+        else floats_.flags[size_t(f)] &= uint8_t(~kDelayed);
+        return true;
+    }
     const int i = find(h);
     if (i >= 0) hot_[size_t(i)].delay = std::max(seconds, 0.0f);
     return i >= 0;
 }
 
 bool TweenSystem::setLoops(TweenHandle h, int loops, LoopType type) {
+    if (const int f = findFloat(h); f >= 0) {
+        floats_.loops[size_t(f)] = loops < 0 ? -1 : std::max(loops, 1);
+        if (type == LoopType::Yoyo) floats_.flags[size_t(f)] |= kYoyo;
+        else floats_.flags[size_t(f)] &= uint8_t(~kYoyo);
+        return true;
+    }
     const int i = find(h);
     if (i < 0) return false;
     hot_[size_t(i)].loops = loops < 0 ? -1 : std::max(loops, 1);
@@ -113,18 +148,31 @@ bool TweenSystem::setLoops(TweenHandle h, int loops, LoopType type) {
 }
 
 bool TweenSystem::setId(TweenHandle h, std::string id) {
+    if (const int f = findFloat(h); f >= 0) {
+        floats_.id[size_t(f)] = std::move(id);
+        return true;
+    }
     const int i = find(h);
     if (i >= 0) cold_[size_t(i)].id = std::move(id);
     return i >= 0;
 }
 
 bool TweenSystem::setIgnoreTimeScale(TweenHandle h, bool ignore) {
+    if (const int f = findFloat(h); f >= 0) {
+        if (ignore) floats_.flags[size_t(f)] |= kIgnoreTimeScale;
+        else floats_.flags[size_t(f)] &= uint8_t(~kIgnoreTimeScale);
+        return true;
+    }
     const int i = find(h);
     if (i >= 0) hot_[size_t(i)].ignoreTimeScale = ignore;
     return i >= 0;
 }
 
 bool TweenSystem::setOnComplete(TweenHandle h, std::function<void()> call) {
+    if (const int f = findFloat(h); f >= 0) {
+        floats_.complete[size_t(f)] = std::move(call);
+        return true;
+    }
     const int i = find(h);
     if (i < 0) return false;
     if (hot_[size_t(i)].kind == Kind::Call) {
@@ -140,20 +188,23 @@ bool TweenSystem::setOnComplete(TweenHandle h, std::function<void()> call) {
     return true;
 }
 
-bool TweenSystem::isActive(TweenHandle h) const { return find(h) >= 0; }
+bool TweenSystem::isActive(TweenHandle h) const { return find(h) >= 0 || findFloat(h) >= 0; }
 
 float TweenSystem::elapsed(TweenHandle h) const {
+    if (const int f = findFloat(h); f >= 0) return floats_.elapsed[size_t(f)];
     const int i = find(h);
     return i >= 0 ? hot_[size_t(i)].elapsed : 0.0f;
 }
 
 int TweenSystem::completedLoops(TweenHandle h) const {
+    if (const int f = findFloat(h); f >= 0) return floats_.cycle[size_t(f)];
     const int i = find(h);
     return i >= 0 ? hot_[size_t(i)].cycle : 0;
 }
 
 size_t TweenSystem::activeCount() const {
-    return size_t(std::count_if(hot_.begin(), hot_.end(), [](const Hot& h) { return !h.dead; }));
+    return size_t(std::count_if(hot_.begin(), hot_.end(), [](const Hot& h) { return !h.dead; })) +
+           size_t(std::count_if(floats_.flags.begin(), floats_.flags.end(), [](uint8_t f) { return !(f & kDead); }));
 }
 
 void TweenSystem::capture(size_t i) {
@@ -172,11 +223,7 @@ void TweenSystem::capture(size_t i) {
 
 void TweenSystem::apply(size_t i, float e) {
     Hot& h = hot_[i];
-    switch (h.kind) {
-    case Kind::FloatInto: *h.destination = h.from + (h.to - h.from) * e; return;
-    case Kind::Call: return;
-    default: break;
-    }
+    if (h.kind == Kind::Call) return;
     Object* target = cold_[i].target.get();
     const float x = h.from + (h.to - h.from) * e;
     const glm::vec3 v = cold_[i].from3 + (cold_[i].to3 - cold_[i].from3) * e;
@@ -213,9 +260,85 @@ void TweenSystem::finish(size_t i, bool runComplete) {
     call();
 }
 
+namespace {
+
+// Moves a tween's clock on within its cycles; true when its last cycle has ended (the clock
+// then stays at the cycle's end).
+bool advanceCycles(float& elapsed, int& cycle, float length, int loops) {
+    if (length <= 0) return true;
+    while (elapsed >= length) {
+        if (loops > 0 && cycle + 1 >= loops) {
+            elapsed = length;
+            return true;
+        }
+        elapsed -= length;
+        ++cycle;
+    }
+    return false;
+}
+
+float progress(float elapsed, float length, int cycle, bool yoyo) {
+    float p = length > 0 ? elapsed / length : 1.0f;
+    if (yoyo && (cycle & 1)) p = 1.0f - p;
+    return p;
+}
+
+}  // namespace
+
 void TweenSystem::step(float scaled, float unscaled) {
     ++stepping_;
-    const size_t n = hot_.size();  // tweens made during this step start with the next one
+    stepFloats(scaled, unscaled);
+    stepOthers(scaled, unscaled);
+    --stepping_;
+    if (stepping_ == 0 && holes_) compact();
+}
+
+void TweenSystem::stepFloats(float scaled, float unscaled) {
+    const size_t n = floats_.size();  // tweens made during this step start with the next one
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t flags = floats_.flags[i];
+        const float dt = (flags & kIgnoreTimeScale) ? unscaled : scaled;
+        const float elapsed = floats_.elapsed[i] + dt;
+        const float length = floats_.duration[i];
+        // A running tween inside its cycle: everything else (dead, delayed, a cycle ending)
+        // takes the slow path, a few times per tween's life.
+        if ((flags & (kDead | kDelayed)) || !(elapsed < length)) [[unlikely]] {
+            if (!(flags & kDead)) stepFloatSlow(i, dt);
+            continue;
+        }
+        floats_.elapsed[i] = elapsed;
+        float p = elapsed / length;
+        if ((flags & kYoyo) && (floats_.cycle[i] & 1)) p = 1.0f - p;
+        const float from = floats_.from[i];
+        *floats_.destination[i] = from + (floats_.to[i] - from) * evaluateEase(floats_.ease[i], p);
+    }
+}
+
+bool TweenSystem::stepFloatSlow(size_t i, float dt) {
+    FloatLane& f = floats_;
+    if (f.flags[i] & kDelayed) {
+        f.delay[i] -= dt;
+        if (f.delay[i] > 0) return false;
+        dt = -f.delay[i];
+        f.delay[i] = 0;
+        f.flags[i] &= uint8_t(~kDelayed);
+    }
+    float elapsed = f.elapsed[i] + dt;
+    int cycle = f.cycle[i];
+    const bool done = advanceCycles(elapsed, cycle, f.duration[i], f.loops[i]);
+    f.elapsed[i] = elapsed;
+    f.cycle[i] = cycle;
+    const float p = progress(elapsed, f.duration[i], cycle, f.flags[i] & kYoyo);
+    *f.destination[i] = f.from[i] + (f.to[i] - f.from[i]) * evaluateEase(f.ease[i], p);
+    if (done) {
+        f.cycle[i] += 1;
+        finishFloat(i, true);
+    }
+    return true;
+}
+
+void TweenSystem::stepOthers(float scaled, float unscaled) {
+    const size_t n = hot_.size();
     for (size_t i = 0; i < n; ++i) {
         Hot& h = hot_[i];
         if (h.dead) continue;
@@ -231,42 +354,25 @@ void TweenSystem::step(float scaled, float unscaled) {
             h.delay = 0;
         }
         if (!h.started) capture(i);
-        // Locals, so the write through a float pointer below does not force reloads.
         float elapsed = h.elapsed + dt;
         int cycle = h.cycle;
-        const float length = h.duration;
-        bool done = false;
-        if (length <= 0) {
-            done = true;
-        } else {
-            while (elapsed >= length) {
-                if (h.loops > 0 && cycle + 1 >= h.loops) {
-                    elapsed = length;
-                    done = true;
-                    break;
-                }
-                elapsed -= length;
-                ++cycle;
-            }
-        }
+        const bool done = advanceCycles(elapsed, cycle, h.duration, h.loops);
         h.elapsed = elapsed;
         h.cycle = cycle;
-        float p = length > 0 ? elapsed / length : 1.0f;
-        if (h.loopType == LoopType::Yoyo && (cycle & 1)) p = 1.0f - p;
-        const float e = evaluateEase(h.ease, p);
-        if (h.kind == Kind::FloatInto) {
-            const float v = h.from + (h.to - h.from) * e;
-            *h.destination = v;
-        } else {
-            apply(i, e);
-        }
+        apply(i, evaluateEase(h.ease, progress(elapsed, h.duration, cycle, h.loopType == LoopType::Yoyo)));
         if (done) {
             hot_[i].cycle += 1;
             finish(i, true);
         }
     }
-    --stepping_;
-    if (stepping_ == 0 && holes_) compact();
+}
+
+void TweenSystem::finishFloat(size_t i, bool runComplete) {
+    floats_.flags[i] |= kDead;
+    holes_ = true;
+    if (!runComplete || !floats_.complete[i]) return;
+    auto call = std::move(floats_.complete[i]);
+    call();
 }
 
 void TweenSystem::applyAnimation() {
@@ -274,10 +380,21 @@ void TweenSystem::applyAnimation() {
     step(float(t.deltaTime), float(t.unscaledDeltaTime));
 }
 
-int TweenSystem::killWhere(bool complete, const std::function<bool(size_t)>& match) {
+int TweenSystem::killWhere(bool complete, const std::function<bool(size_t)>& match,
+                           const std::function<bool(size_t)>& matchFloat) {
     int count = 0;
+    for (size_t i = 0; i < floats_.size(); ++i) {
+        if ((floats_.flags[i] & kDead) || !matchFloat || !matchFloat(i)) continue;
+        ++count;
+        if (complete) {
+            // A back-and-forth cycle ends where it began.
+            const float p = (floats_.flags[i] & kYoyo) && (floats_.cycle[i] & 1) ? 0.0f : 1.0f;
+            *floats_.destination[i] = floats_.from[i] + (floats_.to[i] - floats_.from[i]) * evaluateEase(floats_.ease[i], p);
+        }
+        finishFloat(i, complete);
+    }
     for (size_t i = 0; i < hot_.size(); ++i) {
-        if (hot_[i].dead || !match(i)) continue;
+        if (hot_[i].dead || !match || !match(i)) continue;
         ++count;
         if (complete) {
             Hot& h = hot_[i];
@@ -287,7 +404,6 @@ int TweenSystem::killWhere(bool complete, const std::function<bool(size_t)>& mat
             }
             if (!h.started) capture(i);
             float p = 1.0f;
-            // A back-and-forth cycle ends where it began.
             if (h.loopType == LoopType::Yoyo && (h.cycle & 1)) p = 0.0f;
             apply(i, evaluateEase(h.ease, p));
         }
@@ -298,20 +414,24 @@ int TweenSystem::killWhere(bool complete, const std::function<bool(size_t)>& mat
 }
 
 int TweenSystem::kill(TweenHandle h, bool complete) {
-    return killWhere(complete, [&](size_t i) { return hot_[i].handle == h; });
+    if (h == 0) return 0;
+    if (inFloatLane(h)) return killWhere(complete, nullptr, [&](size_t i) { return floats_.handle[i] == h; });
+    return killWhere(complete, [&](size_t i) { return hot_[i].handle == h; }, nullptr);
 }
 
 int TweenSystem::killTarget(const Object* target, bool complete) {
     if (!target) return 0;
-    return killWhere(complete, [&](size_t i) { return hot_[i].hasTarget && cold_[i].target.get() == target; });
+    return killWhere(complete, [&](size_t i) { return hot_[i].hasTarget && cold_[i].target.get() == target; }, nullptr);
 }
 
 int TweenSystem::killId(std::string_view id, bool complete) {
-    return killWhere(complete, [&](size_t i) { return cold_[i].id == id; });
+    return killWhere(complete, [&](size_t i) { return cold_[i].id == id; },
+                     [&](size_t i) { return floats_.id[i] == id; });
 }
 
 void TweenSystem::killAll() {
     for (auto& h : hot_) h.dead = true;
+    for (auto& f : floats_.flags) f |= kDead;
     holes_ = true;
     if (stepping_ == 0) compact();
 }
@@ -328,6 +448,32 @@ void TweenSystem::compact() {
     }
     hot_.resize(w);
     cold_.resize(w);
+
+    FloatLane& f = floats_;
+    w = 0;
+    for (size_t r = 0; r < f.size(); ++r) {
+        if (f.flags[r] & kDead) continue;
+        if (w != r) {
+            f.handle[w] = f.handle[r];
+            f.elapsed[w] = f.elapsed[r];
+            f.duration[w] = f.duration[r];
+            f.from[w] = f.from[r];
+            f.to[w] = f.to[r];
+            f.delay[w] = f.delay[r];
+            f.cycle[w] = f.cycle[r];
+            f.loops[w] = f.loops[r];
+            f.ease[w] = f.ease[r];
+            f.flags[w] = f.flags[r];
+            f.destination[w] = f.destination[r];
+            f.id[w] = std::move(f.id[r]);
+            f.complete[w] = std::move(f.complete[r]);
+        }
+        ++w;
+    }
+    auto shrink = [w](auto& v) { v.resize(w); };
+    shrink(f.handle), shrink(f.elapsed), shrink(f.duration), shrink(f.from), shrink(f.to), shrink(f.delay);
+    shrink(f.cycle), shrink(f.loops), shrink(f.ease), shrink(f.flags), shrink(f.destination), shrink(f.id);
+    shrink(f.complete);
     holes_ = false;
 }
 

@@ -72,8 +72,22 @@ public:
     void applyAnimation() override;
 
 private:
-    enum class Kind : uint8_t { FloatInto, Setter, FadeGraphic, FadeSprite, Scale, Move, MoveLocal, Path, Call };
-    // What every step reads, kept small and apart from the rest for the per-frame walk.
+    enum class Kind : uint8_t { Setter, FadeGraphic, FadeSprite, Scale, Move, MoveLocal, Path, Call };
+    // Tweens writing straight into floats live apart, one array per field, so the per-frame
+    // walk over thousands of them touches only what it needs and calls nothing per tween.
+    enum Flag : uint8_t { kDead = 1, kYoyo = 2, kIgnoreTimeScale = 4, kDelayed = 8 };
+    struct FloatLane {
+        std::vector<TweenHandle> handle;
+        std::vector<float> elapsed, duration, from, to, delay;
+        std::vector<int> cycle, loops;
+        std::vector<Ease> ease;
+        std::vector<uint8_t> flags;
+        std::vector<float*> destination;
+        std::vector<std::string> id;
+        std::vector<std::function<void()>> complete;
+        size_t size() const { return handle.size(); }
+    };
+    // Every other kind: one record each, the target and callbacks resolved when it starts.
     struct Hot {
         TweenHandle handle = 0;
         Kind kind = Kind::Call;
@@ -87,7 +101,6 @@ private:
         int cycle = 0;
         float duration = 0, delay = 0, elapsed = 0;
         float from = 0, to = 0;  // value and fade tweens
-        float* destination = nullptr;
     };
     struct Cold {
         Ref<Object> target;
@@ -97,20 +110,30 @@ private:
         std::shared_ptr<const BezierPath> path;
         glm::vec3 from3{0}, to3{0};  // move and scale tweens
     };
+    // Which array a handle lives in: odd handles are float tweens.
+    static bool inFloatLane(TweenHandle h) { return (h & 1u) != 0; }
 
     TweenHandle add(Kind kind, float duration, const Object* target);
     int find(TweenHandle h) const;
+    int findFloat(TweenHandle h) const;
     void capture(size_t i);
     void apply(size_t i, float eased);
     // Ends tween i: marks it dead first so its completion call may freely make or kill tweens.
     void finish(size_t i, bool runComplete);
-    int killWhere(bool complete, const std::function<bool(size_t)>& match);
+    void finishFloat(size_t i, bool runComplete);
+    void stepFloats(float scaled, float unscaled);
+    void stepOthers(float scaled, float unscaled);
+    // The slow path of a float tween: its delay runs, or its last cycle ends.
+    bool stepFloatSlow(size_t i, float dt);
+    int killWhere(bool complete, const std::function<bool(size_t)>& match,
+                  const std::function<bool(size_t)>& matchFloat);
     void compact();
 
     World& world_;
+    FloatLane floats_;
     std::vector<Hot> hot_;
     std::vector<Cold> cold_;
-    TweenHandle next_ = 1;
+    TweenHandle next_ = 0;  // even; each tween takes the next even number, float tweens its odd neighbour
     int stepping_ = 0;
     bool holes_ = false;
 };

@@ -166,7 +166,7 @@ TEST_F(GlesScene, SkeletonPoseWithPageMaterialsAndAnOverride) {
     auto tinted = Material::Copy(*fistPage);
     tinted->setName("tinted fist");
     tinted->setColor({1, 0.5f, 0.5f, 1});
-    anim->customMaterialOverride[fistPage] = tinted;
+    anim->customMaterialOverride()[fistPage] = tinted;
     const golden::Image i = frame();
     EXPECT_EQ(gpu->stats().drawCalls, 2);  // one batch per page material
     EXPECT_TRUE(near(atWorld(i, {-0.6f + 0.1f, -0.2f + 0.6f}), {240, 140, 20, 255})) << "the body's framed page";
@@ -288,7 +288,7 @@ TEST_F(TextScene, MissingFontShaderlessTextAndUntexturedOverride) {
     auto bare = Material::Copy(*fistPage);  // its page texture lost
     bare->setName("bare");
     bare->setMainTexture(nullptr);
-    anim->customMaterialOverride[fistPage] = bare;
+    anim->customMaterialOverride()[fistPage] = bare;
     golden::Image i = frame();
     i = frame();
     EXPECT_EQ(log.count("gles: UI text 'orphan' names font 'NoSuchFont', which the font lookup does not find; not drawn"), 1u);

@@ -15,10 +15,20 @@ struct Fader : Component {
 public:
     float alpha = 0;
     glm::vec3 offset{0.0f};
+    Color tint{1, 1, 1, 1};
+    std::string label;
+    // What the hook saw: the frame it ran in and the alpha already written.
+    std::vector<std::pair<int64_t, float>> hooks;
+    void onAnimatedValuesApplied() override { hooks.emplace_back(world()->time().frameCount, alpha); }
 };
 const ClassInfo& Fader::staticClass() {
-    static const ClassInfo& c =
-        ClassBuilder<Fader>("Fader").field("alpha", &Fader::alpha).field("offset", &Fader::offset).done();
+    static const ClassInfo& c = ClassBuilder<Fader>("Fader")
+                                    .base<Component>()
+                                    .field("alpha", &Fader::alpha)
+                                    .field("offset", &Fader::offset)
+                                    .field("tint", &Fader::tint)
+                                    .field("label", &Fader::label)
+                                    .done();
     return c;
 }
 
@@ -36,7 +46,10 @@ struct AnimationTest : ::testing::Test {
         c->addEvent({1.0f, "AnimationEventFunc", "end"});
         return c;
     }
-    void SetUp() override { obj->addComponent<Recorder>()->log = &log; }
+    void SetUp() override {
+        Fader::staticClass();  // clips name it before any Fader exists
+        obj->addComponent<Recorder>()->log = &log;
+    }
     void make(WrapMode wrap) {
         player = obj->addComponent<AnimationPlayer>();
         player->addClip(clip(wrap));
@@ -95,6 +108,104 @@ TEST_F(AnimationTest, CurvesDriveRegisteredFields) {
     world.runFrames(3);
     EXPECT_FLOAT_EQ(fader->alpha, 1.0f);
     EXPECT_TRUE(player->isPlaying());
+}
+
+// Cubic alpha 0 -> 1 leaving with slope 0 and arriving with slope 3; the tint held, then
+// straight; the offset straight between three keys.
+const char* kGlowClip = R"({"name": "glow", "length": 2, "wrap": "clamp",
+  "curves": [
+    {"path": "glow", "component": "Fader", "field": "alpha",
+     "keys": [{"time": 0, "value": 0, "mode": "cubic", "out": 0}, {"time": 2, "value": 1, "in": 3}]},
+    {"path": "glow", "component": "Fader", "field": "tint",
+     "keys": [{"time": 0, "value": [1, 0, 0, 1], "mode": "constant"},
+              {"time": 1, "value": [0, 0, 1, 1]}, {"time": 2, "value": [0, 1, 1, 0]}]},
+    {"path": "glow", "component": "Fader", "field": "offset",
+     "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [2, 4, 6]}, {"time": 2, "value": [2, 0, 6]}]}]})";
+
+TEST_F(AnimationTest, JsonClipKeysFloatColourAndVectorAtKeysAndBetween) {
+    std::string error;
+    auto c = AnimationClip::Parse(kGlowClip, "ui/glow.anim.json", &error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->name(), "glow");
+    auto* fader = world.createObject("glow", obj)->addComponent<Fader>();
+    player = obj->addComponent<AnimationPlayer>();
+    player->playAutomatically = false;
+    player->addClip(c);
+    ASSERT_TRUE(player->play("glow"));
+    struct Row {
+        float time;
+        Color tint;
+        glm::vec3 offset;
+    };
+    const Row rows[] = {
+        {0.0f, {1, 0, 0, 1}, {0, 0, 0}},
+        {0.5f, {1, 0, 0, 1}, {1, 2, 3}},
+        {1.0f, {0, 0, 1, 1}, {2, 4, 6}},
+        {1.5f, {0, 0.5f, 1, 0.5f}, {2, 2, 6}},
+        {2.0f, {0, 1, 1, 0}, {2, 0, 6}},
+    };
+    float at = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.time);
+        player->advance(r.time - at);
+        at = r.time;
+        // Hermite over the 2 s span: end value 1 with arrival slope 3 per second.
+        const float u = r.time / 2;
+        const float hermite = (3 * u * u - 2 * u * u * u) + (u * u * u - u * u) * 2 * 3;
+        EXPECT_NEAR(fader->alpha, hermite, 1e-5f);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(fader->tint[k], r.tint[k], 1e-5f) << k;
+        EXPECT_NEAR(glm::distance(fader->offset, r.offset), 0.0f, 1e-5f);
+    }
+}
+
+TEST_F(AnimationTest, HookRunsOncePerFrameAfterEveryWrite) {
+    std::string error;
+    auto c = AnimationClip::Parse(kGlowClip, "glow.anim.json", &error);
+    ASSERT_TRUE(c) << error;
+    auto* glow = world.createObject("glow", obj);
+    auto* fader = glow->addComponent<Fader>();
+    player = obj->addComponent<AnimationPlayer>();
+    player->addClip(c);
+    player->play();
+    // A second player keying the same component in the same frame adds no second hook.
+    auto* second = obj->addComponent<AnimationPlayer>();
+    second->addClip(c);
+    second->play();
+    world.runFrames(2);  // 0.5 s
+    ASSERT_EQ(fader->hooks.size(), 2u);
+    EXPECT_EQ(fader->hooks[0].first + 1, fader->hooks[1].first);
+    EXPECT_FLOAT_EQ(fader->hooks[1].second, fader->alpha);
+    player->stop();
+    second->stop();
+    world.runFrames(2);
+    EXPECT_EQ(fader->hooks.size(), 2u);  // nothing written, no hook
+}
+
+TEST(AnimationClipFile, BadCurvesAreErrorsNamingClipComponentAndField) {
+    Fader::staticClass();
+    struct Row {
+        const char* curve;
+        const char* expect;
+    };
+    const Row rows[] = {
+        {R"({"component": "Fader", "field": "alhpa", "keys": []})", "animation clip 'pulse': component 'Fader' has no field 'alhpa'"},
+        {R"({"component": "Fader", "field": "tint.q", "keys": []})", "component 'Fader' has no field 'tint.q'"},
+        {R"({"component": "Fadr", "field": "alpha", "keys": []})", "unknown component 'Fadr' (field 'alpha')"},
+        {R"({"component": "Fader", "field": "label", "keys": []})", "field 'label' is a string"},
+        {R"({"component": "Fader", "field": "tint", "keys": [{"time": 0, "value": [1, 2]}]})", "Fader.tint: value must be 4 numbers"},
+        {R"({"component": "Fader", "field": "alpha", "keys": [{"time": 1, "value": 0}, {"time": 0, "value": 1}]})",
+         "Fader.alpha: key times must not decrease"},
+        {R"({"component": "Fader", "field": "alpha", "keys": [{"time": 0, "value": 0, "mode": "smooth"}]})",
+         "mode must be"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.curve);
+        std::string error;
+        const std::string json = std::string(R"({"name": "pulse", "curves": [)") + r.curve + "]}";
+        EXPECT_FALSE(AnimationClip::Parse(json, "pulse.anim.json", &error));
+        EXPECT_NE(error.find(r.expect), std::string::npos) << error;
+        EXPECT_NE(error.find("pulse"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

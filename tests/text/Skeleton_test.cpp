@@ -3,13 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/core/LogConsole.h"
 #include "engine/core/World.h"
+#include "engine/io/AssetBundle.h"
+#include "engine/scene/TemplateLoader.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "tests/support/ZipWriter.h"
 
 namespace {
 
@@ -122,7 +133,7 @@ TEST(Skeleton, ComponentMeshesEachFrameWithPageMaterialOverrides) {
     EXPECT_EQ(page->mainTexture(), data->atlas.pages[0].texture.get());
     EXPECT_EQ(renderer->sharedMaterial(), page);
     auto replacement = Material::Copy(*page);
-    skel->customMaterialOverride[page] = replacement;
+    skel->customMaterialOverride()[page] = replacement;
     world.runFrame();
     EXPECT_EQ(renderer->sharedMaterial(), replacement.get());
 }
@@ -157,6 +168,144 @@ TEST(Skeleton, BadFilesAreErrorsNamingThem) {
     EXPECT_FALSE(SkeletonAtlas::Parse(kAtlas, "hero.atlas.json", a, [](std::string_view) { return nullptr; }, &error));
     EXPECT_NE(error.find("atlas page 'hero.png' is missing"), std::string::npos) << error;
     EXPECT_NE(error.find("hero.atlas.json"), std::string::npos);
+}
+
+// The atlas page: a 64 x 64 picture of the test's own, not the demo's art.
+std::string pagePng() {
+    const std::vector<uint8_t> px(64u * 64u * 4u, 200);
+    const auto bytes = engine::Texture::EncodePng(64, 64, px);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string withAtlasKey(const std::string& atlasPath) {
+    std::string json = kSkeleton;
+    return "{\"atlas\": \"" + atlasPath + "\"," + json.substr(json.find('{') + 1);
+}
+
+// A template with each skeleton component, all taking the bundle's skeleton.
+const char* kTemplate = R"({"name": "Hero", "components": [
+    {"type": "SkeletonAnimation", "fields": {"skeletonDataAsset": "assets/hero.skel.json", "animationName": "wave"}},
+    {"type": "MeshRenderer"}],
+  "children": [
+    {"name": "Ui", "components": [{"type": "RectTransform"}, {"type": "Canvas"},
+       {"type": "SkeletonGraphic", "fields": {"skeletonDataAsset": "assets/hero.skel.json", "animationName": "wave"}}]},
+    {"name": "Driven", "components": [
+       {"type": "SkeletonAnimator", "fields": {"skeletonDataAsset": "assets/hero.skel.json", "animationName": "wave"}},
+       {"type": "AnimationPlayer", "fields": {"clip": "assets/drive.anim.json"}}]}]})";
+
+// The clip keys the driven skeleton's time: 0 -> 2 s over 1 s of playback.
+const char* kDriveClip = R"({"length": 1, "curves": [{"component": "SkeletonAnimator", "field": "animationTime",
+    "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 2}]}]})";
+
+TEST(Skeleton, FilesLoadFromBundlesIntoTemplatesOfEveryVariant) {
+    registerEngineIoClasses();
+    World world;
+    world.makeCurrent();
+    static_cast<FixedStepClock&>(world.clock()).setStep(0.1);
+    std::string error;
+    auto bundle = AssetBundle::loadFromMemory(
+        testsupport::makeZip({{"assets/hero.skel.json", withAtlasKey("hero.skelatlas.json")},
+                              {"assets/hero.skelatlas.json", kAtlas},
+                              {"assets/hero.png", pagePng()},
+                              {"assets/drive.anim.json", kDriveClip},
+                              {"assets/hero.template.json", kTemplate}}),
+        "hero", &error);
+    ASSERT_TRUE(bundle) << error;
+    auto data = bundle->loadAsset<SkeletonData>("assets/hero.skel.json");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->atlas.pages[0].texture->width(), 64);
+    auto t = bundle->loadAsset<Template>("assets/hero.template.json");
+    ASSERT_TRUE(t);
+    SceneObject* hero = t->Instantiate(world);
+    world.runFrames(5);  // 0.5 s: the first frame takes the data and steps too
+
+    const int arm = data->findBone("arm");
+    auto* world3d = hero->getComponent<SkeletonAnimation>();
+    ASSERT_TRUE(world3d->skeleton());
+    EXPECT_NEAR(world3d->skeleton()->bones[size_t(arm)].worldPosition().x, 12.0f, 1e-3f);
+    EXPECT_EQ(hero->getComponent<MeshFilter>()->sharedMesh->vertices.size(), 8u);
+
+    auto* ui = hero->find("Ui")->getComponent<SkeletonGraphic>();
+    ASSERT_TRUE(ui->skeleton());
+    EXPECT_NEAR(ui->skeleton()->bones[size_t(arm)].worldPosition().x, 12.0f, 1e-3f);
+    SpriteGeometry g;
+    ui->buildGeometry(g);
+    EXPECT_EQ(g.quadCount(), 2u);
+    EXPECT_EQ(ui->mainTexture(), data->atlas.pages[0].texture.get());
+    EXPECT_TRUE(ui->canvas());
+
+    // 0.5 s of playback: the clip wrote time 1.0, one whole loop of "wave", so the pose is at 0.
+    auto* driven = hero->find("Driven")->getComponent<SkeletonAnimator>();
+    ASSERT_TRUE(driven->skeleton());
+    EXPECT_NEAR(driven->animationTime, 1.0f, 1e-4f);
+    EXPECT_NEAR(driven->skeleton()->bones[size_t(arm)].worldPosition().x, 10.0f, 1e-3f);
+    world.runFrames(1);  // time 1.2 -> wave at 0.2: root 0.8 along, arm turned 18 degrees
+    const auto& b = driven->skeleton()->bones;
+    EXPECT_NEAR(b[size_t(data->findBone("root"))].worldPosition().x, 0.8f, 1e-3f);
+    EXPECT_NEAR(b[size_t(arm)].worldPosition().x, 10.8f, 1e-3f);
+    const int hand = data->findBone("hand");
+    const float r = glm::radians(18.0f);
+    EXPECT_NEAR(b[size_t(hand)].worldPosition().x, 10.8f + 10 * std::cos(r), 1e-3f);
+    EXPECT_NEAR(b[size_t(hand)].worldPosition().y, 10 * std::sin(r), 1e-3f);
+}
+
+TEST(Skeleton, BundleFilesWithBadPartsAreErrorsNamingTheAsset) {
+    struct Row {
+        const char* what;
+        testsupport::ZipEntries entries;
+        const char* expect;
+    };
+    const std::string cycle = R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b", "parent": "a"}]})";
+    const Row rows[] = {
+        {"atlas file missing", {{"assets/hero.skel.json", kSkeleton}}, "skeleton 'assets/hero.skel.json': atlas 'hero.skelatlas.json' is missing"},
+        {"atlas page missing", {{"assets/hero.skel.json", kSkeleton}, {"assets/hero.skelatlas.json", kAtlas}},
+         "atlas page 'hero.png' is missing"},
+        {"bone cycle", {{"assets/hero.skel.json", cycle}, {"assets/hero.skelatlas.json", kAtlas}, {"assets/hero.png", pagePng()}},
+         "parent cycle"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto bundle = AssetBundle::loadFromMemory(testsupport::makeZip(r.entries), "bad");
+        ASSERT_TRUE(bundle);
+        LogCapture log;
+        EXPECT_FALSE(bundle->loadAsset<SkeletonData>("assets/hero.skel.json"));
+        EXPECT_TRUE(log.containsSubstring(r.expect)) << testing::PrintToString(log.texts());
+        EXPECT_TRUE(log.containsSubstring("hero.s")) << testing::PrintToString(log.texts());
+    }
+}
+
+TEST(Skeleton, SlotMaterialsSplitTheMeshIntoDrawParts) {
+    World world;
+    world.makeCurrent();
+    auto data = SkeletonData::Parse(kSkeleton, "hero.skel.json", atlas(), nullptr);
+    ASSERT_TRUE(data);
+    SceneObject* o = world.createObject("hero");
+    auto* renderer = o->addComponent<MeshRenderer>();
+    auto* skel = o->addComponent<SkeletonAnimation>();
+    skel->setData(data);
+    ASSERT_EQ(skel->parts().size(), 1u);  // both slots on page 0
+    EXPECT_EQ(skel->parts()[0].indexCount, 12);
+
+    auto glow = Material::Copy(*skel->pageMaterial(0));
+    skel->customSlotMaterials()["fist"] = glow;
+    skel->advance(0);
+    ASSERT_EQ(skel->parts().size(), 2u);
+    EXPECT_EQ(skel->parts()[0].firstIndex, 0);
+    EXPECT_EQ(skel->parts()[0].indexCount, 6);
+    EXPECT_EQ(skel->parts()[1].firstIndex, 6);
+    EXPECT_EQ(skel->parts()[1].material, glow);
+    ASSERT_EQ(renderer->sharedMaterials().size(), 2u);
+    EXPECT_EQ(renderer->sharedMaterials()[1], glow);
+
+    // A slot material beats the page override; the other slot takes the override.
+    auto replacement = Material::Copy(*skel->pageMaterial(0));
+    skel->customMaterialOverride()[skel->pageMaterial(0)] = replacement;
+    skel->advance(0);
+    EXPECT_EQ(renderer->sharedMaterials()[0], replacement);
+    EXPECT_EQ(renderer->sharedMaterials()[1], glow);
+    skel->customSlotMaterials().clear();
+    skel->advance(0);
+    EXPECT_EQ(renderer->sharedMaterials().size(), 1u);
 }
 
 }  // namespace

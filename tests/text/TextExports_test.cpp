@@ -145,6 +145,27 @@ TEST_F(TextExports, SkeletonFromLua) {
     )lua");
     world.runFrames(10);  // 1 s: two loops
     run(R"lua(assert(#events == 2 and events[1] == "spin" and completes == 2, #events .. " " .. completes))lua");
+
+    // Frozen on the first frame as a theme effect does it: track time and time scale to 0.
+    run(R"lua(
+        local s = Host.SceneObject.Find("hero"):GetComponent(Host.SkeletonAnimation)
+        s:SetTrackTime(0, 0)
+        s:SetTrackTimeScale(0, 0)
+        assert(s.skeletonData.slotCount == 1 and s.skeletonData.animationNames[1] == "idle")
+        s:SetSlotMaterial("s", Host.Material.Copy(s:PageMaterial(0)))
+        local ok, err = pcall(s.SetSlotMaterial, s, "ghost", s:PageMaterial(0))
+        assert(not ok and err:find("no slot 'ghost'"), err)
+        local bad = pcall(Host.AnimationClip.Parse, '{"curves": [{"component": "SkeletonAnimation", "field": "nope", "keys": []}]}', "x")
+        assert(not bad)
+    )lua");
+    world.runFrames(3);
+    run(R"lua(
+        local s = Host.SceneObject.Find("hero"):GetComponent(Host.SkeletonAnimation)
+        assert(s:GetCurrent(0).trackTime == 0)
+    )lua");
+    auto* skel = world.findObject("hero")->getComponent<engine::SkeletonAnimation>();
+    ASSERT_EQ(skel->parts().size(), 1u);
+    EXPECT_NE(skel->parts()[0].material.get(), skel->pageMaterial(0));
 }
 
 }  // namespace

@@ -370,6 +370,19 @@ TEST_F(ContentBuild, BadInputIsAClearErrorAndLeavesNoScratchFiles) {
              c.write("Lua/Lobby.scene.json", R"({"roots": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})");
          },
          "lobby.scene.json does not load as SceneAsset"},
+        {"skeleton whose atlas page is missing",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/hero.skel.json", R"({"bones": [{"name": "root"}]})");
+             c.write("Lua/hero.skelatlas.json", R"({"pages": [{"file": "hero.png", "regions": []}]})");
+         },
+         "hero.skel.json does not load as SkeletonData: skeleton 'assets/resourceabs/lua/hero.skel.json': atlas "
+         "'hero.skelatlas.json' is missing: assets/resourceabs/lua/hero.skelatlas.json: atlas page 'hero.png' is missing"},
+        {"clip keying an unknown field",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/glow.anim.json", R"({"curves": [{"component": "SpriteRenderer", "field": "colour", "keys": []}]})");
+         },
+         "glow.anim.json does not load as AnimationClip: animation clip 'assets/resourceabs/lua/glow.anim.json': component "
+         "'SpriteRenderer' has no field 'colour'"},
         {"blank package id", [](TestFolder&, tools::BuildOptions& o) { o.packageId = " "; }, "no package identifier"},
     };
     for (const auto& r : rows) {
