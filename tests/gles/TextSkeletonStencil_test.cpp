@@ -173,6 +173,20 @@ TEST_F(GlesScene, SkeletonPoseWithPageMaterialsAndAnOverride) {
     EXPECT_GOLDEN("skeleton-pose-half-second", i);
 }
 
+// A slot's own material wins over its page's and is what the slot is drawn with.
+TEST_F(GlesScene, SkeletonSlotMaterialIsDrawn) {
+    SkeletonAnimation* anim = addHero(world, texture);
+    ASSERT_TRUE(anim);
+    auto green = Material::Copy(*anim->pageMaterial(0));
+    green->setName("green body");
+    green->setColor({0, 1, 0, 1});
+    anim->instance().customSlotMaterials["body"] = green;
+    anim->advance(0);  // rebuilds the parts
+    const golden::Image i = frame();
+    EXPECT_EQ(gpu->stats().drawCalls, 2);  // the body's own material, the fist's page
+    EXPECT_TRUE(near(atWorld(i, {-0.6f + 0.1f, -0.2f + 0.6f}), {0, 140, 0, 255})) << "the body through its slot's material";
+}
+
 // A rect mask cuts the image and the text under it at its edges; a sibling outside the mask
 // is drawn whole.
 TEST_F(TextScene, RectMaskClipsImageAndText) {

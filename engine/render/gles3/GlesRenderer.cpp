@@ -533,8 +533,8 @@ private:
         } else if (auto* mr = dynamic_cast<MeshRenderer*>(&r)) {
             Mesh* mesh = mr->mesh();
             if (!mesh) return;
-            if (auto* skeleton = r.sceneObject()->getComponent<SkeletonAnimation>(); skeleton && !skeleton->quadPages().empty()) {
-                addSkeleton(*skeleton, *mesh, m, key);
+            if (SkeletonInstance* skeleton = skeletonOf(*r.sceneObject()); skeleton && !skeleton->parts().empty()) {
+                addSkeleton(*skeleton, *mesh, m, key, glm::vec4(1.0f));
                 return;
             }
             if (!addMesh(*mesh, m, *material)) return;
@@ -575,28 +575,36 @@ private:
         return true;
     }
 
-    // One quad per attachment, each with its page's material (or that material's override);
-    // neighbouring quads of one material share a batch.
-    void addSkeleton(SkeletonAnimation& skeleton, const Mesh& mesh, const glm::mat4& m, BatchKey key) {
+    static SkeletonInstance* skeletonOf(SceneObject& o) {
+        if (auto* a = o.getComponent<SkeletonAnimation>()) return &a->instance();
+        if (auto* a = o.getComponent<SkeletonAnimator>()) return &a->instance();
+        return nullptr;
+    }
+
+    // The skeleton's mesh by its draw parts: each run of quads with its material (the page's,
+    // its override, or the slot's own); neighbouring parts of one material share a batch.
+    void addSkeleton(const SkeletonInstance& skeleton, const Mesh& mesh, const glm::mat4& m, BatchKey key, glm::vec4 tint) {
         if (!indicesInRange(mesh, *key.material)) return;
         const uint32_t base = uint32_t(vertices_.size());
         addVertices(mesh, m);
-        const std::vector<int>& pages = skeleton.quadPages();
-        const size_t quads = std::min(pages.size(), mesh.triangles.size() / 6);
+        if (tint != glm::vec4(1.0f))
+            for (size_t i = base; i < vertices_.size(); ++i) vertices_[i].color *= tint;
         const Material* fallback = key.material;
         const Material* last = nullptr;
-        for (size_t q = 0; q < quads; ++q) {
-            const Material* material = skeleton.pageMaterial(pages[q]);
-            if (!material) material = fallback;
+        key.mainTexture = nullptr;  // each part's material brings its page
+        for (const SkeletonInstance::DrawPart& part : skeleton.parts()) {
+            const Material* material = part.material ? part.material.get() : fallback;
             if (material != last) {
                 key.program = variants_.programFor(*material);
                 key.material = material;
                 key.depth = material->renderQueue() < 2500;
                 last = material;
             }
-            if (!key.program) continue;
-            for (size_t k = 0; k < 6; ++k) indices_.push_back(base + uint32_t(mesh.triangles[q * 6 + k]));
-            joinBatch(key, 6);
+            if (!key.program || part.indexCount <= 0 || part.firstIndex < 0 ||
+                size_t(part.firstIndex) + size_t(part.indexCount) > mesh.triangles.size())
+                continue;
+            for (int k = 0; k < part.indexCount; ++k) indices_.push_back(base + uint32_t(mesh.triangles[size_t(part.firstIndex + k)]));
+            joinBatch(key, uint32_t(part.indexCount));
         }
     }
 
@@ -700,6 +708,10 @@ private:
         key.clipped = g.clipRect(key.clip);
         if (auto* t = dynamic_cast<Text*>(&g)) {
             addText(*t, key);
+            return;
+        }
+        if (auto* sk = dynamic_cast<SkeletonGraphic*>(&g); sk && !sk->instance().parts().empty()) {
+            addSkeleton(sk->instance(), sk->mesh(), g.transform()->localToWorldMatrix(), key, g.color);
             return;
         }
         g.buildGeometry(uiGeometry_);
