@@ -65,12 +65,16 @@ AssetBundle::~AssetBundle() {
 size_t AssetBundle::openCount() { return openBundles.load(); }
 
 std::shared_ptr<AssetBundle> AssetBundle::fromArchive(zip* archive, std::string path,
-                                                     std::shared_ptr<const void> backing) {
+                                                     std::shared_ptr<const void> backing, void* mapped,
+                                                     size_t mappedSize) {
     auto b = std::shared_ptr<AssetBundle>(new AssetBundle());
     b->archive_ = archive;
     ++openBundles;
     b->path_ = std::move(path);
     b->memory_ = std::move(backing);
+    b->mapped_ = mapped;
+    b->mappedSize_ = mappedSize;
+    b->noteMappedRead(kMappedBytesKept);  // the central directory was read
     b->setName(std::filesystem::path(b->path_).filename().string());
     const zip_int64_t n = zip_get_num_entries(archive, 0);
     b->names_.reserve(static_cast<size_t>(std::max<zip_int64_t>(n, 0)));
@@ -107,6 +111,8 @@ AssetBundle::Opened AssetBundle::openFile(const std::string& path) {
     zip_error_init(&err);
     zip_source_t* src = zip_source_buffer_create(bytes, size, 0, &err);
     out.archive = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
+    out.mapped = bytes;
+    out.mappedSize = size;
     if (!out.archive) {
         if (src) zip_source_free(src);
         out.backing.reset();
@@ -116,13 +122,21 @@ AssetBundle::Opened AssetBundle::openFile(const std::string& path) {
     return out;
 }
 
+void AssetBundle::noteMappedRead(size_t bytes) const {
+    if (!mapped_) return;
+    mappedRead_ += bytes;
+    if (mappedRead_ < kMappedBytesKept) return;
+    mappedRead_ = 0;
+    ::madvise(mapped_, mappedSize_, MADV_DONTNEED);  // a read-only file mapping: nothing is lost
+}
+
 std::shared_ptr<AssetBundle> AssetBundle::loadFromFile(const std::string& path, std::string* error) {
     Opened o = openFile(path);
     if (!o.archive) {
         if (error) *error = std::move(o.error);
         return nullptr;
     }
-    return fromArchive(o.archive, path, std::move(o.backing));
+    return fromArchive(o.archive, path, std::move(o.backing), o.mapped, o.mappedSize);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::loadFromMemory(std::string bytes, std::string name, std::string* error) {
@@ -203,6 +217,7 @@ std::optional<std::string> AssetBundle::readBytes(std::string_view assetPath, st
         out.append(chunk, static_cast<size_t>(got));
     }
     zip_fclose(f);
+    noteMappedRead(static_cast<size_t>((st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : total));
     if (total != st.size)
         return fail("is damaged: it declares " + std::to_string(st.size) + " bytes and inflates to " +
                     std::to_string(total));
@@ -288,6 +303,7 @@ void AssetBundle::unload(bool unloadAllLoadedObjects) {
         --openBundles;
     }
     memory_.reset();
+    mapped_ = nullptr;
 }
 
 void AssetBundle::releaseUnusedAssets() {
@@ -311,7 +327,7 @@ AssetBundleOpenOperation::~AssetBundleOpenOperation() {
 void AssetBundleOpenOperation::collect() const {
     auto o = pending_.get();
     collected_ = true;
-    if (o.archive) bundle_ = AssetBundle::fromArchive(o.archive, path_, std::move(o.backing));
+    if (o.archive) bundle_ = AssetBundle::fromArchive(o.archive, path_, std::move(o.backing), o.mapped, o.mappedSize);
     else error_ = std::move(o.error);
 }
 

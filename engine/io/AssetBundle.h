@@ -84,16 +84,27 @@ private:
     struct Opened {
         zip* archive = nullptr;
         std::shared_ptr<const void> backing;  // the bytes the archive reads; kept while it is open
+        void* mapped = nullptr;                // the file mapping among them, if any
+        size_t mappedSize = 0;
         std::string error;
     };
     static Opened openFile(const std::string& path);
     static std::shared_ptr<AssetBundle> fromArchive(zip* archive, std::string path,
-                                                    std::shared_ptr<const void> backing);
+                                                    std::shared_ptr<const void> backing, void* mapped = nullptr,
+                                                    size_t mappedSize = 0);
+    // Pages of the mapping read for entries leave the process's resident set once this many
+    // bytes were read (they stay in the page cache): reading every entry of large bundles
+    // must not grow the memory the process holds.
+    static constexpr size_t kMappedBytesKept = size_t(64) << 10;
+    void noteMappedRead(size_t bytes) const;
     friend class AssetBundleOpenOperation;
 
     zip* archive_ = nullptr;
     std::string path_;
     std::shared_ptr<const void> memory_;  // the bytes the archive reads: a file mapping or a string
+    void* mapped_ = nullptr;
+    size_t mappedSize_ = 0;
+    mutable size_t mappedRead_ = 0;  // bytes of the mapping read since its pages were last let go
     std::vector<std::string> names_;
     mutable std::unique_ptr<FragmentIndex> fragments_;  // over names_, made when first asked
     struct Entry {
