@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <fstream>
@@ -33,11 +34,26 @@ std::unique_ptr<httplib::Server> makeDevServer(const DevListenOptions& listen, s
 }
 
 int bindDevServer(httplib::Server& server, const DevListenOptions& listen, std::string* error) {
+    // The library listens with a backlog of 5, compiled in. A client opening its connections
+    // per host at once then overflows the accept queue whenever the accept loop is slow to
+    // run; the kernel drops the SYN and the client retries a second later. Listening again
+    // on the bound socket only raises the backlog.
+    int listenFd = -1;
+    server.set_socket_options([&listenFd](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenFd = sock;
+    });
     const int port = listen.port == 0 ? server.bind_to_any_port(listen.host.c_str())
                      : server.bind_to_port(listen.host.c_str(), listen.port) ? listen.port
                                                                              : -1;
+    server.set_socket_options([](socket_t) {});
     if (port <= 0) {
         *error = "cannot listen on " + listen.host + ":" + std::to_string(listen.port);
+        return -1;
+    }
+    if (listenFd < 0 || ::listen(listenFd, SOMAXCONN) != 0) {
+        *error = "cannot raise the listen backlog on " + listen.host + ":" + std::to_string(port);
         return -1;
     }
     return port;

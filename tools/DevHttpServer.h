@@ -18,7 +18,9 @@ struct DevListenOptions {
 // A server for `listen` (TCP_NODELAY on: otherwise every request on a reused connection waits
 // for the peer's delayed ACK); none with `error` set when the certificate or key is unusable.
 std::unique_ptr<httplib::Server> makeDevServer(const DevListenOptions& listen, std::string* error);
-// Binds `server` as `listen` says; the port it got, or -1 with `error` set.
+// Binds `server` as `listen` says, with a full-size accept queue (SO_REUSEADDR, not the
+// library's SO_REUSEPORT, so no second server can share the port); the port it got, or -1
+// with `error` set.
 int bindDevServer(httplib::Server& server, const DevListenOptions& listen, std::string* error);
 // "http://host:port" or "https://host:port".
 std::string devServerUrl(const DevListenOptions& listen, int port);

@@ -116,14 +116,21 @@ void BM_BundleLoadAssetFirst(benchmark::State& state) {
 }
 BENCHMARK(BM_BundleLoadAssetFirst)->Arg(1000)->Arg(100000);
 
-// Open a 100,000-asset bundle and load every asset once by fragment, in shuffled order.
+// Open a 100,000-asset bundle and load every asset once by fragment, in shuffled order. The
+// previous round's bundle is unloaded before the clock starts; the counters split the time
+// into the open and the loads (the first of which builds the fragment index).
 void BM_ManagerLoadEveryAssetOnce(benchmark::State& state) {
     auto& f = fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        f.manager->UnLoadBundle("lumora", true);
         const auto start = std::chrono::steady_clock::now();
-        f.reopen();
+        f.manager->SaveBundleToDic("lumora", engine::AssetBundle::loadFromFile(f.path));
+        const auto opened = std::chrono::steady_clock::now();
         for (const auto& k : f.fragments) benchmark::DoNotOptimize(f.manager->LoadAsset("lumora", k));
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.counters["open_ms"] = std::chrono::duration<double, std::milli>(opened - start).count();
+        state.counters["loads_ms"] = std::chrono::duration<double, std::milli>(end - opened).count();
     }
 }
 BENCHMARK(BM_ManagerLoadEveryAssetOnce)->Arg(100000)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);

@@ -2,11 +2,16 @@
 // on demand; loaded assets are kept per path and type so a second load returns the same object.
 #include "engine/io/AssetBundle.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 
 #include "engine/core/AsciiText.h"
@@ -60,12 +65,16 @@ AssetBundle::~AssetBundle() {
 size_t AssetBundle::openCount() { return openBundles.load(); }
 
 std::shared_ptr<AssetBundle> AssetBundle::fromArchive(zip* archive, std::string path,
-                                                     std::unique_ptr<std::string> keepBytes) {
+                                                     std::shared_ptr<const void> backing, void* mapped,
+                                                     size_t mappedSize) {
     auto b = std::shared_ptr<AssetBundle>(new AssetBundle());
     b->archive_ = archive;
     ++openBundles;
     b->path_ = std::move(path);
-    b->memory_ = std::move(keepBytes);
+    b->memory_ = std::move(backing);
+    b->mapped_ = mapped;
+    b->mappedSize_ = mappedSize;
+    b->noteMappedRead(kMappedBytesKept);  // the central directory was read
     b->setName(std::filesystem::path(b->path_).filename().string());
     const zip_int64_t n = zip_get_num_entries(archive, 0);
     b->names_.reserve(static_cast<size_t>(std::max<zip_int64_t>(n, 0)));
@@ -78,19 +87,61 @@ std::shared_ptr<AssetBundle> AssetBundle::fromArchive(zip* archive, std::string 
     return b;
 }
 
+AssetBundle::Opened AssetBundle::openFile(const std::string& path) {
+    Opened out;
+    void* bytes = MAP_FAILED;
+    size_t size = 0;
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            size = static_cast<size_t>(st.st_size);
+            bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        }
+        ::close(fd);  // the mapping holds the file
+    }
+    if (bytes == MAP_FAILED) {
+        // Nothing to map (missing, empty, not a file): the library's own open says why.
+        int code = 0;
+        out.archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+        if (!out.archive) out.error = "AssetBundle: cannot open '" + path + "': " + zipErrorText(code);
+        return out;
+    }
+    out.backing = std::shared_ptr<const void>(bytes, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(bytes, size, 0, &err);
+    out.archive = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
+    out.mapped = bytes;
+    out.mappedSize = size;
+    if (!out.archive) {
+        if (src) zip_source_free(src);
+        out.backing.reset();
+        out.error = "AssetBundle: cannot open '" + path + "': " + zipErrorText(zip_error_code_zip(&err));
+    }
+    zip_error_fini(&err);
+    return out;
+}
+
+void AssetBundle::noteMappedRead(size_t bytes) const {
+    if (!mapped_) return;
+    mappedRead_ += bytes;
+    if (mappedRead_ < kMappedBytesKept) return;
+    mappedRead_ = 0;
+    ::madvise(mapped_, mappedSize_, MADV_DONTNEED);  // a read-only file mapping: nothing is lost
+}
+
 std::shared_ptr<AssetBundle> AssetBundle::loadFromFile(const std::string& path, std::string* error) {
-    int code = 0;
-    zip* z = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (!z) {
-        if (error) *error = "AssetBundle: cannot open '" + path + "': " + zipErrorText(code);
+    Opened o = openFile(path);
+    if (!o.archive) {
+        if (error) *error = std::move(o.error);
         return nullptr;
     }
-    return fromArchive(z, path, nullptr);
+    return fromArchive(o.archive, path, std::move(o.backing), o.mapped, o.mappedSize);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::loadFromMemory(std::string bytes, std::string name, std::string* error) {
     // The archive reads from the bytes in place, so they move to their final home first.
-    auto holder = std::make_unique<std::string>(std::move(bytes));
+    auto holder = std::make_shared<const std::string>(std::move(bytes));
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t* src = zip_source_buffer_create(holder->data(), holder->size(), 0, &err);
@@ -166,6 +217,7 @@ std::optional<std::string> AssetBundle::readBytes(std::string_view assetPath, st
         out.append(chunk, static_cast<size_t>(got));
     }
     zip_fclose(f);
+    noteMappedRead(static_cast<size_t>((st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : total));
     if (total != st.size)
         return fail("is damaged: it declares " + std::to_string(st.size) + " bytes and inflates to " +
                     std::to_string(total));
@@ -251,6 +303,7 @@ void AssetBundle::unload(bool unloadAllLoadedObjects) {
         --openBundles;
     }
     memory_.reset();
+    mapped_ = nullptr;
 }
 
 void AssetBundle::releaseUnusedAssets() {
@@ -261,26 +314,21 @@ void AssetBundle::releaseUnusedAssets() {
 
 AssetBundleOpenOperation::AssetBundleOpenOperation(std::string path) : path_(std::move(path)) {
     startFrame_ = currentFrame();
-    pending_ = std::async(std::launch::async, [p = path_]() -> std::pair<zip*, std::string> {
-        int code = 0;
-        zip* z = zip_open(p.c_str(), ZIP_RDONLY, &code);
-        if (!z) return {nullptr, "AssetBundle: cannot open '" + p + "': " + zipErrorText(code)};
-        return {z, {}};
-    });
+    pending_ = std::async(std::launch::async, [p = path_] { return AssetBundle::openFile(p); });
 }
 
 AssetBundleOpenOperation::~AssetBundleOpenOperation() {
     if (!collected_ && pending_.valid()) {
-        auto [z, err] = pending_.get();
-        if (z) zip_discard(z);
+        auto o = pending_.get();
+        if (o.archive) zip_discard(o.archive);
     }
 }
 
 void AssetBundleOpenOperation::collect() const {
-    auto [z, err] = pending_.get();
+    auto o = pending_.get();
     collected_ = true;
-    if (z) bundle_ = AssetBundle::fromArchive(z, path_, nullptr);
-    else error_ = std::move(err);
+    if (o.archive) bundle_ = AssetBundle::fromArchive(o.archive, path_, std::move(o.backing), o.mapped, o.mappedSize);
+    else error_ = std::move(o.error);
 }
 
 bool AssetBundleOpenOperation::waitForWorker(double seconds) const {

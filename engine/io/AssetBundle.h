@@ -79,13 +79,32 @@ public:
 
 private:
     AssetBundle() = default;
+    // An archive read in place from a mapping of its file (each entry read is then a copy, not
+    // a seek and a read), or none with `error` set.
+    struct Opened {
+        zip* archive = nullptr;
+        std::shared_ptr<const void> backing;  // the bytes the archive reads; kept while it is open
+        void* mapped = nullptr;                // the file mapping among them, if any
+        size_t mappedSize = 0;
+        std::string error;
+    };
+    static Opened openFile(const std::string& path);
     static std::shared_ptr<AssetBundle> fromArchive(zip* archive, std::string path,
-                                                    std::unique_ptr<std::string> keepBytes);
+                                                    std::shared_ptr<const void> backing, void* mapped = nullptr,
+                                                    size_t mappedSize = 0);
+    // Pages of the mapping read for entries leave the process's resident set once this many
+    // bytes were read (they stay in the page cache): reading every entry of large bundles
+    // must not grow the memory the process holds.
+    static constexpr size_t kMappedBytesKept = size_t(64) << 10;
+    void noteMappedRead(size_t bytes) const;
     friend class AssetBundleOpenOperation;
 
     zip* archive_ = nullptr;
     std::string path_;
-    std::unique_ptr<std::string> memory_;  // backing bytes of an archive opened from memory
+    std::shared_ptr<const void> memory_;  // the bytes the archive reads: a file mapping or a string
+    void* mapped_ = nullptr;
+    size_t mappedSize_ = 0;
+    mutable size_t mappedRead_ = 0;  // bytes of the mapping read since its pages were last let go
     std::vector<std::string> names_;
     mutable std::unique_ptr<FragmentIndex> fragments_;  // over names_, made when first asked
     struct Entry {
@@ -121,7 +140,7 @@ private:
     void collect() const;
     std::string path_;
     int64_t startFrame_ = 0;
-    mutable std::future<std::pair<zip*, std::string>> pending_;
+    mutable std::future<AssetBundle::Opened> pending_;
     mutable bool collected_ = false;
     mutable std::shared_ptr<AssetBundle> bundle_;
     mutable std::string error_;

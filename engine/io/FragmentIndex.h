@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -23,9 +22,21 @@ public:
 
 private:
     static constexpr size_t kRun = 4;
+    // One run's postings: `count` names from `begin` in postings_. A flat table, so that a
+    // probe of a large index costs one cache miss rather than a bucket, a node and a vector.
+    struct Slot {
+        uint32_t run = 0;
+        uint32_t count = 0;  // 0: empty slot
+        uint32_t begin = 0;
+        uint32_t last = 0;   // while building: 1 + the last name counted, so a name counts once
+    };
     static uint32_t runAt(const char* p);
+    size_t slotOf(uint32_t run) const;  // the run's slot, or the empty one where it would go
+    void grow();
     const std::vector<std::string>& names_;
-    std::unordered_map<uint32_t, std::vector<uint32_t>> postings_;  // run -> names holding it, ascending
+    std::vector<Slot> slots_;       // a power of two long, at most half full
+    size_t used_ = 0;
+    std::vector<uint32_t> postings_;  // names per run, ascending, run after run
 };
 
 }  // namespace engine

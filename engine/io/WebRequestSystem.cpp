@@ -19,6 +19,8 @@ CURLM* newMulti() {
     CURLM* m = curl_multi_init();
     curl_multi_setopt(m, CURLMOPT_MAXCONNECTS, 16L);
     curl_multi_setopt(m, CURLMOPT_MAX_HOST_CONNECTIONS, 8L);
+    // A server that speaks HTTP/2 (over TLS) takes every request to it on one connection.
+    curl_multi_setopt(m, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
     return m;
 }
 }  // namespace

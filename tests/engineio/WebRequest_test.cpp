@@ -2,8 +2,21 @@
 // kind, certificate checks, connection reuse and waiting from a routine.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <future>
+#include <set>
+#include <sstream>
+#include <thread>
 
 #include "engine/core/Component.h"
 #include "engine/scene/SceneObject.h"
@@ -243,6 +256,75 @@ TEST_F(WebRequestTest, HttpsNeedsTheTrustedAuthority) {
         web.setCaFile("");
     }
     web.closeIdleConnections();
+}
+
+// A burst of requests to a server that speaks HTTP/2 goes out on one connection: the requests
+// sent while it is being set up wait for it instead of each opening their own. (The dev servers
+// speak HTTP/1.1 and get one connection per request in flight, as the tests above show.)
+TEST_F(WebRequestTest, ABurstToAnHttp2ServerSharesOneConnection) {
+    const char* nghttpd = "/usr/sbin/nghttpd";
+    if (!std::filesystem::exists(nghttpd)) GTEST_SKIP() << "nghttpd (Debian package nghttp2-server) is missing";
+    TempDir dir;
+    dir.write("doc/size.bin", std::string(10000, 's'));
+    const auto& certs = testsupport::TestCerts::get();
+    int port = 0;
+    {  // a free port for the server
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        close(fd);
+    }
+    const std::string log = dir.file("server.log"), doc = dir.file("doc"), portText = std::to_string(port);
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const char* argv[] = {nghttpd, "-v", "-d", doc.c_str(), portText.c_str(), certs.serverKey.c_str(),
+                          certs.serverCert.c_str(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, nghttpd, &io, nullptr, const_cast<char* const*>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&io);
+    // Ready once it accepts; bounded by wall time, not a fixed sleep.
+    bool ready = false;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !ready && std::chrono::steady_clock::now() < until; std::this_thread::yield()) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ready = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        close(fd);
+    }
+    ASSERT_TRUE(ready) << "nghttpd did not start";
+
+    web.setCaFile(certs.caCert);
+    std::vector<std::shared_ptr<WebRequest>> burst;
+    for (int i = 0; i < 12; ++i)
+        burst.push_back(WebRequest::head("https://127.0.0.1:" + portText + "/size.bin")->send());
+    for (const auto& r : burst) {
+        ASSERT_TRUE(finish(r));
+        EXPECT_TRUE(r->success()) << r->error();
+        EXPECT_EQ(r->contentLength(), 10000);
+    }
+    web.closeIdleConnections();
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    // Each request is a HEADERS frame in the log, under the session ("[id=N]") that carried it.
+    std::istringstream said(TempDir::read(log));
+    std::set<std::string> sessions;
+    size_t requests = 0;
+    for (std::string line; std::getline(said, line);) {
+        if (line.find("recv HEADERS frame") == std::string::npos) continue;
+        ++requests;
+        sessions.insert(line.substr(0, line.find(']') + 1));
+    }
+    EXPECT_EQ(requests, burst.size());
+    EXPECT_EQ(sessions.size(), 1u);
 }
 
 TEST(Certificates, ValidatedAgainstTheTrustStoreOnly) {

@@ -2,6 +2,8 @@
 // may change while the server thread runs.
 #include "tests/support/LocalServer.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +30,18 @@ LocalServer::LocalServer(Scheme scheme) : scheme_(scheme) {
     server_->Post(".*", h);
     server_->Put(".*", h);
     server_->Delete(".*", h);
+    // The library's compiled-in accept queue of 5 drops the SYNs of a burst of connections
+    // (a retry a second later); listening again on the bound socket enlarges it.
+    int listenFd = -1;
+    server_->set_socket_options([&listenFd](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenFd = sock;
+    });
     port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("LocalServer: cannot bind 127.0.0.1");
+    server_->set_socket_options([](socket_t) {});
+    if (port_ <= 0 || listenFd < 0 || ::listen(listenFd, SOMAXCONN) != 0)
+        throw std::runtime_error("LocalServer: cannot bind 127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // Readiness is a flag set by the server thread; bounded by wall time, not a fixed sleep.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);

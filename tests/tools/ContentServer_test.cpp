@@ -2,12 +2,19 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "tests/tools/TestFolder.h"
 #include "tools/ContentServer.h"
@@ -120,6 +127,39 @@ TEST_F(ContentServer, InjectedFaultsHitOnlyMatchingPathsAndOnlyTheFirstTimes) {
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->status, 200);
     EXPECT_EQ(whole->body.size(), 100003u);
+}
+
+// A client opens its connections per host all at once; before the server's loop accepts
+// any, the kernel must complete every handshake. A short accept queue drops the SYNs beyond
+// it and the client retries a second later: a one-second stall in a boot of 200 ms.
+TEST_F(ContentServer, CompletesABurstOfConnectionsBeforeAcceptingAny) {
+    tools::ContentServer server(options());
+    ASSERT_TRUE(server.bind()) << server.error();  // bound and listening, no accept loop yet
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(server.port()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<pollfd> clients;
+    for (int i = 0; i < 32; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        const int r = connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        ASSERT_TRUE(r == 0 || errno == EINPROGRESS) << std::strerror(errno);
+        clients.push_back({fd, POLLOUT, 0});
+    }
+    // A loopback handshake takes microseconds; the bound only ends the wait for a dropped SYN,
+    // whose retry comes after a second.
+    size_t connected = 0;
+    for (auto& c : clients) {
+        int err = -1;
+        socklen_t len = sizeof err;
+        const bool allSoFar = connected == static_cast<size_t>(&c - clients.data());  // one miss is enough
+        if (allSoFar && poll(&c, 1, 900) == 1 &&
+            getsockopt(c.fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0)
+            ++connected;
+        close(c.fd);
+    }
+    EXPECT_EQ(connected, clients.size());
 }
 
 TEST_F(ContentServer, RefusesUnusableSetups) {
