@@ -73,10 +73,25 @@ class Server:
         self.proc.wait(timeout=10)
 
 
-def run_host(args, data, root, persist, frames=None):
+def sample_rss(pid, samples, stop):
+    """Resident size of `pid` every 2 ms as (seconds since `samples[0]`, MB) until `stop` is set."""
+    start = samples.pop()
+    while not stop.is_set():
+        try:
+            with open(f"/proc/{pid}/status") as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        samples.append((time.monotonic() - start, int(line.split()[1]) / 1024.0))
+                        break
+        except OSError:
+            return
+        stop.wait(0.002)
+
+
+def run_host(args, data, root, persist, frames=None, rss_samples=None):
     """One slot-host run until idle: (lines with their seconds since start, peak RSS in MB).
     Without `root` the desktop platform reads the content from the data folder (file://), with
-    no network at all."""
+    no network at all. `rss_samples`, a list, receives the resident size sampled every 2 ms."""
     cmd = [args.host, "--data", str(data), "--until-idle", "--max-fps", "30", "--progress", "off",
            "--frames", str(frames or 3000), "--set", f"persistentDataFolder={persist}", "--set", f"deviceId={DEVICE}",
            "--set", f"packageId={PACKAGE_ID}", "--set", "appVersion=12"]
@@ -86,12 +101,21 @@ def run_host(args, data, root, persist, frames=None):
     p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
     timer = threading.Timer(TIMEOUT, p.kill)
     timer.start()
+    stop = threading.Event()
+    sampler = None
+    if rss_samples is not None:
+        rss_samples.append(start)
+        sampler = threading.Thread(target=sample_rss, args=(p.pid, rss_samples, stop))
+        sampler.start()
     lines = []
     try:
         for line in p.stdout:
             lines.append((time.monotonic() - start, line.rstrip("\n")))
     finally:
         timer.cancel()
+        stop.set()
+        if sampler:
+            sampler.join()
     _, status, usage = os.wait4(p.pid, 0)
     p.returncode = os.waitstatus_to_exitcode(status)
     if p.returncode != 0:
@@ -165,12 +189,17 @@ def main():
             urls = [srv.url.rstrip("/") + p for p in gets]
             if not first_time(lines, "InitScene: OnLoadAllBundleFinish"):
                 fail("the first boot did not finish:\n" + "\n".join(l for _, l in lines[-40:]))
-            host_s, curl_s, rss = [], [], []
+            host_s, curl_s, rss, whole = [], [], [], []
             for _ in range(args.rounds):
                 shutil.rmtree(persist, ignore_errors=True)
-                lines, peak = run_host(args, c50.data, srv.url, persist)
-                host_s.append(first_time(lines, "InitScene: OnLoadAllBundleFinish"))
-                rss.append(peak)
+                samples = []
+                lines, peak = run_host(args, c50.data, srv.url, persist, rss_samples=samples)
+                done = first_time(lines, "InitScene: OnLoadAllBundleFinish")
+                host_s.append(done)
+                # The update's peak: samples up to the line that ends it. The whole run's peak
+                # also holds the demo game the main script then builds (its textures, fonts).
+                rss.append(max((mb for t, mb in samples if t <= done), default=peak))
+                whole.append(peak)
                 curl_s.append(curl(urls, tmp / "curl-out"))
             h, c = statistics.median(host_s), statistics.median(curl_s)
             ratio = h / c
@@ -178,7 +207,9 @@ def main():
             print(f"first boot 50 x 2 MB to OnLoadAllBundleFinish: {h * 1000:.0f} ms, curl of the {len(urls)} files "
                   f"{c * 1000:.0f} ms: {ratio:.2f}x (bound 1.3x); runs "
                   + " ".join(f"{t * 1000:.0f}" for t in sorted(host_s)) + " ms")
-            print(f"peak RSS during the update: {max(rss):.1f} MB (median {statistics.median(rss):.1f}; bound 32 MB)")
+            print(f"peak RSS during the update (sampled every 2 ms up to OnLoadAllBundleFinish): {max(rss):.1f} MB "
+                  f"(median {statistics.median(rss):.1f}; bound 32 MB); whole run with the demo game: "
+                  f"{max(whole):.1f} MB")
             ok &= max(rss) < 32
 
             # Everything cached (the persistent folder of the last first boot).
