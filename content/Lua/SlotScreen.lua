@@ -142,9 +142,13 @@ end
 local function middleEntry(reel, pos) return reel.strip[(pos - 2) % #reel.strip + 1] end
 
 -- Spins every reel; each stops in turn, settling with a little overshoot, on a stop whose middle
--- row shows `want` (any stop when nil). `done(line)` gets the middle row's names.
+-- row shows `want` (any stop when nil). `done(line)` gets the middle row's names. Asked while
+-- the reels still turn (a reward paid mid-spin, say), the spin starts once they have settled.
 function SlotScreen:Spin(want, done)
-    if self.spinning > 0 then return false end
+    if self.spinning > 0 then
+        self.queued = { want = want, done = done }
+        return true
+    end
     -- A win still counting up is paid in full before the bet is taken.
     if self.countUp and self.countUp:IsActive() then self.countUp:Kill(true) end
     self.balance = self.balance - BET
@@ -187,6 +191,11 @@ function SlotScreen:Settled(done)
     log("stopped on " .. table.concat(line, " ") .. (pay > 0 and (", win " .. commas(pay)) or ", no win"))
     if pay > 0 then self:Celebrate(run, pay) end
     if done then done(line, pay) end
+    local queued = self.queued
+    if queued then
+        self.queued = nil
+        H.Tween.DelayedCall(0.3, function() self:Spin(queued.want, queued.done) end)
+    end
 end
 
 -- The winning cells glow, the line lights up, coins fly and the win counts up into the balance.
