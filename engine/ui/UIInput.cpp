@@ -21,10 +21,11 @@ void UIInput::remove(Graphic* g) { std::erase(graphics_, g); }
 
 namespace {
 
-glm::vec2 toScreen(const Canvas* canvas, World& world, const glm::vec3& p) {
+// `mainCamera` stands in for a canvas without an event camera of its own.
+glm::vec2 toScreen(const Canvas* canvas, Camera* mainCamera, const glm::vec3& p) {
     if (canvas && canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay) return glm::vec2(p);
     Camera* cam = canvas ? canvas->eventCamera() : nullptr;
-    if (!cam) cam = world.mainCamera();
+    if (!cam) cam = mainCamera;
     return cam ? glm::vec2(cam->worldToScreenPoint(p)) : glm::vec2(p);
 }
 
@@ -54,20 +55,24 @@ void hierarchyPath(const SceneObject* o, std::vector<int>& out) {
 }  // namespace
 
 bool UIInput::hits(const Graphic& g, glm::vec2 screen) {
+    World* w = g.world();
+    return w && hits(g, screen, w->mainCamera());
+}
+
+bool UIInput::hits(const Graphic& g, glm::vec2 screen, Camera* mainCamera) {
     if (!g.isActiveAndEnabled() || !g.raycastTarget) return false;
     const RectTransform* rt = g.rectTransform();
-    World* w = g.world();
-    if (!rt || !w) return false;
+    if (!rt || !g.world()) return false;
     const Canvas* canvas = g.canvas();
     const auto corners = rt->worldCorners();
     glm::vec2 q[4];
-    for (int i = 0; i < 4; ++i) q[i] = toScreen(canvas, *w, corners[size_t(i)]);
+    for (int i = 0; i < 4; ++i) q[i] = toScreen(canvas, mainCamera, corners[size_t(i)]);
     if (!inQuad(q, screen)) return false;
     Rect clip;
     if (g.clipRect(clip)) {
         // The clip rect is in world units: test the point's world position on the canvas plane.
-        const glm::vec2 lo = toScreen(canvas, *w, glm::vec3(clip.x, clip.y, corners[0].z));
-        const glm::vec2 hi = toScreen(canvas, *w, glm::vec3(clip.x + clip.width, clip.y + clip.height, corners[0].z));
+        const glm::vec2 lo = toScreen(canvas, mainCamera, glm::vec3(clip.x, clip.y, corners[0].z));
+        const glm::vec2 hi = toScreen(canvas, mainCamera, glm::vec3(clip.x + clip.width, clip.y + clip.height, corners[0].z));
         const Rect s{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
         if (!s.contains(screen)) return false;
     }
@@ -77,8 +82,10 @@ bool UIInput::hits(const Graphic& g, glm::vec2 screen) {
 Graphic* UIInput::raycast(glm::vec2 screen) const {
     Graphic* best = nullptr;
     int bestOrder = 0;
+    // Looked up once per test, not per corner of every graphic: finding it walks the scenes.
+    Camera* mainCamera = graphics_.empty() ? nullptr : world_->mainCamera();
     for (Graphic* g : graphics_) {
-        if (!hits(*g, screen)) continue;
+        if (!hits(*g, screen, mainCamera)) continue;
         const Canvas* c = g->canvas();
         const int order = c ? c->sortingOrder : 0;
         hierarchyPath(g->sceneObject(), path_);

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Camera;
 class Graphic;
 
 class UIInput : public System {
@@ -30,6 +31,8 @@ public:
     Graphic* raycast(glm::vec2 screen) const;
     // Whether a screen point falls inside a graphic's rect (and its clip rect).
     static bool hits(const Graphic& g, glm::vec2 screen);
+    // The same with the world's main camera already found.
+    static bool hits(const Graphic& g, glm::vec2 screen, Camera* mainCamera);
 
     Graphic* hovered() const { return hovered_.get(); }
     void pointerEvents() override;
