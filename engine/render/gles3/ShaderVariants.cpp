@@ -1,6 +1,7 @@
 // Variant compilation and lookup.
 #include "engine/render/gles3/ShaderVariants.h"
 
+#include "BuiltinSpriteShader.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
@@ -8,33 +9,6 @@
 namespace engine::gles3 {
 
 namespace {
-constexpr std::string_view kDefaultSprite = R"(#version 300 es
-#ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMatrix;
-uniform vec4 _MainTex_ST;
-out vec2 vUV;
-out vec4 vColor;
-void main() {
-    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
-    vColor = aColor;
-    gl_Position = uMatrix * vec4(aPosition, 1.0);
-}
-#else
-precision mediump float;
-in vec2 vUV;
-in vec4 vColor;
-uniform sampler2D _MainTex;
-uniform vec4 _Color;
-out vec4 fragColor;
-void main() {
-    fragColor = texture(_MainTex, vUV) * _Color * vColor;
-}
-#endif
-)";
-
 constexpr std::string_view kError = R"(#version 300 es
 #ifdef VERTEX
 layout(location = 0) in vec3 aPosition;
@@ -70,7 +44,7 @@ bool validKeyword(std::string_view k) {
 }
 }  // namespace
 
-std::string_view DefaultSpriteSource() { return kDefaultSprite; }
+std::string_view DefaultSpriteSource() { return kBuiltinSpriteShader; }
 
 std::string StageSource(std::string_view source, bool vertex, const std::vector<std::string>& keywords) {
     std::string out = "#version 300 es\n";
@@ -119,7 +93,7 @@ const Program* ShaderVariants::variant(const Shader& shader, const std::vector<s
     std::string key = std::to_string(shader.instanceId()) + "|" + joined(keywords);
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.get();
-    const std::string_view source = shader.source.empty() ? kDefaultSprite : std::string_view(shader.source);
+    const std::string_view source = shader.source.empty() ? kBuiltinSpriteShader : std::string_view(shader.source);
     auto made = build(shader.name(), joined(keywords), source, keywords);
     const Program* p = made.get();
     programs_.emplace(std::move(key), std::move(made));
