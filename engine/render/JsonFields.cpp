@@ -2,6 +2,7 @@
 #include "engine/render/JsonFields.h"
 
 #include "engine/io/JsonParse.h"
+#include "engine/render/Texture.h"
 
 #include <rapidjson/error/en.h>
 
@@ -24,6 +25,15 @@ bool Reader::requireString(const rapidjson::Value& o, const char* key, std::stri
     if (!m->value.IsString() || m->value.GetStringLength() == 0) return fail(path(where, key), "must be a non-empty string");
     out.assign(m->value.GetString(), m->value.GetStringLength());
     return true;
+}
+
+bool Reader::textureAndName(const rapidjson::Value& doc, const TextureResolve& resolve, std::shared_ptr<Texture>& texture,
+                            std::string& name) {
+    std::string path;
+    name = baseName(source_);
+    if (!requireString(doc, "texture", path) || !optionalString(doc, "name", name)) return false;
+    texture = resolve ? resolve(path) : nullptr;
+    return texture || fail("texture", "no texture asset '" + path + "'");
 }
 
 bool Reader::optionalString(const rapidjson::Value& o, const char* key, std::string& out, const std::string& where) {

@@ -1,6 +1,8 @@
 // Small helpers that read the render assets' JSON declarations and word their errors the same
 // way: "<kind> '<asset>': <field>: <what is wrong>".
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/PropertySheet.h"
+
+namespace engine {
+class Texture;
+}
 
 namespace engine::json_fields {
 
@@ -29,6 +35,11 @@ public:
                          const std::string& where = {});
     // Exactly n numbers.
     bool optionalNumbers(const rapidjson::Value& o, const char* key, int n, float* out, const std::string& where = {});
+    // A picture declaration's "texture", resolved to its asset, and its "name" (default: the
+    // file's base name).
+    using TextureResolve = std::function<std::shared_ptr<Texture>(std::string_view)>;
+    bool textureAndName(const rapidjson::Value& doc, const TextureResolve& resolve, std::shared_ptr<Texture>& texture,
+                        std::string& name);
 
     static std::string path(const std::string& where, const char* key) { return where.empty() ? key : where + "." + key; }
 

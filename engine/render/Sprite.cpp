@@ -84,13 +84,10 @@ std::shared_ptr<Sprite> Sprite::Parse(std::string_view json, std::string_view so
     json_fields::Reader r(sourceName, "sprite", error);
     rapidjson::Document doc;
     if (!r.parse(doc, json)) return nullptr;
-    std::string texPath;
-    if (!r.requireString(doc, "texture", texPath)) return nullptr;
-    std::shared_ptr<Texture> tex = resolve ? resolve(texPath) : nullptr;
-    if (!tex) return r.fail("texture", "no texture asset '" + texPath + "'"), nullptr;
+    std::shared_ptr<Texture> tex;
+    std::string name;
+    if (!r.textureAndName(doc, resolve, tex, name)) return nullptr;
     auto s = std::make_shared<Sprite>();
-    std::string name = json_fields::baseName(sourceName);
-    if (!r.optionalString(doc, "name", name)) return nullptr;
     if (!readSprite(r, doc, {}, tex, *s, s->rect_, s->pivot_, s->border_, s->pixelsPerUnit_, s->textureRect_))
         return nullptr;
     s->texture_ = std::move(tex);
@@ -110,10 +107,9 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view json, std::stri
     json_fields::Reader r(sourceName, "sprite atlas", error);
     rapidjson::Document doc;
     if (!r.parse(doc, json)) return nullptr;
-    std::string texPath, name = json_fields::baseName(sourceName);
-    if (!r.requireString(doc, "texture", texPath) || !r.optionalString(doc, "name", name)) return nullptr;
-    std::shared_ptr<Texture> tex = resolve ? resolve(texPath) : nullptr;
-    if (!tex) return r.fail("texture", "no texture asset '" + texPath + "'"), nullptr;
+    std::shared_ptr<Texture> tex;
+    std::string name;
+    if (!r.textureAndName(doc, resolve, tex, name)) return nullptr;
     auto atlas = std::make_shared<SpriteAtlas>();
     atlas->setName(name);
     auto list = doc.FindMember("sprites");

@@ -43,10 +43,9 @@ std::shared_ptr<TextSpriteSheet> TextSpriteSheet::Parse(
     json_fields::Reader r(sourceName, "sprite sheet", error);
     rapidjson::Document doc;
     if (!r.parse(doc, json)) return nullptr;
-    std::string texPath, name = json_fields::baseName(sourceName);
-    if (!r.requireString(doc, "texture", texPath) || !r.optionalString(doc, "name", name)) return nullptr;
-    std::shared_ptr<Texture> tex = resolve ? resolve(texPath) : nullptr;
-    if (!tex) return r.fail("texture", "no texture asset '" + texPath + "'"), nullptr;
+    std::shared_ptr<Texture> tex;
+    std::string name;
+    if (!r.textureAndName(doc, resolve, tex, name)) return nullptr;
     auto sheet = std::make_shared<TextSpriteSheet>();
     sheet->setName(name);
     sheet->texture = tex;
