@@ -71,6 +71,17 @@ std::function<void(const std::string&)> stdoutRequestLog() {
     };
 }
 
+bool readDevServerOption(const std::string& arg, const std::function<std::string()>& value, DevListenOptions& listen,
+                         DevServerArgs& out) {
+    if (arg == "--port") listen.port = std::stoi(value());
+    else if (arg == "--port-file") out.portFile = value();
+    else if (arg == "--tls-cert") listen.tlsCert = value();
+    else if (arg == "--tls-key") listen.tlsKey = value();
+    else if (arg == "--quiet") out.quiet = true;
+    else return false;
+    return true;
+}
+
 void writePortFile(const std::string& path, int port) {
     const std::string tmp = path + ".tmp";
     std::ofstream(tmp) << port << "\n";

@@ -31,6 +31,14 @@ std::string devServerUrl(const DevListenOptions& listen, int port);
 // takes with sigwait so that it may stop the server safely. blockStopSignals comes first, before
 // any thread starts, so that every thread inherits the mask.
 std::function<void(const std::string&)> stdoutRequestLog();
+// The options every command-line server takes: --port, --port-file, --tls-cert, --tls-key and
+// --quiet. True when `arg` was one of them (`value` takes its value); false for any other.
+struct DevServerArgs {
+    std::string portFile;
+    bool quiet = false;
+};
+bool readDevServerOption(const std::string& arg, const std::function<std::string()>& value, DevListenOptions& listen,
+                         DevServerArgs& out);
 void writePortFile(const std::string& path, int port);
 void blockStopSignals();
 void serveUntilSignal(const std::function<void()>& listen, const std::function<void()>& stop);

@@ -24,9 +24,9 @@ const char* kUsage =
 
 int main(int argc, char** argv) {
     tools::BackendDevOptions options;
-    std::string portFile, faultMatch;
+    std::string faultMatch;
     int delay = 0, status = 0, drop = 0;
-    bool quiet = false;
+    tools::DevServerArgs common;
     try {
         for (int i = 1; i < argc; ++i) {
             std::string a = argv[i];
@@ -37,15 +37,11 @@ int main(int argc, char** argv) {
             if (a == "--db") options.database = value();
             else if (a == "--cloud") options.cloudFolder = value();
             else if (a == "--title-id") options.titleId = value();
-            else if (a == "--port") options.port = std::stoi(value());
-            else if (a == "--port-file") portFile = value();
-            else if (a == "--tls-cert") options.tlsCert = value();
-            else if (a == "--tls-key") options.tlsKey = value();
+            else if (tools::readDevServerOption(a, value, options, common)) continue;
             else if (a == "--delay-ms") delay = std::stoi(value());
             else if (a == "--fail-status") status = std::stoi(value());
             else if (a == "--drop-next") drop = std::stoi(value());
             else if (a == "--fault-match") faultMatch = value();
-            else if (a == "--quiet") quiet = true;
             else if (a == "--help" || a == "-h") {
                 std::cout << kUsage;
                 return 0;
@@ -55,7 +51,7 @@ int main(int argc, char** argv) {
         std::cerr << "slot-backend-dev: " << e.what() << "\n" << kUsage;
         return 2;
     }
-    if (!quiet) options.requestLog = tools::stdoutRequestLog();
+    if (!common.quiet) options.requestLog = tools::stdoutRequestLog();
     tools::blockStopSignals();
 
     tools::BackendDevServer server(options);
@@ -67,7 +63,7 @@ int main(int argc, char** argv) {
         std::cerr << "slot-backend-dev: " << server.error() << "\n";
         return 1;
     }
-    if (!portFile.empty()) tools::writePortFile(portFile, server.port());
+    if (!common.portFile.empty()) tools::writePortFile(common.portFile, server.port());
     std::cout << "slot-backend-dev: serving " << server.url() << std::endl;
     tools::serveUntilSignal([&] { server.listen(); }, [&] { server.stop(); });
     return 0;

@@ -23,8 +23,7 @@ const char* kUsage =
 
 int main(int argc, char** argv) {
     tools::ContentServerOptions options;
-    std::string portFile;
-    bool quiet = false;
+    tools::DevServerArgs common;
     try {
         for (int i = 1; i < argc; ++i) {
             std::string a = argv[i];
@@ -38,15 +37,11 @@ int main(int argc, char** argv) {
                 auto eq = v.find('=');
                 if (eq == std::string::npos) throw std::invalid_argument("--mount wants PREFIX=DIR");
                 options.mounts.push_back({v.substr(0, eq), v.substr(eq + 1)});
-            } else if (a == "--port") options.port = std::stoi(value());
-            else if (a == "--port-file") portFile = value();
-            else if (a == "--tls-cert") options.tlsCert = value();
-            else if (a == "--tls-key") options.tlsKey = value();
+            } else if (tools::readDevServerOption(a, value, options, common)) continue;
             else if (a == "--head-without-length") options.headWithoutLength = true;
             else if (a == "--fail-first") options.failFirst = std::stoi(value());
             else if (a == "--truncate-first") options.truncateFirst = std::stoi(value());
             else if (a == "--fault-match") options.faultMatch = value();
-            else if (a == "--quiet") quiet = true;
             else if (a == "--help" || a == "-h") {
                 std::cout << kUsage;
                 return 0;
@@ -56,7 +51,7 @@ int main(int argc, char** argv) {
         std::cerr << "slot-content-server: " << e.what() << "\n" << kUsage;
         return 2;
     }
-    if (!quiet) options.requestLog = tools::stdoutRequestLog();
+    if (!common.quiet) options.requestLog = tools::stdoutRequestLog();
     tools::blockStopSignals();
 
     tools::ContentServer server(options);
@@ -67,7 +62,7 @@ int main(int argc, char** argv) {
     std::cout << "serving " << server.url();
     for (auto& m : options.mounts) std::cout << " " << m.prefix << "=" << m.dir.string();
     std::cout << std::endl;
-    if (!portFile.empty()) tools::writePortFile(portFile, server.port());
+    if (!common.portFile.empty()) tools::writePortFile(common.portFile, server.port());
     tools::serveUntilSignal([&] { server.listen(); }, [&] { server.stop(); });
     return 0;
 }
