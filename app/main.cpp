@@ -22,7 +22,7 @@
 #include "engine/render/gles3/FrameRenderer.h"
 #include "engine/scene/Transform.h"
 #include "engine/core/World.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/boot/GameEngine.h"
 #include "host/boot/HostPlatform.h"
 #include "host/boot/InitSceneHotUpdateManager.h"

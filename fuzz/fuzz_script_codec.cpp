@@ -4,7 +4,7 @@
 
 #include "FuzzCheck.h"
 #include "host/script/LuaParser.h"
-#include "host/script/Rc4Helper.h"
+#include "host/base/Rc4Helper.h"
 
 FUZZ_TARGET(script_codec) {
     static const bool keyed = (Rc4Helper::SetPackageIdentifier("com.fuzz.slot"), true);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 
 FUZZ_TARGET(settings) {
     static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +

@@ -24,7 +24,7 @@
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/StreamingAssetsBundlePathDir.h"
 #include "host/script/LuaParser.h"
-#include "host/script/Rc4Helper.h"
+#include "host/base/Rc4Helper.h"
 #include "tools/Glob.h"
 
 namespace fs = std::filesystem;

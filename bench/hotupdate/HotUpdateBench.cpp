@@ -21,7 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/WebRequestSystem.h"
 #include "engine/core/World.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/GameBootConfig.h"

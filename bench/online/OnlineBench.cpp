@@ -17,7 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/io/WebRequestSystem.h"
 #include "host/HostExports.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/online/BackendServices.h"
 #include "luabind/Luabind.h"
 #include "tools/BackendDevServer.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/ads/AdsEventTarget.h"
-#include "host/script/Singleton.h"
+#include "host/base/Singleton.h"
 
 class AdsLuaEventManager : public Singleton<AdsLuaEventManager>, public AdsEventTarget {
 public:

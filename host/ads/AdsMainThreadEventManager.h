@@ -12,7 +12,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "host/ads/AdsEventTarget.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 
 // The queue, shared with the library callbacks that post into it: a callback keeps its handle,
 // so it never reaches the component itself (which may be gone by then).

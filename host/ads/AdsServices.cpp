@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "host/ads/AdsLuaEventManager.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "services/ads/DesktopAdsLibrary.h"
 #include "services/attribution/GraphAppEvents.h"
 #include "services/attribution/ServerEventsAttribution.h"

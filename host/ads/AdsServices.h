@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "host/script/Singleton.h"
+#include "host/base/Singleton.h"
 
 namespace services {
 class WebRequestTransport;

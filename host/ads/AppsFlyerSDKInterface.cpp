@@ -9,7 +9,7 @@
 #include "engine/io/JsonParse.h"
 #include "engine/core/World.h"
 #include "host/ads/AdsServices.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "luabind/Declare.h"
 #include "services/attribution/AppEventsService.h"
 

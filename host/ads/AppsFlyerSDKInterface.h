@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/ClassRegistry.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 #include "services/attribution/AttributionService.h"
 
 class AppsFlyerSDKInterface : public SingleTonComponent<AppsFlyerSDKInterface>,

@@ -13,7 +13,7 @@
 #include "host/ads/GoogleAdsSDK_InterstitialAds.h"
 #include "host/ads/GoogleAdsSDK_RewardedAds.h"
 #include "host/ads/GoogleAdsSDK_RewardedInterstitialAds.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "luabind/Declare.h"
 
 const AdsEventTarget::HandlerTable& GoogleAdsSDK_AdsInterface::adsHandlers() const {

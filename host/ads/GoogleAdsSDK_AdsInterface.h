@@ -6,7 +6,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "host/ads/AdsEventTarget.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 #include "services/ads/AdsLibrary.h"
 
 class GoogleAdsSDK_InterstitialAds;

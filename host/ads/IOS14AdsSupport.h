@@ -1,7 +1,7 @@
 // The tracking-permission step of iOS 14 and later; on this platform it only says so.
 #pragma once
 #include "engine/core/ClassRegistry.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 
 class IOS14AdsSupport : public SingleTonComponent<IOS14AdsSupport> {
     SLOT_CLASS(IOS14AdsSupport)

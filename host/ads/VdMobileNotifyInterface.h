@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/ClassRegistry.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 #include "services/notifications/NotificationsManager.h"
 
 class VdMobileNotifyInterface : public SingleTonComponent<VdMobileNotifyInterface> {

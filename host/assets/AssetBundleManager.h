@@ -12,7 +12,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Routine.h"
 #include "host/boot/AssetBundleHotUpdateItem.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 
 class AssetBundleManager : public SingleTonComponent<AssetBundleManager> {
     SLOT_CLASS(AssetBundleManager)

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/WebRequest.h"
 #include "host/assets/AssetBundleManager.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "luabind/Declare.h"
 
 SLOT_DECLARE(HeadIconManager, "HeadIconManager") {

@@ -10,7 +10,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Texture.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 
 class HeadIconManager : public SingleTonComponent<HeadIconManager> {
     SLOT_CLASS(HeadIconManager)

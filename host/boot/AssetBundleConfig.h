@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/boot/AssetBundleHotUpdateConfig.h"
-#include "host/script/Singleton.h"
+#include "host/base/Singleton.h"
 
 namespace engine {
 class Preferences;

@@ -2,7 +2,7 @@
 #include "host/boot/EngineHelper.h"
 
 #include "engine/io/AssetBundle.h"
-#include "host/script/GlobalComponent.h"
+#include "host/base/GlobalComponent.h"
 #include "luabind/Declare.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "host/boot/GameBootConfig.h"
 
 #include "engine/core/Log.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/CSharpVersionConfig.h"

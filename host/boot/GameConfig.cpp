@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/TestUserHelper.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/ClassRegistry.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 
 enum class enumReturnRateTYPE : int32_t {
     enumReturnType_None = 0,

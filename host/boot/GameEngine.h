@@ -4,7 +4,7 @@
 #pragma once
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Routine.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 
 class GameEngine : public SingleTonComponent<GameEngine> {
     SLOT_CLASS(GameEngine)

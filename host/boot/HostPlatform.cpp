@@ -11,8 +11,8 @@
 #include "engine/io/WebRequest.h"
 #include "engine/io/WebRequestSystem.h"
 #include "host/ads/AdsServices.h"
-#include "host/boot/AppSettings.h"
-#include "host/script/Rc4Helper.h"
+#include "host/base/AppSettings.h"
+#include "host/base/Rc4Helper.h"
 
 HostPlatform::HostPlatform() = default;
 HostPlatform::~HostPlatform() { Close(); }

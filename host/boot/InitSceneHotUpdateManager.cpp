@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/WebRequest.h"
 #include "host/assets/AssetBundleManager.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/CSharpVersionConfig.h"

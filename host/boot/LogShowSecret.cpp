@@ -7,7 +7,7 @@
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/GameConfig.h"
 #include "engine/core/LogConsole.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "luabind/Declare.h"
 
 SLOT_DECLARE(LogShowSecret, "LogShowSecret") {

@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/core/ClassRegistry.h"
 #include "engine/scene/SceneObject.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 
 class LogShowSecret : public SingleTonComponent<LogShowSecret> {
     SLOT_CLASS(LogShowSecret)

@@ -2,7 +2,7 @@
 #include "host/boot/TestUserHelper.h"
 
 #include "engine/io/Preferences.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "engine/core/Log.h"
 #include "luabind/Declare.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "host/script/Singleton.h"
+#include "host/base/Singleton.h"
 
 class TestUserHelper : public Singleton<TestUserHelper> {
 public:

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/WebRequest.h"
 #include "host/boot/HotUpdateRules.h"
-#include "host/script/GlobalComponent.h"
+#include "host/base/GlobalComponent.h"
 #include "luabind/Declare.h"
 
 namespace {

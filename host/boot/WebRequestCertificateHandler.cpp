@@ -11,7 +11,7 @@
 #include <openssl/x509v3.h>
 
 #include "engine/core/Log.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "luabind/Declare.h"
 #include "luabind/IoExports.h"
 

@@ -2,7 +2,7 @@
 #include "host/online/BackendServices.h"
 
 #include "engine/core/Log.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/online/OnlineTimers.h"
 #include "services/http/WebRequestTransport.h"
 #include "services/social/GraphSocialNetwork.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/script/Singleton.h"
+#include "host/base/Singleton.h"
 #include "services/backend/BackendClient.h"
 #include "services/http/HttpTransport.h"
 #include "services/social/GamesService.h"

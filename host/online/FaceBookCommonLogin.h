@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/online/ResultOperation.h"
-#include "host/script/Singleton.h"
+#include "host/base/Singleton.h"
 
 class FaceBookCommonLogin : public Singleton<FaceBookCommonLogin> {
 public:

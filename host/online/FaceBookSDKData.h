@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/online/FaceBookUserInfo.h"
-#include "host/script/Singleton.h"
+#include "host/base/Singleton.h"
 
 class FaceBookSDKData : public Singleton<FaceBookSDKData> {
 public:

@@ -2,7 +2,7 @@
 // first frame initialises the library (or reports an app activation when it already runs).
 #pragma once
 #include "engine/core/ClassRegistry.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 
 class FaceBookSDKInit : public SingleTonComponent<FaceBookSDKInit> {
     SLOT_CLASS(FaceBookSDKInit)

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "host/online/ResultOperation.h"
-#include "host/script/Singleton.h"
+#include "host/base/Singleton.h"
 #include "services/social/GamesService.h"
 
 class GoogleLogin : public Singleton<GoogleLogin> {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/online/ResultOperation.h"
-#include "host/script/Singleton.h"
+#include "host/base/Singleton.h"
 
 class IPAddressHelper : public Singleton<IPAddressHelper> {
 public:

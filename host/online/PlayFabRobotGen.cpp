@@ -2,7 +2,7 @@
 #include "host/online/PlayFabRobotGen.h"
 
 #include "engine/core/Log.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/online/BackendServices.h"
 #include "host/online/EnglishNameGenerator.h"
 #include "host/online/RandomUtility.h"

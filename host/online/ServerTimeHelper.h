@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/ClassRegistry.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 
 class ServerTimeHelper : public SingleTonComponent<ServerTimeHelper> {
     SLOT_CLASS(ServerTimeHelper)

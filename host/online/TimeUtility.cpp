@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "luabind/Declare.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "host/script/Rc4Helper.h"
+#include "host/base/Rc4Helper.h"
 #include "luabind/Declare.h"
 
 std::string DbParser::Decode(std::string_view hexString) { return Rc4Helper::Decode(hexString); }

@@ -2,6 +2,6 @@
 // `mEventManager` is one non-generic manager.
 #pragma once
 #include "host/script/EventManager.h"
-#include "host/script/Singleton.h"
+#include "host/base/Singleton.h"
 
 class GlobalEventManager : public Singleton<GlobalEventManager>, public ForwardingEventManager<EventManager<>> {};

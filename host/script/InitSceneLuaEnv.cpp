@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "host/assets/AssetBundleManager.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/GameConfig.h"

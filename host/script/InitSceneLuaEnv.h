@@ -7,7 +7,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Routine.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 
 namespace luabind {
 class LuaEnv;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/ClassRegistry.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 
 namespace luabind {
 class LuaEnv;

@@ -10,7 +10,7 @@
 #include "host/ads/AdsLuaEventManager.h"
 #include "host/ads/AdsServices.h"
 #include "host/ads/AdsTypeUnitName.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "services/ads/DesktopAdsLibrary.h"
 
 class AdsFixture : public ::testing::Test {

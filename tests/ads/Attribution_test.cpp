@@ -16,7 +16,7 @@
 #include "host/ads/AppsFlyerEvent.h"
 #include "host/ads/AppsFlyerSDKInterface.h"
 #include "host/ads/FaceBookSDKAppEvent.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "services/attribution/ServerEventsAttribution.h"
 #include "services/http/WebRequestTransport.h"
 #include "tests/support/LocalServer.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 
 namespace fs = std::filesystem;
 

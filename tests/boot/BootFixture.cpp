@@ -7,7 +7,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/io/WebRequestSystem.h"
 #include "engine/scene/SceneObject.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/GameEngine.h"

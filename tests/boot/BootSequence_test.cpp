@@ -9,7 +9,7 @@
 #include "engine/io/Preferences.h"
 #include "host/ads/AppsFlyerSDKInterface.h"
 #include "host/ads/GoogleAdsSDK_AdsInterface.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/GameBootConfig.h"

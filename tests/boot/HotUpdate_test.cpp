@@ -14,7 +14,7 @@
 #include "engine/io/Sha256.h"
 #include "engine/io/WebRequestSystem.h"
 #include "host/assets/AssetBundleManager.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/CSharpVersionConfig.h"

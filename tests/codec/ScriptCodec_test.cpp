@@ -7,8 +7,8 @@
 
 #include "host/script/DbParser.h"
 #include "host/script/LuaParser.h"
-#include "host/script/RC4.h"
-#include "host/script/Rc4Helper.h"
+#include "host/base/RC4.h"
+#include "host/base/Rc4Helper.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/online/BackendServices.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/support/LocalServer.h"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "host/HostExports.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/online/BackendServices.h"
 #include "host/online/FaceBookCommonLogin.h"
 #include "host/online/FaceBookSDKData.h"

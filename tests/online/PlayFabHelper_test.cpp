@@ -2,7 +2,7 @@
 // the server time, and the social and games-service logins that make no request on failure.
 #include <gtest/gtest.h>
 
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/online/BackendServices.h"
 #include "host/online/PlayFabHelper.h"
 #include "host/online/TimeUtility.h"

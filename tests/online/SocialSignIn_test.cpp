@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/online/BackendServices.h"
 #include "host/online/FaceBookCommonLogin.h"
 #include "host/online/FaceBookSDKData.h"

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/online/ServerTimeHelper.h"
 #include "host/online/TimeUtility.h"
 #include "tests/online/OnlineFixture.h"

@@ -3,10 +3,10 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/World.h"
-#include "host/script/GlobalComponent.h"
+#include "host/base/GlobalComponent.h"
 #include "host/script/GlobalVariable.h"
-#include "host/script/Singleton.h"
-#include "host/script/SingleTonComponent.h"
+#include "host/base/Singleton.h"
+#include "host/base/SingleTonComponent.h"
 
 namespace {
 

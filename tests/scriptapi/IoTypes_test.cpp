@@ -6,7 +6,7 @@
 
 #include "engine/io/Preferences.h"
 #include "engine/render/Texture.h"
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 #include "host/script/LuaEnvFactory.h"
 #include "luabind/Luabind.h"
 #include "luabind/Modules.h"

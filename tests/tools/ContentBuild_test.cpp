@@ -20,7 +20,7 @@
 #include "host/script/LuaParser.h"
 #include "engine/render/Texture.h"
 #include "engine/text/RichText.h"
-#include "host/script/Rc4Helper.h"
+#include "host/base/Rc4Helper.h"
 #include "tests/tools/TestFolder.h"
 #include "tools/ContentBuild.h"
 #include "tools/Glob.h"

@@ -3,7 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "host/script/Rc4Helper.h"
+#include "host/base/Rc4Helper.h"
 #include "host/HostExports.h"
 #include "luabind/Luabind.h"
 

@@ -1,5 +1,5 @@
 // RC4 key schedule and keystream.
-#include "host/script/RC4.h"
+#include "host/base/RC4.h"
 
 #include <stdexcept>
 #include <utility>

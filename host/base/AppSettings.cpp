@@ -1,5 +1,5 @@
 // Settings file parsing, command-line overrides and machine defaults.
-#include "host/boot/AppSettings.h"
+#include "host/base/AppSettings.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include <rapidjson/document.h>
 #include "engine/io/JsonParse.h"
 
-#include "host/script/Rc4Helper.h"
+#include "host/base/Rc4Helper.h"
 
 namespace {
 

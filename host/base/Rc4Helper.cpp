@@ -1,11 +1,11 @@
 // Script file codec over RC4: hex conversion with the digit rule, UTF-8 text handling, the key.
-#include "host/script/Rc4Helper.h"
+#include "host/base/Rc4Helper.h"
 
 #include <memory>
 #include <stdexcept>
 
 #include "engine/core/AsciiText.h"
-#include "host/script/RC4.h"
+#include "host/base/RC4.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // GlobalComponent's declaration.
-#include "host/script/GlobalComponent.h"
+#include "host/base/GlobalComponent.h"
 
 #include "luabind/Declare.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/script/Singleton.h"
+#include "host/base/Singleton.h"
 
 enum class AppPlatform { Desktop, Android, IPhonePlayer };
 

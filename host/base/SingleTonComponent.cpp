@@ -1,5 +1,5 @@
 // Helpers shared by every SingleTonComponent<T>.
-#include "host/script/SingleTonComponent.h"
+#include "host/base/SingleTonComponent.h"
 
 #include <cxxabi.h>
 
