@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "host/ads/AdsLuaEventManager.h"
 #include "host/base/AppSettings.h"
+#include "host/boot/HostPlatform.h"
 #include "services/ads/DesktopAdsLibrary.h"
 #include "services/attribution/GraphAppEvents.h"
 #include "services/attribution/ServerEventsAttribution.h"
@@ -35,7 +36,10 @@ std::string text(const std::string& key, const std::string& fallback) {
 
 }  // namespace
 
-AdsServices::AdsServices() = default;
+// The layers' threads and requests stop before the platform closes what they run on.
+AdsServices::AdsServices() {
+    HostPlatform::Instance().stopBeforeClose([this] { Close(); });
+}
 // Other singletons may be gone already at exit: only this one's own layers are released here.
 AdsServices::~AdsServices() { release(); }
 

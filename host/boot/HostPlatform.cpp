@@ -10,12 +10,15 @@
 #include "engine/io/Preferences.h"
 #include "engine/io/WebRequest.h"
 #include "engine/io/WebRequestSystem.h"
-#include "host/ads/AdsServices.h"
 #include "host/base/AppSettings.h"
 #include "host/base/Rc4Helper.h"
 
 HostPlatform::HostPlatform() = default;
-HostPlatform::~HostPlatform() { Close(); }
+// At exit the layers that registered a stop were made after this object, so they are gone already.
+HostPlatform::~HostPlatform() {
+    stoppers_.clear();
+    Close();
+}
 
 bool HostPlatform::Open(engine::World& world, std::string& error) {
     Close();
@@ -53,8 +56,8 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
 }
 
 void HostPlatform::Close() {
-    // The service layers' threads and requests stop while the world and web requests still exist.
-    if (preferences_) AdsServices::Instance().Close();
+    if (preferences_)
+        for (auto& stop : stoppers_) stop();
     web_.reset();
     cacheInUse_ = nullptr;
     cache_.reset();

@@ -1,8 +1,10 @@
 // The engine facilities one running app opens from its settings (preferences, built-in
 // resources, web requests, download cache, script codec key) and closes at the end.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/base/Singleton.h"
 
@@ -24,6 +26,9 @@ public:
     // Closes them (before the world goes away); the defaults read none afterwards.
     void Close();
     bool isOpen() const { return preferences_ != nullptr; }
+    // Adds `stop` to what every Close of an open platform runs first: service layers whose
+    // threads and requests must end while the world and web requests still exist.
+    void stopBeforeClose(std::function<void()> stop) { stoppers_.push_back(std::move(stop)); }
 
     engine::Preferences& preferences();
     engine::DownloadCache& downloadCache();
@@ -43,4 +48,5 @@ private:
     std::unique_ptr<engine::WebRequestSystem> web_;
     std::unique_ptr<engine::DownloadCache> cache_;
     engine::DownloadCache* cacheInUse_ = nullptr;
+    std::vector<std::function<void()>> stoppers_;
 };
