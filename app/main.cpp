@@ -23,9 +23,9 @@
 #include "engine/scene/Transform.h"
 #include "engine/core/World.h"
 #include "host/base/AppSettings.h"
-#include "host/boot/GameEngine.h"
+#include "host/launch/GameEngine.h"
 #include "host/boot/HostPlatform.h"
-#include "host/boot/InitSceneHotUpdateManager.h"
+#include "host/launch/InitSceneHotUpdateManager.h"
 #include "host/script/LuaEnvFactory.h"
 #include "luabind/ApiReference.h"
 

@@ -14,7 +14,7 @@
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/GameConfig.h"
-#include "host/boot/GameEngine.h"
+#include "host/launch/GameEngine.h"
 #include "host/boot/TestUserHelper.h"
 #include "host/online/FaceBookSDKInit.h"
 #include "tests/boot/BootFixture.h"
