@@ -5,7 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/input/EventTrigger.h"
 #include "engine/physics/Collider.h"
-#include "engine/scene/Camera.h"
+#include "engine/core/Camera.h"
 
 inline engine::World& fuzzWorld() {
     static engine::World* world = [] {

@@ -7,7 +7,7 @@
 #include "engine/io/AssetBundle.h"
 #include "engine/io/TextAsset.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/scene/TemplateLoader.h"
 
 FUZZ_TARGET(bundle) {

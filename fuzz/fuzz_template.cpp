@@ -3,7 +3,7 @@
 
 #include "FuzzCheck.h"
 #include "FuzzWorld.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/scene/TemplateLoader.h"
 
 FUZZ_TARGET(template) {

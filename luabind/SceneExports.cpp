@@ -17,10 +17,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderBounds.h"
-#include "engine/scene/Camera.h"
+#include "engine/core/Camera.h"
 #include "engine/scene/SceneAsset.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "luabind/LuaEnv.h"
 
 namespace luabind {

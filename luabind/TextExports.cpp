@@ -8,7 +8,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Transform.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/text/Font.h"
 #include "engine/text/RichText.h"

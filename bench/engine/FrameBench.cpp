@@ -15,7 +15,7 @@
 
 #include "bench/common/RatioReporter.h"
 #include "engine/core/Component.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "host/script/MainThreadEventManager.h"
 

@@ -15,7 +15,7 @@
 #endif
 
 #include "bench/common/RatioReporter.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "luabind/Luabind.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/core/Component.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
 namespace engine {

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "engine/scene/Camera.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // Event-trigger dispatch.
 #include "engine/input/EventTrigger.h"
 
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 

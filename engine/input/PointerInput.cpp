@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "engine/scene/Camera.h"
+#include "engine/core/Camera.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/AccessorField.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 

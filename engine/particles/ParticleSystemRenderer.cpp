@@ -2,8 +2,8 @@
 #include "engine/particles/ParticleSystemRenderer.h"
 
 #include "engine/particles/ParticleSystem.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/scene/Camera.h"
+#include "engine/core/Camera.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/Camera.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/Camera.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 

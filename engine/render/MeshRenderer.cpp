@@ -2,7 +2,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/render/MeshFilter.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/scene/Camera.h"
+#include "engine/core/Camera.h"
 #include "engine/text/Font.h"
 #include "engine/text/RichText.h"
 #include "engine/text/TextMesh.h"

@@ -5,8 +5,8 @@
 #include <bit>
 
 #include "engine/render/Renderer.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/render/RenderTexture.h"
+#include "engine/core/RenderTexture.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/render/AccessorField.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/render/SpriteRenderer.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {

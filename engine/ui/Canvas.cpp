@@ -2,9 +2,9 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/World.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Camera.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/render/AccessorField.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"

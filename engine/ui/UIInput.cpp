@@ -5,8 +5,8 @@
 #include <array>
 
 #include "engine/input/PointerInput.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/Camera.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"

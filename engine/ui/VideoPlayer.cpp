@@ -1,8 +1,8 @@
 // Video player settings.
 #include "engine/ui/VideoPlayer.h"
 
-#include "engine/scene/Camera.h"
-#include "engine/render/RenderTexture.h"
+#include "engine/core/Camera.h"
+#include "engine/core/RenderTexture.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // engine's logging on) for test users only; for everybody else logging goes off.
 #pragma once
 #include "engine/core/ClassRegistry.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "host/base/SingleTonComponent.h"
 
 class LogShowSecret : public SingleTonComponent<LogShowSecret> {

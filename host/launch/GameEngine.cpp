@@ -2,7 +2,7 @@
 #include "host/launch/GameEngine.h"
 
 #include "engine/io/BuiltinResources.h"
-#include "engine/scene/Camera.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "host/ads/AdsClassRegistration.h"

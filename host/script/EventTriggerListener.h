@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/input/EventTrigger.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 class EventTriggerListener : public engine::EventTrigger {
     SLOT_CLASS(EventTriggerListener)

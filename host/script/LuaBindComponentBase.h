@@ -8,7 +8,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "luabind/LuaRef.h"
 #include "luabind/MethodCall.h"
 

@@ -1,7 +1,7 @@
 // The typed base of the forwarding components: only the static Bind, which adds a T to an
 // object and hands it the table. The keys are read on the component's first frame.
 #pragma once
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "host/script/LuaBindComponentBase.h"
 #include "luabind/Declare.h"
 

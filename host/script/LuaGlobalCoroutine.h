@@ -9,7 +9,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Listener.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "host/script/YieldInstruction.h"
 
 class LuaGlobalCoroutine : public engine::Component {

@@ -2,8 +2,8 @@
 #include "host/util/FindCamera.h"
 
 #include "engine/core/World.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/Camera.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/VideoPlayer.h"
 #include "luabind/Declare.h"

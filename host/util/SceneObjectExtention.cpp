@@ -1,9 +1,9 @@
 // Deep child search, alpha setting and the screen overlap test.
 #include "host/util/SceneObjectExtention.h"
 
-#include "engine/scene/Camera.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Camera.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/text/RichText.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/Camera.h"
+#include "engine/core/Camera.h"
 #include "luabind/Declare.h"
 
 void Test_SceenSetting::Apply() {

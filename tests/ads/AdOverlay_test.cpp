@@ -2,7 +2,7 @@
 // ad is on screen, its countdown running with the library's clock, gone once the ad closes.
 #include <gtest/gtest.h>
 
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "host/ads/AdsHelper.h"
 #include "host/ads/AdsMainThreadEventManager.h"
 #include "host/ads/GoogleAdsSDK_AdsInterface.h"

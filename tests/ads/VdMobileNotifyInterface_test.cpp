@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "host/ads/VdMobileNotifyInterface.h"
 #include "tests/support/TempDir.h"
 

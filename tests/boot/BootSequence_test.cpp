@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/scene/Camera.h"
+#include "engine/core/Camera.h"
 #include "engine/io/DownloadCache.h"
 #include "engine/io/Preferences.h"
 #include "host/ads/AppsFlyerSDKInterface.h"

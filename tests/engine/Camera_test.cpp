@@ -1,9 +1,9 @@
 // Cameras: the main camera by tag, and screen↔world conversion for both projections.
 #include <gtest/gtest.h>
 
-#include "engine/scene/Camera.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Camera.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
 using namespace engine;

@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 using namespace engine;
 

@@ -6,11 +6,11 @@
 
 #include "engine/io/AssetBundle.h"
 #include "engine/io/FragmentIndex.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/scene/TemplateLoader.h"
 #include "engine/io/TextAsset.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Transform.h"
 #include "tests/engineio/IoFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipWriter.h"

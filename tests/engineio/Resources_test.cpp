@@ -3,7 +3,7 @@
 
 #include "engine/io/BuiltinResources.h"
 #include "engine/core/LogConsole.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "tests/engineio/IoFixture.h"
 #include "tests/support/TempDir.h"
 

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "engine/core/Component.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/render/Texture.h"
 #include "tests/engineio/IoFixture.h"
 #include "tests/support/LocalServer.h"

@@ -9,9 +9,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/gles3/FrameRenderer.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Camera.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 namespace glestest {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 using namespace engine;

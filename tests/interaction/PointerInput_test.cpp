@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
-#include "engine/scene/Camera.h"
+#include "engine/core/Camera.h"
 #include "engine/input/PointerInput.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 using namespace engine;

@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/core/Component.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 struct Recorder : engine::Component {
     std::vector<std::string>* log = nullptr;

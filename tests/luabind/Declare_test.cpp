@@ -2,7 +2,7 @@
 // (templates and copies use them without Lua) and gives the scripts methods and properties.
 #include "LuaTestEnv.h"
 
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/scene/TemplateLoader.h"
 #include "luabind/Declare.h"
 

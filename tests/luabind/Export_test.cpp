@@ -3,8 +3,8 @@
 #include "LuaTestEnv.h"
 
 #include "engine/core/ClassRegistry.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 using namespace luabind_test;
 

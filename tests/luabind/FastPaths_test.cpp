@@ -2,7 +2,7 @@
 // keyed by life block, and table fields read and written by C-string key.
 #include "LuaTestEnv.h"
 
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 using namespace luabind_test;
 

@@ -1,7 +1,7 @@
 // The host/script exports as scripts use them: managers, the main-thread queue, shared values.
 #include "LuaTestEnv.h"
 
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "host/script/GlobalVariable.h"
 #include "host/script/MainThreadEventManager.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 using namespace luabind_test;
 

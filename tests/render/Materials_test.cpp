@@ -7,7 +7,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace {
 

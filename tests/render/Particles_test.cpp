@@ -3,7 +3,7 @@
 
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Camera.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 namespace {
 

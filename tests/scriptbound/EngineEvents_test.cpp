@@ -2,10 +2,10 @@
 // GameLua components.
 #include "ScriptFixture.h"
 
-#include "engine/scene/Camera.h"
+#include "engine/core/Camera.h"
 #include "engine/physics/Collider.h"
 #include "engine/input/PointerInput.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Transform.h"
 #include "host/script/CameraRenderLuaBehaviour.h"
 
 namespace {

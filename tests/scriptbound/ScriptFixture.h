@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "host/HostExports.h"
 #include "luabind/Luabind.h"

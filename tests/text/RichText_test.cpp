@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/core/World.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/text/RichText.h"
 
 namespace {

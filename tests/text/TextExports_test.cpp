@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/core/World.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/text/RichText.h"
 #include "engine/text/TextMesh.h"

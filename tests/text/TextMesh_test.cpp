@@ -9,7 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/text/TextMesh.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/io/AssetTypes.h"
 #include "engine/render/RenderClasses.h"
 #include "engine/scene/TemplateLoader.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/text/RichText.h"
 #include "tests/support/ZipWriter.h"
 

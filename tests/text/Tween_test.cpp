@@ -8,8 +8,8 @@
 
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Image.h"
 

@@ -13,7 +13,7 @@
 #include "engine/io/BuiltinResources.h"
 #include "engine/io/TextAsset.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/scene/TemplateLoader.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipWriter.h"

@@ -1,7 +1,7 @@
 // Transform math and the dirty-flag cache.
-#include "engine/scene/Transform.h"
+#include "engine/core/Transform.h"
 
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 // The scene hierarchy: parenting, activation, lookup by path, components and destruction.
-#include "engine/scene/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 #include <algorithm>
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 namespace engine {

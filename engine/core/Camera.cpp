@@ -1,10 +1,10 @@
 // Camera projection in the left-handed view frame (the camera looks along its forward, +Z).
-#include "engine/scene/Camera.h"
+#include "engine/core/Camera.h"
 
 #include <cmath>
 
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
-#include "engine/render/RenderTexture.h"
+#include "engine/core/RenderTexture.h"
 
 namespace engine {
 

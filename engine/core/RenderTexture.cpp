@@ -1,5 +1,5 @@
 // Pixel buffer operations.
-#include "engine/render/RenderTexture.h"
+#include "engine/core/RenderTexture.h"
 
 #include <algorithm>
 
