@@ -16,7 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/WebRequestSystem.h"
-#include "host/HostExports.h"
+#include "host/base/HostExports.h"
 #include "host/base/AppSettings.h"
 #include "host/online/BackendServices.h"
 #include "luabind/Luabind.h"

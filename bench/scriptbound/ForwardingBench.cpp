@@ -9,7 +9,7 @@
 
 #include "bench/common/RatioReporter.h"
 #include "engine/core/World.h"
-#include "host/HostExports.h"
+#include "host/base/HostExports.h"
 #include "host/script/LuaBindUpdateComponent.h"
 #include "luabind/Luabind.h"
 

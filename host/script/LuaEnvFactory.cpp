@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "host/HostExports.h"
+#include "host/base/HostExports.h"
 #include "luabind/Luabind.h"
 
 std::shared_ptr<const luabind::Exporter> LuaEnvFactory::Exports() {

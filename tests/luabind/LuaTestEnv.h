@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "host/HostExports.h"
+#include "host/base/HostExports.h"
 #include "luabind/Luabind.h"
 
 namespace luabind_test {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <set>
 
-#include "host/HostExports.h"
+#include "host/base/HostExports.h"
 #include "host/base/AppSettings.h"
 #include "host/online/BackendServices.h"
 #include "host/online/FaceBookCommonLogin.h"

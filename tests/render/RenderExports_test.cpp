@@ -5,7 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteAtlas.h"
-#include "host/HostExports.h"
+#include "host/base/HostExports.h"
 #include "luabind/Luabind.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/text/RichText.h"
 #include "engine/text/TextMesh.h"
-#include "host/HostExports.h"
+#include "host/base/HostExports.h"
 #include "luabind/Luabind.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "host/base/Rc4Helper.h"
-#include "host/HostExports.h"
+#include "host/base/HostExports.h"
 #include "luabind/Luabind.h"
 
 namespace {

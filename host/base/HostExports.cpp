@@ -1,5 +1,5 @@
 // The host's classes for the script export: each class declares itself beside its code.
-#include "host/HostExports.h"
+#include "host/base/HostExports.h"
 
 #include "luabind/Declare.h"
 
