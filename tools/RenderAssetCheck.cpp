@@ -7,7 +7,6 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/io/AssetTypes.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderClasses.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
@@ -65,7 +64,6 @@ private:
 
 std::string CheckRenderAssets(const std::string& bundleName, const std::vector<std::string>& names,
                               const std::function<const std::string*(std::string_view)>& bytes) {
-    engine::registerRenderClasses();
     BundleResolver resolver(bytes);
     for (const std::string& name : names) {
         const engine::ClassInfo& type = engine::AssetTypes::typeOfPath(name);

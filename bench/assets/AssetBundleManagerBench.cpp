@@ -14,7 +14,6 @@
 
 #include "bench/common/RatioReporter.h"
 #include "engine/io/AssetBundle.h"
-#include "engine/core/LogConsole.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "host/assets/AssetBundleManager.h"
@@ -37,7 +36,6 @@ struct Fixture {
     std::vector<std::string> shuffledPaths;
     AssetBundleManager* manager = nullptr;
     explicit Fixture(int assets) {
-        engine::registerEngineIoClasses();
         engine::Log::setEnabled(false);
         world().makeCurrent();
         testsupport::ZipEntries entries;

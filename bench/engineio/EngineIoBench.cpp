@@ -9,7 +9,6 @@
 #include "bench/common/RatioReporter.h"
 #include "bench/engineio/DownloadScenario.h"
 #include "engine/io/AssetBundle.h"
-#include "engine/core/LogConsole.h"
 #include "engine/io/TextAsset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipWriter.h"
@@ -23,7 +22,6 @@ struct BundleFixture {
     std::string path;
     std::vector<std::string> keys;
     BundleFixture() {
-        engine::registerEngineIoClasses();
         testsupport::ZipEntries entries;
         for (int i = 0; i < kAssets; ++i) {
             keys.push_back("assets/resourceabs/theme/lumora/prefab/item_" + std::to_string(i) + ".txt");

@@ -9,7 +9,6 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/io/AssetTypes.h"
-#include "engine/render/RenderClasses.h"
 
 namespace engine {
 
@@ -17,6 +16,7 @@ const ClassInfo& AnimationClip::staticClass() {
     static const ClassInfo& c = ClassBuilder<AnimationClip>("AnimationClip").done();
     return c;
 }
+SLOT_REGISTER(AnimationClip);
 
 float AnimationCurve::evaluate(float time) const {
     if (keys.empty()) return 0.0f;
@@ -131,7 +131,6 @@ bool parseMode(std::string_view s, KeyMode& out) {
 }  // namespace
 
 bool AnimationClip::validate(std::string* error) const {
-    registerRenderClasses();
     ClipReader r{name(), error};
     for (const AnimatedField& f : curves) {
         const ClassInfo* info = ClassRegistry::global().find(f.type);
@@ -145,7 +144,6 @@ bool AnimationClip::validate(std::string* error) const {
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view json, std::string_view sourceName, std::string* error) {
-    registerRenderClasses();  // engine classes register on first use; clips may name them first
     ClipReader r{std::string(sourceName), error};
     rapidjson::Document doc;
     doc.Parse(json.data(), json.size());

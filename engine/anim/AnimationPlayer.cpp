@@ -16,6 +16,7 @@ const ClassInfo& AnimationPlayer::staticClass() {
                                     .done();
     return c;
 }
+SLOT_REGISTER(AnimationPlayer);
 
 void AnimationPlayer::addClip(std::shared_ptr<AnimationClip> clip) {
     if (clip) clips_.push_back(std::move(clip));

@@ -9,6 +9,7 @@ const ClassInfo& AudioClip::staticClass() {
     static const ClassInfo& c = ClassBuilder<AudioClip>("AudioClip").done();
     return c;
 }
+SLOT_REGISTER(AudioClip);
 
 // Sound files are kept as stored; decoding belongs to an audio backend.
 static const AssetTypeRegistration audioAssets(AudioClip::staticClass(), {".wav", ".ogg", ".mp3"},

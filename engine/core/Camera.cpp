@@ -22,6 +22,7 @@ const ClassInfo& Camera::staticClass() {
                                     .done();
     return c;
 }
+SLOT_REGISTER(Camera);
 
 Camera* Camera::main() {
     World* w = World::current();

@@ -206,12 +206,14 @@ FieldInfo makeField(std::string name, M C::*member, bool copied = true) {
 
 namespace engine {
 
-// Fluent declaration of a class, used once per class in its source file:
+// Fluent declaration of a class, used once per class in its source file, followed by the
+// registrar that adds it to the registry before main:
 //   const ClassInfo& Foo::staticClass() {
 //       static const ClassInfo& c = ClassBuilder<Foo>("Foo").base<Component>()
 //           .field("mValue", &Foo::mValue).done();
 //       return c;
 //   }
+//   SLOT_REGISTER(Foo);
 template <class T>
 class ClassBuilder {
 public:
@@ -257,3 +259,12 @@ public:                                                                         
     const char* typeName() const override { return staticClass().name.c_str(); }          \
                                                                                           \
 private:
+
+#define SLOT_REGISTER_CAT2(a, b) a##b
+#define SLOT_REGISTER_CAT(a, b) SLOT_REGISTER_CAT2(a, b)
+
+// Registers T before main, from T's own source file, so a template, a clip or a script may name
+// any class before the code that uses it has run; nothing else lists the class. The archive
+// holding such files is linked whole (see engine/CMakeLists.txt), or the linker would drop them.
+#define SLOT_REGISTER(T)                                                                  \
+    [[maybe_unused]] static const ::engine::ClassInfo& SLOT_REGISTER_CAT(slotRegistered_, __LINE__) = T::staticClass()

@@ -1,14 +1,9 @@
-// The log console component and the registration of the engine I/O classes.
+// The log console component.
 #include "engine/core/LogConsole.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "engine/io/AssetBundle.h"
-#include "engine/render/RenderClasses.h"
-#include "engine/scene/TemplateLoader.h"
-#include "engine/io/TextAsset.h"
-#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -19,15 +14,7 @@ const ClassInfo& LogConsole::staticClass() {
                                     .done();
     return c;
 }
-
-void registerEngineIoClasses() {
-    TextAsset::staticClass();
-    Texture::staticClass();
-    Template::staticClass();
-    AssetBundle::staticClass();
-    LogConsole::staticClass();
-    registerRenderClasses();
-}
+SLOT_REGISTER(LogConsole);
 
 LogConsole::~LogConsole() {
     if (sinkId_) Log::removeSink(sinkId_);

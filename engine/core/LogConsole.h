@@ -42,8 +42,4 @@ private:
     int sinkId_ = 0;
 };
 
-// Registers the engine I/O classes (TextAsset, Texture, Template, AssetBundle, LogConsole) in
-// the class registry; call once at start-up before loading templates that name them.
-void registerEngineIoClasses();
-
 }  // namespace engine

@@ -19,6 +19,7 @@ const ClassInfo& EventTrigger::staticClass() {
     static const ClassInfo& c = ClassBuilder<EventTrigger>("EventTrigger").done();
     return c;
 }
+SLOT_REGISTER(EventTrigger);
 
 void EventTrigger::execute(EventTriggerType type, EventData& data) {
     if (!isActiveAndEnabled()) return;

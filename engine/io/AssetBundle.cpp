@@ -54,6 +54,7 @@ const ClassInfo& AssetBundle::staticClass() {
     static const ClassInfo& c = ClassBuilder<AssetBundle>("AssetBundle").done();
     return c;
 }
+SLOT_REGISTER(AssetBundle);
 
 AssetBundle::~AssetBundle() {
     if (archive_) {

@@ -1,14 +1,10 @@
-// The asset type table, with the built-in types registered on first use.
+// The asset type table; each type adds itself from its own source file.
 #include "engine/io/AssetTypes.h"
 
 #include <algorithm>
 #include <mutex>
-#include <span>
 
 #include "engine/io/TextAsset.h"
-#include "engine/render/Texture.h"
-#include "engine/scene/SceneAsset.h"
-#include "engine/scene/TemplateLoader.h"
 
 namespace engine {
 
@@ -40,26 +36,9 @@ struct Table {
     }
 };
 
+// Every type, the built-in ones included, registers itself from its own source file.
 Table& table() {
-    static Table* t = [] {
-        auto* made = new Table;
-        made->put(TextAsset::staticClass(), {}, [](AssetSource& s, std::string*) {
-            return std::make_shared<TextAsset>(s.name, std::move(s.bytes));
-        });
-        made->put(Texture::staticClass(), {".png"}, [](AssetSource& s, std::string* error) -> std::shared_ptr<Object> {
-            auto tex = Texture::FromPng(
-                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.bytes.data()), s.bytes.size()), error);
-            if (tex) tex->setName(s.name);
-            return tex;
-        });
-        made->put(Template::staticClass(), {".template.json"}, [](AssetSource& s, std::string* error) {
-            return TemplateLoader::Parse(s.bytes, s.name, error, s.resolver);
-        });
-        made->put(SceneAsset::staticClass(), {std::string(SceneAsset::kEnding)}, [](AssetSource& s, std::string* error) {
-            return SceneAsset::Parse(s.bytes, s.name, error, s.resolver);
-        });
-        return made;
-    }();
+    static Table* t = new Table;
     return *t;
 }
 

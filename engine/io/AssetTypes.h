@@ -1,6 +1,6 @@
 // Asset types: which class an asset path loads as (by its ending) and the loader that makes
-// that class from the asset's bytes. Textures, text assets, template objects and scenes come built in;
-// another type (sprite, material, shader, font, sound …) plugs in by registering itself once.
+// that class from the asset's bytes. Every type (text, texture, template, scene, sprite, material,
+// shader, font, sound …) plugs in by registering itself once, beside its class.
 #pragma once
 #include <functional>
 #include <memory>

@@ -34,6 +34,7 @@ const ClassInfo& ParticleSystem::staticClass() {
     }();
     return c;
 }
+SLOT_REGISTER(ParticleSystem);
 
 namespace {
 constexpr float gravity = 9.81f;

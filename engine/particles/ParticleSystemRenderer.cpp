@@ -11,6 +11,7 @@ const ClassInfo& ParticleSystemRenderer::staticClass() {
     static const ClassInfo& c = ClassBuilder<ParticleSystemRenderer>("ParticleSystemRenderer").base<Renderer>().done();
     return c;
 }
+SLOT_REGISTER(ParticleSystemRenderer);
 
 ParticleSystemRenderer::ParticleSystemRenderer() { setSharedMaterial(Material::defaultParticle()); }
 

@@ -34,6 +34,7 @@ const ClassInfo& Collider::staticClass() {
     static const ClassInfo& c = ClassBuilder<Collider>("Collider").field("isTrigger", &Collider::isTrigger).done();
     return c;
 }
+SLOT_REGISTER(Collider);
 
 void Collider::onEnabled() {
     tracked_ = false;
@@ -51,6 +52,7 @@ const ClassInfo& BoxCollider::staticClass() {
                                     .done();
     return c;
 }
+SLOT_REGISTER(BoxCollider);
 
 Bounds BoxCollider::bounds() const {
     const glm::mat4& m = transform()->localToWorldMatrix();

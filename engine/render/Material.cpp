@@ -13,6 +13,7 @@ const ClassInfo& Material::staticClass() {
     static const ClassInfo& c = ClassBuilder<Material>("Material").done();
     return c;
 }
+SLOT_REGISTER(Material);
 
 static const AssetTypeRegistration materialAssets(Material::staticClass(), {".mat.json"}, loadMaterialAsset);
 

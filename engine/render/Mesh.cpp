@@ -9,6 +9,7 @@ const ClassInfo& Mesh::staticClass() {
     static const ClassInfo& c = ClassBuilder<Mesh>("Mesh").done();
     return c;
 }
+SLOT_REGISTER(Mesh);
 
 bool Mesh::apply(std::string* error) {
     auto fail = [&](const std::string& what) {

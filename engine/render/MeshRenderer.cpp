@@ -10,6 +10,7 @@ const ClassInfo& MeshFilter::staticClass() {
     static const ClassInfo& c = ClassBuilder<MeshFilter>("MeshFilter").base<Component>().field("sharedMesh", &MeshFilter::sharedMesh).done();
     return c;
 }
+SLOT_REGISTER(MeshFilter);
 
 Mesh* MeshFilter::mesh() {
     if (!sharedMesh) {
@@ -23,6 +24,7 @@ const ClassInfo& MeshRenderer::staticClass() {
     static const ClassInfo& c = ClassBuilder<MeshRenderer>("MeshRenderer").base<Renderer>().done();
     return c;
 }
+SLOT_REGISTER(MeshRenderer);
 
 MeshRenderer::MeshRenderer() { setSharedMaterial(Material::defaultSprite()); }
 

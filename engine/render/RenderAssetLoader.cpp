@@ -7,7 +7,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
-#include "engine/text/RichText.h"
 
 namespace engine {
 
@@ -61,12 +60,6 @@ std::shared_ptr<Object> loadSpriteAsset(AssetSource& source, std::string* error)
 std::shared_ptr<Object> loadSpriteAtlasAsset(AssetSource& source, std::string* error) {
     std::string why;
     return withReason(SpriteAtlas::Parse(source.bytes, source.name, textureResolver(source, why), error), error, why);
-}
-
-std::shared_ptr<Object> loadTextSpriteSheetAsset(AssetSource& source, std::string* error) {
-    std::string why;
-    return withReason(TextSpriteSheet::Parse(source.bytes, source.name, textureResolver(source, why), error), error,
-                      why);
 }
 
 std::shared_ptr<Object> resolveReferencedAsset(AssetSource& source, std::string_view ref, const ClassInfo& kind,

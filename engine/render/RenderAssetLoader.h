@@ -14,8 +14,6 @@ std::shared_ptr<Object> loadShaderAsset(AssetSource& source, std::string* error)
 std::shared_ptr<Object> loadMaterialAsset(AssetSource& source, std::string* error);
 std::shared_ptr<Object> loadSpriteAsset(AssetSource& source, std::string* error);
 std::shared_ptr<Object> loadSpriteAtlasAsset(AssetSource& source, std::string* error);
-// Rich-text sprite sheets (".spritesheet.json"), registered by the text layer.
-std::shared_ptr<Object> loadTextSpriteSheetAsset(AssetSource& source, std::string* error);
 // What the loaders above use for a reference inside a declaration: `ref` as a whole asset path,
 // else relative to the declaring asset's folder; `why` gets the resolver's reason on failure.
 std::shared_ptr<Object> resolveReferencedAsset(AssetSource& source, std::string_view ref, const ClassInfo& kind,

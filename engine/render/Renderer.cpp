@@ -24,6 +24,7 @@ const ClassInfo& Renderer::staticClass() {
     }();
     return c;
 }
+SLOT_REGISTER(Renderer);
 
 void Renderer::setSharedMaterial(std::shared_ptr<Material> m) {
     if (materials_.empty()) materials_.push_back(std::move(m));

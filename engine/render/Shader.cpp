@@ -13,6 +13,7 @@ const ClassInfo& Shader::staticClass() {
     static const ClassInfo& c = ClassBuilder<Shader>("Shader").done();
     return c;
 }
+SLOT_REGISTER(Shader);
 
 static const AssetTypeRegistration shaderAssets(Shader::staticClass(), {".shader.json"}, loadShaderAsset);
 

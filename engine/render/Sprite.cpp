@@ -11,11 +11,13 @@ const ClassInfo& Sprite::staticClass() {
     static const ClassInfo& c = ClassBuilder<Sprite>("Sprite").done();
     return c;
 }
+SLOT_REGISTER(Sprite);
 
 const ClassInfo& SpriteAtlas::staticClass() {
     static const ClassInfo& c = ClassBuilder<SpriteAtlas>("SpriteAtlas").done();
     return c;
 }
+SLOT_REGISTER(SpriteAtlas);
 
 static const AssetTypeRegistration spriteAssets(Sprite::staticClass(), {".sprite.json"}, loadSpriteAsset);
 static const AssetTypeRegistration atlasAssets(SpriteAtlas::staticClass(), {".atlas.json"}, loadSpriteAtlasAsset);

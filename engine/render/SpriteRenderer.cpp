@@ -23,6 +23,7 @@ const ClassInfo& SpriteRenderer::staticClass() {
     }();
     return c;
 }
+SLOT_REGISTER(SpriteRenderer);
 
 SpriteRenderer::SpriteRenderer() { setSharedMaterial(Material::defaultSprite()); }
 

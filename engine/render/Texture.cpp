@@ -4,6 +4,9 @@
 #include <png.h>
 
 #include <cstring>
+#include <span>
+
+#include "engine/io/AssetTypes.h"
 
 namespace engine {
 
@@ -11,6 +14,15 @@ const ClassInfo& Texture::staticClass() {
     static const ClassInfo& c = ClassBuilder<Texture>("Texture").done();
     return c;
 }
+SLOT_REGISTER(Texture);
+
+static const AssetTypeRegistration textureAssets(Texture::staticClass(), {".png"},
+                                                 [](AssetSource& s, std::string* error) -> std::shared_ptr<Object> {
+    auto tex = Texture::FromPng(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.bytes.data()), s.bytes.size()), error);
+    if (tex) tex->setName(s.name);
+    return tex;
+});
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)) {}

@@ -4,6 +4,7 @@
 #include "engine/core/AsciiText.h"
 #include "engine/core/World.h"
 #include "engine/io/AssetBundle.h"
+#include "engine/io/AssetTypes.h"
 
 namespace engine {
 
@@ -11,6 +12,12 @@ const ClassInfo& SceneAsset::staticClass() {
     static const ClassInfo& c = ClassBuilder<SceneAsset>("SceneAsset").done();
     return c;
 }
+SLOT_REGISTER(SceneAsset);
+
+static const AssetTypeRegistration sceneAssets(SceneAsset::staticClass(), {std::string(SceneAsset::kEnding)},
+                                               [](AssetSource& s, std::string* error) {
+    return SceneAsset::Parse(s.bytes, s.name, error, s.resolver);
+});
 
 SceneAsset::SceneAsset(std::string sceneName, std::vector<TemplateNode> roots)
     : sceneName_(std::move(sceneName)), roots_(std::move(roots)) {

@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/io/AssetTypes.h"
 
 namespace engine {
 
@@ -18,6 +19,12 @@ const ClassInfo& Template::staticClass() {
     static const ClassInfo& c = ClassBuilder<Template>("Template").done();
     return c;
 }
+SLOT_REGISTER(Template);
+
+static const AssetTypeRegistration templateAssets(Template::staticClass(), {".template.json"},
+                                                  [](AssetSource& s, std::string* error) {
+    return TemplateLoader::Parse(s.bytes, s.name, error, s.resolver);
+});
 
 Template::Template(TemplateNode root) : root_(std::move(root)) { setName(root_.name); }
 

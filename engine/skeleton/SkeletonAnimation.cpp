@@ -52,6 +52,7 @@ const ClassInfo& SkeletonAnimation::staticClass() {
     static const ClassInfo& c = skeletonClass(ClassBuilder<SkeletonAnimation>("SkeletonAnimation").base<Component>());
     return c;
 }
+SLOT_REGISTER(SkeletonAnimation);
 
 void SkeletonAnimation::setData(std::shared_ptr<const SkeletonData> data) {
     taken_ = true;  // data set in code wins over the asset field
@@ -77,6 +78,7 @@ const ClassInfo& SkeletonGraphic::staticClass() {
     static const ClassInfo& c = skeletonClass(ClassBuilder<SkeletonGraphic>("SkeletonGraphic").base<Graphic>());
     return c;
 }
+SLOT_REGISTER(SkeletonGraphic);
 
 SkeletonGraphic::SkeletonGraphic() : mesh_(std::make_shared<Mesh>()) { mesh_->markDynamic(); }
 
@@ -128,6 +130,7 @@ const ClassInfo& SkeletonAnimator::staticClass() {
                                     .done();
     return c;
 }
+SLOT_REGISTER(SkeletonAnimator);
 
 void SkeletonAnimator::setData(std::shared_ptr<const SkeletonData> data) {
     taken_ = true;

@@ -12,11 +12,13 @@ const ClassInfo& SkeletonData::staticClass() {
     static const ClassInfo& c = ClassBuilder<SkeletonData>("SkeletonData").done();
     return c;
 }
+SLOT_REGISTER(SkeletonData);
 
 const ClassInfo& SkeletonAtlasAsset::staticClass() {
     static const ClassInfo& c = ClassBuilder<SkeletonAtlasAsset>("SkeletonAtlasAsset").done();
     return c;
 }
+SLOT_REGISTER(SkeletonAtlasAsset);
 
 namespace {
 

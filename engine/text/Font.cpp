@@ -34,6 +34,7 @@ const ClassInfo& Font::staticClass() {
     static const ClassInfo& c = ClassBuilder<Font>("Font").done();
     return c;
 }
+SLOT_REGISTER(Font);
 
 Font::Font() = default;
 Font::~Font() = default;

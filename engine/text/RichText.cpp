@@ -83,6 +83,7 @@ const ClassInfo& RichText::staticClass() {
                                     .done();
     return c;
 }
+SLOT_REGISTER(RichText);
 
 RichText::RichText() {
     info_.meshInfo.resize(2);

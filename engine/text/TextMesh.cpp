@@ -26,6 +26,7 @@ const ClassInfo& TextMesh::staticClass() {
                                     .done();
     return c;
 }
+SLOT_REGISTER(TextMesh);
 
 Mesh* TextMesh::mesh() {
     SceneObject* o = sceneObject();

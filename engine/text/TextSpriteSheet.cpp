@@ -8,6 +8,15 @@
 
 namespace engine {
 
+static std::shared_ptr<Object> loadTextSpriteSheetAsset(AssetSource& source, std::string* error) {
+    std::string why;
+    auto texture = [&source, &why](std::string_view ref) {
+        return std::dynamic_pointer_cast<Texture>(resolveReferencedAsset(source, ref, Texture::staticClass(), why));
+    };
+    auto made = TextSpriteSheet::Parse(source.bytes, source.name, texture, error);
+    if (!made && error && !why.empty()) *error += " (" + why + ")";
+    return made;
+}
 static const AssetTypeRegistration sheetAssets(TextSpriteSheet::staticClass(), {".spritesheet.json"},
                                                loadTextSpriteSheetAsset);
 
@@ -15,6 +24,7 @@ const ClassInfo& TextSpriteSheet::staticClass() {
     static const ClassInfo& c = ClassBuilder<TextSpriteSheet>("TextSpriteSheet").done();
     return c;
 }
+SLOT_REGISTER(TextSpriteSheet);
 
 const TextSpriteSheet::Sprite* TextSpriteSheet::find(int id) const {
     for (const auto& s : sprites)

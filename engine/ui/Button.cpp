@@ -7,6 +7,7 @@ const ClassInfo& Button::staticClass() {
     static const ClassInfo& c = ClassBuilder<Button>("Button").base<Component>().field("interactable", &Button::interactable).done();
     return c;
 }
+SLOT_REGISTER(Button);
 
 void Button::onPointerUpAsButton() {
     if (interactable) onClick.Invoke();

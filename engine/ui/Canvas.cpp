@@ -20,6 +20,7 @@ const ClassInfo& Canvas::staticClass() {
                                     .done();
     return c;
 }
+SLOT_REGISTER(Canvas);
 
 RectTransform* Canvas::rectTransform() const {
     SceneObject* o = sceneObject();

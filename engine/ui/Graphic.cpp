@@ -24,6 +24,7 @@ const ClassInfo& Graphic::staticClass() {
     }();
     return c;
 }
+SLOT_REGISTER(Graphic);
 
 Graphic::Graphic() : material_(Material::defaultUI()) {}
 

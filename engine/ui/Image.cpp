@@ -20,6 +20,7 @@ const ClassInfo& Image::staticClass() {
                                     .done();
     return c;
 }
+SLOT_REGISTER(Image);
 
 Texture* Image::mainTexture() const {
     return sprite && sprite->texture() ? sprite->texture() : Texture::white().get();

@@ -14,6 +14,7 @@ const ClassInfo& RawImage::staticClass() {
                                     .done();
     return c;
 }
+SLOT_REGISTER(RawImage);
 
 Texture* RawImage::mainTexture() const { return texture ? texture.get() : Texture::white().get(); }
 

@@ -7,5 +7,6 @@ const ClassInfo& RectMask::staticClass() {
     static const ClassInfo& c = ClassBuilder<RectMask>("RectMask").base<Component>().done();
     return c;
 }
+SLOT_REGISTER(RectMask);
 
 }  // namespace engine

@@ -21,6 +21,7 @@ const ClassInfo& RectTransform::staticClass() {
     }();
     return c;
 }
+SLOT_REGISTER(RectTransform);
 
 void RectTransform::setAnchorMin(glm::vec2 v) { anchorMin_ = v; layout(); }
 void RectTransform::setAnchorMax(glm::vec2 v) { anchorMax_ = v; layout(); }

@@ -19,6 +19,7 @@ const ClassInfo& ScrollRect::staticClass() {
                                     .done();
     return c;
 }
+SLOT_REGISTER(ScrollRect);
 
 RectTransform* ScrollRect::view() const {
     if (RectTransform* v = viewport.get()) return v;

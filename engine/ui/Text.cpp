@@ -18,6 +18,7 @@ const ClassInfo& Text::staticClass() {
                                     .done();
     return c;
 }
+SLOT_REGISTER(Text);
 
 namespace {
 Text::Measure& measurer() {

@@ -17,5 +17,6 @@ const ClassInfo& VideoPlayer::staticClass() {
                                     .done();
     return c;
 }
+SLOT_REGISTER(VideoPlayer);
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 
 #include "engine/io/BuiltinResources.h"
 #include "engine/io/DownloadCache.h"
-#include "engine/core/LogConsole.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/WebRequest.h"
 #include "engine/io/WebRequestSystem.h"
@@ -30,11 +29,6 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
     if (ec) {
         error = "HostPlatform: cannot create the persistent data folder " + s.persistentDataFolder + ": " + ec.message();
         return false;
-    }
-    static bool registered = false;
-    if (!registered) {
-        engine::registerEngineIoClasses();
-        registered = true;
     }
     engine::BuiltinResources::setFolder(s.builtinResourcesFolder);
     engine::BuiltinResources::clearCache();

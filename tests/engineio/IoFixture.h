@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "engine/core/Log.h"
-#include "engine/core/LogConsole.h"
 #include "engine/io/WebRequest.h"
 #include "engine/io/WebRequestSystem.h"
 #include "engine/core/World.h"
@@ -15,10 +14,7 @@ namespace engineio_test {
 
 class IoTest : public ::testing::Test {
 protected:
-    IoTest() : web(&world) {
-        world.makeCurrent();
-        engine::registerEngineIoClasses();
-    }
+    IoTest() : web(&world) { world.makeCurrent(); }
 
     // Servers of the derived fixtures stop before `web` goes; closing its kept-alive
     // connections first lets them stop at once.

@@ -11,7 +11,6 @@
 #include "engine/ui/Image.h"
 #include "engine/io/AssetBundle.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderClasses.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAtlas.h"
@@ -111,7 +110,6 @@ TEST(RenderAssets, DeclarationsLoadWithTheirReferences) {
 }
 
 TEST(RenderAssets, TemplatesSetRendererAndImageFieldsFromAssetPaths) {
-    registerRenderClasses();
     World world;
     world.makeCurrent();
     auto b = bundleWith({

@@ -8,7 +8,6 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Log.h"
-#include "engine/core/LogConsole.h"
 #include "engine/core/World.h"
 #include "engine/io/AssetBundle.h"
 #include "engine/scene/TemplateLoader.h"
@@ -198,7 +197,6 @@ const char* kDriveClip = R"({"length": 1, "curves": [{"component": "SkeletonAnim
     "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 2}]}]})";
 
 TEST(Skeleton, FilesLoadFromBundlesIntoTemplatesOfEveryVariant) {
-    registerEngineIoClasses();
     World world;
     world.makeCurrent();
     static_cast<FixedStepClock&>(world.clock()).setStep(0.1);

@@ -9,7 +9,6 @@
 #include "engine/core/World.h"
 #include "engine/io/AssetBundle.h"
 #include "engine/io/AssetTypes.h"
-#include "engine/render/RenderClasses.h"
 #include "engine/scene/TemplateLoader.h"
 #include "engine/core/SceneObject.h"
 #include "engine/text/RichText.h"
@@ -122,7 +121,6 @@ TEST(TextSpriteSheet, MissingSpriteOrSheetIsReportedAndKeptAsText) {
 }
 
 TEST(TextSpriteSheet, TemplateLabelTakesFontAndSheetFromTheBundle) {
-    registerRenderClasses();
     World world;
     world.makeCurrent();
     std::ifstream in(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
