@@ -17,6 +17,7 @@ struct State {
     std::mutex mutex;
     std::string folder;
     std::map<std::string, std::shared_ptr<Object>, std::less<>> assets;  // "Type|name" → loaded asset
+    const ClassInfo* templateType = nullptr;
 };
 State& state() {
     static State s;
@@ -51,6 +52,8 @@ void BuiltinResources::setFolder(std::string folder) {
 }
 
 const std::string& BuiltinResources::folder() { return state().folder; }
+
+void BuiltinResources::setTemplateType(const ClassInfo& type) { state().templateType = &type; }
 
 std::string BuiltinResources::pathOf(std::string_view name, bool asTemplate) {
     const std::string folder = [] {
@@ -101,7 +104,7 @@ thread_local std::vector<std::string> loadingNow;
 }  // namespace
 
 std::string BuiltinResources::pathFor(std::string_view name, const ClassInfo& type) {
-    if (&type == &Template::staticClass()) return pathOf(name, true);
+    if (&type == state().templateType) return pathOf(name, true);
     if (&type == &TextAsset::staticClass()) return pathOf(name);
     const std::string dir = BuiltinResources::folder();
     if (dir.empty() || !safeName(name)) return {};
@@ -120,9 +123,10 @@ std::shared_ptr<Object> BuiltinResources::loadAsset(std::string_view name, const
         if (error) *error = "refused resource name '" + std::string(name) + "'";
         return nullptr;
     }
-    if (!type) type = !pathOf(name, true).empty() ? &Template::staticClass() : &AssetTypes::typeOfPath(name);
-    const std::string key = type->fullName() + "|" + std::string(name);
     auto& s = state();
+    const ClassInfo* templateType = s.templateType;
+    if (!type) type = templateType && !pathOf(name, true).empty() ? templateType : &AssetTypes::typeOfPath(name);
+    const std::string key = type->fullName() + "|" + std::string(name);
     {
         std::lock_guard lock(s.mutex);
         if (auto it = s.assets.find(key); it != s.assets.end() && !it->second->destroyed()) return it->second;
@@ -145,7 +149,7 @@ std::shared_ptr<Object> BuiltinResources::loadAsset(std::string_view name, const
     auto asset = AssetTypes::load(*type, source, &reason);
     loadingNow.pop_back();
     if (!asset) {
-        if (error) *error = type == &Template::staticClass()
+        if (error) *error = type == templateType
                                 ? reason  // the template's own error names it
                                 : "built-in resource '" + std::string(name) + "' does not load as " + type->fullName() +
                                       ": " + reason;
@@ -155,20 +159,6 @@ std::shared_ptr<Object> BuiltinResources::loadAsset(std::string_view name, const
     auto [it, added] = s.assets.try_emplace(key, asset);
     if (!added && it->second->destroyed()) it->second = asset;
     return it->second;  // a load that finished first on another thread wins
-}
-
-std::shared_ptr<Template> BuiltinResources::loadTemplate(std::string_view name) {
-    if (!safeName(name)) {
-        Log::error("BuiltinResources: refused template name '" + std::string(name) + "'");
-        return nullptr;
-    }
-    std::string error;
-    auto t = std::dynamic_pointer_cast<Template>(loadAsset(name, &Template::staticClass(), &error));
-    if (!t) {
-        if (error.empty()) Log::warning("BuiltinResources: no template '" + std::string(name) + "'");
-        else Log::error("BuiltinResources: " + error);
-    }
-    return t;
 }
 
 void BuiltinResources::clearCache() {

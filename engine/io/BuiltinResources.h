@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/TemplateLoader.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -23,8 +24,9 @@ public:
     // The text of resource `name`, or none (logged as a warning) when it does not exist.
     // Names may have sub-folders ("a/b"); names that lead outside the folder are refused.
     static std::optional<std::string> loadText(std::string_view name);
-    // The parsed template `name`, parsed once and shared; none (logged) when absent or bad.
-    static std::shared_ptr<Template> loadTemplate(std::string_view name);
+    // The class bare names load as first ("X.template.json" or "X.json"): templates, whose class
+    // installs itself here (Template::loadBuiltin reads one).
+    static void setTemplateType(const ClassInfo& type);
     // Any asset type by name (`type` none: a template when one has that name, else by ending),
     // loaded once and shared; references inside it resolve among the built-ins. None with
     // `error` empty when no such file exists, with the reason when it does not load.

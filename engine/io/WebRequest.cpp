@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/render/Texture.h"
 #include "engine/io/BackgroundFileWriter.h"
 #include "engine/io/WebRequestSystem.h"
 
@@ -38,6 +37,8 @@ struct WebRequest::Transfer {
 };
 
 namespace {
+
+WebRequest::TextureDecoder textureDecoder = nullptr;
 
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -133,6 +134,7 @@ void WebRequest::setDownloadPath(std::string path) {
 }
 
 void WebRequest::setDecodeTexture() { answer_ = WebAnswer::Texture; }
+void WebRequest::setTextureDecoder(TextureDecoder decoder) { textureDecoder = decoder; }
 
 float WebRequest::progress() const {
     if (done_) return 1.0f;
@@ -460,9 +462,10 @@ void WebRequestAccess::complete(WebRequest& r, int code) {
         return;
     }
     if (r.answer_ == WebAnswer::Texture) {
-        std::string error;
-        r.texture_ = Texture::FromPng(
-            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(r.body_.data()), r.body_.size()), &error);
+        std::string error = "no texture decoder";
+        if (textureDecoder)
+            r.texture_ = textureDecoder(
+                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(r.body_.data()), r.body_.size()), &error);
         if (!r.texture_) {
             r.finish(false, error);
             return;

@@ -57,6 +57,9 @@ public:
     void setDownloadPath(std::string path);
     // The answer's body is decoded as a PNG texture (texture()).
     void setDecodeTexture();
+    // How such a body is decoded; the texture class installs it (this layer knows no image).
+    using TextureDecoder = std::shared_ptr<Texture> (*)(std::span<const uint8_t> bytes, std::string* error);
+    static void setTextureDecoder(TextureDecoder decoder);
     // An extra CA bundle trusted besides the system's (tests); empty: the system default
     // named by WebRequestSystem::setCaFile.
     void setCaFile(std::string path) { caFile_ = std::move(path); }

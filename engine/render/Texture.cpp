@@ -7,6 +7,7 @@
 #include <span>
 
 #include "engine/io/AssetTypes.h"
+#include "engine/io/WebRequest.h"
 
 namespace engine {
 
@@ -23,6 +24,8 @@ static const AssetTypeRegistration textureAssets(Texture::staticClass(), {".png"
     if (tex) tex->setName(s.name);
     return tex;
 });
+// Web requests answered as a texture decode their body here.
+[[maybe_unused]] static const bool webTextures = (WebRequest::setTextureDecoder(&Texture::FromPng), true);
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)) {}

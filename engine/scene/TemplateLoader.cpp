@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/AssetTypes.h"
+#include "engine/io/BuiltinResources.h"
 
 namespace engine {
 
@@ -25,6 +26,17 @@ static const AssetTypeRegistration templateAssets(Template::staticClass(), {".te
                                                   [](AssetSource& s, std::string* error) {
     return TemplateLoader::Parse(s.bytes, s.name, error, s.resolver);
 });
+[[maybe_unused]] static const bool builtinTemplates = (BuiltinResources::setTemplateType(Template::staticClass()), true);
+
+std::shared_ptr<Template> Template::loadBuiltin(std::string_view name) {
+    std::string error;
+    auto t = std::dynamic_pointer_cast<Template>(BuiltinResources::loadAsset(name, &staticClass(), &error));
+    if (!t) {
+        if (error.empty()) Log::warning("BuiltinResources: no template '" + std::string(name) + "'");
+        else Log::error("BuiltinResources: " + error);
+    }
+    return t;
+}
 
 Template::Template(TemplateNode root) : root_(std::move(root)) { setName(root_.name); }
 

@@ -52,6 +52,9 @@ public:
     Template() = default;
     explicit Template(TemplateNode root);
 
+    // The built-in template `name`, parsed once and shared; none (logged) when absent or bad.
+    static std::shared_ptr<Template> loadBuiltin(std::string_view name);
+
     const TemplateNode& root() const { return root_; }
     // A new scene object tree at the root of the world's active scene, or under `parent`.
     SceneObject* Instantiate(World& world, SceneObject* parent = nullptr) const;

@@ -2,6 +2,7 @@
 #include "host/boot/LogShowSecret.h"
 
 #include "engine/io/BuiltinResources.h"
+#include "engine/scene/TemplateLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "host/boot/GameBootConfig.h"
@@ -25,7 +26,7 @@ void LogShowSecret::LoadLogManagerSelf() {
     // A fresh console each time; an earlier one (a retried update) goes away.
     if (mLogObj) engine::Object::destroy(mLogObj.get());
     mLogObj.reset();
-    if (auto tmpl = engine::BuiltinResources::loadTemplate(kLogConsoleTemplateName)) {
+    if (auto tmpl = engine::Template::loadBuiltin(kLogConsoleTemplateName)) {
         mLogObj.reset(tmpl->Instantiate(sceneObject()->world(), sceneObject()));
     } else {
         engine::Log::error(std::string("LogShowSecret: built-in template ") + kLogConsoleTemplateName + " is missing");

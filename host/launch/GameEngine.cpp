@@ -2,6 +2,7 @@
 #include "host/launch/GameEngine.h"
 
 #include "engine/io/BuiltinResources.h"
+#include "engine/scene/TemplateLoader.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -39,7 +40,7 @@ void GameEngine::onFirstFrame() {
 
     // The local-notifications manager from its template.
     RegisterAdsClasses();
-    if (auto tmpl = engine::BuiltinResources::loadTemplate(kNotificationsTemplateName)) {
+    if (auto tmpl = engine::Template::loadBuiltin(kNotificationsTemplateName)) {
         if (engine::SceneObject* copy = tmpl->Instantiate(world, boot)) copy->setActive(true);
     } else {
         engine::Log::error(std::string("GameEngine: built-in template ") + kNotificationsTemplateName + " is missing");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/BuiltinResources.h"
+#include "engine/scene/TemplateLoader.h"
 #include "engine/core/LogConsole.h"
 #include "engine/core/SceneObject.h"
 #include "tests/engineio/IoFixture.h"
@@ -55,13 +56,13 @@ TEST_F(ResourcesTest, TextByNameStaysInsideTheFolder) {
 }
 
 TEST_F(ResourcesTest, TemplateIsParsedOnceAndInstantiates) {
-    auto t = BuiltinResources::loadTemplate("LogConsole");
+    auto t = engine::Template::loadBuiltin("LogConsole");
     ASSERT_TRUE(t);
-    EXPECT_EQ(BuiltinResources::loadTemplate("LogConsole"), t);
+    EXPECT_EQ(engine::Template::loadBuiltin("LogConsole"), t);
     engine::LogCapture log;
-    EXPECT_FALSE(BuiltinResources::loadTemplate("Broken"));
+    EXPECT_FALSE(engine::Template::loadBuiltin("Broken"));
     EXPECT_TRUE(log.containsSubstring("not valid JSON"));
-    EXPECT_FALSE(BuiltinResources::loadTemplate("../secret"));
+    EXPECT_FALSE(engine::Template::loadBuiltin("../secret"));
 
     auto* console = t->Instantiate(world)->getComponent<engine::LogConsole>();
     ASSERT_TRUE(console);
@@ -70,7 +71,7 @@ TEST_F(ResourcesTest, TemplateIsParsedOnceAndInstantiates) {
 
 TEST_F(ResourcesTest, LogConsoleKeepsTheLastLinesAndWritesTheFile) {
     engine::LogCapture quiet;  // keeps stderr clean
-    auto* obj = BuiltinResources::loadTemplate("LogConsole")->Instantiate(world);
+    auto* obj = engine::Template::loadBuiltin("LogConsole")->Instantiate(world);
     auto* console = obj->getComponent<engine::LogConsole>();
     const std::string file = dir.file("log.txt");
     console->SetLogFile(file);

@@ -258,7 +258,7 @@ TEST_F(ValuesTest, PathsResolveInTheBundleThenAmongBuiltinsAndCyclesAreRefused) 
     LogCapture log;
     EXPECT_FALSE(bundle->loadAsset("assets/ui/a.template.json"));
     EXPECT_TRUE(log.containsSubstring("refers back to itself")) << testing::PrintToString(log.texts());
-    EXPECT_FALSE(BuiltinResources::loadTemplate("Loop"));
+    EXPECT_FALSE(Template::loadBuiltin("Loop"));
     EXPECT_TRUE(log.containsSubstring("built-in resource 'Loop' refers back to itself"));
     // After a refused cycle the same entries still load for a sound reference.
     std::string error;
