@@ -15,7 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/Text.h"  // FontStyle, TextAnchor
+#include "engine/text/TextStyle.h"
 
 namespace engine {
 

@@ -5,13 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "engine/text/TextStyle.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
-
-enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
-// Upper left 0 … lower right 8, row by row.
-enum class TextAnchor { UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 class Text : public Graphic {
     SLOT_CLASS(Text)
