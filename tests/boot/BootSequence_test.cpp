@@ -7,6 +7,7 @@
 #include "engine/core/Camera.h"
 #include "engine/io/DownloadCache.h"
 #include "engine/io/Preferences.h"
+#include "host/ads/AdsServices.h"
 #include "host/ads/AppsFlyerSDKInterface.h"
 #include "host/ads/GoogleAdsSDK_AdsInterface.h"
 #include "host/base/AppSettings.h"
@@ -219,4 +220,17 @@ TEST_F(BootSequenceTest, ACachedInitSceneThatCannotBeOpenedFallsBackToThePackage
     EXPECT_TRUE(log_->contains("LoadInitScene: the cached init-scene bundle did not open; the packaged copy is used"));
     EXPECT_TRUE(log_->contains("LoadInitScene In LocalStreamCache "));
     EXPECT_FALSE(log_->contains("LoadInitScene In WebCache "));
+}
+
+// The service layers run on the platform's web requests: its Close stops them first, and none is
+// made again until they are opened for a new run.
+TEST_F(BootSequenceTest, ClosingThePlatformStopsTheServiceLayers) {
+    AdsServices::Instance().Open();  // an earlier test's platform closed them
+    ASSERT_TRUE(AdsServices::Instance().ads());
+    HostPlatform::Instance().Close();
+    EXPECT_FALSE(AdsServices::Instance().ads());
+    AdsServices::Instance().Open();
+    std::string error;
+    ASSERT_TRUE(HostPlatform::Instance().Open(*world_, error)) << error;
+    EXPECT_TRUE(AdsServices::Instance().ads());
 }
