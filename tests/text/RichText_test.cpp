@@ -2,23 +2,16 @@
 // preferred size, the text information round trip and the text-changed event.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/World.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/text/RichText.h"
+#include "tests/text/DemoFont.h"
 
 namespace {
 
 using namespace engine;
 
-std::shared_ptr<Font> demoFont(int size = 32) {
-    std::ifstream in(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return Font::Load("DejaVuSans", s.str(), size);
-}
+using texttest::demoFont;
 
 struct RichTextFixture : ::testing::Test {
     RichTextFixture() {

@@ -3,9 +3,6 @@
 // per-character data, the font lookup of the world and atlas growth.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneObject.h"
@@ -14,16 +11,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include "tests/text/DemoFont.h"
+
 namespace {
 
 using namespace engine;
 
-std::shared_ptr<Font> demoFont(int size = 32) {
-    std::ifstream f(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return Font::Load("DejaVuSans", s.str(), size);
-}
+using texttest::demoFont;
 
 struct Box {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
