@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/AppOptions.h"
-#include "app/FontLookup.h"
 #include "app/TerminalProgress.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Log.h"
@@ -150,10 +149,7 @@ static int run(int argc, char** argv, bool& started) {
     if (options->draw || !options->captureFolder.empty() || !options->screenshotFile.empty()) {
         std::string why;
         gpu = engine::MakeGlesRenderer(world.screen().width, world.screen().height, &why);
-        if (gpu) {
-            gpu->setFontLookup([](const std::string& name, int, int) { return FindBundleFont(name); });
-            gpu->attach(world);
-        }
+        if (gpu) gpu->attach(world);
         else std::fprintf(stderr, "slot-host: no GPU context: %s; running without drawing\n", why.c_str());
     }
     if (gpu && !options->captureFolder.empty()) {

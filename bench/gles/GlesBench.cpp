@@ -30,6 +30,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/text/Font.h"
+#include "engine/text/FontLookup.h"
 #include "engine/text/RichText.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -232,7 +233,7 @@ void BM_BackendTextLabelsSteadyFrame(benchmark::State& state) {
     bytes << file.rdbuf();
     std::shared_ptr<Font> font = Font::Load("DejaVuSans", bytes.str(), 32);
     if (!font) return state.SkipWithError("no font");
-    scene.gpu->setFontLookup([font](const std::string&, int, int) { return font; });
+    FontLookup fonts(&scene.world, [font](const std::string&, int, FontStyle) { return font; });
     SceneObject* canvas = scene.world.createObject("Canvas");
     canvas->addComponent<RectTransform>();
     canvas->addComponent<Canvas>();

@@ -1,7 +1,9 @@
 // Tween stepping: 10,000 running float tweens (with a few eases and back-and-forth loops)
 // stepped per frame, against a plain loop applying the same eases to the same floats.
-// Rich text: regenerating a 40-character label with one inline sprite, against a plain loop
-// emitting the same quads from cached glyph metrics; shaping its text alone, for scale. Heap
+// Rich text: regenerating a 40-character label with one inline sprite, and laying out a UI text
+// label of as many characters again, against a plain loop emitting the same quads from cached
+// glyph metrics; shaping its text alone, for scale; 100 unchanged UI labels asked for their
+// layout. Heap
 // allocations per frame and per regeneration counted by a replacement allocator. Skeleton: 50
 // bones and 60 slots posed (and meshed, and through the component) per frame, against a plain
 // loop of the same world matrices.
@@ -23,7 +25,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/text/FontLookup.h"
 #include "engine/text/RichText.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/tween/TweenSystem.h"
 #include "bench/common/AllocationCounter.h"
 
@@ -123,6 +128,58 @@ void regenerateRichLabel(benchmark::State& state, bool instanceMaterial) {
 void BM_RegenerateRichLabel(benchmark::State& state) { regenerateRichLabel(state, false); }
 // The same label drawn with its own clip material.
 void BM_RegenerateClippedRichLabel(benchmark::State& state) { regenerateRichLabel(state, true); }
+
+// A UI text label of the same 40 characters (a star where the sprite was) laid out again, its
+// colour changed each time (a fade): the text's shaped runs are kept, lines and positions redone.
+void BM_RelayoutUiLabel(benchmark::State& state) {
+    World world;
+    world.makeCurrent();
+    auto font = benchFont();
+    FontLookup fonts(&world, [font](const std::string&, int, FontStyle) { return font; });
+    SceneObject* o = world.createObject("label");
+    o->addComponent<RectTransform>()->setSizeDelta({2000, 100});
+    auto* t = o->addComponent<Text>();
+    t->font = "DejaVuSans";
+    t->fontSize = 32;
+    t->text = "Total win: * 1,250,000 coins now, today";
+    t->layout();
+    long long allocs = 0;
+    int k = 0;
+    for (auto _ : state) {
+        t->color.a = (++k & 1) ? 0.5f : 1.0f;
+        const long long before = gAllocations.load();
+        benchmark::DoNotOptimize(t->layout());
+        allocs += gAllocations.load() - before;
+    }
+    state.counters["allocs_per_layout"] = double(allocs) / double(state.iterations());
+}
+
+// 100 UI text labels asked for their layout on a frame where none changed (what drawing does
+// every frame).
+void BM_SteadyUiLabels100(benchmark::State& state) {
+    World world;
+    world.makeCurrent();
+    auto font = benchFont();
+    FontLookup fonts(&world, [font](const std::string&, int, FontStyle) { return font; });
+    std::vector<Text*> labels;
+    for (int i = 0; i < 100; ++i) {
+        SceneObject* o = world.createObject("label");
+        o->addComponent<RectTransform>()->setSizeDelta({300, 60});
+        auto* t = o->addComponent<Text>();
+        t->font = "DejaVuSans";
+        t->fontSize = 24;
+        t->text = "WIN " + std::to_string(1000 + i);
+        t->layout();
+        labels.push_back(t);
+    }
+    long long allocs = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        for (Text* t : labels) benchmark::DoNotOptimize(t->layout());
+        allocs += gAllocations.load() - before;
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+}
 
 // Shaping the label's text once, as a regeneration would without the label's cache of its
 // shaped runs.
@@ -298,6 +355,8 @@ BENCHMARK(BM_SkeletonComponentFrame);
 BENCHMARK(BM_PlainBoneMatrices);
 BENCHMARK(BM_RegenerateRichLabel);
 BENCHMARK(BM_RegenerateClippedRichLabel);
+BENCHMARK(BM_RelayoutUiLabel);
+BENCHMARK(BM_SteadyUiLabels100);
 BENCHMARK(BM_PlainQuadLoop40);
 BENCHMARK(BM_ShapeLabelText);
 BENCHMARK(BM_Step10kTweens);
@@ -307,6 +366,7 @@ int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv, {{"BM_Step10kTweens", "BM_PlainEaseLoop10k"},
                                                        {"BM_RegenerateRichLabel", "BM_PlainQuadLoop40"},
                                                        {"BM_RegenerateClippedRichLabel", "BM_PlainQuadLoop40"},
+                                                       {"BM_RelayoutUiLabel", "BM_PlainQuadLoop40"},
                                                        {"BM_ShapeLabelText", "BM_PlainQuadLoop40"},
                                                        {"BM_PoseAndMeshSkeleton", "BM_PlainBoneMatrices"},
                                                        {"BM_PoseSkeleton", "BM_PlainBoneMatrices"},

@@ -139,6 +139,7 @@ bool Font::place(int w, int h, int& x, int& y) {
 }
 
 void Font::grow() {
+    ++atlasVersion_;  // every placed glyph's UVs are relative to the atlas size
     // Height doubles first (rows stay where they are); width once height reaches it.
     if (atlasH_ < atlasW_ || atlasW_ >= Texture::maxSide) {
         atlasH_ *= 2;

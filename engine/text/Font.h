@@ -72,6 +72,9 @@ public:
     const std::shared_ptr<Texture>& texture();
     int atlasWidth() const { return atlasW_; }
     int atlasHeight() const { return atlasH_; }
+    // Changes whenever the UVs of glyphs already placed change (the atlas grew): a mesh built
+    // from this font's UVs is stale while its version differs.
+    uint64_t atlasVersion() const { return atlasVersion_; }
     // Uses the atlas as "_MainTex"; its shader declares "_ClipRect" and the clip keyword.
     const std::shared_ptr<Material>& material();
     static const std::shared_ptr<Shader>& defaultShader();
@@ -105,6 +108,7 @@ private:
     bool hasMissing_ = false;
     std::vector<uint8_t> atlas_;  // coverage, atlasW_ * atlasH_
     int atlasW_ = 256, atlasH_ = 256;
+    uint64_t atlasVersion_ = 1;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     bool dirty_ = true;
     std::shared_ptr<Texture> texture_;

@@ -1,43 +1,19 @@
-// Rich-text parsing (tags kept as literal text when malformed), shaping, line breaking,
-// alignment, auto-size and the per-material buffers. Buffers only grow and shaped runs are
-// kept while the text stays, so regenerating a label whose glyphs are in the atlas allocates
+// Rich-text labels over the shared text layout: auto-size, the per-material buffers and
+// meshes, materials and change tracking. Buffers only grow and the layout keeps its shaped
+// runs while the text stays, so regenerating a label whose glyphs are in the atlas allocates
 // nothing.
 #include "engine/text/RichText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/text/TextMarkup.h"
 
 namespace engine {
 
 namespace {
-
-glm::u8vec4 toU8(const glm::vec4& c) {
-    auto ch = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
-}
-
-bool parseHexColor(std::string_view s, glm::u8vec4& out) {
-    if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9)) return false;
-    uint8_t parts[4] = {0, 0, 0, 255};
-    for (size_t k = 0; k * 2 + 1 < s.size(); ++k) {
-        unsigned v = 0;
-        const char* b = s.data() + 1 + k * 2;
-        auto [p, ec] = std::from_chars(b, b + 2, v, 16);
-        if (ec != std::errc() || p != b + 2) return false;
-        parts[k] = uint8_t(v);
-    }
-    out = {parts[0], parts[1], parts[2], parts[3]};
-    return true;
-}
-
-bool parseNumber(std::string_view s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
 
 struct Listeners {
     std::vector<std::pair<int, std::function<void(RichText*)>>> list;
@@ -104,184 +80,27 @@ void RichText::removeTextChangedListener(int id) {
     std::erase_if(listeners().list, [id](const auto& e) { return e.first == id; });
 }
 
-bool RichText::applyTag(std::string_view tag) {
-    if (tag == "/color") {
-        if (colorStack_.size() > 1) colorStack_.pop_back();
-        return true;
-    }
-    if (tag == "/size") {
-        if (sizeStack_.size() > 1) sizeStack_.pop_back();
-        pendingBreak_ = true;
-        return true;
-    }
-    if (tag.starts_with("color=")) {
-        glm::u8vec4 c;
-        if (!parseHexColor(tag.substr(6), c)) return false;
-        colorStack_.push_back(c);
-        return true;
-    }
-    if (tag.starts_with("size=")) {
-        std::string_view v = tag.substr(5);
-        const bool percent = v.ends_with('%');
-        if (percent) v.remove_suffix(1);
-        float n = 0;
-        if (!parseNumber(v, n) || n <= 0) return false;
-        sizeStack_.push_back(percent ? fontSize * n / 100.0f : n);
-        pendingBreak_ = true;
-        return true;
-    }
-    if (!tag.starts_with("sprite=") && !tag.starts_with("sprite name=")) return false;
-    const TextSpriteSheet::Sprite* sprite = nullptr;
-    std::string_view rest = tag.substr(6);
-    if (rest.starts_with("=")) {
-        int id = 0;
-        rest.remove_prefix(1);
-        auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), id);
-        if (ec != std::errc() || p != rest.data() + rest.size()) return false;
-        if (spriteAsset) sprite = spriteAsset->find(id);
-    } else {
-        rest.remove_prefix(6);
-        if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
-        if (spriteAsset) sprite = spriteAsset->find(rest);
-    }
-    if (!sprite || !spriteAsset->texture) {
-        if (!reportedSprite_) {
-            reportedSprite_ = true;
-            const std::string label = sceneObject() ? sceneObject()->name() : std::string();
-            Log::error("rich text \"" + label + "\": <" + std::string(tag) + "> kept as text: " +
-                       (!spriteAsset ? std::string("the label has no sprite sheet")
-                        : !spriteAsset->texture ? "sprite sheet \"" + spriteAsset->name() + "\" has no texture"
-                                                 : "sprite sheet \"" + spriteAsset->name() + "\" has no such sprite"));
-        }
-        return false;
-    }
-    if (!sprite || sprite->rect.height <= 0) return false;
-    const float scale = sizeStack_.back() / float(font->fontSize());
-    const float h = float(font->ascent()) * scale;
-    const float w = h * sprite->rect.width / sprite->rect.height;
-    const float tw = float(spriteAsset->texture->width()), th = float(spriteAsset->texture->height());
-    const float u0 = sprite->rect.x / tw, u1 = sprite->rect.xMax() / tw;
-    const float vTop = 1.0f - sprite->rect.y / th, vBottom = 1.0f - sprite->rect.yMax() / th;
-    Glyph g{};
-    g.cp = 0xE000 + uint32_t(sprite->id & 0x7FF);  // a private-use code unit stands for it
-    g.shapeCp = g.cp;
-    g.material = 1;
-    g.advance = w;
-    g.x0 = 0;
-    g.x1 = w;
-    g.y0 = 0;
-    g.y1 = h;
-    g.uv[0] = {u0, vBottom};
-    g.uv[1] = {u0, vTop};
-    g.uv[2] = {u1, vTop};
-    g.uv[3] = {u1, vBottom};
-    g.color = {255, 255, 255, colorStack_.back().a};
-    g.lineHeight = float(font->lineHeight()) * scale;
-    g.ascent = h;
-    g.descent = float(font->descent()) * scale;
-    g.scale = scale;
-    g.visible = true;
-    glyphs_.push_back(g);
-    pendingBreak_ = true;
-    return true;
-}
-
 void RichText::parse() {
-    glyphs_.clear();
-    colorStack_.assign(1, toU8(color));
-    sizeStack_.assign(1, fontSize);
-    pendingBreak_ = false;
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] == '<') {
-            const size_t end = text.find('>', i + 1);
-            if (end != std::string::npos && applyTag(std::string_view(text).substr(i + 1, end - i - 1))) {
-                i = end + 1;
-                continue;
-            }
-        }
-        const uint32_t cp = Font::nextCodePoint(text, i);
-        const float scale = sizeStack_.back() / float(font->fontSize());
-        Glyph g{};
-        const bool astral = cp > 0xFFFF;
-        g.cp = astral ? 0xD800 + ((cp - 0x10000) >> 10) : cp;
-        g.shapeCp = cp;
-        g.color = colorStack_.back();
-        g.scale = scale;
-        g.lineHeight = float(font->lineHeight()) * scale;
-        g.ascent = float(font->ascent()) * scale;
-        g.descent = float(font->descent()) * scale;
-        g.newline = cp == '\n';
-        g.space = cp == ' ' || cp == '\t' || g.newline;
-        g.runBreak = pendingBreak_;
-        pendingBreak_ = false;
-        glyphs_.push_back(g);
-        if (astral) {
-            g.cp = 0xDC00 + ((cp - 0x10000) & 0x3FF);
-            g.trail = true;
-            glyphs_.push_back(g);
-        }
+    TextLayoutSettings s;
+    s.fontSize = fontSize;
+    s.color = toColor32(color);
+    s.spriteTags = true;
+    layout_.read(text, font, spriteAsset, s);
+    const TextLayout::Problems& p = layout_.problems();
+    const auto label = [&] { return sceneObject() ? sceneObject()->name() : std::string(); };
+    if (p.sprite != TextLayout::SpriteProblem::None && !reportedSprite_) {
+        reportedSprite_ = true;
+        const std::string sheet = spriteAsset ? spriteAsset->name() : std::string();
+        Log::error("rich text \"" + label() + "\": <" + std::string(p.spriteTag) + "> kept as text: " +
+                   (p.sprite == TextLayout::SpriteProblem::NoSheet     ? std::string("the label has no sprite sheet")
+                    : p.sprite == TextLayout::SpriteProblem::NoTexture ? "sprite sheet \"" + sheet + "\" has no texture"
+                                                                       : "sprite sheet \"" + sheet + "\" has no such sprite"));
     }
-    shapeRuns();
-    // Glyph boxes and UVs of the kept runs, looked up again only when the atlas was resized.
-    if (glyphInfoAtlas_ != glm::ivec2(font->atlasWidth(), font->atlasHeight()) || glyphInfo_.size() != shaped_.size()) {
-        glyphInfo_.resize(shaped_.size());
-        shapedMissing_ = false;
-        for (size_t i = 0; i < glyphs_.size(); ++i) {
-            const Glyph& g = glyphs_[i];
-            if (g.material != 0 || g.newline || g.trail || !shaped_[i].drawn) continue;
-            if (!font->getGlyphInfo(shaped_[i].glyph, glyphInfo_[i])) shapedMissing_ = true;
-        }
-        glyphInfoAtlas_ = {font->atlasWidth(), font->atlasHeight()};
-    }
-    const bool missing = shapedMissing_;
-    for (size_t i = 0; i < glyphs_.size(); ++i) {
-        Glyph& g = glyphs_[i];
-        if (g.material != 0 || g.newline || g.trail) continue;
-        const ShapedCharacter& sc = shaped_[i];
-        if (!sc.drawn) continue;  // merged into the glyph before it
-        const CharacterInfo& ci = glyphInfo_[i];
-        const float s = g.scale;
-        g.advance = sc.advance * s;
-        g.x0 = (float(ci.minX) + sc.xOffset) * s;
-        g.x1 = (float(ci.maxX) + sc.xOffset) * s;
-        g.y0 = (float(ci.minY) + sc.yOffset) * s;
-        g.y1 = (float(ci.maxY) + sc.yOffset) * s;
-        g.uv[0] = ci.uvBottomLeft;
-        g.uv[1] = ci.uvTopLeft;
-        g.uv[2] = ci.uvTopRight;
-        g.uv[3] = ci.uvBottomRight;
-        g.visible = !g.space && ci.maxX > ci.minX && ci.maxY > ci.minY;
-    }
-    if (missing && !reportedMissing_) {
+    if (p.missingGlyphs && !reportedMissing_) {
         reportedMissing_ = true;
-        Log::warning("rich text \"" + (sceneObject() ? sceneObject()->name() : std::string()) + "\": font \"" +
-                     font->name() + "\" lacks some characters; drawn as its missing-glyph box");
+        Log::warning("rich text \"" + label() + "\": font \"" + font->name() +
+                     "\" lacks some characters; drawn as its missing-glyph box");
     }
-}
-
-void RichText::shapeRuns() {
-    if (shaped_.size() == glyphs_.size() && shapedFont_ == font && shapedSheet_ == spriteAsset && shapedText_ == text)
-        return;
-    shaped_.assign(glyphs_.size(), ShapedCharacter{});
-    glyphInfoAtlas_ = glm::ivec2(0);
-    const auto shapeable = [&](size_t k) {
-        return glyphs_[k].material == 0 && !glyphs_[k].newline && !glyphs_[k].trail;
-    };
-    for (size_t i = 0; i < glyphs_.size();) {
-        if (!shapeable(i)) {
-            ++i;
-            continue;
-        }
-        size_t j = i;
-        runCodePoints_.clear();
-        do runCodePoints_.push_back(glyphs_[j++].shapeCp);
-        while (j < glyphs_.size() && shapeable(j) && !glyphs_[j].runBreak);
-        font->shape(runCodePoints_.data(), runCodePoints_.size(), &shaped_[i]);
-        i = j;
-    }
-    shapedText_ = text;
-    shapedFont_ = font;
-    shapedSheet_ = spriteAsset;
 }
 
 float RichText::fitFontSize() {
@@ -305,117 +124,50 @@ float RichText::fitFontSize() {
 }
 
 void RichText::layout(float wrapWidth, bool emit) {
-    lines_.clear();
-    Line line;
-    float pen = 0;
-    size_t lastSpace = SIZE_MAX;
-    auto close = [&](size_t end, size_t next) {
-        line.end = end;
-        line.width = 0;
-        float x = 0;
-        line.ascent = line.descent = line.height = 0;
-        for (size_t k = line.first; k < end; ++k) {
-            const Glyph& g = glyphs_[k];
-            if (!g.space) line.width = std::max(line.width, x + std::max(g.advance, g.x1));
-            x += g.advance;
-            line.ascent = std::max(line.ascent, g.ascent);
-            line.descent = std::min(line.descent, g.descent);
-            line.height = std::max(line.height, g.lineHeight);
-        }
-        if (line.height == 0) {
-            const float scale = fontSize / float(font->fontSize());
-            line.height = float(font->lineHeight()) * scale;
-            line.ascent = float(font->ascent()) * scale;
-            line.descent = float(font->descent()) * scale;
-        }
-        lines_.push_back(line);
-        line = Line{};
-        line.first = next;
-        pen = 0;
-        lastSpace = SIZE_MAX;
-    };
-    for (size_t i = 0; i < glyphs_.size(); ++i) {
-        const Glyph& g = glyphs_[i];
-        if (g.newline) {
-            close(i, i + 1);
-            continue;
-        }
-        if (g.space) lastSpace = i;
-        if (wrapWidth > 0 && !g.space && pen + g.x1 > wrapWidth && lastSpace != SIZE_MAX && lastSpace >= line.first) {
-            const size_t resume = lastSpace + 1;
-            close(lastSpace, resume);
-            for (size_t k = resume; k < i; ++k) pen += glyphs_[k].advance;
-        }
-        pen += g.advance;
+    if (!emit) {
+        preferred_ = layout_.measure(wrapWidth);
+        return;
     }
-    close(glyphs_.size(), glyphs_.size());
-
-    float blockH = 0, blockW = 0;
-    for (const Line& l : lines_) {
-        blockH += l.height;
-        blockW = std::max(blockW, l.width);
-    }
-    preferred_ = {blockW, blockH};
-    if (!emit) return;
+    preferred_ = layout_.breakLines(wrapWidth);
     laidOut_ = preferred_;
+    const int h = alignment & 0xFF, v = alignment & 0xFF00;
+    layout_.place({-rectSize.x * 0.5f, -rectSize.y * 0.5f, rectSize.x, rectSize.y}, h == 4 ? 2 : h == 2 ? 1 : 0,
+                  v == 1024 ? 2 : v == 512 ? 1 : 0);
 
     const float unit = isUI ? 1.0f : 0.1f;
-    const int h = alignment & 0xFF, v = alignment & 0xFF00;
-    const float left = -rectSize.x * 0.5f, top = rectSize.y * 0.5f;
-    float y = v == 1024 ? -rectSize.y * 0.5f + blockH : v == 512 ? blockH * 0.5f : top;
-    int counts[2] = {0, 0};
-    for (const Glyph& g : glyphs_)
-        if (g.visible) counts[g.material] += 4;
     for (int m = 0; m < 2; ++m) {
         TextMeshInfo& mi = info_.meshInfo[size_t(m)];
-        if (int(mi.vertices.size()) < counts[m]) mi.resizeMeshInfo(counts[m]);
+        const int count = layout_.quadCount(m) * 4;
+        if (int(mi.vertices.size()) < count) mi.resizeMeshInfo(count);
         mi.vertexCount = 0;
     }
-    info_.characterInfo.resize(glyphs_.size());
-    for (const Line& l : lines_) {
-        const float baseline = y - l.ascent;
-        const float slack = rectSize.x - l.width;
-        float x = left + (h == 4 ? slack : h == 2 ? slack * 0.5f : 0.0f);
-        for (size_t k = l.first; k < l.end; ++k) {
-            const Glyph& g = glyphs_[k];
-            TextMeshInfo& mi = info_.meshInfo[size_t(g.material)];
-            TextCharacterInfo& c = info_.characterInfo[k];
-            c.character = g.cp;
-            c.materialReferenceIndex = g.material;
-            c.vertexIndex = mi.vertexCount;
-            c.isVisible = g.visible;
-            if (g.visible) {
-                const size_t b = size_t(mi.vertexCount);
-                const float x0 = (x + g.x0) * unit, x1 = (x + g.x1) * unit;
-                const float y0 = (baseline + g.y0) * unit, y1 = (baseline + g.y1) * unit;
-                mi.vertices[b] = {x0, y0, 0};
-                mi.vertices[b + 1] = {x0, y1, 0};
-                mi.vertices[b + 2] = {x1, y1, 0};
-                mi.vertices[b + 3] = {x1, y0, 0};
-                for (size_t q = 0; q < 4; ++q) {
-                    mi.uvs0[b + q] = g.uv[q];
-                    mi.uvs2[b + q] = {0, 0};
-                    mi.colors32[b + q] = g.color;
-                    mi.normals[b + q] = {0, 0, -1};
-                    mi.tangents[b + q] = {-1, 0, 0, 1};
-                }
-                mi.vertexCount += 4;
-            }
-            x += g.advance;
-        }
+    const std::vector<TextCharacter>& chars = layout_.characters();
+    info_.characterInfo.resize(chars.size());
+    for (size_t k = 0; k < chars.size(); ++k) {
+        const TextCharacter& g = chars[k];
+        TextMeshInfo& mi = info_.meshInfo[size_t(g.material)];
+        TextCharacterInfo& c = info_.characterInfo[k];
+        c.character = g.character;
+        c.materialReferenceIndex = g.material;
+        c.vertexIndex = mi.vertexCount;
         // Characters past a wrap point (the space the line broke at, a newline) stay invisible.
-        if (l.end < glyphs_.size()) {
-            TextCharacterInfo& c = info_.characterInfo[l.end];
-            c.character = glyphs_[l.end].cp;
-            c.materialReferenceIndex = 0;
-            c.vertexIndex = info_.meshInfo[0].vertexCount;
-            c.isVisible = false;
+        c.isVisible = g.visible && g.quad >= 0;
+        if (!c.isVisible) continue;
+        const size_t b = size_t(mi.vertexCount);
+        for (int q = 0; q < 4; ++q) {
+            const glm::vec2 p = g.corner(q) * unit;
+            mi.vertices[b + size_t(q)] = {p.x, p.y, 0};
+            mi.uvs0[b + size_t(q)] = g.uv[q];
+            mi.uvs2[b + size_t(q)] = {0, 0};
+            mi.colors32[b + size_t(q)] = g.color;
+            mi.normals[b + size_t(q)] = {0, 0, -1};
+            mi.tangents[b + size_t(q)] = {-1, 0, 0, 1};
         }
-        y -= l.height;
+        mi.vertexCount += 4;
     }
-    info_.characterCount = int(glyphs_.size());
-    info_.lineCount = int(lines_.size());
-    info_.materialCount = counts[1] > 0 ? 2 : 1;
+    info_.characterCount = int(chars.size());
+    info_.lineCount = int(layout_.lines().size());
+    info_.materialCount = layout_.quadCount(1) > 0 ? 2 : 1;
     for (auto& mi : info_.meshInfo) mi.clearUnusedVertices();
 }
 
@@ -433,6 +185,7 @@ void RichText::forceMeshUpdate() {
     const bool textChanged = !everBuilt_ || builtText_ != text;
     builtText_ = text;
     builtFont_ = font.get();
+    builtAtlas_ = font->atlasVersion();
     builtSize_ = fontSize;
     builtAlignment_ = alignment;
     builtRect_ = rectSize;
@@ -490,7 +243,8 @@ float RichText::preferredHeight() {
 }
 
 bool RichText::changed() const {
-    return !everBuilt_ || builtText_ != text || builtFont_ != font.get() || builtSize_ != fontSize ||
+    return !everBuilt_ || builtText_ != text || builtFont_ != font.get() || builtAtlas_ != font->atlasVersion() ||
+           builtSize_ != fontSize ||
            builtAlignment_ != alignment || builtRect_ != rectSize || builtColor_ != color ||
            builtWrap_ != enableWordWrapping || builtAutoSize_ != enableAutoSizing ||
            (enableAutoSizing && (builtSizeMin_ != fontSizeMin || builtSizeMax_ != fontSizeMax));
@@ -548,6 +302,10 @@ std::vector<RichText*>& labels() {
 const std::vector<RichText*>& RichText::enabledLabels() { return labels(); }
 void RichText::onEnabled() { labels().push_back(this); }
 void RichText::onDisabled() { std::erase(labels(), this); }
+
+void RichText::refreshIfAtlasChanged() {
+    if (font && everBuilt_ && builtAtlas_ != font->atlasVersion()) forceMeshUpdate();
+}
 
 void RichText::onLateUpdate() {
     if (font && changed()) forceMeshUpdate();

@@ -18,34 +18,10 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/text/Font.h"
+#include "engine/text/TextLayout.h"
+#include "engine/text/TextSpriteSheet.h"
 
 namespace engine {
-
-// Inline sprites: one sheet texture and named pixel rectangles in it (rows top to bottom).
-// Asset: "<name>.spritesheet.json" (docs/text.md).
-class TextSpriteSheet : public Object {
-    SLOT_CLASS(TextSpriteSheet)
-public:
-    // Parses a declaration; the texture comes from `texture` (a path beside the sheet). None
-    // and `error` naming the sheet and the field when it is malformed or the texture is missing.
-    static std::shared_ptr<TextSpriteSheet> Parse(
-        std::string_view json, std::string_view sourceName,
-        const std::function<std::shared_ptr<Texture>(std::string_view)>& texture, std::string* error);
-
-    struct Sprite {
-        int id = 0;
-        std::string name;
-        Rect rect;  // pixels, y from the top of the sheet
-    };
-    std::shared_ptr<Texture> texture;
-    std::vector<Sprite> sprites;
-    const Sprite* find(int id) const;
-    const Sprite* find(std::string_view name) const;
-    const std::shared_ptr<Material>& material();
-
-private:
-    std::shared_ptr<Material> material_;
-};
 
 // Alignment option numbers: horizontal bits 1 left, 2 centre, 4 right; vertical bits 256 top,
 // 512 middle, 1024 bottom (257 top-left, 514 centre, 516 right, 1026 bottom ...).
@@ -139,6 +115,12 @@ public:
     glm::vec2 layoutSize() const { return laidOut_ * (isUI ? 1.0f : 0.1f); }
 
     const std::vector<std::shared_ptr<Material>>& materials() const { return materials_; }
+    // Every character as laid out by the last regeneration (position, line, advance, colour),
+    // in units of the kind times ten for the world kind (the mesh holds the scaled copy).
+    const TextLayout& layout() const { return layout_; }
+    // Regenerates now if the font's atlas grew since the last regeneration, whose UVs it
+    // moved; drawing calls it, so a label never draws with UVs of an older atlas.
+    void refreshIfAtlasChanged();
 
     // Process-wide: called with each label after its mesh was regenerated from changed text.
     static int addTextChangedListener(std::function<void(RichText*)> f);
@@ -151,49 +133,18 @@ public:
     static const std::vector<RichText*>& enabledLabels();
 
 private:
-    struct Glyph {
-        uint32_t cp;       // the code unit of the record
-        uint32_t shapeCp;  // the whole code point, shaped and drawn
-        int material;
-        float advance, x0, x1, y0, y1;  // scaled box relative to the pen on the baseline
-        glm::vec2 uv[4];                // bottom-left, top-left, top-right, bottom-right
-        glm::u8vec4 color;
-        float scale, lineHeight, ascent, descent;
-        bool visible, space, newline;
-        bool runBreak;  // a <size> or <sprite> tag came before it: a new shaping run
-        bool trail;     // the low surrogate of the character before it
-    };
-    struct Line {
-        size_t first = 0, end = 0;
-        float width = 0, ascent = 0, descent = 0, height = 0;
-    };
     void parse();
-    void shapeRuns();
     float fitFontSize();
-    bool applyTag(std::string_view tag);
     void layout(float wrapWidth, bool emit);
     bool changed() const;
 
     TextInfo info_;
-    std::vector<Glyph> glyphs_;
-    std::vector<Line> lines_;
-    std::vector<glm::u8vec4> colorStack_;
-    std::vector<float> sizeStack_;
+    TextLayout layout_;
     std::vector<std::shared_ptr<Material>> materials_;
     std::shared_ptr<Material> sharedMaterial_, instanceMaterial_;
-    // The shaped runs of the last text, kept while text, font and sprite sheet stay the same
-    // (shaping is at the font's own size, so size changes reuse them).
-    std::vector<ShapedCharacter> shaped_;
-    std::vector<CharacterInfo> glyphInfo_;  // of shaped_[i]'s glyph at the atlas size below
-    glm::ivec2 glyphInfoAtlas_{0};
-    bool shapedMissing_ = false;
-    std::vector<uint32_t> runCodePoints_;
-    std::string shapedText_;
-    std::shared_ptr<Font> shapedFont_;
-    std::shared_ptr<TextSpriteSheet> shapedSheet_;
-    bool pendingBreak_ = false;
     std::string builtText_;
     const Font* builtFont_ = nullptr;
+    uint64_t builtAtlas_ = 0;
     float builtSize_ = 0;
     int builtAlignment_ = 0;
     glm::vec2 builtRect_{0};

@@ -4,7 +4,7 @@
 #include "engine/io/AssetTypes.h"
 #include "engine/render/JsonFields.h"
 #include "engine/render/RenderAssetLoader.h"
-#include "engine/text/RichText.h"
+#include "engine/text/TextSpriteSheet.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
-// The style a font face is asked for and the point of a text block that sits at its origin,
-// shared by the fonts, the text meshes and the UI text.
+// Font styles and the nine anchors of a text block in its rectangle, shared by fonts, the text
+// layout and every label kind.
 #pragma once
 
 namespace engine {

@@ -1,7 +1,14 @@
-// UI text labels and their preferred size.
+// UI text labels: their font, the shared layout in their rectangle and their preferred size.
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/text/Font.h"
+#include "engine/text/FontLookup.h"
+#include "engine/text/TextMarkup.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -20,42 +27,76 @@ const ClassInfo& Text::staticClass() {
 }
 SLOT_REGISTER(Text);
 
-namespace {
-Text::Measure& measurer() {
-    static Text::Measure m;
-    return m;
-}
-
-// Characters (UTF-8 code points) of the longest line and the number of lines, without markup
-// when rich text is on.
-std::pair<size_t, size_t> shape(const std::string& s, bool rich) {
-    size_t longest = 0, cur = 0, lines = s.empty() ? 0 : 1;
-    bool inTag = false;
-    for (unsigned char c : s) {
-        if (c == '\n') {
-            longest = std::max(longest, cur);
-            cur = 0;
-            ++lines;
-            continue;
-        }
-        if (rich && c == '<') inTag = true;
-        if (!inTag && (c & 0xC0) != 0x80) ++cur;
-        if (rich && c == '>') inTag = false;
+const std::shared_ptr<Font>& Text::resolvedFont() {
+    if (font_ && fontName_ == font && fontNameSize_ == fontSize && fontNameStyle_ == fontStyle) return font_;
+    if (fontName_ != font) reportedFont_ = false;
+    fontName_ = font;
+    fontNameSize_ = fontSize;
+    fontNameStyle_ = fontStyle;
+    World* w = world();
+    const FontLookup* lookup = w ? w->findSystem<FontLookup>() : nullptr;
+    font_ = lookup ? lookup->find(font, fontSize, fontStyle) : nullptr;
+    if (!font_ && !reportedFont_) {
+        reportedFont_ = true;
+        Log::warning("UI text '" + (sceneObject() ? sceneObject()->name() : std::string()) + "' names font '" + font +
+                     "', which " + (lookup ? "the font lookup does not find" : "no font lookup was set to find") +
+                     "; not drawn");
     }
-    return {std::max(longest, cur), lines};
-}
-}  // namespace
-
-void Text::setMeasure(Measure m) { measurer() = std::move(m); }
-
-glm::vec2 Text::measure() const {
-    if (measurer()) return measurer()(text, font, fontSize, fontStyle);
-    const auto [chars, lines] = shape(text, supportRichText);
-    const float em = float(fontSize);
-    return {float(chars) * em * 0.5f, lines == 0 ? 0.0f : em + float(lines - 1) * em * 1.15f * lineSpacing};
+    return font_;
 }
 
-float Text::preferredWidth() const { return measure().x; }
-float Text::preferredHeight() const { return measure().y; }
+bool Text::readText() {
+    const std::shared_ptr<Font>& f = resolvedFont();
+    if (!f || f->fontSize() <= 0) {
+        layout_.clear();
+        read_ = placed_ = false;
+        return false;
+    }
+    if (read_ && readText_ == text && readFont_ == f.get() && readAtlas_ == f->atlasVersion() && readSize_ == fontSize &&
+        readColor_ == color && readSpacing_ == lineSpacing && readRich_ == supportRichText)
+        return true;
+    TextLayoutSettings s;
+    s.fontSize = fontSize > 0 ? float(fontSize) : float(f->fontSize());
+    s.color = toColor32(color);
+    s.richText = supportRichText;
+    s.styleTags = true;
+    s.lineSpacing = lineSpacing;
+    layout_.read(text, f, nullptr, s);
+    readText_ = text;
+    readFont_ = f.get();
+    readAtlas_ = f->atlasVersion();  // after the read: its new glyphs are in this atlas
+    readSize_ = fontSize;
+    readColor_ = color;
+    readSpacing_ = lineSpacing;
+    readRich_ = supportRichText;
+    read_ = true;
+    placed_ = false;
+    return true;
+}
+
+const TextLayout* Text::layout() {
+    const RectTransform* rt = rectTransform();
+    if (!rt || !readText()) return nullptr;
+    const Rect r = rt->rect();
+    if (!placed_ || placedRect_ != r || placedAlignment_ != alignment) {
+        // Lines wrap at the rectangle's width.
+        layout_.breakLines(r.width > 0 ? r.width : 0.0f);
+        const int anchor = std::clamp(int(alignment), 0, 8);
+        layout_.place(r, anchor % 3, anchor / 3);
+        placedRect_ = r;
+        placedAlignment_ = alignment;
+        placed_ = true;
+    }
+    return &layout_;
+}
+
+float Text::preferredWidth() { return readText() ? layout_.measure(0).x : 0.0f; }
+
+float Text::preferredHeight() {
+    if (!readText()) return 0.0f;
+    const RectTransform* rt = rectTransform();
+    const float wrap = rt ? rt->rect().width : 0.0f;
+    return layout_.measure(wrap > 0 ? wrap : 0.0f).y;
+}
 
 }  // namespace engine

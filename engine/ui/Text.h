@@ -1,35 +1,62 @@
-// A UI text label: its text, font name, size, style, alignment and colour. Laying out glyphs
-// belongs to the text renderer; until one measures for it, the preferred size is estimated
-// from the font size (half an em per character, lines 1.15 em apart).
+// A UI text label: its text, font name, size, style, alignment and colour, laid out by the
+// shared text layout in its rectangle, with per-character data and real preferred sizes.
 #pragma once
-#include <functional>
+#include <memory>
 #include <string>
 
+#include "engine/text/TextLayout.h"
 #include "engine/text/TextStyle.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
+
+class Font;
 
 class Text : public Graphic {
     SLOT_CLASS(Text)
 public:
     std::string text;
     std::string font;
-    int fontSize = 14;
+    int fontSize = 14;  // pixels per em; 0 or less: the font's own size
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1.0f;
-    bool supportRichText = true;
+    bool supportRichText = true;  // <color>, <size>, <b> and <i> tags
 
-    float preferredWidth() const;
-    float preferredHeight() const;
+    // The laid-out block in the label's font: unwrapped width; height wrapped at the
+    // rectangle's width. 0 without a font.
+    float preferredWidth();
+    float preferredHeight();
 
-    // Replaces the estimate with real glyph metrics: (text, font, size, style) → width, height.
-    using Measure = std::function<glm::vec2(const std::string&, const std::string&, int, FontStyle)>;
-    static void setMeasure(Measure m);
+    // The font drawn with: asked of the world's font lookup when the name, size or style
+    // changed, and again each time while none is found (logged once per name).
+    const std::shared_ptr<Font>& resolvedFont();
+    // The text laid out in the rectangle (its local units, y up): per character its quad, UVs,
+    // colour, line and advance. Laid out again only when the text, font, size, style, colour,
+    // alignment, spacing, rectangle or the font's atlas changed. None without a font or a
+    // rect transform.
+    const TextLayout* layout();
 
 private:
-    glm::vec2 measure() const;
+    bool readText();
+
+    TextLayout layout_;
+    std::shared_ptr<Font> font_;
+    std::string fontName_;
+    int fontNameSize_ = 0;
+    FontStyle fontNameStyle_ = FontStyle::Normal;
+    bool reportedFont_ = false;
+    // What the characters were read from, and what the lines were placed in.
+    std::string readText_;
+    const Font* readFont_ = nullptr;
+    uint64_t readAtlas_ = 0;
+    int readSize_ = 0;
+    glm::vec4 readColor_{0};
+    float readSpacing_ = 0;
+    bool readRich_ = false, read_ = false;
+    Rect placedRect_;
+    TextAnchor placedAlignment_ = TextAnchor::UpperLeft;
+    bool placed_ = false;
 };
 
 }  // namespace engine

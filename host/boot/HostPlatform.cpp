@@ -9,6 +9,8 @@
 #include "engine/io/Preferences.h"
 #include "engine/io/WebRequest.h"
 #include "engine/io/WebRequestSystem.h"
+#include "engine/text/FontLookup.h"
+#include "host/assets/BundleFonts.h"
 #include "host/base/AppSettings.h"
 #include "host/base/Rc4Helper.h"
 
@@ -46,12 +48,15 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
     cacheInUse_ = cache_.get();
     web_ = std::make_unique<engine::WebRequestSystem>(&world);
     web_->setCaFile(s.caFile);
+    fonts_ = std::make_unique<engine::FontLookup>(&world, &BundleFonts::Find);
     return true;
 }
 
 void HostPlatform::Close() {
+    // The service layers' threads and requests stop while the world and web requests still exist.
     if (preferences_)
         for (auto& stop : stoppers_) stop();
+    fonts_.reset();
     web_.reset();
     cacheInUse_ = nullptr;
     cache_.reset();

@@ -1,5 +1,6 @@
 // The engine facilities one running app opens from its settings (preferences, built-in
-// resources, web requests, download cache, script codec key) and closes at the end.
+// resources, web requests, download cache, script codec key, the bundles' fonts for UI text)
+// and closes at the end.
 #pragma once
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 namespace engine {
 class Preferences;
 class DownloadCache;
+class FontLookup;
 class WebRequestSystem;
 class World;
 }  // namespace engine
@@ -20,7 +22,8 @@ public:
     HostPlatform();
     ~HostPlatform();
 
-    // Opens every facility from AppSettings and joins the web requests to `world`'s frame.
+    // Opens every facility from AppSettings and joins the web requests and the font lookup
+    // (UI text labels find their fonts in the open bundles) to `world`.
     // Returns false with `error` when one cannot be opened.
     bool Open(engine::World& world, std::string& error);
     // Closes them (before the world goes away); the defaults read none afterwards.
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<engine::Preferences> preferences_;
     std::unique_ptr<engine::WebRequestSystem> web_;
     std::unique_ptr<engine::DownloadCache> cache_;
+    std::unique_ptr<engine::FontLookup> fonts_;
     engine::DownloadCache* cacheInUse_ = nullptr;
     std::vector<std::function<void()>> stoppers_;
 };

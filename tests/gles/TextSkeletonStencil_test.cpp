@@ -11,6 +11,7 @@
 #include "engine/render/Shader.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/text/Font.h"
+#include "engine/text/FontLookup.h"
 #include "engine/text/RichText.h"
 #include "engine/text/TextMesh.h"
 #include "engine/ui/Canvas.h"
@@ -96,7 +97,7 @@ TEST_F(TextScene, LegacyTextMesh) {
 }
 
 TEST_F(TextScene, UiTextOnACanvas) {
-    gpu->setFontLookup([this](const std::string& name, int, int) { return name == "DejaVuSans" ? font : nullptr; });
+    FontLookup fonts(&world, [this](const std::string& name, int, FontStyle) { return name == "DejaVuSans" ? font : nullptr; });
     SceneObject* c = world.createObject("Canvas");
     c->addComponent<RectTransform>();
     c->addComponent<Canvas>();
@@ -190,7 +191,7 @@ TEST_F(GlesScene, SkeletonSlotMaterialIsDrawn) {
 // A rect mask cuts the image and the text under it at its edges; a sibling outside the mask
 // is drawn whole.
 TEST_F(TextScene, RectMaskClipsImageAndText) {
-    gpu->setFontLookup([this](const std::string&, int, int) { return font; });
+    FontLookup fonts(&world, [this](const std::string&, int, FontStyle) { return font; });
     SceneObject* c = world.createObject("Canvas");
     c->addComponent<RectTransform>();
     c->addComponent<Canvas>();
@@ -240,7 +241,7 @@ TEST_F(TextScene, RectMaskClipsImageAndText) {
 // from the atlas its glyphs were placed in.
 TEST_F(GlesScene, AtlasGrowingMidFrameKeepsEarlierLabels) {
     auto big = demoFont(64);  // few glyphs fill its first atlas
-    gpu->setFontLookup([big](const std::string&, int, int) { return big; });
+    FontLookup fonts(&world, [big](const std::string&, int, FontStyle) { return big; });
     SceneObject* c = world.createObject("Canvas");
     c->addComponent<RectTransform>();
     c->addComponent<Canvas>();
@@ -275,7 +276,7 @@ TEST_F(GlesScene, AtlasGrowingMidFrameKeepsEarlierLabels) {
 // Bad inputs of the text and skeleton paths: nothing crashes, each says what is wrong once.
 TEST_F(TextScene, MissingFontShaderlessTextAndUntexturedOverride) {
     LogCapture log;
-    gpu->setFontLookup([this](const std::string& name, int, int) { return name == "DejaVuSans" ? font : nullptr; });
+    FontLookup fonts(&world, [this](const std::string& name, int, FontStyle) { return name == "DejaVuSans" ? font : nullptr; });
     SceneObject* c = world.createObject("Canvas");
     c->addComponent<RectTransform>();
     c->addComponent<Canvas>();
@@ -305,7 +306,7 @@ TEST_F(TextScene, MissingFontShaderlessTextAndUntexturedOverride) {
     anim->customMaterialOverride()[fistPage] = bare;
     golden::Image i = frame();
     i = frame();
-    EXPECT_EQ(log.count("gles: UI text 'orphan' names font 'NoSuchFont', which the font lookup does not find; not drawn"), 1u);
+    EXPECT_EQ(log.count("UI text 'orphan' names font 'NoSuchFont', which the font lookup does not find; not drawn"), 1u);
     EXPECT_EQ(log.count("gles: material '' has no shader; drawn with the error shader"), 1u);
     EXPECT_GT(countNear(i, {255, 0, 255, 255}, 8), 30u) << "the shaderless label's glyphs in magenta";
     EXPECT_EQ(log.count("gles: material 'bare' has no texture for '_MainTex'; drawn with white"), 1u);

@@ -11,7 +11,6 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UIInput.h"
 
 namespace {
@@ -153,16 +152,6 @@ TEST_F(UIScene, ScrollViewNormalizedPositionMovesContentAndReports) {
     ASSERT_EQ(reported.size(), 2u);
     EXPECT_NEAR(reported.back().y, 0.0f, 1e-4f);
     EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.0f, 1e-6f);  // fits: no scrolling
-}
-
-TEST(UIText, PreferredSizeGrowsWithLinesAndIgnoresMarkup) {
-    World world;
-    world.makeCurrent();
-    auto* t = world.createObject("t")->addComponent<Text>();
-    t->fontSize = 20;
-    t->text = "<color=red>abcd</color>\nab";
-    EXPECT_FLOAT_EQ(t->preferredWidth(), 40.0f);
-    EXPECT_FLOAT_EQ(t->preferredHeight(), 20.0f + 23.0f);
 }
 
 }  // namespace

@@ -2,23 +2,16 @@
 // preferred size, the text information round trip and the text-changed event.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/World.h"
 #include "engine/core/SceneObject.h"
 #include "engine/text/RichText.h"
+#include "tests/text/DemoFont.h"
 
 namespace {
 
 using namespace engine;
 
-std::shared_ptr<Font> demoFont() {
-    std::ifstream in(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return Font::Load("DejaVuSans", s.str(), 32);
-}
+using texttest::demoFont;
 
 struct RichTextFixture : ::testing::Test {
     RichTextFixture() {
@@ -176,6 +169,31 @@ TEST_F(RichTextFixture, EditedBuffersPushBackAndTextChangedFires) {
     big->forceMeshUpdate();
     EXPECT_EQ(big->textInfo().meshInfo[0].vertexCount, 400000);
     EXPECT_LT(big->textInfo().meshInfo[0].vertices.capacity(), 2 * 400000u);
+}
+
+// Another label grows the shared atlas: a label whose text stayed is rebuilt before it is drawn
+// and on the next frame, so its UVs never point into the atlas as it was.
+TEST_F(RichTextFixture, AtlasGrowthRebuildsLabelsWhoseTextStayed) {
+    font = demoFont(64);  // few glyphs fill its first atlas
+    RichText* drawn = label("AV");
+    RichText* updated = label("AV");
+    world.runFrame();
+    const uint64_t version = font->atlasVersion();
+    std::string many;
+    for (char c = '!'; c <= '~'; ++c) many += c;
+    label(many + "\u00e9\u00e8\u00ea\u00eb\u00e0\u00e2\u00f4\u00fb\u00e7\u00df\u00f8\u00e6")->forceMeshUpdate();
+    ASSERT_NE(font->atlasVersion(), version) << "the atlas did not grow: the case shows nothing";
+    CharacterInfo v;
+    font->getCharacterInfo('V', v);
+    const auto current = [&](RichText* t) {
+        const auto& mi = t->textInfo().meshInfo[0];
+        return mi.uvs0[4] == v.uvBottomLeft && mi.mesh->uv[6] == v.uvTopRight;
+    };
+    drawn->refreshIfAtlasChanged();
+    EXPECT_TRUE(current(drawn));
+    EXPECT_FALSE(current(updated)) << "nothing rebuilt it yet";
+    world.runFrame();
+    EXPECT_TRUE(current(updated));
 }
 
 }  // namespace

@@ -16,12 +16,7 @@
 
 namespace engine {
 
-class Font;
 class World;
-
-// The font a UI text label names, at (or near) its size and style (FontStyle's numbers); none
-// when there is no such font. Glyphs are scaled from the font's size to the label's.
-using FontLookup = std::function<std::shared_ptr<Font>(const std::string& name, int size, int style)>;
 
 struct FrameStats {
     int drawCalls = 0;
@@ -44,8 +39,6 @@ public:
     virtual const FrameStats& stats() const = 0;
     // Waits until the GPU finished what was asked of it; the seconds waited.
     virtual double finish() = 0;
-    // Where UI text labels find their fonts; without one they are not drawn (logged once each).
-    virtual void setFontLookup(FontLookup lookup) = 0;
 };
 
 // The OpenGL ES 3 backend on a headless EGL context; none (and `why` set) when no context

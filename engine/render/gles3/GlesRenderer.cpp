@@ -29,7 +29,6 @@
 #include "engine/render/gles3/FrameRenderer.h"
 #include "engine/render/gles3/GlesContext.h"
 #include "engine/render/gles3/ShaderVariants.h"
-#include "engine/render/gles3/UiTextLayout.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/text/Font.h"
 #include "engine/text/RichText.h"
@@ -185,10 +184,6 @@ public:
         const auto started = std::chrono::steady_clock::now();
         glFinish();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    }
-    void setFontLookup(FontLookup lookup) override {
-        fontLookup_ = std::move(lookup);
-        fonts_.clear();
     }
 
     // One camera: clear, its draw list, the canvases it sees, then (with image hooks) a copy
@@ -347,12 +342,6 @@ private:
     struct WorldLabel {
         DrawKey key;
         RichText* label;
-    };
-    struct FontEntry {
-        std::string name;
-        int size = 0, style = 0;
-        std::shared_ptr<Font> font;
-        bool logged = false;
     };
 
     static std::string hex(unsigned v) {
@@ -623,6 +612,7 @@ private:
 
     // A rich-text label: the font's mesh, then the inline sprites' mesh, each with its material.
     void addLabel(RichText& t) {
+        t.refreshIfAtlasChanged();
         const TextInfo& info = t.textInfo();
         const glm::mat4& m = t.transform()->localToWorldMatrix();
         for (size_t k = 0; k < info.meshInfo.size() && k < t.materials().size(); ++k) {
@@ -642,42 +632,24 @@ private:
         else if (e.label) addLabel(*e.label);
     }
 
-    // The label's font, asked of the lookup only when the name, size or style changed.
-    Font* fontFor(const Text& t) {
-        FontEntry& f = fonts_[&t];
-        const int style = int(t.fontStyle);
-        if (!f.font || f.name != t.font || f.size != t.fontSize || f.style != style) {
-            f.name = t.font;
-            f.size = t.fontSize;
-            f.style = style;
-            f.font = fontLookup_ ? fontLookup_(t.font, t.fontSize, style) : nullptr;
-            if (!f.font && !f.logged) {
-                f.logged = true;
-                Log::warning("gles: UI text '" + (t.sceneObject() ? t.sceneObject()->name() : std::string()) +
-                             "' names font '" + t.font + "', which " +
-                             (fontLookup_ ? "the font lookup does not find" : "no font lookup was set to find") + "; not drawn");
-            }
-        }
-        return f.font.get();
-    }
-
     void addText(Text& t, BatchKey key) {
-        const RectTransform* rt = t.rectTransform();
-        Font* font = rt ? fontFor(t) : nullptr;
-        if (!font) return;
-        textLayout_.build(t, *font, rt->rect(), textQuads_);
-        if (textQuads_.indices.empty()) return;
+        const TextLayout* layout = t.layout();
+        if (!layout || layout->quadCount(0) == 0) return;
         const glm::mat4& m = t.transform()->localToWorldMatrix();
-        const uint32_t base = uint32_t(vertices_.size());
-        for (size_t i = 0; i < textQuads_.positions.size(); ++i)
-            vertices_.push_back({glm::vec3(m * glm::vec4(textQuads_.positions[i], 1.0f)), textQuads_.uvs[i], textQuads_.colors[i]});
-        for (uint32_t i : textQuads_.indices) indices_.push_back(base + i);
+        const uint32_t first = uint32_t(indices_.size());
+        for (const TextCharacter& c : layout->characters()) {
+            if (c.quad < 0 || c.material != 0) continue;
+            const uint32_t b = uint32_t(vertices_.size());
+            const glm::vec4 colour = glm::vec4(c.color) / 255.0f;
+            for (int k = 0; k < 4; ++k) vertices_.push_back({glm::vec3(m * glm::vec4(c.corner(k), 0.0f, 1.0f)), c.uv[k], colour});
+            for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) indices_.push_back(b + i);
+        }
         // A later label's new glyphs may replace the atlas before this batch is drawn: the one
         // these glyphs were placed in stays alive until then.
-        const std::shared_ptr<Texture>& atlas = font->texture();
+        const std::shared_ptr<Texture>& atlas = t.resolvedFont()->texture();
         if (pinned_.empty() || pinned_.back() != atlas) pinned_.push_back(atlas);
         key.mainTexture = atlas.get();
-        joinBatch(key, uint32_t(textQuads_.indices.size()));
+        joinBatch(key, uint32_t(indices_.size()) - first);
     }
 
     // Camera-facing quads, one per live particle.
@@ -954,10 +926,6 @@ private:
     std::vector<Batch> batches_;
     std::vector<GraphicEntry> graphics_;
     std::vector<WorldLabel> worldLabels_;
-    FontLookup fontLookup_;
-    std::unordered_map<const Text*, FontEntry> fonts_;
-    gles3::UiTextLayout textLayout_;
-    gles3::TextQuads textQuads_;
     std::vector<std::shared_ptr<Texture>> pinned_;  // atlases this frame's batches still draw from
     std::vector<std::vector<int>> paths_;
     bool graphicsCollected_ = false;
