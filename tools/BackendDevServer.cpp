@@ -132,6 +132,8 @@ CREATE TABLE IF NOT EXISTS statistics(player_id TEXT NOT NULL, name TEXT NOT NUL
   version INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(player_id, name));
 CREATE TABLE IF NOT EXISTS sessions(ticket TEXT PRIMARY KEY, player_id TEXT NOT NULL);
 )";
+// Added later: files made before it gain the column, and their old tickets count as expired.
+constexpr const char* kSessionExpiry = "ALTER TABLE sessions ADD COLUMN expires INTEGER NOT NULL DEFAULT 0";
 
 }  // namespace
 
@@ -154,6 +156,8 @@ bool BackendDevServer::bind() {
         sqlite3_free(err);
         return false;
     }
+    sqlite3_exec(db_, kSessionExpiry, nullptr, nullptr, nullptr);  // fails once the column exists
+    if (!options_.clock) options_.clock = [] { return std::chrono::system_clock::now(); };
     server_ = makeDevServer(options_, &error_);
     if (!server_) return false;
     server_->set_keep_alive_max_count(100000);
@@ -210,7 +214,8 @@ int BackendDevServer::accountCount() {
 }
 
 BackendDevServer::Answer BackendDevServer::login(const char* kind, const std::string& key, bool create) {
-    const std::string now = isoTime(std::chrono::system_clock::now());
+    const auto clock = options_.clock();
+    const std::string now = isoTime(clock);
     std::string playerId, lastLogin;
     bool created = false;
     {
@@ -232,8 +237,10 @@ BackendDevServer::Answer BackendDevServer::login(const char* kind, const std::st
     Stmt touch(db_, "UPDATE accounts SET last_login = ?1 WHERE player_id = ?2");
     touch.bind(1, now).bind(2, playerId).run();
     const std::string ticket = playerId + "-" + randomHex(16);
-    Stmt session(db_, "INSERT INTO sessions(ticket, player_id) VALUES(?1, ?2)");
-    session.bind(1, ticket).bind(2, playerId).run();
+    const auto expires = std::chrono::duration_cast<std::chrono::seconds>(
+        (clock + options_.ticketLifetime).time_since_epoch()).count();
+    Stmt session(db_, "INSERT INTO sessions(ticket, player_id, expires) VALUES(?1, ?2, ?3)");
+    session.bind(1, ticket).bind(2, playerId).bind(3, static_cast<long long>(expires)).run();
 
     rapidjson::StringBuffer buf;
     Writer w(buf);
@@ -244,16 +251,15 @@ BackendDevServer::Answer BackendDevServer::login(const char* kind, const std::st
     str(w, playerId);
     w.Key("NewlyCreated");
     w.Bool(created);
-    if (!lastLogin.empty()) {
-        w.Key("LastLoginTime");
-        str(w, lastLogin);
-    }
+    // The login before this one; an account's first login has none to name, and gets its own.
+    w.Key("LastLoginTime");
+    str(w, lastLogin.empty() ? now : lastLogin);
     w.Key("EntityToken");
     w.StartObject();
     w.Key("EntityToken");
     str(w, randomHex(24));
     w.Key("TokenExpiration");
-    str(w, isoTime(std::chrono::system_clock::now() + std::chrono::hours(24)));
+    str(w, isoTime(clock + std::chrono::hours(24)));
     w.Key("Entity");
     w.StartObject();
     w.Key("Id");
@@ -269,14 +275,19 @@ BackendDevServer::Answer BackendDevServer::login(const char* kind, const std::st
 BackendDevServer::Answer BackendDevServer::handle(const std::string& method, const std::string& body,
                                                   const std::string& ticket) {
     rapidjson::Document req;
-    if (!engine::parseJson(body, req) || !req.IsObject())
-        return fail(400, "InvalidParams", 1000, "The request body is not a JSON object");
+    // Text that is not UTF-8 would be stored and echoed raw, making later answers invalid JSON.
+    const auto parsed = engine::parseJson<rapidjson::kParseValidateEncodingFlag>(body, req);
+    if (!parsed && parsed.reason.find("encoding") != std::string::npos)
+        return fail(400, "InvalidParams", 1000, "The request body is not valid UTF-8 text");
+    if (!parsed || !req.IsObject()) return fail(400, "InvalidParams", 1000, "The request body is not a JSON object");
 
     std::unique_lock lock(dbMutex_);
     const bool isLogin = method == "LoginWithAndroidDeviceID" || method == "LoginWithCustomID";
     if (isLogin) {
         const std::string title = member(req, "TitleId");
-        if (!options_.titleId.empty() && !title.empty() && title != options_.titleId)
+        if (title.empty())
+            return fail(400, "InvalidParams", 1000, "Invalid input parameters", "TitleId", "The TitleId field is required.");
+        if (!options_.titleId.empty() && title != options_.titleId)
             return fail(400, "InvalidTitleId", 1004, "Invalid title id " + title);
         const auto create = req.FindMember("CreateAccount");
         const bool mayCreate = create != req.MemberEnd() && create->value.IsBool() && create->value.GetBool();
@@ -288,15 +299,18 @@ BackendDevServer::Answer BackendDevServer::handle(const std::string& method, con
         return login(device ? "device" : "custom", key, mayCreate);
     }
 
+    if (ticket.empty()) return fail(401, "NotAuthenticated", 1074, "This API method requires a valid session ticket");
     std::string playerId;
     {
-        Stmt s(db_, "SELECT player_id FROM sessions WHERE ticket = ?1");
-        s.bind(1, ticket);
-        if (!ticket.empty() && s.row()) playerId = s.text(0);
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(options_.clock().time_since_epoch()).count();
+        Stmt s(db_, "SELECT player_id FROM sessions WHERE ticket = ?1 AND expires > ?2");
+        s.bind(1, ticket).bind(2, static_cast<long long>(now));
+        if (s.row()) playerId = s.text(0);
     }
-    if (playerId.empty()) return fail(401, "NotAuthenticated", 1074, "This API method requires a valid session ticket");
+    // Unknown, forged and expired tickets alike.
+    if (playerId.empty()) return fail(401, "InvalidSessionTicket", 1100, "The session ticket is invalid or expired");
 
-    if (method == "GetTime") return ok(R"({"Time":")" + isoTime(std::chrono::system_clock::now()) + "\"}");
+    if (method == "GetTime") return ok(R"({"Time":")" + isoTime(options_.clock()) + "\"}");
     if (method == "UpdatePlayerStatistics") {
         auto it = req.FindMember("Statistics");
         if (it == req.MemberEnd() || !it->value.IsArray())

@@ -2,6 +2,7 @@
 // envelopes, session tickets) on 127.0.0.1, accounts in SQLite, cloud functions as sandboxed Lua.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@ struct BackendDevOptions : DevListenOptions {
     long long cloudInstructionLimit = 5'000'000;  // VM instructions per cloud call
     size_t cloudMemoryLimit = size_t(64) << 20;   // bytes per cloud call
     std::function<void(const std::string&)> requestLog;  // one line per request; may be empty
+    std::chrono::seconds ticketLifetime = std::chrono::hours(24);  // a session ticket then needs a new login
+    std::function<std::chrono::system_clock::time_point()> clock;  // empty: the system clock (tests fix it)
 };
 
 // Switches that make the next answers misbehave; changeable while serving.

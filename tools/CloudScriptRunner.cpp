@@ -224,8 +224,10 @@ std::string CloudScriptRunner::run(const std::string& functionName, const std::s
     w.String(functionName.c_str(), static_cast<rapidjson::SizeType>(functionName.size()));
     w.Key("Revision");
     w.Int(1);
-    w.Key("FunctionResult");
-    w.RawValue(out.resultJson.c_str(), out.resultJson.size(), rapidjson::kObjectType);
+    if (out.error.empty()) {  // a failed function has no result, only its Error
+        w.Key("FunctionResult");
+        w.RawValue(out.resultJson.c_str(), out.resultJson.size(), rapidjson::kObjectType);
+    }
     w.Key("Logs");
     w.StartArray();
     for (const auto& [level, message] : box.logs) {

@@ -6,13 +6,69 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace tools {
+namespace {
+
+// Worker threads started while every existing one is busy, up to a limit; idle ones wait for
+// the next connection. Each task is one connection for its whole kept-alive life.
+class GrowingTaskQueue : public httplib::TaskQueue {
+public:
+    explicit GrowingTaskQueue(size_t maxThreads) : max_(std::max<size_t>(1, maxThreads)) {}
+    ~GrowingTaskQueue() override { shutdown(); }
+
+    void enqueue(std::function<void()> fn) override {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(fn));
+        if (jobs_.size() > idle_ && threads_.size() < max_) threads_.emplace_back([this] { work(); });
+        else wake_.notify_one();
+    }
+    void shutdown() override {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();  // no thread is added once stopping
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                ++idle_;
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                --idle_;
+                if (jobs_.empty()) return;  // stopping, nothing left to serve
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    const size_t max_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    size_t idle_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace
 
 std::unique_ptr<httplib::Server> makeDevServer(const DevListenOptions& listen, std::string* error) {
     std::unique_ptr<httplib::Server> server;
@@ -30,6 +86,8 @@ std::unique_ptr<httplib::Server> makeDevServer(const DevListenOptions& listen, s
         return nullptr;
     }
     server->set_tcp_nodelay(true);
+    const size_t maxConnections = listen.maxConnections;
+    server->new_task_queue = [maxConnections] { return new GrowingTaskQueue(maxConnections); };
     return server;
 }
 

@@ -13,10 +13,14 @@ struct DevListenOptions {
     std::string host = "127.0.0.1";
     int port = 0;                 // 0: any free port
     std::string tlsCert, tlsKey;  // both set: HTTPS
+    size_t maxConnections = 1024;  // connections served at once; more wait for one to close
 };
 
 // A server for `listen` (TCP_NODELAY on: otherwise every request on a reused connection waits
 // for the peer's delayed ACK); none with `error` set when the certificate or key is unusable.
+// The library serves each connection on one worker thread for as long as the client keeps it
+// alive, so workers are started as connections need them (up to maxConnections) instead of
+// the library's fixed few, which idle kept-alive clients would hold while new ones wait.
 std::unique_ptr<httplib::Server> makeDevServer(const DevListenOptions& listen, std::string* error);
 // Binds `server` as `listen` says, with a full-size accept queue (SO_REUSEADDR, not the
 // library's SO_REUSEPORT, so no second server can share the port); the port it got, or -1

@@ -27,6 +27,8 @@ struct WebRequest::Transfer {
     curl_slist* headers = nullptr;
     std::unique_ptr<BackgroundFileWriter> file;  // file downloads: written and hashed off this thread
     bool paused = false;                          // the file writer is behind; curl holds the data
+    bool awaitingAnswer = false;   // a request went out and no answer byte has come back yet
+    bool resendRefused = false;    // curl wanted to send it again on a fresh connection
     std::string writeError;
     char errbuf[CURL_ERROR_SIZE] = {};
     ~Transfer() {
@@ -76,7 +78,8 @@ const char* webMethodName(WebMethod method) {
     return "GET";
 }
 
-WebRequest::WebRequest(WebMethod method, std::string url) : method_(method), url_(std::move(url)) {}
+WebRequest::WebRequest(WebMethod method, std::string url)
+    : method_(method), url_(std::move(url)), resendOnDrop_(method == WebMethod::Get || method == WebMethod::Head) {}
 
 WebRequest::~WebRequest() = default;
 
@@ -274,13 +277,31 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Called before each request curl makes on a connection: the first, a redirect's, or its own
+// re-send after a dropped connection (no answer byte since the previous one).
+int onRequestStart(void* user, char*, char*, int, int) {
+    auto* r = static_cast<WebRequest*>(user);
+    return WebRequestAccess::mayStartRequest(*r) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     return WebRequestAccess::body(*static_cast<WebRequest*>(user), data, size * count);
 }
 
 }  // namespace webrequest_detail
 
+bool WebRequestAccess::mayStartRequest(WebRequest& r) {
+    auto& t = *r.transfer_;
+    if (t.awaitingAnswer && !r.resendOnDrop_) {
+        t.resendRefused = true;
+        return false;
+    }
+    t.awaitingAnswer = true;
+    return true;
+}
+
 void WebRequestAccess::header(WebRequest& r, std::string_view line) {
+    if (r.transfer_) r.transfer_->awaitingAnswer = false;
     if (line.empty()) return;
     if (line.substr(0, 5) == "HTTP/") {
         // A new answer (redirect, 100 Continue): only the final one's headers count.
@@ -373,10 +394,18 @@ bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::str
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-    // HTTP/2 where TLS negotiates it; a request sent while a connection to its host is still
-    // being set up waits to learn whether it can share it, instead of opening one more.
+    // HTTP/2 where TLS negotiates it. Only a TLS connection can turn out to multiplex, so only
+    // there does a request sent while a connection to its host is being set up wait to learn
+    // whether it can share it (the handshake tells). Over plain HTTP that wait would last until
+    // the first answer on the connection and hold every request to the host behind it.
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-    curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);
+    const bool tls = r.url_.size() >= 8 && iequals(std::string_view(r.url_).substr(0, 8), "https://");
+    curl_easy_setopt(e, CURLOPT_PIPEWAIT, tls ? 1L : 0L);
+    // curl sends a request again by itself when the kept-alive connection it went out on turns
+    // out closed before any answer byte. The server may have acted on it, so that is left to
+    // the caller for anything not idempotent.
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &webrequest_detail::onRequestStart);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &r);
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
@@ -440,6 +469,12 @@ void WebRequestAccess::complete(WebRequest& r, int code) {
             r.contentLength_ = len;
     }
     const bool isFileUrl = r.url_.size() >= 7 && iequals(std::string_view(r.url_).substr(0, 7), "file://");
+    if (t.resendRefused) {
+        r.transportCode_ = CURLE_GOT_NOTHING;
+        r.finish(false, std::string("the connection closed before an answer came; the ") + webMethodName(r.method_) +
+                            " was not sent again, since the server may have acted on it");
+        return;
+    }
     if (code != CURLE_OK) {
         std::string text;
         if (code == CURLE_WRITE_ERROR && !t.writeError.empty()) text = t.writeError;

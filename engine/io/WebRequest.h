@@ -74,6 +74,12 @@ public:
     // other requests run beside it. A serial request opens its file only when its turn comes.
     void setSerial(bool on) { serial_ = on; }
     bool serial() const { return serial_; }
+    // Whether the transport may send the request again on a fresh connection when the kept-alive
+    // one it went out on closes before any answer byte (the server may already have acted on
+    // it). Default: yes for GET and HEAD, no for POST, PUT and DELETE, which then fail with
+    // responseCode 0 and leave the decision to the caller.
+    void setResendOnDroppedConnection(bool on) { resendOnDrop_ = on; }
+    bool resendOnDroppedConnection() const { return resendOnDrop_; }
     // A check of the server's certificate chain (DER certificates back to back, the server's
     // first) made after the standard validation passed, for https:// only; false refuses the
     // connection (transport error 60). It adds to the standard validation, never replaces it.
@@ -149,6 +155,7 @@ private:
     bool syncFile_ = false;
     bool computeDigest_ = true;
     bool serial_ = false;
+    bool resendOnDrop_ = true;
     int64_t maxBody_ = int64_t(256) << 20;
     bool sent_ = false;
     bool done_ = false;
@@ -188,6 +195,8 @@ struct WebRequestAccess {
     static void complete(WebRequest& r, int code);
     static void fail(WebRequest& r, std::string error);
     static void header(WebRequest& r, std::string_view line);
+    // Before each request on a connection: false refuses the transport's own re-send.
+    static bool mayStartRequest(WebRequest& r);
     // The bytes taken: `n`, 0 to fail the transfer, or curl's pause value.
     static size_t body(WebRequest& r, const char* data, size_t n);
     // A paused file download goes on once its writer has caught up.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "services/common/SqliteStore.h"
 
@@ -16,6 +17,16 @@ struct QueuedEvent {
     int attempts = 0;
 };
 
+// An event the server refused for its form, kept with the server's answer for a while so that
+// it can be read back (table dead_letters) instead of being gone.
+struct DeadLetter {
+    int64_t seq = 0;
+    std::string body;
+    long status = 0;
+    std::string answer;
+    int64_t failedAtMs = 0;  // UTC milliseconds
+};
+
 class AttributionEventQueue {
 public:
     explicit AttributionEventQueue(const std::string& path);
@@ -25,6 +36,12 @@ public:
     bool remove(int64_t seq);
     bool noteAttempt(int64_t seq);
     int64_t size();
+
+    // Moves the event to the dead letters in one transaction.
+    bool moveToDeadLetters(int64_t seq, long status, const std::string& answer, int64_t nowMs);
+    std::vector<DeadLetter> deadLetters();
+    // Forgets dead letters that failed before `beforeMs`.
+    void pruneDeadLetters(int64_t beforeMs);
 
     // Small durable values (the install's attribution id).
     std::string meta(const std::string& key);

@@ -47,6 +47,8 @@ ServerEventsAttribution::ServerEventsAttribution(ServerEventsOptions options, Ht
         queue_.setMeta("appsflyer_id", appsflyerId_);
     }
     backoff_ = options_.firstRetrySeconds;
+    const int64_t kept = static_cast<int64_t>(options_.deadLetterDays * 86400000.0);
+    queue_.pruneDeadLetters(options_.nowMilliseconds() - kept);
 }
 
 ServerEventsAttribution::~ServerEventsAttribution() { *alive_ = false; }
@@ -99,6 +101,12 @@ void ServerEventsAttribution::sendEvent(const std::string& eventName,
     field("af_events_api", "true");
     field("advertising_id", options_.advertisingId);
     w.EndObject();
+    if (buf.GetSize() > options_.maxBodyBytes) {
+        engine::Log::error("AppsFlyer: event \"" + eventName + "\" refused: its request is " +
+                           std::to_string(buf.GetSize()) + " bytes, over the service's " +
+                           std::to_string(options_.maxBodyBytes) + "-byte limit");
+        return;
+    }
     if (!queue_.push(buf.GetString())) {
         engine::Log::error("AppsFlyer: event \"" + eventName + "\" could not be queued");
         return;
@@ -116,7 +124,7 @@ void ServerEventsAttribution::update(double nowSeconds) {
             else listener_->onConversionDataFail("no conversion data on this platform");
         }
     }
-    if (!transport_ || inFlight_ || now_ < nextAttempt_) return;
+    if (!transport_ || inFlight_ || now_ < nextAttempt_ || keyRefused()) return;
     auto event = queue_.front();
     if (!event) return;
     queue_.noteAttempt(event->seq);
@@ -142,10 +150,19 @@ void ServerEventsAttribution::answered(int64_t seq, HttpReply& r) {
         if (debug_) AFLog("sendEvent", "delivered");
         return;
     }
+    if (r.status == 401 || r.status == 403) {
+        // The key, not the event: every event would be refused alike, so all of them wait.
+        refusedKey_ = devKey_;
+        engine::Log::error("AppsFlyer: the server refused the developer key (HTTP " + std::to_string(r.status) + ": " +
+                           r.body.substr(0, 512) + "); " + std::to_string(queue_.size()) +
+                           " events are kept and sending stops until the key changes or the app restarts");
+        return;
+    }
     if (permanentFailure(r.status)) {
-        engine::Log::error("AppsFlyer: event dropped, the server refused it (HTTP " + std::to_string(r.status) +
-                           ": " + r.body + ")");
-        queue_.remove(seq);
+        const std::string answer = r.body.substr(0, 4096);
+        queue_.moveToDeadLetters(seq, r.status, answer, options_.nowMilliseconds());
+        engine::Log::error("AppsFlyer: event moved to the dead letters, the server refused it (HTTP " +
+                           std::to_string(r.status) + ": " + answer + ")");
         return;
     }
     const std::string why = r.status ? "HTTP " + std::to_string(r.status) : (r.transportError.empty() ? "no answer" : r.transportError);

@@ -23,6 +23,8 @@ struct ServerEventsOptions {
     double firstRetrySeconds = 2;
     double maxRetrySeconds = 300;
     size_t maxEventValueBytes = 1024;
+    size_t maxBodyBytes = 1024;       // the whole request: the service's payload limit
+    double deadLetterDays = 30;       // refused events are kept this long for reading back
     std::function<int64_t()> nowMilliseconds;  // wall clock (UTC ms); default the system clock
 };
 
@@ -42,6 +44,8 @@ public:
     void setTransport(HttpTransport* transport) { transport_ = transport; }
     int64_t queuedCount() { return queue_.size(); }
     bool sending() const { return inFlight_; }
+    // The server refused the developer key; events wait until initSDK gives another one.
+    bool pausedForKey() const { return keyRefused(); }
     double nextAttemptAt() const { return nextAttempt_; }
     const std::string& attributionId() const { return appsflyerId_; }
     AttributionEventQueue& queue() { return queue_; }
@@ -51,12 +55,14 @@ public:
 
 private:
     void answered(int64_t seq, HttpReply& response);
+    bool keyRefused() const { return !refusedKey_.empty() && refusedKey_ == devKey_; }
 
     ServerEventsOptions options_;
     HttpTransport* transport_;
     AttributionEventQueue queue_;
     ConversionDataListener* listener_ = nullptr;
     std::string devKey_, appId_, appsflyerId_;
+    std::string refusedKey_;  // the key the server refused (401/403): nothing is sent with it
     bool debug_ = false, started_ = false, conversionPending_ = false, inFlight_ = false;
     double now_ = 0, nextAttempt_ = 0, backoff_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

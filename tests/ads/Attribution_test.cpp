@@ -64,7 +64,7 @@ protected:
         o.customerUserId = "player-7";
         o.advertisingId = kAdId;
         o.firstRetrySeconds = 1;
-        o.nowMilliseconds = [] { return kNoon; };
+        o.nowMilliseconds = [this] { return nowMs; };
         auto s = std::make_unique<ServerEventsAttribution>(std::move(o), &transport);
         s->initSDK(kDevKey, "id42", nullptr);
         s->startSDK();
@@ -93,6 +93,7 @@ protected:
     services::WebRequestTransport transport;
     Received received;
     std::atomic<int> status{200};
+    int64_t nowMs = kNoon;
 };
 
 TEST(AttributionLog, EntriesAreWrittenByteForByte) {
@@ -194,7 +195,7 @@ TEST_F(AttributionTest, AnEventMadeOfflineIsDeliveredOnceAfterTheNetworkReturns)
     EXPECT_NE(received.bodies[0].find("tutorial_done"), std::string::npos);
 }
 
-TEST_F(AttributionTest, ServerFailuresAreRetriedWithGrowingDelaysAndRefusalsDropped) {
+TEST_F(AttributionTest, ServerFailuresAreRetriedWithGrowingDelays) {
     auto s = make(server.origin());
     status = 503;
     s->sendEvent("a", {});
@@ -202,13 +203,63 @@ TEST_F(AttributionTest, ServerFailuresAreRetriedWithGrowingDelaysAndRefusalsDrop
     const double firstRetry = s->nextAttemptAt();
     ASSERT_TRUE(runUntil(*s, [&] { return hits() == 2 && !s->sending(); }));
     EXPECT_GT(s->nextAttemptAt() - firstRetry, 1.5);  // 1 s, then 2 s
-    status = 400;
-    ASSERT_TRUE(runUntil(*s, [&] { return s->queuedCount() == 0; }));
-    EXPECT_TRUE(log.containsSubstring("the server refused it (HTTP 400: eventName is not allowed)"));
     status = 200;
-    s->sendEvent("b", {});
     ASSERT_TRUE(runUntil(*s, [&] { return s->queuedCount() == 0 && !s->sending(); }));
-    EXPECT_EQ(hits(), 4u);
+    EXPECT_EQ(hits(), 3u);
+}
+
+// A refused form moves the event aside with the server's answer, readable until it ages out.
+TEST_F(AttributionTest, ARefusedEventGoesToTheDeadLettersWithTheServersAnswer) {
+    {
+        auto s = make(server.origin());
+        status = 400;
+        s->sendEvent("a", {{"k", "v"}});
+        ASSERT_TRUE(runUntil(*s, [&] { return s->queuedCount() == 0 && !s->sending(); }));
+        EXPECT_TRUE(log.containsSubstring("moved to the dead letters, the server refused it (HTTP 400: eventName is not allowed)"));
+        const auto dead = s->queue().deadLetters();
+        ASSERT_EQ(dead.size(), 1u);
+        EXPECT_EQ(dead[0].status, 400);
+        EXPECT_EQ(dead[0].answer, "eventName is not allowed");
+        EXPECT_EQ(dead[0].failedAtMs, kNoon);
+        EXPECT_NE(dead[0].body.find(R"("eventName":"a")"), std::string::npos) << dead[0].body;
+        status = 200;
+        s->sendEvent("b", {});  // the queue goes on behind it
+        ASSERT_TRUE(runUntil(*s, [&] { return s->queuedCount() == 0 && !s->sending(); }));
+        EXPECT_EQ(hits(), 2u);
+    }
+    nowMs = kNoon + 29 * 86400000LL;
+    EXPECT_EQ(make(server.origin())->queue().deadLetters().size(), 1u) << "kept for 30 days";
+    nowMs = kNoon + 31 * 86400000LL;
+    EXPECT_TRUE(make(server.origin())->queue().deadLetters().empty());
+}
+
+// A wrong or rotated key: nothing is lost, nothing more is sent with it, one log line says why.
+TEST_F(AttributionTest, ARefusedKeyKeepsEveryEventUntilTheKeyChanges) {
+    for (int refusal : {401, 403}) {
+        SCOPED_TRACE(refusal);
+        {
+            std::lock_guard lock(received.m);
+            received.bodies.clear();
+        }
+        auto s = make(server.origin());
+        status = refusal;
+        for (const char* name : {"a", "b", "c"}) s->sendEvent(name, {});
+        ASSERT_TRUE(runUntil(*s, [&] { return hits() == 1 && !s->sending(); }));
+        // Frames well past the first retries (1 s, 2 s): nothing more goes out.
+        const double until = world.time().unscaledTime + 10;
+        ASSERT_TRUE(runUntil(*s, [&] { return hits() > 1 || world.time().unscaledTime > until; }, 100000));
+        EXPECT_EQ(hits(), 1u);
+        EXPECT_EQ(s->queuedCount(), 3);
+        EXPECT_TRUE(s->queue().deadLetters().empty());
+        EXPECT_EQ(log.count("AppsFlyer: the server refused the developer key (HTTP " + std::to_string(refusal) +
+                            ": ok); 3 events are kept and sending stops until the key changes or the app restarts"),
+                  1u);
+        status = 200;
+        s->initSDK("Zz9yXw8vUt7sRq6pOn5mLk", "id42", nullptr);
+        ASSERT_TRUE(runUntil(*s, [&] { return s->queuedCount() == 0 && !s->sending(); }));
+        EXPECT_EQ(hits(), 4u);
+        log.clear();
+    }
 }
 
 TEST_F(AttributionTest, AnOversizedEventIsRefusedWithTheReason) {
@@ -216,6 +267,11 @@ TEST_F(AttributionTest, AnOversizedEventIsRefusedWithTheReason) {
     s->sendEvent("big", {{"blob", std::string(1100, 'x')}});
     EXPECT_EQ(s->queuedCount(), 0);
     EXPECT_TRUE(log.containsSubstring("AppsFlyer: event \"big\" refused: its value is 1111 bytes, over the 1024-byte limit"));
+    // The value fits, the whole request does not.
+    s->sendEvent("long", {{"blob", std::string(900, 'x')}});
+    EXPECT_EQ(s->queuedCount(), 0);
+    EXPECT_TRUE(log.containsSubstring("AppsFlyer: event \"long\" refused: its request is "));
+    EXPECT_TRUE(log.containsSubstring("bytes, over the service's 1024-byte limit"));
 }
 
 TEST_F(AttributionTest, ADamagedQueueIsReportedAndRebuilt) {

@@ -107,7 +107,7 @@ TEST_F(BackendClientTest, FirstLoginCreatesTheAccountAndASecondFindsItAcrossRest
     auto first = login("player-1");
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->NewlyCreated);
-    EXPECT_FALSE(first->LastLoginTime);
+    EXPECT_TRUE(first->LastLoginTime);  // a first login names its own time
     EXPECT_FALSE(first->EntityToken.empty());
 
     web.closeIdleConnections();
