@@ -21,6 +21,7 @@
 #include "engine/render/gles3/FrameRenderer.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "host/assets/BundleFonts.h"
 #include "host/base/AppSettings.h"
 #include "host/launch/GameEngine.h"
 #include "host/boot/HostPlatform.h"
@@ -161,6 +162,7 @@ static int run(int argc, char** argv, bool& started) {
         }
     }
     HostPlatform& platform = HostPlatform::Instance();
+    platform.findFontsWith(&BundleFonts::Find);
     if (!platform.Open(world, error)) {
         std::cerr << "slot-host: " << error << "\n";
         return 2;

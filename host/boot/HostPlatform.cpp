@@ -10,7 +10,6 @@
 #include "engine/io/WebRequest.h"
 #include "engine/io/WebRequestSystem.h"
 #include "engine/text/FontLookup.h"
-#include "host/assets/BundleFonts.h"
 #include "host/base/AppSettings.h"
 #include "host/base/Rc4Helper.h"
 
@@ -48,7 +47,7 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
     cacheInUse_ = cache_.get();
     web_ = std::make_unique<engine::WebRequestSystem>(&world);
     web_->setCaFile(s.caFile);
-    fonts_ = std::make_unique<engine::FontLookup>(&world, &BundleFonts::Find);
+    if (findFonts_) fonts_ = std::make_unique<engine::FontLookup>(&world, findFonts_);
     return true;
 }
 

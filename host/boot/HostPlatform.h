@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/text/FontLookup.h"
 #include "host/base/Singleton.h"
 
 namespace engine {
@@ -22,8 +23,8 @@ public:
     HostPlatform();
     ~HostPlatform();
 
-    // Opens every facility from AppSettings and joins the web requests and the font lookup
-    // (UI text labels find their fonts in the open bundles) to `world`.
+    // Opens every facility from AppSettings and joins the web requests and, when a font finder
+    // was given, the font lookup (UI text labels find their fonts through it) to `world`.
     // Returns false with `error` when one cannot be opened.
     bool Open(engine::World& world, std::string& error);
     // Closes them (before the world goes away); the defaults read none afterwards.
@@ -32,6 +33,9 @@ public:
     // Adds `stop` to what every Close of an open platform runs first: service layers whose
     // threads and requests must end while the world and web requests still exist.
     void stopBeforeClose(std::function<void()> stop) { stoppers_.push_back(std::move(stop)); }
+    // How the font lookup of every later Open finds fonts (the app gives the bundle search of
+    // host/assets, which this folder sits below).
+    void findFontsWith(engine::FontLookup::Find find) { findFonts_ = std::move(find); }
 
     engine::Preferences& preferences();
     engine::DownloadCache& downloadCache();
@@ -53,4 +57,5 @@ private:
     std::unique_ptr<engine::FontLookup> fonts_;
     engine::DownloadCache* cacheInUse_ = nullptr;
     std::vector<std::function<void()>> stoppers_;
+    engine::FontLookup::Find findFonts_;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Camera.h"
 #include "engine/io/WebRequestSystem.h"
 #include "engine/core/SceneObject.h"
+#include "host/assets/BundleFonts.h"
 #include "host/base/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/GameBootConfig.h"
@@ -51,6 +52,7 @@ void BootFixture::SetUp() {
     world_ = std::make_unique<engine::World>(std::make_unique<engine::FixedStepClock>(1.0 / 30.0));
     world_->makeCurrent();
     std::string error;
+    HostPlatform::Instance().findFontsWith(&BundleFonts::Find);
     ASSERT_TRUE(HostPlatform::Instance().Open(*world_, error)) << error;
 }
 
