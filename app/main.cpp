@@ -23,9 +23,9 @@
 #include "engine/core/World.h"
 #include "host/assets/BundleFonts.h"
 #include "host/base/AppSettings.h"
-#include "host/launch/GameEngine.h"
+#include "host/boot/launch/GameEngine.h"
 #include "host/boot/HostPlatform.h"
-#include "host/launch/InitSceneHotUpdateManager.h"
+#include "host/boot/launch/InitSceneHotUpdateManager.h"
 #include "host/script/LuaEnvFactory.h"
 #include "luabind/ApiReference.h"
 

@@ -27,7 +27,7 @@
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/GameConfig.h"
 #include "host/boot/HostPlatform.h"
-#include "host/launch/InitSceneHotUpdateManager.h"
+#include "host/boot/launch/InitSceneHotUpdateManager.h"
 #include "tests/support/TempDir.h"
 #include "tools/ContentBuild.h"
 #include "tools/ContentServer.h"

@@ -497,10 +497,12 @@ void WebRequestAccess::complete(WebRequest& r, int code) {
         return;
     }
     if (r.answer_ == WebAnswer::Texture) {
-        std::string error = "no texture decoder";
+        std::string error;
         if (textureDecoder)
             r.texture_ = textureDecoder(
                 std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(r.body_.data()), r.body_.size()), &error);
+        else
+            error = "no texture decoder is installed";
         if (!r.texture_) {
             r.finish(false, error);
             return;

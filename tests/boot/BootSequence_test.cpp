@@ -15,7 +15,7 @@
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/GameConfig.h"
-#include "host/launch/GameEngine.h"
+#include "host/boot/launch/GameEngine.h"
 #include "host/boot/TestUserHelper.h"
 #include "host/online/FaceBookSDKInit.h"
 #include "tests/boot/BootFixture.h"

@@ -19,7 +19,7 @@
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/GameBootConfig.h"
-#include "host/launch/InitSceneHotUpdateManager.h"
+#include "host/boot/launch/InitSceneHotUpdateManager.h"
 #include "host/script/InitSceneLuaEnv.h"
 #include "luabind/Luabind.h"
 #include "tests/boot/BootFixture.h"

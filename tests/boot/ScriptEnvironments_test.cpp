@@ -8,7 +8,7 @@
 #include "engine/io/AssetBundle.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/GameConfig.h"
-#include "host/launch/InitSceneHotUpdateManager.h"
+#include "host/boot/launch/InitSceneHotUpdateManager.h"
 #include "host/script/InitSceneLuaEnv.h"
 #include "host/script/LuaEnvFactory.h"
 #include "host/script/LuaMainEnv.h"

@@ -27,6 +27,8 @@ CASES = [
      'host/base/AppSettings.cpp:', 'host/boot comes after host/base'),
     ('host/assets/AssetBundleManager.cpp', '#include "host/script/LuaMainEnv.h"',
      'host/assets/AssetBundleManager.cpp:', 'host/script comes after host/assets'),
+    ('host/boot/HostPlatform.cpp', '#include "host/boot/launch/GameEngine.h"',
+     'host/boot/HostPlatform.cpp:', 'host/boot/launch comes after host/boot'),
     ('engine/core/Log.cpp', '#include "luabind/Lua.h"',
      'engine/core/Log.cpp:', 'engine/ may not include luabind/'),
     ('services/http/WebRequestTransport.cpp', '#include "luabind/LuaEnv.h"',

@@ -1,5 +1,5 @@
 // The three steps of the hot update and their reports to the init script.
-#include "host/launch/InitSceneHotUpdateManager.h"
+#include "host/boot/launch/InitSceneHotUpdateManager.h"
 
 #include "engine/io/AssetBundle.h"
 #include "engine/io/BuiltinResources.h"

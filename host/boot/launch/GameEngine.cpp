@@ -1,5 +1,5 @@
 // The boot component's start-up order and the init routine.
-#include "host/launch/GameEngine.h"
+#include "host/boot/launch/GameEngine.h"
 
 #include "engine/io/BuiltinResources.h"
 #include "engine/scene/TemplateLoader.h"
