@@ -13,6 +13,7 @@
 
 #include "app/AppOptions.h"
 #include "app/FontLookup.h"
+#include "engine/text/UiTextFonts.h"
 #include "app/TerminalProgress.h"
 #include "engine/scene/Camera.h"
 #include "engine/core/Log.h"
@@ -151,7 +152,7 @@ static int run(int argc, char** argv, bool& started) {
         std::string why;
         gpu = engine::MakeGlesRenderer(world.screen().width, world.screen().height, &why);
         if (gpu) {
-            gpu->setFontLookup([](const std::string& name, int, int) { return FindBundleFont(name); });
+            engine::UiTextFonts::of(world).setLookup([](const std::string& name, int, int) { return FindBundleFont(name); });
             gpu->attach(world);
         }
         else std::fprintf(stderr, "slot-host: no GPU context: %s; running without drawing\n", why.c_str());

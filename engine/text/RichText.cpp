@@ -4,6 +4,8 @@
 // nothing.
 #include "engine/text/RichText.h"
 
+#include "engine/ui/Canvas.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -67,7 +69,7 @@ void TextMeshInfo::clearUnusedVertices() {
 
 const ClassInfo& RichText::staticClass() {
     static const ClassInfo& c = ClassBuilder<RichText>("RichText")
-                                    .base<Component>()
+                                    .base<Renderer>()
                                     .field("text", &RichText::text)
                                     .field("font", &RichText::font)
                                     .field("spriteAsset", &RichText::spriteAsset)
@@ -471,6 +473,7 @@ void RichText::updateVertexData() {
         }
         mesh.apply();
         mesh.recalculateBounds();
+        markChanged();
     }
 }
 
@@ -537,19 +540,40 @@ Rect RichText::localRect() const {
     return {-rectSize.x * 0.5f * unit, -rectSize.y * 0.5f * unit, rectSize.x * unit, rectSize.y * unit};
 }
 
-namespace {
-std::vector<RichText*>& labels() {
-    static std::vector<RichText*> l;
-    return l;
+RenderBounds RichText::localBounds() const {
+    const Rect r = localRect();
+    glm::vec3 lo(r.x, r.y, 0), hi(r.xMax(), r.yMax(), 0);
+    for (const TextMeshInfo& mi : info_.meshInfo)
+        if (mi.mesh && !mi.mesh->vertices.empty()) {
+            const RenderBounds& b = mi.mesh->bounds();
+            lo = glm::min(lo, b.center - b.extents);
+            hi = glm::max(hi, b.center + b.extents);
+        }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
-}  // namespace
 
-const std::vector<RichText*>& RichText::enabledLabels() { return labels(); }
-void RichText::onEnabled() { labels().push_back(this); }
-void RichText::onDisabled() { std::erase(labels(), this); }
+void RichText::syncPlacement() {
+    if (isUI && isActiveAndEnabled()) Canvas::place(*this, *this, listedIn_);
+    else Canvas::unplace(*this, listedIn_);
+    // Only world labels carry materials as a renderer: a camera's list skips UI ones.
+    static const std::vector<std::shared_ptr<Material>> none;
+    const auto& want = isUI ? none : materials_;
+    if (sharedMaterials() != want) setSharedMaterials(want);
+}
+
+void RichText::onEnabled() {
+    Renderer::onEnabled();
+    syncPlacement();
+}
+
+void RichText::onDisabled() {
+    Renderer::onDisabled();
+    syncPlacement();
+}
 
 void RichText::onLateUpdate() {
     if (font && changed()) forceMeshUpdate();
+    syncPlacement();
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/core/Value.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/text/Font.h"
 
@@ -86,7 +87,11 @@ struct TextInfo {
     std::vector<TextMeshInfo> meshInfo;  // 0: the font's material, 1: the sprite sheet's
 };
 
-class RichText : public Component {
+class Canvas;
+
+// A renderer: world labels join their camera's draw list with their sorting layer, order,
+// property block and bounds; UI labels (isUI) draw in their canvas's render list instead.
+class RichText : public Renderer {
     SLOT_CLASS(RichText)
 public:
     RichText();
@@ -147,8 +152,13 @@ public:
     void onLateUpdate() override;
     void onEnabled() override;
     void onDisabled() override;
-    // The enabled labels of every world, for a drawing backend to find.
-    static const std::vector<RichText*>& enabledLabels();
+    void onParentChanged() override { syncPlacement(); }
+
+    // Around the rectangle and the glyphs (which may overflow it), in local space.
+    RenderBounds localBounds() const override;
+    // Each material's mesh (the font's, then the sprite sheet's) through its transform
+    // (RichTextDraw.cpp).
+    void emitOwn(DrawSink& sink) override;
 
 private:
     struct Glyph {
@@ -173,6 +183,9 @@ private:
     bool applyTag(std::string_view tag);
     void layout(float wrapWidth, bool emit);
     bool changed() const;
+    // World labels are drawn by camera with their materials; UI labels by their canvas.
+    void syncPlacement();
+    Canvas* listedIn_ = nullptr;
 
     TextInfo info_;
     std::vector<Glyph> glyphs_;

@@ -5,15 +5,21 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/render/DrawGroup.h"
+
+#include <vector>
 
 namespace engine {
 
 class Camera;
+class Drawable;
 class RectTransform;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
-class Canvas : public Component {
+// Each canvas keeps its own render list: the graphics and UI labels whose nearest canvas it
+// is, drawn in hierarchy order (a later sibling on top), then in the order they joined.
+class Canvas : public Component, public DrawGroup {
     SLOT_CLASS(Canvas)
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
@@ -29,10 +35,36 @@ public:
     void refresh();
     RectTransform* rectTransform() const;
 
+    // Lists a drawable with the nearest canvas on or above its object (leaving the one it was
+    // listed with); `listedIn` is the drawable's own record of where it is.
+    static void place(Component& c, Drawable& d, Canvas*& listedIn);
+    static void unplace(Component& c, Canvas*& listedIn);
+    size_t drawableCount() const { return list_.size(); }
+
+    const Camera* groupCamera() const override { return eventCamera(); }
+    int groupOrder() const override { return sortingOrder; }
+    const SceneObject* groupObject() const override { return sceneObject(); }
+    // Its drawables in canvas space (the canvas's own local space is the batches' canvas space).
+    void emitGroup(DrawSink& sink) override;
+
     void onCreated() override { refresh(); }
+    void onEnabled() override;
+    void onDisabled() override;
+    void onDestroyed() override;
     void onLateUpdate() override;
 
 private:
+    struct Entry {
+        Component* component;
+        Drawable* drawable;
+        Canvas** listedIn;
+        size_t joined;
+    };
+    std::vector<Entry> list_;
+    size_t joined_ = 0;
+    // Hierarchy paths and the drawing order of the last emit, kept so a steady frame allocates nothing.
+    std::vector<std::vector<int>> paths_;
+    std::vector<size_t> order_;
     int seenWidth_ = -1, seenHeight_ = -1;
 };
 

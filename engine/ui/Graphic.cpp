@@ -82,10 +82,14 @@ void Graphic::buildGeometry(SpriteGeometry& out) const {
 
 void Graphic::onEnabled() {
     if (World* w = world()) UIInput::of(*w).add(this);
+    Canvas::place(*this, *this, listedIn_);
 }
 
 void Graphic::onDisabled() {
     if (World* w = world()) UIInput::of(*w).remove(this);
+    Canvas::unplace(*this, listedIn_);
 }
+
+void Graphic::onParentChanged() { Canvas::place(*this, *this, listedIn_); }
 
 }  // namespace engine

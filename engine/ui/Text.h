@@ -24,6 +24,9 @@ public:
     float lineSpacing = 1.0f;
     bool supportRichText = true;
 
+    // Glyph quads in its rect with its font's atlas (engine/text/TextDraw.cpp).
+    void emit(DrawSink& sink) override;
+
     float preferredWidth() const;
     float preferredHeight() const;
 

@@ -2,6 +2,7 @@
 #include "host/boot/GameEngine.h"
 
 #include "engine/io/BuiltinResources.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -29,6 +30,13 @@ void GameEngine::onFirstFrame() {
     if (!boot->parent()) boot->dontDestroyOnLoad();
     world.time().targetFrameRate = 30;
     world.time().runInBackground = true;
+
+    // The sorting-layer table the content's renderers name their layers from.
+    if (auto layers = engine::BuiltinResources::loadText("SortingLayers")) {
+        std::string error;
+        if (!engine::RenderSystem::of(world).sortingLayers().parse(*layers, "SortingLayers.json", &error))
+            engine::Log::error("GameEngine: " + error + "; only \"Default\" is known");
+    }
 
     GameConfig::Init();
 

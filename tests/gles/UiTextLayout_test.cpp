@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/render/gles3/UiTextLayout.h"
+#include "engine/text/UiTextLayout.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::shared_ptr<Font> font() {
 struct Box {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
 };
-Box boxOf(const gles3::TextQuads& q, size_t firstQuad = 0, size_t quads = SIZE_MAX) {
+Box boxOf(const TextQuads& q, size_t firstQuad = 0, size_t quads = SIZE_MAX) {
     Box b;
     for (size_t i = firstQuad * 4; i < q.positions.size() && i < (firstQuad + std::min(quads, q.positions.size())) * 4; ++i) {
         b.x0 = std::min(b.x0, q.positions[i].x), b.x1 = std::max(b.x1, q.positions[i].x);
@@ -34,8 +34,8 @@ Box boxOf(const gles3::TextQuads& q, size_t firstQuad = 0, size_t quads = SIZE_M
 struct Layout : ::testing::Test {
     std::shared_ptr<Font> f = font();
     Text text;
-    gles3::UiTextLayout layout;
-    gles3::TextQuads quads;
+    UiTextLayout layout;
+    TextQuads quads;
     void build(const std::string& s, Rect rect = {0, 0, 200, 100}) {
         text.text = s;
         layout.build(text, *f, rect, quads);

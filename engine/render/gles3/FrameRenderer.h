@@ -1,27 +1,22 @@
-// The drawing backend seen from the engine: a world joins it as a system, each camera's
-// sorted draw list is drawn into an offscreen frame that can be read back. No GL types here.
+// The drawing backend seen from the engine: a world joins it as a system, and what the
+// collection step (DrawCollector) finds for each camera is drawn into an offscreen frame that
+// can be read back. No GL types here.
 //
 // Drawing order inside one camera (the render system's list): render queue, then sorting
 // layer, then sorting order, then farther first (distance along the view axis), then the
-// order the renderers were registered. World rich-text labels join that order as render
-// queue of their font material, sorting layer 0, order 0. Screen-space overlay canvases are
-// drawn last, over every camera, canvas by canvas in sorting order and each in hierarchy order
-// (graphics and UI rich-text labels alike).
+// order the renderers were registered (world rich-text labels are renderers like the rest);
+// then the canvases drawn with that camera. Screen-space overlay canvases are drawn last,
+// over every camera, canvas by canvas in sorting order and each in hierarchy order (graphics
+// and UI rich-text labels alike).
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
-class Font;
 class World;
-
-// The font a UI text label names, at (or near) its size and style (FontStyle's numbers); none
-// when there is no such font. Glyphs are scaled from the font's size to the label's.
-using FontLookup = std::function<std::shared_ptr<Font>(const std::string& name, int size, int style)>;
 
 struct FrameStats {
     int drawCalls = 0;
@@ -44,8 +39,6 @@ public:
     virtual const FrameStats& stats() const = 0;
     // Waits until the GPU finished what was asked of it; the seconds waited.
     virtual double finish() = 0;
-    // Where UI text labels find their fonts; without one they are not drawn (logged once each).
-    virtual void setFontLookup(FontLookup lookup) = 0;
 };
 
 // The OpenGL ES 3 backend on a headless EGL context; none (and `why` set) when no context

@@ -1,5 +1,5 @@
 // UI text layout for the drawing backend: tags, wrapping, lines and the label's anchor.
-#include "engine/render/gles3/UiTextLayout.h"
+#include "engine/text/UiTextLayout.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 
 #include "engine/ui/Text.h"
 
-namespace engine::gles3 {
+namespace engine {
 
 namespace {
 
@@ -153,4 +153,4 @@ void UiTextLayout::build(const Text& text, Font& font, const Rect& rect, TextQua
     }
 }
 
-}  // namespace engine::gles3
+}  // namespace engine

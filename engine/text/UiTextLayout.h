@@ -14,8 +14,6 @@ namespace engine {
 
 class Text;
 
-namespace gles3 {
-
 struct TextQuads {
     std::vector<glm::vec3> positions;  // four per glyph: bottom left, top left, top right, bottom right
     std::vector<glm::vec2> uvs;
@@ -55,5 +53,4 @@ private:
     std::vector<float> sizes_;
 };
 
-}  // namespace gles3
 }  // namespace engine
