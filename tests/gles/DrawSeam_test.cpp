@@ -11,6 +11,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PropertyBlock.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/text/Font.h"
@@ -138,6 +139,34 @@ void main() { fragColor = vec4(vUV2, (_Pick * vec4(1.0, 0.0, 0.0, 0.0)).z, 1.0);
     r->setPropertyBlock(block);
     const golden::Image i = frame();
     EXPECT_TRUE(near(atWorld(i, {0, 0}), {255, 128, 64, 255}, 3)) << str(atWorld(i, {0, 0}));
+}
+
+// World rich-text labels are renderers: they take their place among sprites by sorting
+// order, their property block reaches their shader, and out of view they are culled.
+TEST_F(GlesScene, WorldLabelsSortTakeABlockAndAreCulled) {
+    auto font = Font::Load("DejaVuSans", readFile(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf"), 32);
+    ASSERT_TRUE(font);
+    addSprite("under", {0, 0, 0});
+    SceneObject* o = world.createObject("label");
+    auto* label = o->addComponent<RichText>();
+    label->font = font;
+    label->fontSize = 4;
+    label->alignment = Center;
+    label->text = "\u2588\u2588\u2588";
+    label->setFontSharedMaterial(std::make_shared<Material>(contentShader("text")));
+    label->sortingOrder = 1;
+    PropertyBlock green;
+    green.setColor("_Color", {0, 1, 0, 1});
+    label->setPropertyBlock(green);
+    golden::Image i = frame();
+    EXPECT_TRUE(near(atWorld(i, {0.05f, 0.05f}), {0, 255, 0, 255})) << "over the sprite, green: " << str(atWorld(i, {0.05f, 0.05f}));
+    label->sortingOrder = -1;
+    i = frame();
+    EXPECT_TRUE(near(atWorld(i, {0.05f, 0.05f}), {30, 180, 170, 255})) << "under the sprite: " << str(atWorld(i, {0.05f, 0.05f}));
+    o->transform()->setPosition({30, 0, 0});  // its 20-unit layout rect clear of the view
+    frame();
+    EXPECT_EQ(RenderSystem::of(world).drawList().size(), 1u) << "the label out of view is not listed";
+    EXPECT_EQ(gpu->stats().drawCalls, 1);
 }
 
 // _ClipRect is in the label's own space: moved by (0.4, -0.3) and scaled by 1.6, the rect
