@@ -100,7 +100,7 @@ bool DrawSink::meshVertices(const Mesh& mesh, const glm::mat4& m, const Material
     for (int i : mesh.triangles)
         if (i < 0 || size_t(i) >= n) {
             if (refused_.insert(&mesh).second)
-                Log::error("gles: mesh '" + mesh.name() + "' refused: triangle index " + std::to_string(i) + " outside its " +
+                Log::error("render: mesh '" + mesh.name() + "' refused: triangle index " + std::to_string(i) + " outside its " +
                            std::to_string(n) + " vertices (material '" + material.name() + "')");
             return false;
         }

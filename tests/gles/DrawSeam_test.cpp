@@ -204,6 +204,28 @@ TEST_F(GlesScene, TextClipsInTheLabelsOwnSpace) {
     EXPECT_GOLDEN("text-clip-moved-scaled-label", i);
 }
 
+// ui-default's _ClipRect is in canvas space: on a camera canvas (one canvas unit a screen
+// pixel here, 0.025 world units) the rect (-40, -30)..(20, -10) from the canvas centre lands on
+// pixels 40..100 across and rows 70..90, whatever the canvas's place in the world.
+TEST_F(GlesScene, UiClipRectIsInCanvasSpace) {
+    SceneObject* c = world.createObject("Canvas");
+    c->addComponent<RectTransform>();
+    c->addComponent<Canvas>()->renderMode = CanvasRenderMode::ScreenSpaceCamera;
+    c->getComponent<Canvas>()->refresh();
+    auto material = std::make_shared<Material>(contentShader("ui-default"));
+    material->enableKeyword("UI_CLIP_RECT");
+    material->setVector("_ClipRect", {-40, -30, 20, -10});
+    auto* image = placeRect(world, "panel", c, {20, 20}, {100, 60})->addComponent<Image>();
+    image->color = {0.9f, 0.5f, 0.1f, 1};
+    image->setMaterial(material);
+    const golden::Image i = frame();
+    const EdgeProbe probes[] = {{"left", {40, 80}, {39, 80}},
+                                {"right", {99, 80}, {100, 80}},
+                                {"top", {70, 70}, {70, 69}},
+                                {"bottom", {70, 89}, {70, 90}}};
+    expectCutAt(i, probes);
+}
+
 // A rect mask's window (canvas pixels 40..120 across, 30..90 up) cuts an image that overflows
 // it on every side.
 TEST_F(GlesScene, RectMaskCutsAtEachEdge) {
