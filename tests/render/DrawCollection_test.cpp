@@ -126,6 +126,26 @@ TEST_F(Collect, CanvasBatchesCarryTheCanvasSpace) {
     EXPECT_NEAR(corner.y, -5, 1e-3);
 }
 
+// A graphic is in the render list of its nearest canvas: a canvas added above it later adopts
+// it, a move under another canvas moves it, disabling takes it out.
+TEST_F(Collect, GraphicsFollowTheirNearestCanvas) {
+    SceneObject* a = world.createObject("A");
+    a->addComponent<RectTransform>();
+    Canvas* first = a->addComponent<Canvas>();
+    SceneObject* holder = world.createObject("holder");
+    holder->addComponent<RectTransform>();
+    SceneObject* o = world.createObject("panel", holder);
+    o->addComponent<RectTransform>();
+    Image* image = o->addComponent<Image>();
+    Canvas* late = holder->addComponent<Canvas>();
+    EXPECT_EQ(late->drawableCount(), 1u) << "adopted when the canvas came";
+    o->setParent(a);
+    EXPECT_EQ(late->drawableCount(), 0u);
+    EXPECT_EQ(first->drawableCount(), 1u);
+    image->setEnabled(false);
+    EXPECT_EQ(first->drawableCount(), 0u);
+}
+
 TEST_F(Collect, SortingLayersOrderTheListByTheTable) {
     std::string error;
     ASSERT_TRUE(RenderSystem::of(world).sortingLayers().parse(R"({"layers": ["Default", "Reels", "Effects"]})", "layers.json", &error))
