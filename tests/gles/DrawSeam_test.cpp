@@ -51,12 +51,6 @@ const ClassInfo& Tile::staticClass() {
 namespace glestest {
 namespace {
 
-#define EXPECT_GOLDEN(name, image)                            \
-    do {                                                      \
-        const std::string why = golden::Check(name, image);  \
-        EXPECT_TRUE(why.empty()) << why;                      \
-    } while (0)
-
 const glm::u8vec4 kBackground{26, 26, 41, 255};
 
 // A pixel just inside and just outside one clip edge: what is drawn there, and whether the

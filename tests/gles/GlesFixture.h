@@ -18,6 +18,13 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 
+// Compares a frame with its reference image (see GoldenImage.h).
+#define EXPECT_GOLDEN(name, image)                            \
+    do {                                                      \
+        const std::string why = golden::Check(name, image);  \
+        EXPECT_TRUE(why.empty()) << why;                      \
+    } while (0)
+
 namespace glestest {
 
 using namespace engine;
