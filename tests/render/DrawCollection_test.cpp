@@ -8,6 +8,8 @@
 #include "engine/core/World.h"
 #include "engine/render/DrawCollector.h"
 #include "engine/render/DrawSink.h"
+#include "engine/render/PropertySheet.h"
+#include "engine/render/Texture.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SortingLayers.h"
@@ -182,6 +184,52 @@ TEST_F(Collect, UnknownSortingLayersAreErrorsNamingThem) {
     const FieldInfo* field = w->classInfo()->findField("sortingLayerName");
     ASSERT_TRUE(field);
     EXPECT_THROW(field->set(*w, Value(std::string("Foreground"))), std::invalid_argument);
+}
+
+// Two neighbours are one batch exactly when everything a draw call binds is the same.
+TEST(DrawSinkBatches, NeighboursJoinOnlyWithTheSameKey) {
+    auto m = Material::defaultSprite();
+    auto other = Material::Copy(*m);
+    Texture a(4, 4, std::vector<uint8_t>(64, 255)), b(4, 4, std::vector<uint8_t>(64, 255));
+    PropertySheet red1, red2, blue;
+    red1.setColor("_Color", {1, 0, 0, 1});
+    red2.setColor("_Color", {1, 0, 0, 1});
+    blue.setColor("_Color", {0, 0, 1, 1});
+    const BatchKey base{m.get(), &a, nullptr, false, {}, -1};
+    auto with = [&](auto change) {
+        BatchKey k = base;
+        change(k);
+        return k;
+    };
+    struct Case {
+        const char* what;
+        BatchKey second;
+        bool inSpace;  // the second drawn in a canvas's space
+        size_t batches;
+    };
+    const Case cases[] = {
+        {"the same key", base, false, 1},
+        {"another material", with([&](BatchKey& k) { k.material = other.get(); }), false, 2},
+        {"another texture", with([&](BatchKey& k) { k.mainTexture = &b; }), false, 2},
+        {"blocks with equal values", with([&](BatchKey& k) { k.block = &red2; }), false, 1},
+        {"blocks with other values", with([&](BatchKey& k) { k.block = &blue; }), false, 2},
+        {"a clip rect", with([&](BatchKey& k) { k.clipped = true; }), false, 2},
+        {"another space", base, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawSink sink;
+        sink.begin({});
+        BatchKey first = base;
+        if (c.second.block) first.block = &red1;
+        sink.append(3, 3);
+        sink.join(first, 3);
+        if (c.inSpace) sink.beginSpace(glm::mat4(2.0f));
+        sink.append(3, 3);
+        sink.join(c.second, 3);
+        ASSERT_EQ(sink.batches().size(), c.batches);
+        EXPECT_EQ(sink.batches().back().firstIndex, c.batches == 1 ? 0u : 3u);
+    }
 }
 
 TEST(SortingLayerTable, RefusesMalformedTablesAndKeepsTheOld) {
