@@ -4,6 +4,7 @@
 
 #include <map>
 #include <new>
+#include <stdexcept>
 
 #include "engine/core/ClassRegistry.h"
 
@@ -166,8 +167,16 @@ int fieldSet(lua_State* L, const void* data) {
     auto* f = static_cast<const engine::FieldInfo*>(data);
     engine::Object* o = checkObject(L, 1, &typeInfoOf<engine::Object>(), false);
     engine::Value v;
-    if (!toValue(L, 3, v, f->type) || !f->set(*o, v))
-        propertyValueError(L, *stateData(L)->currentProp, engine::valueTypeName(f->type));
+    if (!toValue(L, 3, v, f->type)) propertyValueError(L, *stateData(L)->currentProp, engine::valueTypeName(f->type));
+    bool set = false;
+    try {
+        set = f->set(*o, v);
+    } catch (const std::invalid_argument& e) {  // a value the class checks itself (an unknown layer name)
+        luaL_where(L, 2);
+        lua_pushfstring(L, "%s%s: %s", lua_tostring(L, -1), stateData(L)->currentProp->name.c_str(), e.what());
+        lua_error(L);
+    }
+    if (!set) propertyValueError(L, *stateData(L)->currentProp, engine::valueTypeName(f->type));
     return 0;
 }
 

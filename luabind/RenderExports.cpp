@@ -82,6 +82,19 @@ void sheetMembers(ClassExport<T>& c) {
             if constexpr (std::is_same_v<T, Material>) s.setVectorArray(n, v);
             else s.setVectorArray(n, v.data(), v.size());
         })
+        // A matrix is 16 numbers, column by column; fewer or more is an error.
+        .method("SetMatrix", [](T& s, const std::string& n, const std::vector<float>& v) {
+            if (v.size() != 16) throw std::runtime_error("SetMatrix('" + n + "'): 16 numbers expected, got " + std::to_string(v.size()));
+            glm::mat4 m;
+            for (int k = 0; k < 16; ++k) m[k / 4][k % 4] = v[size_t(k)];
+            s.setMatrix(n, m);
+        })
+        .method("GetMatrix", [](const T& s, const std::string& n) {
+            const glm::mat4 m = s.getMatrix(n);
+            std::vector<float> v(16);
+            for (int k = 0; k < 16; ++k) v[size_t(k)] = m[k / 4][k % 4];
+            return v;
+        })
         .method("GetInt", [](const T& s, const std::string& n) { return s.getInt(n); })
         .method("GetFloat", [](const T& s, const std::string& n) { return s.getFloat(n); })
         .method("GetVector", [](const T& s, const std::string& n) { return s.getVector(n); })

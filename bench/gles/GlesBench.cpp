@@ -1,7 +1,8 @@
 // Drawing benchmarks on the headless GLES context: a frame of 1,000 sprites of one atlas and
 // material through the backend against a hand-written loop that uploads the same quads into
 // one vertex buffer and draws them in one call; draw calls and heap allocations per steady
-// frame (a replacement allocator counts them); 1,000 sprites over 10 materials.
+// frame (counted at malloc on the frame thread, ours apart from the driver's); 1,000 sprites
+// over 10 materials; a steady frame of 100 UI texts and 20 rich-text labels.
 #include <GLES3/gl3.h>
 #include <unistd.h>
 #include <benchmark/benchmark.h>
@@ -30,12 +31,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/text/Font.h"
-#include "engine/text/FontLookup.h"
 #include "engine/text/RichText.h"
+#include "engine/text/FontLookup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "bench/common/AllocationCounter.h"
+#include "bench/common/MallocCounter.h"
 
 
 namespace {
@@ -82,17 +83,33 @@ struct Scene {
     }
 };
 
+// Heap allocations per frame over `frames` steady frames, counted apart from any timing (the
+// counter walks the stack of every allocation).
+template <class Frame>
+malloc_counter::Counts allocationsPerFrame(Frame&& frame, int frames) {
+    const malloc_counter::Counts before = malloc_counter::read();
+    malloc_counter::tCounting = true;
+    for (int i = 0; i < frames; ++i) frame();
+    malloc_counter::tCounting = false;
+    const malloc_counter::Counts after = malloc_counter::read();
+    return {(after.ours - before.ours) / frames, (after.driver - before.driver) / frames};
+}
+
+void allocationCounters(benchmark::State& state, const malloc_counter::Counts& c) {
+    state.counters["ours/frame"] = double(c.ours);
+    state.counters["driver/frame"] = double(c.driver);
+}
+
 void BM_Backend1000Sprites(benchmark::State& state) {
     Scene scene(1);
     if (!scene.gpu) return state.SkipWithError("no GPU context");
-    for (int i = 0; i < 10; ++i) scene.world.runFrame();
-    glFinish();
-    const long long before = gAllocations.load();
-    for (auto _ : state) {
+    auto step = [&] {
         scene.world.runFrame();
         glFinish();
-    }
-    state.counters["allocs/frame"] = double(gAllocations.load() - before) / double(state.iterations());
+    };
+    for (int i = 0; i < 10; ++i) step();
+    for (auto _ : state) step();
+    allocationCounters(state, allocationsPerFrame(step, 20));
     state.counters["drawCalls"] = scene.gpu->stats().drawCalls;
 }
 
@@ -222,63 +239,73 @@ void BM_Backend1000SpritesTenMaterials(benchmark::State& state) {
     state.counters["drawCalls"] = scene.gpu->stats().drawCalls;
 }
 
-// 30 UI text labels on an overlay canvas and 5 world rich-text labels, their text rewritten
-// every frame with glyphs already in the atlas (a win counter): a steady frame's draw calls
-// and heap allocations (the canvas's pointer hit-test counts among them).
-void BM_BackendTextLabelsSteadyFrame(benchmark::State& state) {
-    Scene scene(1, 0);
-    if (!scene.gpu) return state.SkipWithError("no GPU context");
-    std::ifstream file(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    std::shared_ptr<Font> font = Font::Load("DejaVuSans", bytes.str(), 32);
-    if (!font) return state.SkipWithError("no font");
-    FontLookup fonts(&scene.world, [font](const std::string&, int, FontStyle) { return font; });
-    SceneObject* canvas = scene.world.createObject("Canvas");
-    canvas->addComponent<RectTransform>();
-    canvas->addComponent<Canvas>();
+// 100 UI text labels on an overlay canvas and 20 world rich-text labels, their text rewritten
+// every frame with glyphs already in the atlas (a win counter).
+struct TextScene {
+    Scene scene{1, 0};
+    std::shared_ptr<Font> font;
+    std::unique_ptr<FontLookup> fonts;
     std::vector<Text*> texts;
-    for (int k = 0; k < 30; ++k) {
-        SceneObject* o = scene.world.createObject("label", canvas);
-        auto* rt = o->addComponent<RectTransform>();
-        rt->setAnchorMin({0, 0});
-        rt->setAnchorMax({0, 0});
-        rt->setPivot({0, 0});
-        rt->setAnchoredPosition({float(k % 3) * 180.0f, float(k / 3) * 90.0f});
-        rt->setSizeDelta({170, 80});
-        auto* t = o->addComponent<Text>();
-        t->font = "DejaVuSans";
-        t->fontSize = 24;
-        t->text = "WIN 0000";
-        texts.push_back(t);
-    }
     std::vector<RichText*> labels;
-    for (int k = 0; k < 5; ++k) {
-        SceneObject* o = scene.world.createObject("rich");
-        o->transform()->setPosition({0, -4.0f + 2.0f * float(k), 0});
-        auto* t = o->addComponent<RichText>();
-        t->font = font;
-        t->fontSize = 6;
-        t->rectSize = {40, 10};
-        t->text = "<color=#FFD040>BONUS</color> 0000";
-        labels.push_back(t);
-    }
-    font->requestCharacters("0123456789WIN BONUS");
     std::string digits = "0000";
     int frame = 0;
-    auto step = [&] {
+    bool ready = false;
+    TextScene() {
+        if (!scene.gpu) return;
+        std::ifstream file(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        font = Font::Load("DejaVuSans", bytes.str(), 32);
+        if (!font) return;
+        fonts = std::make_unique<FontLookup>(&scene.world, [f = font](const std::string&, int, FontStyle) { return f; });
+        SceneObject* canvas = scene.world.createObject("Canvas");
+        canvas->addComponent<RectTransform>();
+        canvas->addComponent<Canvas>();
+        for (int k = 0; k < 100; ++k) {
+            SceneObject* o = scene.world.createObject("label", canvas);
+            auto* rt = o->addComponent<RectTransform>();
+            rt->setAnchorMin({0, 0});
+            rt->setAnchorMax({0, 0});
+            rt->setPivot({0, 0});
+            rt->setAnchoredPosition({float(k % 5) * 108.0f, float(k / 5) * 48.0f});
+            rt->setSizeDelta({104, 44});
+            auto* t = o->addComponent<Text>();
+            t->font = "DejaVuSans";
+            t->fontSize = 18;
+            t->text = "WIN 0000";
+            texts.push_back(t);
+        }
+        for (int k = 0; k < 20; ++k) {
+            SceneObject* o = scene.world.createObject("rich");
+            o->transform()->setPosition({-1.5f + 3.0f * float(k % 2), -4.5f + 0.45f * float(k / 2), 0});
+            auto* t = o->addComponent<RichText>();
+            t->font = font;
+            t->fontSize = 4;
+            t->rectSize = {30, 4};
+            t->text = "<color=#FFD040>BONUS</color> 0000";
+            labels.push_back(t);
+        }
+        font->requestCharacters("0123456789WIN BONUS");
+        ready = true;
+        for (int i = 0; i < 10; ++i) step();
+    }
+    void step() {
         ++frame;
         for (int d = 0, v = frame; d < 4; ++d, v /= 10) digits[size_t(3 - d)] = char('0' + v % 10);
         for (Text* t : texts) t->text.replace(4, 4, digits);
         for (RichText* t : labels) t->text.replace(t->text.size() - 4, 4, digits);
         scene.world.runFrame();
         glFinish();
-    };
-    for (int i = 0; i < 10; ++i) step();
-    const long long before = gAllocations.load();
-    for (auto _ : state) step();
-    state.counters["allocs/frame"] = double(gAllocations.load() - before) / double(state.iterations());
-    state.counters["drawCalls"] = scene.gpu->stats().drawCalls;
+    }
+};
+
+// The text frame's draw calls and heap allocations per steady frame.
+void BM_BackendTextLabelsSteadyFrame(benchmark::State& state) {
+    TextScene t;
+    if (!t.ready) return state.SkipWithError("no GPU context or no font");
+    for (auto _ : state) t.step();
+    allocationCounters(state, allocationsPerFrame([&] { t.step(); }, 20));
+    state.counters["drawCalls"] = t.scene.gpu->stats().drawCalls;
 }
 
 double threadCpuSeconds() {
@@ -327,15 +354,10 @@ void interleaved(int rounds, int pairsPerRound) {
         cpu = threadCpuSeconds() - c0;
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
     };
-    long long allocations = 0;
     for (int r = 0; r < rounds; ++r)
         for (int p = 0; p < pairsPerRound; ++p) {
             double wa = 0, ca = 0, wb = 0, cb = 0;
-            auto backend = [&] {
-                const long long before = gAllocations.load();
-                scene.world.runFrame();
-                allocations += gAllocations.load() - before;
-            };
+            auto backend = [&] { scene.world.runFrame(); };
             auto hand = [&] { loop.frame(); };
             if (r % 2 == 0) {
                 timed(backend, wa, ca);
@@ -359,8 +381,9 @@ void interleaved(int rounds, int pairsPerRound) {
     std::printf("  ratio of medians   wall %.3fx   CPU %.3fx   (target 1.3x: %s)\n", wr, cr,
                 wr <= 1.3 && cr <= 1.3 ? "within" : "ABOVE");
     std::printf("  median pair ratio  wall %.3fx   CPU %.3fx\n", median(wallRatio), median(cpuRatio));
-    std::printf("  backend per steady frame: %d draw call(s), %.2f heap allocations\n", scene.gpu->stats().drawCalls,
-                double(allocations) / double(n));
+    const malloc_counter::Counts a = allocationsPerFrame([&] { scene.world.runFrame(); }, 20);
+    std::printf("  backend per steady frame: %d draw call(s); heap allocations on the frame thread (at malloc): %lld ours, %lld the driver's\n",
+                scene.gpu->stats().drawCalls, a.ours, a.driver);
 }
 
 // Where the user waits: the real slot-host at its own 30 frames per second drawing 1,000
@@ -433,6 +456,7 @@ BENCHMARK(BM_Backend1000SpritesTenMaterials)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BackendTextLabelsSteadyFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    malloc_counter::prime();
     // "--host PATH [ROUNDS]" runs only the slot-host comparison (150 frames per round).
     if (argc >= 3 && std::strcmp(argv[1], "--host") == 0) {
         hostRun(argv[2], 150, argc >= 4 ? std::max(1, std::atoi(argv[3])) : 2);

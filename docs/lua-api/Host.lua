@@ -1286,6 +1286,12 @@ function Host_Material:SetFloatArray(p1, p2) end
 ---@param p2 Host.Vector4[]
 function Host_Material:SetVectorArray(p1, p2) end
 ---@param p1 string
+---@param p2 number[]
+function Host_Material:SetMatrix(p1, p2) end
+---@param p1 string
+---@return number[]
+function Host_Material:GetMatrix(p1) end
+---@param p1 string
 ---@return integer
 function Host_Material:GetInt(p1) end
 ---@param p1 string
@@ -1336,6 +1342,12 @@ function Host_MaterialPropertyBlock:SetFloatArray(p1, p2) end
 ---@param p1 string
 ---@param p2 Host.Vector4[]
 function Host_MaterialPropertyBlock:SetVectorArray(p1, p2) end
+---@param p1 string
+---@param p2 number[]
+function Host_MaterialPropertyBlock:SetMatrix(p1, p2) end
+---@param p1 string
+---@return number[]
+function Host_MaterialPropertyBlock:GetMatrix(p1) end
 ---@param p1 string
 ---@return integer
 function Host_MaterialPropertyBlock:GetInt(p1) end
@@ -1676,9 +1688,9 @@ function Host_RenderTexture.GetTemporary(p1, p2) end
 function Host_RenderTexture.ReleaseTemporary(p1) end
 
 ---@class Host.Renderer : Host.Component
+---@field sortingOrder integer property
 ---@field sortingLayerName string property
 ---@field sortingLayerID integer property
----@field sortingOrder integer property
 ---@field sharedMaterial Host.Material property
 ---@field sharedMaterials Host.Material[] property
 ---@field material Host.Material property

@@ -181,6 +181,16 @@ SceneObject* World::findWithTag(std::string_view tag) {
 }
 
 Camera* World::mainCamera() {
+    // Asked every frame (pointer input, UI hit tests): the enabled cameras answer it without a
+    // walk of the hierarchy unless several carry the tag, where hierarchy order decides.
+    Camera* only = nullptr;
+    int tagged = 0;
+    for (Camera* cam : cameras_)
+        if (cam && !cam->destroyed() && cam->isActiveAndEnabled() && cam->sceneObject()->compareTag("MainCamera")) {
+            only = cam;
+            ++tagged;
+        }
+    if (tagged <= 1) return only;
     Camera* found = nullptr;
     visitObjects([&](SceneObject& o) {
         if (found || !o.compareTag("MainCamera")) return;

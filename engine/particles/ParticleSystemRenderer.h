@@ -13,6 +13,7 @@ public:
     ParticleSystem* particleSystem() const;
     // Around the live particles (each counted with its size), in the object's local space.
     RenderBounds localBounds() const override;
+    void emitOwn(DrawSink& sink) override;
     // Particles move every frame: bounds are computed afresh on each call.
     RenderBounds currentBounds();
 };

@@ -45,6 +45,8 @@ public:
     void setVectorArray(std::string_view n, const std::vector<glm::vec4>& v) {
         values_.setVectorArray(n, v.data(), v.size());
     }
+    void setMatrix(std::string_view n, const glm::mat4& v) { values_.setMatrix(n, v); }
+    glm::mat4 getMatrix(std::string_view n) const { return values_.getMatrix(n); }
     // A texture also gets its "<name>_ST" scale and offset (1, 1, 0, 0) unless already set.
     void setTexture(std::string_view n, const Texture* t);
     void setTextureScale(std::string_view n, const glm::vec2& scale);

@@ -1,5 +1,5 @@
-// Meshes: vertex streams, triangles and bounds, built on the CPU and uploaded by the
-// drawing backend when their version changes.
+// Meshes: vertex streams (uv2 reaches shaders as the second texture coordinates), triangles and
+// bounds, built on the CPU and written into each frame's vertex stream by their drawables.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -31,7 +31,8 @@ public:
     void recalculateBounds();
     const RenderBounds& bounds() const { return bounds_; }
     void setBounds(const RenderBounds& b) { bounds_ = b; }
-    // A mesh rewritten often (text, curved strips) keeps its buffers on the GPU side.
+    // Kept as the scripts' hint only: every mesh, dynamic or not, is written into its view's one
+    // vertex stream each frame (so neighbours share draw calls); nothing keeps per-mesh GPU buffers.
     void markDynamic() { dynamic_ = true; }
     bool isDynamic() const { return dynamic_; }
     uint64_t version() const { return version_; }

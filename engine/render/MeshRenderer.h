@@ -12,6 +12,7 @@ public:
     MeshRenderer();
     Mesh* mesh() const;
     RenderBounds localBounds() const override;
+    void emitOwn(DrawSink& sink) override;
     // The mesh's bounds are read when asked, as meshes change without telling their renderer.
     const RenderBounds& currentBounds();
 

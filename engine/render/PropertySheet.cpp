@@ -14,6 +14,7 @@ const char* propertyKindName(PropertyKind kind) {
         case PropertyKind::Texture: return "texture";
         case PropertyKind::FloatArray: return "floatArray";
         case PropertyKind::VectorArray: return "vectorArray";
+        case PropertyKind::Matrix: return "matrix";
     }
     return "?";
 }
@@ -24,7 +25,7 @@ bool propertyKindFromName(std::string_view n, PropertyKind& out) {
         {"range", PropertyKind::Float},       {"vector", PropertyKind::Vector},
         {"color", PropertyKind::Color},       {"colour", PropertyKind::Color},
         {"texture", PropertyKind::Texture},   {"floatArray", PropertyKind::FloatArray},
-        {"vectorArray", PropertyKind::VectorArray}};
+        {"vectorArray", PropertyKind::VectorArray}, {"matrix", PropertyKind::Matrix}};
     for (const auto& [name, kind] : names)
         if (name == n) {
             out = kind;
@@ -65,6 +66,7 @@ void PropertySheet::setFloatArray(std::string_view name, const float* values, si
 void PropertySheet::setVectorArray(std::string_view name, const glm::vec4* values, size_t count) {
     slot(name, PropertyKind::VectorArray).vectors.assign(values, values + count);
 }
+void PropertySheet::setMatrix(std::string_view name, const glm::mat4& value) { slot(name, PropertyKind::Matrix).matrix = value; }
 
 int PropertySheet::getInt(std::string_view name) const {
     const PropertyValue* p = find(name);
@@ -91,6 +93,11 @@ const std::vector<glm::vec4>* PropertySheet::getVectorArray(std::string_view nam
     return p && p->kind == PropertyKind::VectorArray ? &p->vectors : nullptr;
 }
 
+glm::mat4 PropertySheet::getMatrix(std::string_view name) const {
+    const PropertyValue* p = find(name);
+    return p && p->kind == PropertyKind::Matrix ? p->matrix : glm::mat4(1.0f);
+}
+
 void PropertySheet::merge(const PropertySheet& other) {
     for (const PropertyValue& o : other.values_) {
         PropertyValue& p = slot(o.name, o.kind);
@@ -98,6 +105,7 @@ void PropertySheet::merge(const PropertySheet& other) {
         p.texture = o.texture;
         p.floats = o.floats;
         p.vectors = o.vectors;
+        p.matrix = o.matrix;
     }
 }
 

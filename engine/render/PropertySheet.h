@@ -14,9 +14,9 @@ namespace engine {
 
 class Texture;
 
-enum class PropertyKind { Int, Float, Vector, Color, Texture, FloatArray, VectorArray };
+enum class PropertyKind { Int, Float, Vector, Color, Texture, FloatArray, VectorArray, Matrix };
 const char* propertyKindName(PropertyKind kind);
-// "int", "float", "vector", "color" (or "colour"), "texture", "floatArray", "vectorArray".
+// "int", "float", "vector", "color" (or "colour"), "texture", "floatArray", "vectorArray", "matrix".
 bool propertyKindFromName(std::string_view name, PropertyKind& out);
 
 struct PropertyValue {
@@ -26,6 +26,7 @@ struct PropertyValue {
     Ref<Texture> texture;
     std::vector<float> floats;
     std::vector<glm::vec4> vectors;
+    glm::mat4 matrix{1.0f};  // a 4x4 matrix, columns first (a mat4 uniform)
 };
 
 class PropertySheet {
@@ -37,6 +38,7 @@ public:
     void setTexture(std::string_view name, const Texture* value);
     void setFloatArray(std::string_view name, const float* values, size_t count);
     void setVectorArray(std::string_view name, const glm::vec4* values, size_t count);
+    void setMatrix(std::string_view name, const glm::mat4& value);
 
     // Reads give the kind's zero when the name is missing or was set with another kind
     // (int and float read each other, as do vector and colour).
@@ -47,6 +49,8 @@ public:
     Texture* getTexture(std::string_view name) const;
     const std::vector<float>* getFloatArray(std::string_view name) const;
     const std::vector<glm::vec4>* getVectorArray(std::string_view name) const;
+    // The identity when missing or of another kind.
+    glm::mat4 getMatrix(std::string_view name) const;
 
     const PropertyValue* find(std::string_view name) const;
     bool has(std::string_view name) const { return find(name) != nullptr; }

@@ -26,6 +26,12 @@ void RenderSystem::remove(Renderer* r) {
         drawList_[r->listIndex_].renderer = nullptr;
 }
 
+void RenderSystem::addGroup(DrawGroup* g) {
+    if (std::find(groups_.begin(), groups_.end(), g) == groups_.end()) groups_.push_back(g);
+}
+
+void RenderSystem::removeGroup(DrawGroup* g) { std::erase(groups_, g); }
+
 namespace {
 inline uint64_t biased(int v) { return uint64_t(uint32_t(v) ^ 0x80000000u); }
 // Greater depth gives a smaller value, so ascending keys run back to front.

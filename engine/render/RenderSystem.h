@@ -7,10 +7,12 @@
 
 #include "engine/core/World.h"
 #include "engine/core/RenderTexture.h"
+#include "engine/render/SortingLayers.h"
 
 namespace engine {
 
 class Camera;
+class DrawGroup;
 class Material;
 class Renderer;
 
@@ -59,6 +61,15 @@ public:
     void add(Renderer* r);
     void remove(Renderer* r);
     size_t rendererCount() const { return renderers_.size() - holes_; }
+
+    // Canvases and other groups drawn after the renderers, in the order they joined.
+    void addGroup(DrawGroup* g);
+    void removeGroup(DrawGroup* g);
+    const std::vector<DrawGroup*>& groups() const { return groups_; }
+
+    // The world's sorting-layer table (from the content; "Default" alone until set).
+    SortingLayers& sortingLayers() { return layers_; }
+    const SortingLayers& sortingLayers() const { return layers_; }
 
     // Collects the renderers the camera sees, in drawing order: queue, sorting layer, sorting
     // order, then back to front.
@@ -109,6 +120,8 @@ private:
     std::vector<Temporary> temporaries_;
     std::vector<BlitRecord> blits_;
     BlitBackend* blitBackend_ = nullptr;
+    std::vector<DrawGroup*> groups_;
+    SortingLayers layers_;
 };
 
 }  // namespace engine

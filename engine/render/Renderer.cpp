@@ -1,6 +1,8 @@
 // Materials, property blocks and cached world bounds of every renderer.
 #include "engine/render/Renderer.h"
 
+#include <stdexcept>
+
 #include "engine/core/World.h"
 #include "engine/render/AccessorField.h"
 #include "engine/render/RenderSystem.h"
@@ -11,10 +13,13 @@ namespace engine {
 const ClassInfo& Renderer::staticClass() {
     static const ClassInfo& c = [] () -> const ClassInfo& {
         ClassBuilder<Renderer> b("Renderer");
-        b.base<Component>()
-            .field("sortingLayerName", &Renderer::sortingLayerName)
-            .field("sortingLayerID", &Renderer::sortingLayerID)
-            .field("sortingOrder", &Renderer::sortingOrder);
+        b.base<Component>().field("sortingOrder", &Renderer::sortingOrder);
+        // Name and id move together through the world's layer table.
+        b.info().fields.push_back(accessorField<Renderer, std::string>(
+            "sortingLayerName", [](const Renderer& r) { return r.sortingLayerName(); },
+            [](Renderer& r, std::string n) { r.setSortingLayerName(n); }));
+        b.info().fields.push_back(accessorField<Renderer, int>(
+            "sortingLayerID", [](const Renderer& r) { return r.sortingLayerID; }, [](Renderer& r, int id) { r.setSortingLayerID(id); }));
         // The first shared material; more than one is set from code or scripts.
         b.info().fields.push_back(accessorField<Renderer, std::shared_ptr<Material>>(
             "sharedMaterial",
@@ -25,6 +30,40 @@ const ClassInfo& Renderer::staticClass() {
     return c;
 }
 SLOT_REGISTER(Renderer);
+
+namespace {
+const SortingLayers& layersOf(const Renderer& r) {
+    static const SortingLayers defaults;
+    World* w = r.world();
+    return w ? RenderSystem::of(*w).sortingLayers() : defaults;
+}
+}  // namespace
+
+void Renderer::setSortingLayerName(const std::string& name) {
+    const SortingLayers& layers = layersOf(*this);
+    const int id = layers.idOf(name);
+    if (id < 0) throw std::invalid_argument("sorting layer '" + name + "' is not in the layer table (" + layers.list() + ")");
+    sortingLayerID = id;
+    sortingLayerName_ = name;
+}
+
+void Renderer::setSortingLayerID(int id) {
+    const SortingLayers& layers = layersOf(*this);
+    if (!layers.hasId(id))
+        throw std::invalid_argument("sorting layer id " + std::to_string(id) + " is not in the layer table (" + layers.list() + ")");
+    sortingLayerID = id;
+    sortingLayerName_ = layers.nameOf(id);
+}
+
+void Renderer::emit(DrawSink& sink) {
+    if (source_) source_->emitFor(*this, sink);
+    else emitOwn(sink);
+}
+
+glm::mat4 Renderer::drawableMatrix() const {
+    const Transform* t = transform();
+    return t ? t->localToWorldMatrix() : glm::mat4(1.0f);
+}
 
 void Renderer::setSharedMaterial(std::shared_ptr<Material> m) {
     if (materials_.empty()) materials_.push_back(std::move(m));

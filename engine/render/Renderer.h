@@ -8,17 +8,29 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/render/DrawSink.h"
 #include "engine/render/RenderBounds.h"
 #include "engine/render/Material.h"
 #include "engine/render/PropertyBlock.h"
 
 namespace engine {
 
-class Renderer : public Component {
+class Renderer;
+
+// Another component that makes a renderer's geometry (a skeleton meshing into its object's
+// mesh renderer): the renderer emits through it while it is set.
+class GeometrySource {
+public:
+    virtual ~GeometrySource() = default;
+    virtual void emitFor(Renderer& renderer, DrawSink& sink) = 0;
+};
+
+class Renderer : public Component, public Drawable {
     SLOT_CLASS(Renderer)
 public:
     // Sorting first: with the cached bounds, the first material and what the last draw list
     // was built from below, they share the few cache lines the per-frame draw walk reads.
+    // The layer is its place in the world's sorting-layer table (0 is "Default").
     int sortingLayerID = 0;
     int sortingOrder = 0;
 
@@ -60,7 +72,21 @@ public:
     bool hasPropertyBlock() const { return !block_.empty(); }
     const PropertyBlock& propertyBlock() const { return block_; }
 
-    std::string sortingLayerName = "Default";
+    // By name or id: either must be in the world's sorting-layer table; an unknown one throws
+    // std::invalid_argument naming it and changes nothing.
+    const std::string& sortingLayerName() const { return sortingLayerName_; }
+    void setSortingLayerName(const std::string& name);
+    void setSortingLayerID(int id);
+
+    // Draws the renderer's geometry (through its geometry source when one is set).
+    void emit(DrawSink& sink) override;
+    glm::mat4 drawableMatrix() const override;
+    // The kind's own geometry; nothing for a plain renderer.
+    virtual void emitOwn(DrawSink& /*sink*/) {}
+    void setGeometrySource(GeometrySource* source) { source_ = source; }
+    GeometrySource* geometrySource() const { return source_; }
+    // The batch key of this renderer with `material`: its property block, no texture of its own.
+    BatchKey batchKey(const Material* material) const { return {material, nullptr, hasPropertyBlock() ? &block_ : nullptr, false, {}, -1}; }
 
     // World-space box; recomputed only when the transform or the renderer changed.
     const RenderBounds& bounds() const;
@@ -78,6 +104,8 @@ private:
     std::vector<std::shared_ptr<Material>> materials_;
     bool instanced_ = false;
     PropertyBlock block_;
+    std::string sortingLayerName_ = "Default";
+    GeometrySource* source_ = nullptr;
 };
 
 }  // namespace engine

@@ -29,6 +29,7 @@ public:
     void setFlipY(bool f) { flipY_ = f; }
 
     RenderBounds localBounds() const override;
+    void emitOwn(DrawSink& sink) override;
     // Built on first use after a change, into storage kept between builds.
     const SpriteGeometry& geometry() const;
     // Rebuilds at once (the cost a sliced sprite pays when it changes every frame).

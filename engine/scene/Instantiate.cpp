@@ -1,6 +1,7 @@
 // World::instantiate: the engine's copy of a scene object. The copy is built inactive, its
 // components get the original's registered field values (references into the original tree
 // point into the copy), and only then is it activated, so its hooks see a finished object.
+#include <stdexcept>
 #include <unordered_map>
 
 #include "engine/core/ClassRegistry.h"
@@ -56,8 +57,14 @@ void copyFields(const ClassInfo* info, const Component& from, Component& to, con
                 auto it = plan.map.find(ref->get());
                 if (it != plan.map.end()) v = Ref<Object>(it->second);
             }
-            if (!f.set(to, v))
-                Log::warning("engine: instantiate could not copy field '" + f.name + "' of '" + info->fullName() + "'");
+            std::string why;
+            bool set = false;
+            try {
+                set = f.set(to, v);
+            } catch (const std::invalid_argument& e) {  // a value the class checks itself (a layer another world lacks)
+                why = std::string(": ") + e.what();
+            }
+            if (!set) Log::warning("engine: instantiate could not copy field '" + f.name + "' of '" + info->fullName() + "'" + why);
         }
     }
 }

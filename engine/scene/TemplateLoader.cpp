@@ -2,6 +2,8 @@
 // and TemplateNode → scene objects.
 #include "engine/scene/TemplateLoader.h"
 
+#include <stdexcept>
+
 #include <rapidjson/document.h>
 #include "engine/io/JsonParse.h"
 
@@ -359,10 +361,16 @@ void build(const TemplateNode& node, SceneObject& obj) {
         Component* c = obj.addComponent(*decl.type);
         if (!c) continue;
         c->setEnabled(decl.enabled);
-        for (const auto& [field, value] : decl.fields)
-            if (!field->set(*c, value))
-                Log::warning("template: " + decl.type->fullName() + "." + field->name + " of '" + obj.name() +
-                             "' refused its value");
+        for (const auto& [field, value] : decl.fields) {
+            std::string why = "refused its value";
+            bool set = false;
+            try {
+                set = field->set(*c, value);
+            } catch (const std::invalid_argument& e) {  // a value the class checks itself (an unknown layer name)
+                why = e.what();
+            }
+            if (!set) Log::warning("template: " + decl.type->fullName() + "." + field->name + " of '" + obj.name() + "': " + why);
+        }
     }
     for (const TemplateNode& childNode : node.children) {
         SceneObject* child = obj.world().createObject(childNode.name, &obj);

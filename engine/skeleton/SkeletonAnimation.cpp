@@ -34,7 +34,7 @@ void takeData(T& c, SkeletonInstance& instance, bool& taken) {
         Log::error("engine: skeleton '" + instance.data()->name() + "' has no animation '" + c.animationName + "'");
 }
 
-void meshInto(SceneObject* o, SkeletonInstance& instance) {
+void meshInto(SceneObject* o, SkeletonInstance& instance, GeometrySource* source) {
     if (!o) return;
     auto* filter = o->getComponent<MeshFilter>();
     if (!filter) filter = o->addComponent<MeshFilter>();
@@ -44,6 +44,12 @@ void meshInto(SceneObject* o, SkeletonInstance& instance) {
         r && !instance.parts().empty() && (instance.materialsChanged() || r->sharedMaterials().size() != instance.parts().size() ||
                                            r->sharedMaterial() != instance.parts().front().material.get()))
         r->setSharedMaterials(instance.partMaterials());
+    if (auto* r = o->getComponent<MeshRenderer>()) r->setGeometrySource(source);
+}
+
+void releaseRenderer(SceneObject* o, GeometrySource* source) {
+    auto* r = o ? o->getComponent<MeshRenderer>() : nullptr;
+    if (r && r->geometrySource() == source) r->setGeometrySource(nullptr);
 }
 
 }  // namespace
@@ -67,12 +73,14 @@ void SkeletonAnimation::advance(float dt) {
     if (!instance_.state()) return;
     instance_.state()->update(dt * timeScale);
     instance_.pose();
-    meshInto(sceneObject(), instance_);
+    meshInto(sceneObject(), instance_, this);
 }
 
 void SkeletonAnimation::onUpdate() {
     if (World* w = world()) advance(float(w->time().deltaTime));
 }
+
+void SkeletonAnimation::onDisabled() { releaseRenderer(sceneObject(), this); }
 
 const ClassInfo& SkeletonGraphic::staticClass() {
     static const ClassInfo& c = skeletonClass(ClassBuilder<SkeletonGraphic>("SkeletonGraphic").base<Graphic>());
@@ -158,7 +166,9 @@ void SkeletonAnimator::refresh() {
     if (const AnimationData* a = animationName.empty() ? nullptr : instance_.data()->findAnimation(animationName))
         s->apply(*a, std::max(animationTime * timeScale, 0.0f), loop);
     s->updateWorldTransforms();
-    meshInto(sceneObject(), instance_);
+    meshInto(sceneObject(), instance_, this);
 }
+
+void SkeletonAnimator::onDisabled() { releaseRenderer(sceneObject(), this); }
 
 }  // namespace engine

@@ -10,12 +10,15 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/skeleton/SkeletonInstance.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
-class SkeletonAnimation : public Component {
+// The world kinds mesh into their object's mesh filter and draw through its mesh renderer,
+// as that renderer's geometry source: each draw part with its own material (SkeletonDraw.cpp).
+class SkeletonAnimation : public Component, public GeometrySource {
     SLOT_CLASS(SkeletonAnimation)
 public:
     // Registered for templates and clips: the data (taken on the first frame, or on first use,
@@ -41,6 +44,8 @@ public:
     void advance(float dt);
     void onFirstFrame() override { ensureData(); }
     void onUpdate() override;
+    void onDisabled() override;
+    void emitFor(Renderer& renderer, DrawSink& sink) override;
 
 private:
     void ensureData();
@@ -70,6 +75,7 @@ public:
     void advance(float dt);
     Texture* mainTexture() const override;
     void buildGeometry(SpriteGeometry& out) const override;
+    void emit(DrawSink& sink) override;
     void onFirstFrame() override { ensureData(); }
     void onUpdate() override;
 
@@ -80,7 +86,7 @@ private:
     bool taken_ = false;
 };
 
-class SkeletonAnimator : public Component {
+class SkeletonAnimator : public Component, public GeometrySource {
     SLOT_CLASS(SkeletonAnimator)
 public:
     // Registered for templates and clips: the data (taken on the first frame, or on first use,
@@ -101,6 +107,8 @@ public:
     void refresh();
     void onFirstFrame() override;
     void onAnimatedValuesApplied() override { refresh(); }
+    void onDisabled() override;
+    void emitFor(Renderer& renderer, DrawSink& sink) override;
 
 private:
     void ensureData();

@@ -4,6 +4,8 @@
 // nothing.
 #include "engine/text/RichText.h"
 
+#include "engine/render/DrawGroup.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,7 +45,7 @@ void TextMeshInfo::clearUnusedVertices() {
 
 const ClassInfo& RichText::staticClass() {
     static const ClassInfo& c = ClassBuilder<RichText>("RichText")
-                                    .base<Component>()
+                                    .base<Renderer>()
                                     .field("text", &RichText::text)
                                     .field("font", &RichText::font)
                                     .field("spriteAsset", &RichText::spriteAsset)
@@ -225,6 +227,7 @@ void RichText::updateVertexData() {
         }
         mesh.apply();
         mesh.recalculateBounds();
+        markChanged();
     }
 }
 
@@ -292,16 +295,36 @@ Rect RichText::localRect() const {
     return {-rectSize.x * 0.5f * unit, -rectSize.y * 0.5f * unit, rectSize.x * unit, rectSize.y * unit};
 }
 
-namespace {
-std::vector<RichText*>& labels() {
-    static std::vector<RichText*> l;
-    return l;
+RenderBounds RichText::localBounds() const {
+    const Rect r = localRect();
+    glm::vec3 lo(r.x, r.y, 0), hi(r.xMax(), r.yMax(), 0);
+    for (const TextMeshInfo& mi : info_.meshInfo)
+        if (mi.mesh && !mi.mesh->vertices.empty()) {
+            const RenderBounds& b = mi.mesh->bounds();
+            lo = glm::min(lo, b.center - b.extents);
+            hi = glm::max(hi, b.center + b.extents);
+        }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
-}  // namespace
 
-const std::vector<RichText*>& RichText::enabledLabels() { return labels(); }
-void RichText::onEnabled() { labels().push_back(this); }
-void RichText::onDisabled() { std::erase(labels(), this); }
+void RichText::syncPlacement() {
+    if (isUI && isActiveAndEnabled()) DrawGroup::place(*this, *this, listedIn_);
+    else DrawGroup::unplace(*this, listedIn_);
+    // Only world labels carry materials as a renderer: a camera's list skips UI ones.
+    static const std::vector<std::shared_ptr<Material>> none;
+    const auto& want = isUI ? none : materials_;
+    if (sharedMaterials() != want) setSharedMaterials(want);
+}
+
+void RichText::onEnabled() {
+    Renderer::onEnabled();
+    syncPlacement();
+}
+
+void RichText::onDisabled() {
+    Renderer::onDisabled();
+    syncPlacement();
+}
 
 void RichText::refreshIfAtlasChanged() {
     if (font && everBuilt_ && builtAtlas_ != font->atlasVersion()) forceMeshUpdate();
@@ -309,6 +332,7 @@ void RichText::refreshIfAtlasChanged() {
 
 void RichText::onLateUpdate() {
     if (font && changed()) forceMeshUpdate();
+    syncPlacement();
 }
 
 }  // namespace engine

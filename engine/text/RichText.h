@@ -16,6 +16,7 @@
 #include "engine/core/Value.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/text/Font.h"
 #include "engine/text/TextLayout.h"
@@ -62,7 +63,11 @@ struct TextInfo {
     std::vector<TextMeshInfo> meshInfo;  // 0: the font's material, 1: the sprite sheet's
 };
 
-class RichText : public Component {
+class DrawGroup;
+
+// A renderer: world labels join their camera's draw list with their sorting layer, order,
+// property block and bounds; UI labels (isUI) draw in their canvas's render list instead.
+class RichText : public Renderer {
     SLOT_CLASS(RichText)
 public:
     RichText();
@@ -129,14 +134,22 @@ public:
     void onLateUpdate() override;
     void onEnabled() override;
     void onDisabled() override;
-    // The enabled labels of every world, for a drawing backend to find.
-    static const std::vector<RichText*>& enabledLabels();
+    void onParentChanged() override { syncPlacement(); }
+
+    // Around the rectangle and the glyphs (which may overflow it), in local space.
+    RenderBounds localBounds() const override;
+    // Each material's mesh (the font's, then the sprite sheet's) through its transform
+    // (RichTextDraw.cpp).
+    void emitOwn(DrawSink& sink) override;
 
 private:
     void parse();
     float fitFontSize();
     void layout(float wrapWidth, bool emit);
     bool changed() const;
+    // World labels are drawn by camera with their materials; UI labels by their canvas.
+    void syncPlacement();
+    DrawGroup* listedIn_ = nullptr;
 
     TextInfo info_;
     TextLayout layout_;

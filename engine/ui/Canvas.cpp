@@ -5,7 +5,11 @@
 #include "engine/core/Camera.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -59,6 +63,51 @@ void Canvas::refresh() {
     }
     rt->setPivot(glm::vec2(0.5f));
     rt->setRootSize(glm::vec2(sw, sh) / k);
+}
+
+namespace {
+// Graphics already under a canvas added above them join it.
+void adopt(SceneObject& o) {
+    for (Component* c : o.components())
+        if (auto* g = dynamic_cast<Graphic*>(c); g && g->isActiveAndEnabled()) g->onParentChanged();
+    for (SceneObject* child : o.children()) adopt(*child);
+}
+}  // namespace
+
+void Canvas::onEnabled() {
+    if (World* w = world()) RenderSystem::of(*w).addGroup(this);
+    if (SceneObject* o = sceneObject()) adopt(*o);
+}
+
+void Canvas::onDisabled() {
+    if (World* w = world()) RenderSystem::of(*w).removeGroup(this);
+}
+
+void Canvas::onDestroyed() { releaseMembers(); }
+
+void Canvas::emitGroup(DrawSink& sink) {
+    // Hierarchy order is recomputed each time: siblings can be reordered without telling anyone.
+    if (paths_.size() < list_.size()) paths_.resize(list_.size());
+    order_.clear();
+    for (size_t n = 0; n < list_.size(); ++n) {
+        std::vector<int>& path = paths_[n];
+        path.clear();
+        for (const SceneObject* o = list_[n].component->sceneObject(); o && o->parent(); o = o->parent()) {
+            const auto& sib = o->parent()->children();
+            path.push_back(int(std::find(sib.begin(), sib.end(), o) - sib.begin()));
+        }
+        std::reverse(path.begin(), path.end());
+        order_.push_back(n);
+    }
+    // std::sort needs no buffer, unlike a stable sort; the join order keeps ties stable.
+    std::sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
+        if (paths_[a] != paths_[b]) return paths_[a] < paths_[b];
+        return list_[a].joined < list_[b].joined;
+    });
+    sink.beginSpace(transform()->worldToLocalMatrix());
+    for (size_t n : order_)
+        if (list_[n].component->isActiveAndEnabled()) sink.add(*list_[n].drawable);
+    sink.endSpace();
 }
 
 void Canvas::onLateUpdate() {

@@ -5,15 +5,21 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/render/DrawGroup.h"
+
+#include <vector>
 
 namespace engine {
 
 class Camera;
+class Drawable;
 class RectTransform;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
-class Canvas : public Component {
+// Each canvas keeps its own render list: the graphics and UI labels whose nearest canvas it
+// is, drawn in hierarchy order (a later sibling on top), then in the order they joined.
+class Canvas : public Component, public DrawGroup {
     SLOT_CLASS(Canvas)
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
@@ -29,10 +35,23 @@ public:
     void refresh();
     RectTransform* rectTransform() const;
 
+
+    const Camera* groupCamera() const override { return eventCamera(); }
+    int groupOrder() const override { return sortingOrder; }
+    const SceneObject* groupObject() const override { return sceneObject(); }
+    // Its drawables in canvas space (the canvas's own local space is the batches' canvas space).
+    void emitGroup(DrawSink& sink) override;
+
     void onCreated() override { refresh(); }
+    void onEnabled() override;
+    void onDisabled() override;
+    void onDestroyed() override;
     void onLateUpdate() override;
 
 private:
+    // Hierarchy paths and the drawing order of the last emit, kept so a steady frame allocates nothing.
+    std::vector<std::vector<int>> paths_;
+    std::vector<size_t> order_;
     int seenWidth_ = -1, seenHeight_ = -1;
 };
 

@@ -83,10 +83,14 @@ void Graphic::buildGeometry(SpriteGeometry& out) const {
 
 void Graphic::onEnabled() {
     if (World* w = world()) UIInput::of(*w).add(this);
+    DrawGroup::place(*this, *this, listedIn_);
 }
 
 void Graphic::onDisabled() {
     if (World* w = world()) UIInput::of(*w).remove(this);
+    DrawGroup::unplace(*this, listedIn_);
 }
+
+void Graphic::onParentChanged() { DrawGroup::place(*this, *this, listedIn_); }
 
 }  // namespace engine

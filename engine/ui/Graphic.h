@@ -7,6 +7,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/render/DrawSink.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteGeometry.h"
@@ -14,10 +15,11 @@
 namespace engine {
 
 class Canvas;
+class DrawGroup;
 class RectTransform;
 class Texture;
 
-class Graphic : public Component {
+class Graphic : public Component, public Drawable {
     SLOT_CLASS(Graphic)
 public:
     Graphic();
@@ -43,11 +45,21 @@ public:
     // Geometry in the rect transform's local space, built on request.
     virtual void buildGeometry(SpriteGeometry& out) const;
 
+    // Draws under its canvas: its geometry with its colour, material and texture (GraphicDraw.cpp).
+    void emit(DrawSink& sink) override;
+    glm::mat4 drawableMatrix() const override;
+    // Its material and main texture, clipped to its rect masks when it has any.
+    BatchKey batchKey() const;
+    // Wholly outside the key's clip rect: nothing to draw.
+    bool outsideClip(const BatchKey& key) const;
+
     void onEnabled() override;
     void onDisabled() override;
+    void onParentChanged() override;
 
 private:
     std::shared_ptr<Material> material_;
+    DrawGroup* listedIn_ = nullptr;  // the canvas whose render list holds it
 };
 
 }  // namespace engine

@@ -23,6 +23,9 @@ public:
     float lineSpacing = 1.0f;
     bool supportRichText = true;  // <color>, <size>, <b> and <i> tags
 
+    // Glyph quads of its layout with its font's atlas (engine/ui/TextDraw.cpp).
+    void emit(DrawSink& sink) override;
+
     // The laid-out block in the label's font: unwrapped width; height wrapped at the
     // rectangle's width. 0 without a font.
     float preferredWidth();

@@ -12,12 +12,6 @@
 namespace glestest {
 namespace {
 
-#define EXPECT_GOLDEN(name, image)                            \
-    do {                                                      \
-        const std::string why = golden::Check(name, image);  \
-        EXPECT_TRUE(why.empty()) << why;                      \
-    } while (0)
-
 TEST_F(GlesScene, SimpleSlicedAndTiledSprites) {
     addSprite("simple", {-1.4f, 0, 0});
     addSprite("sliced", {0.1f, 0, 0}, SpriteDrawMode::Sliced, {1.6f, 1.0f});
@@ -42,20 +36,10 @@ TEST_F(GlesScene, CanvasWithSlicedImageAndRawImage) {
     SceneObject* c = world.createObject("Canvas");
     c->addComponent<RectTransform>();
     c->addComponent<Canvas>();
-    auto place = [&](const char* name, glm::vec2 pos, glm::vec2 size) {
-        SceneObject* o = world.createObject(name, c);
-        auto* rt = o->addComponent<RectTransform>();
-        rt->setAnchorMin({0, 0});
-        rt->setAnchorMax({0, 0});
-        rt->setPivot({0, 0});
-        rt->setAnchoredPosition(pos);
-        rt->setSizeDelta(size);
-        return o;
-    };
-    auto* image = place("panel", {10, 20}, {90, 70})->addComponent<Image>();
+    auto* image = placeRect(world, "panel", c, {10, 20}, {90, 70})->addComponent<Image>();
     image->sprite = std::make_shared<Sprite>(texture, Rect{0, 0, 32, 32}, glm::vec2(16, 16), 100.0f, glm::vec4(8, 8, 8, 8));
     image->type = ImageType::Sliced;
-    auto* raw = place("picture", {110, 40}, {40, 60})->addComponent<RawImage>();
+    auto* raw = placeRect(world, "picture", c, {110, 40}, {40, 60})->addComponent<RawImage>();
     raw->texture = SolidTexture({200, 60, 200, 255});
     raw->color = {1, 1, 1, 0.8f};
     EXPECT_GOLDEN("ui-sliced-image-raw-image", frame());

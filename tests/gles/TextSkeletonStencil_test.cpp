@@ -23,30 +23,8 @@
 namespace glestest {
 namespace {
 
-#define EXPECT_GOLDEN(name, image)                            \
-    do {                                                      \
-        const std::string why = golden::Check(name, image);  \
-        EXPECT_TRUE(why.empty()) << why;                      \
-    } while (0)
-
-std::string readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 std::shared_ptr<Font> demoFont(int size = 32) {
     return Font::Load("DejaVuSans", readFile(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf"), size);
-}
-
-std::shared_ptr<Shader> contentShader(const std::string& name) {
-    const std::string base = std::string(SLOT_CONTENT_DIR) + "/Common/Shaders/" + name;
-    std::string error;
-    auto s = Shader::Parse(readFile(base + ".shader.json"), name + ".shader.json", &error);
-    EXPECT_TRUE(s) << error;
-    if (s) s->source = readFile(base + ".glsl");
-    return s;
 }
 
 // Pixels of the frame within `tol` of a colour.
@@ -195,25 +173,15 @@ TEST_F(TextScene, RectMaskClipsImageAndText) {
     SceneObject* c = world.createObject("Canvas");
     c->addComponent<RectTransform>();
     c->addComponent<Canvas>();
-    auto place = [&](const char* name, SceneObject* parent, glm::vec2 pos, glm::vec2 size) {
-        SceneObject* o = world.createObject(name, parent);
-        auto* rt = o->addComponent<RectTransform>();
-        rt->setAnchorMin({0, 0});
-        rt->setAnchorMax({0, 0});
-        rt->setPivot({0, 0});
-        rt->setAnchoredPosition(pos);
-        rt->setSizeDelta(size);
-        return o;
-    };
-    SceneObject* window = place("window", c, {20, 20}, {80, 80});
+    SceneObject* window = placeRect(world, "window", c, {20, 20}, {80, 80});
     window->addComponent<RectMask>();
-    auto* image = place("panel", window, {-10, 30}, {60, 70})->addComponent<Image>();
+    auto* image = placeRect(world, "panel", window, {-10, 30}, {60, 70})->addComponent<Image>();
     image->color = {0.9f, 0.5f, 0.1f, 1};
-    auto* text = place("line", window, {30, 0}, {100, 40})->addComponent<Text>();
+    auto* text = placeRect(world, "line", window, {30, 0}, {100, 40})->addComponent<Text>();
     text->font = "DejaVuSans";
     text->fontSize = 28;
     text->text = "CLIPPED";
-    auto* whole = place("outside", c, {110, 70}, {40, 40})->addComponent<Image>();
+    auto* whole = placeRect(world, "outside", c, {110, 70}, {40, 40})->addComponent<Image>();
     whole->color = {0.2f, 0.6f, 1, 1};
     const golden::Image i = frame();
     struct Probe {
@@ -225,6 +193,10 @@ TEST_F(TextScene, RectMaskClipsImageAndText) {
     const Probe probes[] = {{"image inside the window", 25, 50, false},
                             {"image left of the window", 15, 50, true},
                             {"image above the window", 25, 12, true},
+                            {"just inside the window's left edge", 20, 45, false},
+                            {"just outside the window's left edge", 19, 45, true},
+                            {"just inside the window's top edge", 30, 20, false},
+                            {"just outside the window's top edge", 30, 19, true},
                             {"the image's sibling outside the mask", 130, 30, false}};
     const glm::u8vec4 background{26, 26, 41, 255};
     for (const Probe& p : probes) {
@@ -361,6 +333,11 @@ TEST_F(GlesScene, StencilMaskClipsASprite) {
     const Probe probes[] = {{"clipped sprite inside the mask", {-0.8f, 0.2f}, false},
                             {"clipped sprite outside the mask", {-0.2f, -0.3f}, true},
                             {"the mask itself draws no colour", {-1.3f, 0.7f}, true},
+                            // Half a pixel (1/80 unit) either side of the mask's right and bottom edges.
+                            {"just inside the mask's right edge", {-0.4125f, 0.2f}, false},
+                            {"just outside the mask's right edge", {-0.3875f, 0.2f}, true},
+                            {"just inside the mask's bottom edge", {-0.7f, -0.1875f}, false},
+                            {"just outside the mask's bottom edge", {-0.7f, -0.2125f}, true},
                             {"the sprite without stencil values", {1.1f, -0.3f}, false}};
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.what);

@@ -3,6 +3,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteAtlas.h"
 #include "host/base/HostExports.h"
@@ -26,6 +27,30 @@ protected:
     engine::World world;
     luabind::LuaEnv env;
 };
+
+// Layers by name and id through the table; an unknown name is an error that names it.
+// Matrices are 16 numbers, column by column.
+TEST_F(RenderExports, SortingLayersAndMatricesFromLua) {
+    std::string error;
+    ASSERT_TRUE(engine::RenderSystem::of(world).sortingLayers().parse(R"({"layers": ["Default", "Reels"]})", "t", &error));
+    run(R"lua(
+        local H = Host
+        local r = H.SceneObject.CreateObject("s"):AddComponent(H.SpriteRenderer)
+        r.sortingLayerName = "Reels"
+        assert(r.sortingLayerID == 1)
+        r.sortingLayerID = 0
+        assert(r.sortingLayerName == "Default")
+        local ok, err = pcall(function() r.sortingLayerName = "Foreground" end)
+        assert(not ok and err:find("sorting layer 'Foreground' is not in the layer table (Default, Reels)", 1, true), err)
+        assert(r.sortingLayerName == "Default")
+
+        local block = H.MaterialPropertyBlock()
+        block:SetMatrix("_M", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})
+        local m = block:GetMatrix("_M")
+        assert(#m == 16 and m[5] == 5 and m[16] == 16)
+        assert(not pcall(function() block:SetMatrix("_M", {1, 2}) end))
+    )lua");
+}
 
 TEST_F(RenderExports, SpritesMaterialsBlocksAndParticlesFromLua) {
     run(R"lua(

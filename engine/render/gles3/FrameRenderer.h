@@ -1,15 +1,15 @@
-// The drawing backend seen from the engine: a world joins it as a system, each camera's
-// sorted draw list is drawn into an offscreen frame that can be read back. No GL types here.
+// The drawing backend seen from the engine: a world joins it as a system, and what the
+// collection step (DrawCollector) finds for each camera is drawn into an offscreen frame that
+// can be read back. No GL types here.
 //
 // Drawing order inside one camera (the render system's list): render queue, then sorting
 // layer, then sorting order, then farther first (distance along the view axis), then the
-// order the renderers were registered. World rich-text labels join that order as render
-// queue of their font material, sorting layer 0, order 0. Screen-space overlay canvases are
-// drawn last, over every camera, canvas by canvas in sorting order and each in hierarchy order
-// (graphics and UI rich-text labels alike).
+// order the renderers were registered (world rich-text labels are renderers like the rest);
+// then the canvases drawn with that camera. Screen-space overlay canvases are drawn last,
+// over every camera, canvas by canvas in sorting order and each in hierarchy order (graphics
+// and UI rich-text labels alike).
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

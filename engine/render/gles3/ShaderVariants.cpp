@@ -139,6 +139,8 @@ std::unique_ptr<Program> ShaderVariants::build(std::string_view name, std::strin
     glBindAttribLocation(program, 0, "aPosition");
     glBindAttribLocation(program, 1, "aUV");
     glBindAttribLocation(program, 2, "aColor");
+    glBindAttribLocation(program, 3, "aLocal");
+    glBindAttribLocation(program, 4, "aUV2");
     glLinkProgram(program);
     glDeleteShader(stages[0]);
     glDeleteShader(stages[1]);
@@ -157,6 +159,7 @@ std::unique_ptr<Program> ShaderVariants::build(std::string_view name, std::strin
     auto p = std::make_unique<Program>();
     p->id = program;
     p->matrix = glGetUniformLocation(program, "uMatrix");
+    p->worldToCanvas = glGetUniformLocation(program, "uWorldToCanvas");
     GLint count = 0;
     glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
     for (GLint i = 0; i < count; ++i) {
@@ -167,7 +170,7 @@ std::unique_ptr<Program> ShaderVariants::build(std::string_view name, std::strin
         glGetActiveUniform(program, GLuint(i), sizeof buf, &len, &size, &type, buf);
         std::string n(buf, size_t(len));
         if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
-        if (n == "uMatrix") continue;
+        if (n == "uMatrix" || n == "uWorldToCanvas") continue;
         p->uniforms.push_back({n, glGetUniformLocation(program, buf), type, size});
     }
     ++compiled_;

@@ -26,7 +26,8 @@ struct Uniform {
 
 struct Program {
     GLuint id = 0;
-    GLint matrix = -1;  // "uMatrix": world to clip space
+    GLint matrix = -1;         // "uMatrix": world to clip space
+    GLint worldToCanvas = -1;  // "uWorldToCanvas": world to the batch's canvas space (identity outside canvases)
     std::vector<Uniform> uniforms;
 };
 

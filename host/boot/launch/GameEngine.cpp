@@ -4,6 +4,7 @@
 #include "engine/io/BuiltinResources.h"
 #include "engine/scene/TemplateLoader.h"
 #include "engine/core/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "host/ads/AdsClassRegistration.h"
@@ -30,6 +31,13 @@ void GameEngine::onFirstFrame() {
     if (!boot->parent()) boot->dontDestroyOnLoad();
     world.time().targetFrameRate = 30;
     world.time().runInBackground = true;
+
+    // The sorting-layer table the content's renderers name their layers from.
+    if (auto layers = engine::BuiltinResources::loadText("SortingLayers")) {
+        std::string error;
+        if (!engine::RenderSystem::of(world).sortingLayers().parse(*layers, "SortingLayers.json", &error))
+            engine::Log::error("GameEngine: " + error + "; only \"Default\" is known");
+    }
 
     GameConfig::Init();
 
