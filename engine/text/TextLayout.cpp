@@ -152,9 +152,9 @@ void TextLayout::read(const std::string& text, const std::shared_ptr<Font>& font
     problems_.missingGlyphs = shapedMissing_;
     for (size_t i = 0; i < chars_.size(); ++i) {
         TextCharacter& g = chars_[i];
-        if (g.material != 0 || g.newline || g.trail) continue;
+        if (g.material != 0 || g.newline || g.trail || g.codePoint == '\r') continue;
         const ShapedCharacter& sc = shaped_[i];
-        if (!sc.drawn) continue;  // merged into the glyph before it, or a carriage return
+        if (!sc.drawn) continue;  // merged into the glyph before it
         const CharacterInfo& ci = glyphInfo_[i];
         const float s = g.scale;
         g.advance = sc.advance * s;
