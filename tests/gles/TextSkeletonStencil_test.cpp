@@ -119,6 +119,42 @@ TEST_F(TextScene, UiTextOnACanvas) {
     EXPECT_GOLDEN("text-ui-canvas", i);
 }
 
+// A paragraph wrapped at its rect: a word wider than the line broken inside, a larger run, a
+// tag colour, right alignment and line spacing. No ink crosses the rect's sides.
+TEST_F(TextScene, UiTextWrapsInsideItsRect) {
+    FontLookup fonts(&world, [this](const std::string&, int, FontStyle) { return font; });
+    SceneObject* c = world.createObject("Canvas");
+    c->addComponent<RectTransform>();
+    c->addComponent<Canvas>();
+    SceneObject* o = world.createObject("paragraph", c);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({0, 0});
+    rt->setPivot({0, 0});
+    rt->setAnchoredPosition({30, 10});
+    rt->setSizeDelta({100, 100});
+    auto* t = o->addComponent<Text>();
+    t->font = "DejaVuSans";
+    t->fontSize = 15;
+    t->alignment = TextAnchor::UpperRight;
+    t->lineSpacing = 1.2f;
+    t->text = "A <size=26><color=#FFD040>BIG</color></size> win for LUCKYSEVENSLUCKY";
+    const golden::Image i = frame();
+    ASSERT_GE(t->layout()->lines().size(), 3u);
+    const glm::u8vec4 background{26, 26, 41, 255};
+    // The rect spans columns 30..130 and rows 10..110 from the top.
+    for (int y = 0; y < i.height; ++y)
+        for (int x : {28, 29, 130, 131, 140})
+            ASSERT_TRUE(near(at(i, x, y), background, 24)) << "ink outside the rect at " << x << "," << y;
+    for (int x = 0; x < i.width; ++x) ASSERT_TRUE(near(at(i, x, 8), background, 24)) << "ink above the rect at " << x;
+    size_t rightEdge = 0;  // right alignment: lines reach the last columns of the rect
+    for (int y = 10; y < 110; ++y)
+        for (int x = 124; x < 130; ++x) rightEdge += !near(at(i, x, y), background, 24);
+    EXPECT_GT(rightEdge, 20u);
+    EXPECT_GT(countNear(i, {255, 208, 64, 255}), 30u) << "the tagged word";
+    EXPECT_GOLDEN("text-ui-wrap-size-spacing", i);
+}
+
 const char* kAtlas = R"({"pages": [
     {"file": "body.png", "regions": [{"name": "body", "x": 0, "y": 0, "width": 32, "height": 32}]},
     {"file": "fist.png", "regions": [{"name": "fist", "x": 0, "y": 0, "width": 32, "height": 32}]}]})";
