@@ -255,9 +255,9 @@ glm::vec2 TextLayout::walkLines(float wrapWidth, std::vector<TextLine>* out) con
                 const int resume = lastSpace + 1;
                 close(lastSpace, resume);
                 for (int k = resume; k < i; ++k) pen += chars_[size_t(k)].advance;
-            } else {
-                close(i, i);  // a word longer than the line goes on at this character
             }
+            // A word wider than the line on its own goes on at this character.
+            if (i > first && pen + std::max(g.advance, g.x1) > wrapWidth) close(i, i);
         }
         pen += g.advance;
     }
