@@ -59,6 +59,23 @@ size_t countNear(const golden::Image& i, glm::u8vec4 c, int tol = 24) {
 
 struct TextScene : GlesScene {
     std::shared_ptr<Font> font = demoFont();
+
+    // A UI text label in "DejaVuSans" on a new overlay canvas, its rect from the bottom left.
+    Text* canvasLabel(const char* name, glm::vec2 pos, glm::vec2 size) {
+        SceneObject* c = world.createObject("Canvas");
+        c->addComponent<RectTransform>();
+        c->addComponent<Canvas>();
+        SceneObject* o = world.createObject(name, c);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->setAnchorMin({0, 0});
+        rt->setAnchorMax({0, 0});
+        rt->setPivot({0, 0});
+        rt->setAnchoredPosition(pos);
+        rt->setSizeDelta(size);
+        auto* t = o->addComponent<Text>();
+        t->font = "DejaVuSans";
+        return t;
+    }
 };
 
 TEST_F(TextScene, RichTextLabelWithInlineSprite) {
@@ -98,18 +115,7 @@ TEST_F(TextScene, LegacyTextMesh) {
 
 TEST_F(TextScene, UiTextOnACanvas) {
     FontLookup fonts(&world, [this](const std::string& name, int, FontStyle) { return name == "DejaVuSans" ? font : nullptr; });
-    SceneObject* c = world.createObject("Canvas");
-    c->addComponent<RectTransform>();
-    c->addComponent<Canvas>();
-    SceneObject* o = world.createObject("title", c);
-    auto* rt = o->addComponent<RectTransform>();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({0, 0});
-    rt->setPivot({0, 0});
-    rt->setAnchoredPosition({10, 10});
-    rt->setSizeDelta({140, 100});
-    auto* t = o->addComponent<Text>();
-    t->font = "DejaVuSans";
+    Text* t = canvasLabel("title", {10, 10}, {140, 100});
     t->fontSize = 22;
     t->alignment = TextAnchor::MiddleCenter;
     t->color = {1, 1, 1, 1};
@@ -123,18 +129,7 @@ TEST_F(TextScene, UiTextOnACanvas) {
 // tag colour, right alignment and line spacing. No ink crosses the rect's sides.
 TEST_F(TextScene, UiTextWrapsInsideItsRect) {
     FontLookup fonts(&world, [this](const std::string&, int, FontStyle) { return font; });
-    SceneObject* c = world.createObject("Canvas");
-    c->addComponent<RectTransform>();
-    c->addComponent<Canvas>();
-    SceneObject* o = world.createObject("paragraph", c);
-    auto* rt = o->addComponent<RectTransform>();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({0, 0});
-    rt->setPivot({0, 0});
-    rt->setAnchoredPosition({30, 10});
-    rt->setSizeDelta({100, 100});
-    auto* t = o->addComponent<Text>();
-    t->font = "DejaVuSans";
+    Text* t = canvasLabel("paragraph", {30, 10}, {100, 100});
     t->fontSize = 15;
     t->alignment = TextAnchor::UpperRight;
     t->lineSpacing = 1.2f;
