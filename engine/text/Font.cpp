@@ -205,6 +205,19 @@ bool Font::getCharacterInfo(uint32_t cp, CharacterInfo& out) {
     return !g->missing;
 }
 
+bool Font::findCharacterInfo(uint32_t cp, CharacterInfo& out) const {
+    const auto index = indexOf_.find(cp);
+    const auto g = index == indexOf_.end() ? glyphs_.end() : glyphs_.find(index->second);
+    if (g == glyphs_.end() || g->second.missing) {
+        out = CharacterInfo{};
+        out.index = cp;
+        out.missing = true;
+        return false;
+    }
+    fill(out, cp, g->second);
+    return true;
+}
+
 bool Font::getGlyphInfo(uint32_t index, CharacterInfo& out) {
     const Glyph* g = face_ ? glyphByIndex(index) : nullptr;
     if (!g) {

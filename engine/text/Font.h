@@ -61,6 +61,9 @@ public:
     // `out`) when the font lacks it.
     bool getCharacterInfo(uint32_t codePoint, CharacterInfo& out);
     bool hasCharacter(uint32_t codePoint) const;
+    // The glyph of a code point only when it is in the atlas already: rasterises nothing, so
+    // no UV of the atlas moves. False for a glyph not asked for yet or one the font lacks.
+    bool findCharacterInfo(uint32_t codePoint, CharacterInfo& out) const;
 
     // Shapes one left-to-right run with kerning and without ligatures, so every code point
     // keeps a glyph of its own: writes `out[i]` for `codePoints[i]` (`out` as long as it).

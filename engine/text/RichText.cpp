@@ -233,14 +233,15 @@ void RichText::updateVertexData() {
 
 float RichText::preferredWidth() {
     if (!font) return 0;
-    parse();
+    // Unchanged since the last regeneration: its characters serve, and stay as they were placed.
+    if (changed()) parse();
     layout(0, false);
     return preferred_.x * (isUI ? 1.0f : 0.1f);
 }
 
 float RichText::preferredHeight() {
     if (!font) return 0;
-    parse();
+    if (changed()) parse();
     layout(enableWordWrapping ? rectSize.x : 0.0f, false);
     return preferred_.y * (isUI ? 1.0f : 0.1f);
 }
