@@ -118,3 +118,5 @@ SLOT_DECLARE(VdMobileNotifyInterface, "VdMobileNotifyInterface") {
                 })
         .method<&VdMobileNotifyInterface::CancelAllNotifications>("CancelAllNotifications");
 }
+// The boot copies the notifications template before any script environment exports the class.
+SLOT_REGISTER(VdMobileNotifyInterface);

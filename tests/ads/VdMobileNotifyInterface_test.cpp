@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/SceneObject.h"
+#include "engine/scene/TemplateLoader.h"
 #include "host/ads/VdMobileNotifyInterface.h"
 #include "tests/support/TempDir.h"
 
@@ -44,6 +45,22 @@ protected:
     std::string store = dir.file("notifications.db");
     int64_t now = kNoon;
 };
+
+// The boot copies the notifications template before any script environment exists: both
+// classes are known by name from the start.
+TEST(NotifyTemplate, ItsClassesAreKnownBeforeAnyEnvironment) {
+    engine::World world;
+    world.makeCurrent();
+    std::string error;
+    auto t = engine::TemplateLoader::Parse(R"({"name": "NotificationsManager", "components": [
+        {"type": "NotificationsManager", "mShowToast": true}, {"type": "VdMobileNotifyInterface"}]})",
+                                           "NotificationsManager.json", &error);
+    ASSERT_TRUE(t) << error;
+    engine::SceneObject* o = t->Instantiate(world);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->getComponent<NotificationsManager>());
+    EXPECT_TRUE(o->getComponent<VdMobileNotifyInterface>());
+}
 
 TEST_F(NotifyTest, ScheduledNotificationIsLoggedAndDeliveredWithItsLineOnTheNextFrame) {
     AppRun run(store, &now);
