@@ -1,11 +1,15 @@
 // Channel set-up, scheduling and the delivered and expired notices of local notifications.
 #include "host/ads/VdMobileNotifyInterface.h"
 
-#include <ctime>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "host/ads/AdsServices.h"
+#include "host/online/DateTime.h"
+#include "host/online/TimeUtility.h"
 #include "luabind/Declare.h"
+#include "luabind/Stack.h"
 
 using services::notifications::NotificationsManager;
 using services::notifications::PendingNotification;
@@ -17,12 +21,25 @@ void VdMobileNotifyInterface::QueueEvent(const std::string& text) {
 }
 
 std::string VdMobileNotifyInterface::FormatHoursMinutes(int64_t ms) {
-    const std::time_t secs = static_cast<std::time_t>(ms / 1000);
-    std::tm tm{};
-    localtime_r(&secs, &tm);
+    const int64_t secs = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+    const DateTime local = TimeUtility::GetLocalTimeFromUTCTime(DateTime::FromUnixSeconds(secs, DateTimeKind::Utc));
     char out[8];
-    std::snprintf(out, sizeof out, "%02d:%02d", tm.tm_hour, tm.tm_min);
+    std::snprintf(out, sizeof out, "%02d:%02d", local.Hour(), local.Minute());
     return out;
+}
+
+std::optional<int64_t> VdMobileNotifyInterface::DeliveryMilliseconds(double secondsSince1970) {
+    // The calendar a date-time can name: years 1 to 9999.
+    constexpr double first = -62135596800.0, last = 253402300799.0;
+    if (!(secondsSince1970 >= first && secondsSince1970 <= last)) return std::nullopt;  // NaN too
+    return static_cast<int64_t>(std::floor(secondsSince1970 * 1000.0));
+}
+
+int64_t VdMobileNotifyInterface::DeliveryMilliseconds(const DateTime& when) {
+    // A local or unspecified date-time is a wall clock in the device's zone.
+    const DateTime utc = when.Kind == DateTimeKind::Utc ? when : TimeUtility::GetUtcTimeFromLocalTime(when);
+    const int64_t ticks = utc.Ticks - DateTime::kUnixEpochTicks;
+    return ticks / 10'000 - (ticks % 10'000 < 0 ? 1 : 0);
 }
 
 void VdMobileNotifyInterface::onFirstFrame() {
@@ -111,10 +128,30 @@ SLOT_DECLARE(VdMobileNotifyInterface, "VdMobileNotifyInterface") {
     c.base<engine::Component>()
         .staticProperty("Instance", [] { return VdMobileNotifyInterface::Instance(); })
         .staticFunction("Init", [] { VdMobileNotifyInterface::Init(); })
-        .method("SendNotification",
-                [](VdMobileNotifyInterface& c, const std::string& title, const std::string& body, double deliveryTime) {
-                    // The scripts give seconds since 1970 (os.time()).
-                    c.SendNotification(title, body, static_cast<int64_t>(deliveryTime * 1000.0));
-                })
+        .rawMethod("SendNotification", [](lua_State* L) -> int {
+            auto* self = luabind::Stack<VdMobileNotifyInterface*>::check(L, 1);
+            if (!self) return luaL_error(L, "VdMobileNotifyInterface.SendNotification: called on nil");
+            const std::string title = luaL_checkstring(L, 2), body = luaL_checkstring(L, 3);
+            // Seconds since 1970 (os.time()) or a Host.DateTime.
+            int64_t ms = 0;
+            if (lua_type(L, 4) == LUA_TNUMBER) {
+                const auto checked = VdMobileNotifyInterface::DeliveryMilliseconds(lua_tonumber(L, 4));
+                if (!checked)
+                    return luaL_error(L,
+                                      "VdMobileNotifyInterface.SendNotification: argument #3 (deliveryTime) must be "
+                                      "seconds since 1970 within the years 1 to 9999, got %s",
+                                      luaL_tolstring(L, 4, nullptr));
+                ms = *checked;
+            } else if (luabind::Stack<DateTime>::is(L, 4)) {
+                ms = VdMobileNotifyInterface::DeliveryMilliseconds(luabind::Stack<DateTime>::check(L, 4));
+            } else {
+                return luaL_error(L,
+                                  "VdMobileNotifyInterface.SendNotification: argument #3 (deliveryTime) must be "
+                                  "seconds since 1970 or a Host.DateTime, got %s",
+                                  luaL_typename(L, 4));
+            }
+            self->SendNotification(title, body, ms);
+            return 0;
+        })
         .method<&VdMobileNotifyInterface::CancelAllNotifications>("CancelAllNotifications");
 }
