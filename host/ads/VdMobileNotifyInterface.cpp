@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "host/ads/AdsServices.h"
@@ -128,30 +129,35 @@ SLOT_DECLARE(VdMobileNotifyInterface, "VdMobileNotifyInterface") {
     c.base<engine::Component>()
         .staticProperty("Instance", [] { return VdMobileNotifyInterface::Instance(); })
         .staticFunction("Init", [] { VdMobileNotifyInterface::Init(); })
-        .rawMethod("SendNotification", [](lua_State* L) -> int {
-            auto* self = luabind::Stack<VdMobileNotifyInterface*>::check(L, 1);
-            if (!self) return luaL_error(L, "VdMobileNotifyInterface.SendNotification: called on nil");
-            const std::string title = luaL_checkstring(L, 2), body = luaL_checkstring(L, 3);
-            // Seconds since 1970 (os.time()) or a Host.DateTime.
+        // deliveryTime: seconds since 1970 (os.time()) or a Host.DateTime.
+        .method("SendNotification", [](VdMobileNotifyInterface& c, const std::string& title, const std::string& body,
+                                       const luabind::LuaRef& deliveryTime) {
+            lua_State* L = deliveryTime.state();
             int64_t ms = 0;
-            if (lua_type(L, 4) == LUA_TNUMBER) {
-                const auto checked = VdMobileNotifyInterface::DeliveryMilliseconds(lua_tonumber(L, 4));
-                if (!checked)
-                    return luaL_error(L,
-                                      "VdMobileNotifyInterface.SendNotification: argument #3 (deliveryTime) must be "
-                                      "seconds since 1970 within the years 1 to 9999, got %s",
-                                      luaL_tolstring(L, 4, nullptr));
+            if (deliveryTime.type() == LUA_TNUMBER && L) {
+                deliveryTime.push(L);
+                const double seconds = lua_tonumber(L, -1);
+                lua_pop(L, 1);
+                const auto checked = VdMobileNotifyInterface::DeliveryMilliseconds(seconds);
+                if (!checked) {
+                    char text[32];
+                    if (std::isnan(seconds)) std::snprintf(text, sizeof text, "nan");
+                    else std::snprintf(text, sizeof text, "%.17g", seconds);
+                    throw std::invalid_argument(std::string("argument #3 (deliveryTime) must be seconds since 1970 "
+                                                            "within the years 1 to 9999, got ") + text);
+                }
                 ms = *checked;
-            } else if (luabind::Stack<DateTime>::is(L, 4)) {
-                ms = VdMobileNotifyInterface::DeliveryMilliseconds(luabind::Stack<DateTime>::check(L, 4));
+            } else if (L && deliveryTime.push(L) && luabind::Stack<DateTime>::is(L, -1)) {
+                ms = VdMobileNotifyInterface::DeliveryMilliseconds(luabind::Stack<DateTime>::check(L, -1));
+                lua_pop(L, 1);
             } else {
-                return luaL_error(L,
-                                  "VdMobileNotifyInterface.SendNotification: argument #3 (deliveryTime) must be "
-                                  "seconds since 1970 or a Host.DateTime, got %s",
-                                  luaL_typename(L, 4));
+                const char* type = L ? luaL_typename(L, -1) : "nothing";
+                std::string message = std::string("argument #3 (deliveryTime) must be seconds since 1970 or a "
+                                                  "Host.DateTime, got ") + type;
+                if (L) lua_pop(L, 1);
+                throw std::invalid_argument(message);
             }
-            self->SendNotification(title, body, ms);
-            return 0;
+            c.SendNotification(title, body, ms);
         })
         .method<&VdMobileNotifyInterface::CancelAllNotifications>("CancelAllNotifications");
 }

@@ -192,7 +192,7 @@ TEST_F(NotifyScriptTest, ADeliveryTimeThatIsNoTimeIsALuaErrorNamingTheArgument) 
         SCOPED_TRACE(bad);
         const std::string error =
             fail(std::string("Host.VdMobileNotifyInterface.Instance:SendNotification('t', 'b', ") + bad + ")");
-        EXPECT_NE(error.find("VdMobileNotifyInterface.SendNotification: argument #3 (deliveryTime)"), std::string::npos)
+        EXPECT_NE(error.find("VdMobileNotifyInterface:SendNotification: argument #3 (deliveryTime)"), std::string::npos)
             << error;
     }
     EXPECT_EQ(manager->scheduledCount(), 0u);
