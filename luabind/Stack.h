@@ -303,6 +303,12 @@ struct Stack<std::shared_ptr<T>, std::enable_if_t<std::is_class_v<T>>> {
         if (lua_isnoneornil(L, idx)) return nullptr;
         if (wholeExported() && isInstance(L, idx, &typeInfoOf<Whole>())) return *checkInstance<Whole>(L, idx, false);
         U* p = checkInstance<U>(L, idx, false);
+        // An object Lua reached through a plain pointer (material.mainTexture) that is owned by a
+        // shared pointer all the same shares that ownership.
+        if constexpr (requires(U* q) { q->weak_from_this().lock(); }) {
+            if (UserBox* b = toBox(L, idx); b && !b->shared)
+                if (auto owner = p->weak_from_this().lock()) return std::shared_ptr<T>(owner, p);
+        }
         return std::shared_ptr<T>(sharedOwner(L, idx, &typeInfoOf<U>()), p);  // aliasing: owner + this pointer
     }
     static bool is(lua_State* L, int idx) {

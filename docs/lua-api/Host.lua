@@ -1041,7 +1041,9 @@ function Host_IPAddressHelper:IsJuYuWangIp(p1) end
 function Host_IPAddressHelper:GetLocalNetIpList() end
 ---@return string
 function Host_IPAddressHelper:GetLocalNetIp() end
-function Host_IPAddressHelper:GetInterNetIp(...) end
+---@param p1 string
+---@param p2 fun(p1: string?, p2: string?)
+function Host_IPAddressHelper:GetInterNetIp(p1, p2) end
 
 ---@class Host.Image : Host.Graphic
 ---@field type integer property
@@ -2501,7 +2503,7 @@ Host.VdMobileNotifyInterface = Host_VdMobileNotifyInterface
 function Host_VdMobileNotifyInterface.Init() end
 ---@param p1 string
 ---@param p2 string
----@param p3 number
+---@param p3 any
 function Host_VdMobileNotifyInterface:SendNotification(p1, p2, p3) end
 function Host_VdMobileNotifyInterface:CancelAllNotifications() end
 
