@@ -3,9 +3,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "GoldenImage.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/gles3/FrameRenderer.h"
@@ -32,6 +36,23 @@ inline std::shared_ptr<Texture> FramedTexture() {
     auto t = std::make_shared<Texture>(32, 32, std::move(px));
     t->filterMode = FilterMode::Point;
     return t;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A shader of content/Common/Shaders by its file name, as the content build would load it.
+inline std::shared_ptr<Shader> contentShader(const std::string& name) {
+    const std::string base = std::string(SLOT_CONTENT_DIR) + "/Common/Shaders/" + name;
+    std::string error;
+    auto s = Shader::Parse(readFile(base + ".shader.json"), name + ".shader.json", &error);
+    EXPECT_TRUE(s) << error;
+    if (s) s->source = readFile(base + ".glsl");
+    return s;
 }
 
 inline std::shared_ptr<Texture> SolidTexture(glm::u8vec4 c) {

@@ -28,24 +28,8 @@ namespace {
         EXPECT_TRUE(why.empty()) << why;                      \
     } while (0)
 
-std::string readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 std::shared_ptr<Font> demoFont(int size = 32) {
     return Font::Load("DejaVuSans", readFile(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf"), size);
-}
-
-std::shared_ptr<Shader> contentShader(const std::string& name) {
-    const std::string base = std::string(SLOT_CONTENT_DIR) + "/Common/Shaders/" + name;
-    std::string error;
-    auto s = Shader::Parse(readFile(base + ".shader.json"), name + ".shader.json", &error);
-    EXPECT_TRUE(s) << error;
-    if (s) s->source = readFile(base + ".glsl");
-    return s;
 }
 
 // Pixels of the frame within `tol` of a colour.

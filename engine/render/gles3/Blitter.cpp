@@ -57,27 +57,28 @@ void Blitter::ensureQuad() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
 }
 
-bool Blitter::blit(const RenderTexture& source, RenderTexture& destination, const Material& material, int /*pass*/,
+bool Blitter::blit(const RenderTexture& source, RenderTexture& destination, const Material& material, int pass,
                    int& drawCalls) {
     if (source.width() <= 0 || source.height() <= 0) return false;
-    const Program* program = variants_->programFor(material);
-    if (!program) return true;  // an error already logged: nothing drawn rather than garbage
-    if (destination.width() != source.width() || destination.height() != source.height())
-        destination.resize(source.width(), source.height());
-    const int w = source.width(), h = source.height();
+    if (destination.width() <= 0 || destination.height() <= 0) destination.resize(source.width(), source.height());
+    const int first = pass < 0 ? 0 : pass, last = pass < 0 ? material.passCount() - 1 : pass;
+    const int sw = source.width(), sh = source.height();
+    const int w = destination.width(), h = destination.height();
     GLint framebuffer = 0, viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     glGetIntegerv(GL_VIEWPORT, viewport);
     if (!source_) glGenTextures(1, &source_);
     glBindTexture(GL_TEXTURE_2D, source_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (sourceWidth_ != w || sourceHeight_ != h) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, source.pixels().data());
-        sourceWidth_ = w, sourceHeight_ = h;
+    if (sourceWidth_ != sw || sourceHeight_ != sh) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sw, sh, 0, GL_RGBA, GL_UNSIGNED_BYTE, source.pixels().data());
+        sourceWidth_ = sw, sourceHeight_ = sh;
     } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, source.pixels().data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, source.pixels().data());
     }
-    SetSampling(FilterMode::Point, TextureWrapMode::Clamp);
+    // Bilinear, so a smaller destination averages and a larger one is smooth; at equal sizes
+    // each pixel centre reads its own texel.
+    SetSampling(FilterMode::Bilinear, TextureWrapMode::Clamp);
     Target& target = targetOf(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, w, h);
@@ -89,14 +90,18 @@ bool Blitter::blit(const RenderTexture& source, RenderTexture& destination, cons
     glClear(GL_COLOR_BUFFER_BIT);
     ensureQuad();
     glBindVertexArray(vao_);
-    glUseProgram(program->id);
-    if (program->matrix >= 0) {
-        const glm::mat4 id(1.0f);
-        glUniformMatrix4fv(program->matrix, 1, GL_FALSE, &id[0][0]);
+    for (int p = first; p <= last; ++p) {
+        const Program* program = variants_->programFor(material, p);
+        if (!program) continue;  // an error already logged: nothing drawn rather than garbage
+        glUseProgram(program->id);
+        if (program->matrix >= 0) {
+            const glm::mat4 id(1.0f);
+            glUniformMatrix4fv(program->matrix, 1, GL_FALSE, &id[0][0]);
+        }
+        binder_->bind(*program, material, nullptr, nullptr, {source_, sw, sh});
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        ++drawCalls;
     }
-    binder_->bind(*program, material, nullptr, nullptr, {source_, w, h});
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    ++drawCalls;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, destination.pixels().data());
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));

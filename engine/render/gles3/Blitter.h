@@ -23,9 +23,10 @@ public:
     Blitter& operator=(const Blitter&) = delete;
     ~Blitter();
 
-    // Draws the material's pass with the source as "_MainTex" into the destination; false when
-    // the source is empty. `drawCalls` counts what was drawn. GL's framebuffer and viewport are
-    // as they were afterwards.
+    // Draws the material's pass (every pass in turn for -1) with the source as "_MainTex" into
+    // the destination at the destination's own size (one of no size takes the source's); false
+    // when the source is empty. `drawCalls` counts what was drawn. GL's framebuffer and
+    // viewport are as they were afterwards.
     bool blit(const RenderTexture& source, RenderTexture& destination, const Material& material, int pass,
               int& drawCalls);
 
