@@ -6,12 +6,6 @@
 namespace glestest {
 namespace {
 
-#define EXPECT_GOLDEN(name, image)                            \
-    do {                                                      \
-        const std::string why = golden::Check(name, image);  \
-        EXPECT_TRUE(why.empty()) << why;                      \
-    } while (0)
-
 // 16 x 16, white where `white(x, y)`, black elsewhere, opaque.
 std::unique_ptr<RenderTexture> pattern(bool (*white)(int, int)) {
     auto t = std::make_unique<RenderTexture>(16, 16);

@@ -17,6 +17,13 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
+// Compares a frame against its reference image (see GoldenImage.h).
+#define EXPECT_GOLDEN(name, image)                            \
+    do {                                                      \
+        const std::string why = golden::Check(name, image);  \
+        EXPECT_TRUE(why.empty()) << why;                      \
+    } while (0)
+
 namespace glestest {
 
 using namespace engine;

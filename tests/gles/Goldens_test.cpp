@@ -12,12 +12,6 @@
 namespace glestest {
 namespace {
 
-#define EXPECT_GOLDEN(name, image)                            \
-    do {                                                      \
-        const std::string why = golden::Check(name, image);  \
-        EXPECT_TRUE(why.empty()) << why;                      \
-    } while (0)
-
 TEST_F(GlesScene, SimpleSlicedAndTiledSprites) {
     addSprite("simple", {-1.4f, 0, 0});
     addSprite("sliced", {0.1f, 0, 0}, SpriteDrawMode::Sliced, {1.6f, 1.0f});

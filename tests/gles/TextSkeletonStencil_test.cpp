@@ -22,12 +22,6 @@
 namespace glestest {
 namespace {
 
-#define EXPECT_GOLDEN(name, image)                            \
-    do {                                                      \
-        const std::string why = golden::Check(name, image);  \
-        EXPECT_TRUE(why.empty()) << why;                      \
-    } while (0)
-
 std::shared_ptr<Font> demoFont(int size = 32) {
     return Font::Load("DejaVuSans", readFile(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf"), size);
 }

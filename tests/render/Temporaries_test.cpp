@@ -21,10 +21,13 @@ std::shared_ptr<Material> blurMaterial() {
     return std::make_shared<Material>(s);
 }
 
-TEST(Temporaries, AQuarterSizeChainHoldsTheSameTemporariesFrameAfterFrame) {
+struct TemporariesAndBlits : ::testing::Test {
     World world;
-    world.makeCurrent();
     RenderSystem& rs = RenderSystem::of(world);
+    void SetUp() override { world.makeCurrent(); }
+};
+
+TEST_F(TemporariesAndBlits, AQuarterSizeChainHoldsTheSameTemporariesFrameAfterFrame) {
     auto blur = blurMaterial();
     RenderTexture source(160, 120), destination(160, 120);
     size_t held = 0;
@@ -50,10 +53,7 @@ TEST(Temporaries, AQuarterSizeChainHoldsTheSameTemporariesFrameAfterFrame) {
     EXPECT_EQ(rs.blits().size(), 4u);  // this frame's only
 }
 
-TEST(Temporaries, MatchedByTheSizeAskedForAndFreedWhenLongUnused) {
-    World world;
-    world.makeCurrent();
-    RenderSystem& rs = RenderSystem::of(world);
+TEST_F(TemporariesAndBlits, MatchedByTheSizeAskedForAndFreedWhenLongUnused) {
     RenderTexture* t = rs.getTemporary(40, 30);
     t->resize(160, 120);  // whatever a user did to it while lent out
     rs.releaseTemporary(t);
@@ -70,10 +70,7 @@ TEST(Temporaries, MatchedByTheSizeAskedForAndFreedWhenLongUnused) {
     EXPECT_EQ(rs.temporariesInUse(), 1u);
 }
 
-TEST(Blit, ScalesIntoTheDestinationsOwnSize) {
-    World world;
-    world.makeCurrent();
-    RenderSystem& rs = RenderSystem::of(world);
+TEST_F(TemporariesAndBlits, ScalesIntoTheDestinationsOwnSize) {
     // 4 x 1: 0, 80, 160, 240 in red.
     RenderTexture ramp(4, 1);
     for (int x = 0; x < 4; ++x) ramp.setPixel(x, 0, {uint8_t(80 * x), 0, 0, 255});
@@ -100,10 +97,7 @@ TEST(Blit, ScalesIntoTheDestinationsOwnSize) {
     EXPECT_EQ(empty.pixel(3, 0).r, 240);
 }
 
-TEST(Blit, APassTheShaderLacksDrawsNothingAndIsLoggedOnce) {
-    World world;
-    world.makeCurrent();
-    RenderSystem& rs = RenderSystem::of(world);
+TEST_F(TemporariesAndBlits, APassTheShaderLacksDrawsNothingAndIsLoggedOnce) {
     auto blur = blurMaterial();
     RenderTexture source(8, 8), destination(2, 2);
     source.fill({1, 1, 1, 1});
