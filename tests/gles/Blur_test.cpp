@@ -57,6 +57,14 @@ TEST_F(GlesScene, BlitsDrawThePassAskedForAtTheDestinationsSize) {
             SCOPED_TRACE("quarter pixel " + std::to_string(x) + "," + std::to_string(y));
             EXPECT_TRUE(near(quarter.pixel(x, y), {128, 128, 128, 255}, 3)) << str(quarter.pixel(x, y));
         }
+    // More destination sizes than the backend keeps targets for: each still gets its own.
+    for (int n = 2; n <= 12; ++n) {
+        RenderTexture out(n, 2);
+        rs.blit(*leftWhite, out, blur.get(), 1);
+        ASSERT_EQ(out.width(), n);
+        EXPECT_EQ(out.pixel(0, 1).r, 255) << n;
+        EXPECT_EQ(out.pixel(n - 1, 1).r, 0) << n;
+    }
 }
 
 // The chain a theme's loading screen runs: the camera image down-sampled into a quarter-size

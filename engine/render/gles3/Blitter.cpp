@@ -2,6 +2,8 @@
 // left alone) into a texture of the destination's size and read it back.
 #include "engine/render/gles3/Blitter.h"
 
+#include <algorithm>
+
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
@@ -24,9 +26,21 @@ Blitter::~Blitter() {
 }
 
 Blitter::Target& Blitter::targetOf(int width, int height) {
+    ++clock_;
     for (Target& t : targets_)
-        if (t.width == width && t.height == height) return t;
-    Target t{width, height, 0, 0};
+        if (t.width == width && t.height == height) {
+            t.lastUsed = clock_;
+            return t;
+        }
+    // A few sizes are in use at a time; after the screen changed size the oldest ones go.
+    if (targets_.size() >= kMaxTargets) {
+        auto oldest = std::min_element(targets_.begin(), targets_.end(),
+                                       [](const Target& a, const Target& b) { return a.lastUsed < b.lastUsed; });
+        glDeleteFramebuffers(1, &oldest->framebuffer);
+        glDeleteTextures(1, &oldest->texture);
+        targets_.erase(oldest);
+    }
+    Target t{width, height, 0, 0, clock_};
     glGenTextures(1, &t.texture);
     glBindTexture(GL_TEXTURE_2D, t.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

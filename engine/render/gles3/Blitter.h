@@ -3,6 +3,8 @@
 #pragma once
 #include <GLES3/gl3.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -42,7 +44,9 @@ private:
     struct Target {
         int width = 0, height = 0;
         GLuint texture = 0, framebuffer = 0;
+        uint64_t lastUsed = 0;
     };
+    static constexpr std::size_t kMaxTargets = 8;
     Target& targetOf(int width, int height);
     void ensureQuad();
 
@@ -50,7 +54,8 @@ private:
     MaterialBinder* binder_;
     GLuint source_ = 0;
     int sourceWidth_ = 0, sourceHeight_ = 0;
-    std::vector<Target> targets_;  // one per size asked for
+    std::vector<Target> targets_;  // one per destination size, the least recently used dropped first
+    uint64_t clock_ = 0;
     GLuint vao_ = 0, vbo_ = 0;
     Camera* pending_ = nullptr;
 };
