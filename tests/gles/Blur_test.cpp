@@ -57,6 +57,12 @@ TEST_F(GlesScene, BlitsDrawThePassAskedForAtTheDestinationsSize) {
             SCOPED_TRACE("quarter pixel " + std::to_string(x) + "," + std::to_string(y));
             EXPECT_TRUE(near(quarter.pixel(x, y), {128, 128, 128, 255}, 3)) << str(quarter.pixel(x, y));
         }
+    // The full-screen quad faces the viewer: a material that culls back faces still draws.
+    auto culling = Material::Copy(*blur);
+    culling->setInt("_Cull", 2);
+    RenderTexture copy(16, 16);
+    rs.blit(*leftWhite, copy, culling.get(), 1);
+    EXPECT_EQ(copy.pixel(0, 0).r, 255);
     // More destination sizes than the backend keeps targets for: each still gets its own.
     for (int n = 2; n <= 12; ++n) {
         RenderTexture out(n, 2);

@@ -54,9 +54,12 @@ Blitter::Target& Blitter::targetOf(int width, int height) {
 
 void Blitter::ensureQuad() {
     if (vao_) return;
-    // Clip-space corners with their UVs: position (x, y, 0), uv, colour white.
-    const float quad[] = {-1, -1, 0, 0, 0, 1, 1, 1, 1, -1, 1, 0, 0, 1, 1, 1, 1, 1,
-                          1,  1,  0, 1, 1, 1, 1, 1, 1, 1,  -1, 0, 1, 0, 1, 1, 1, 1};
+    // Clip-space corners counter-clockwise (front-facing, so a material's culling keeps it):
+    // position (x, y, 0), uv, colour white.
+    const float quad[] = {-1, -1, 0, 0, 0, 1, 1, 1, 1,  //
+                          1,  -1, 0, 1, 0, 1, 1, 1, 1,  //
+                          1,  1,  0, 1, 1, 1, 1, 1, 1,  //
+                          -1, 1,  0, 0, 1, 1, 1, 1, 1};
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
