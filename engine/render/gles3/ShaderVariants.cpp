@@ -73,11 +73,13 @@ ShaderVariants::~ShaderVariants() {
 const Program* ShaderVariants::programFor(const Material& material, int pass) {
     MaterialEntry& e = materials_[&material];
     const Shader* shader = material.shader();
-    if (e.materialId != material.instanceId() || e.shader != shader || e.keywords != material.keywords()) {
+    const size_t passes = size_t(shader ? shader->passCount() : 1);
+    if (e.materialId != material.instanceId() || e.shader != shader || e.keywords != material.keywords() ||
+        e.programs.size() != passes) {
         e.materialId = material.instanceId();
         e.shader = shader;
         e.keywords = material.keywords();
-        e.programs.assign(size_t(shader ? shader->passCount() : 1), nullptr);
+        e.programs.assign(passes, nullptr);
         e.built.assign(e.programs.size(), false);
     }
     if (!shader) {
