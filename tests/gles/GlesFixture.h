@@ -25,6 +25,13 @@
         EXPECT_TRUE(why.empty()) << why;                      \
     } while (0)
 
+// Compares a frame against its reference image (see GoldenImage.h).
+#define EXPECT_GOLDEN(name, image)                            \
+    do {                                                      \
+        const std::string why = golden::Check(name, image);  \
+        EXPECT_TRUE(why.empty()) << why;                      \
+    } while (0)
+
 namespace glestest {
 
 using namespace engine;
@@ -44,6 +51,23 @@ inline std::shared_ptr<Texture> FramedTexture() {
     auto t = std::make_shared<Texture>(32, 32, std::move(px));
     t->filterMode = FilterMode::Point;
     return t;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A shader of content/Common/Shaders by its file name, as the content build would load it.
+inline std::shared_ptr<Shader> contentShader(const std::string& name) {
+    const std::string base = std::string(SLOT_CONTENT_DIR) + "/Common/Shaders/" + name;
+    std::string error;
+    auto s = Shader::Parse(readFile(base + ".shader.json"), name + ".shader.json", &error);
+    EXPECT_TRUE(s) << error;
+    if (s) s->source = readFile(base + ".glsl");
+    return s;
 }
 
 inline std::shared_ptr<Texture> SolidTexture(glm::u8vec4 c) {
