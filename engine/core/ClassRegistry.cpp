@@ -15,7 +15,7 @@ const FieldInfo* ClassInfo::findField(std::string_view fieldName) const {
 namespace {
 std::string number(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
+    std::snprintf(buf, sizeof buf, "%.10g", v);
     return buf;
 }
 }  // namespace

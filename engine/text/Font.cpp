@@ -7,6 +7,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include <hb-ft.h>
 #include <hb.h>
@@ -40,8 +41,9 @@ Font::Font() = default;
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(std::string name, std::string bytes, int size, FontStyle style, std::string* error) {
+    const std::string label = name;  // `name` moves into the font before the last checks
     auto fail = [&](const std::string& why) -> std::shared_ptr<Font> {
-        if (error) *error = "font \"" + name + "\": " + why;
+        if (error) *error = "font \"" + label + "\": " + why;
         return nullptr;
     };
     if (size <= 0 || size > 1024) return fail("size " + std::to_string(size) + " is not in 1..1024");
@@ -111,6 +113,18 @@ bool Font::rasterise(uint32_t glyphIndex, Glyph& out) {
     const FT_Pos plainAdvance = slot->advance.x;
     if (style_ == FontStyle::Bold || style_ == FontStyle::BoldAndItalic) FT_GlyphSlot_Embolden(slot);
     if (style_ == FontStyle::Italic || style_ == FontStyle::BoldAndItalic) FT_GlyphSlot_Oblique(slot);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // Measured before rendering: a glyph too big for the atlas is not drawn into memory first.
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const int64_t w = (int64_t(box.xMax) - box.xMin) / 64 + 2, h = (int64_t(box.yMax) - box.yMin) / 64 + 2;
+        if (w + 2 > atlasSide() || h + 2 > atlasSide()) {
+            Log::error("engine: font '" + name() + "' at size " + std::to_string(size_) + ": glyph " +
+                       std::to_string(glyphIndex) + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                       " px, more than the glyph atlas holds (" + std::to_string(atlasSide()) + " px a side)");
+            return false;
+        }
+    }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
     const FT_Bitmap& bm = slot->bitmap;
     out.advance = int((slot->advance.x + 32) >> 6);
