@@ -72,8 +72,8 @@ void BM_ReparentRootsUnderOne(benchmark::State& state) {
 
 // A world with the script exports and `n` value tweens, each holding a Lua callback.
 struct ScriptWorld {
+    luabind::LuaEnv env;  // outlives the world, whose tweens hold its callbacks
     engine::World world;
-    luabind::LuaEnv env;
     explicit ScriptWorld() {
         world.makeCurrent();
         auto ex = std::make_shared<luabind::Exporter>();
@@ -119,7 +119,7 @@ void BM_DropCallbacks(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-#define COUNTS ->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond)
+#define COUNTS ->Arg(10000)->Arg(100000)->Arg(1000000)->Repetitions(3)->Iterations(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_CreateRoots) COUNTS;
 BENCHMARK(BM_DestroyRootsOldestFirst) COUNTS;
 BENCHMARK(BM_ReparentRootsUnderOne) COUNTS;
