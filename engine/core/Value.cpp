@@ -33,8 +33,8 @@ bool valueToBool(const Value& v, bool& out) {
 }
 
 namespace {
-// Whether a double truncates to an int64 (NaN, infinities and magnitudes from 2^63 do not).
-bool fitsInt64(double d) { return d > -9223372036854775808.0 - 1024.0 && d < 9223372036854775808.0; }
+// Whether a double truncates to an int64: [-2^63, 2^63) (NaN and infinities do not).
+bool fitsInt64(double d) { return d >= -9223372036854775808.0 && d < 9223372036854775808.0; }
 }  // namespace
 
 bool valueToInt(const Value& v, int64_t& out) {

@@ -50,8 +50,8 @@ int64_t TimeSpan::subtract(int64_t a, int64_t b, const char* function) {
 int64_t TimeSpan::negate(int64_t a, const char* function) { return subtract(0, a, function); }
 
 int64_t TimeSpan::ticksOf(double ticks, const char* function) {
-    // The int64 range is [-2^63, 2^63); a double at or beyond either end does not truncate into it.
-    if (!(ticks > -9223372036854775808.0 - 1024.0 && ticks < 9223372036854775808.0)) {
+    // A double truncates into int64 on [-2^63, 2^63) only (NaN and infinities never).
+    if (!(ticks >= -9223372036854775808.0 && ticks < 9223372036854775808.0)) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.17g ticks", ticks);
         outOfRange(function, buf);
