@@ -82,7 +82,8 @@ FUZZ_TARGET(service_answers) {
 
     backend::BackendClient client(transport, {"TITLE", "https://title.example", ""});
     client.LoginWithCustomID("fuzz", true, [](const backend::LoginResult&) {}, [](const backend::BackendError&) {});
-    client.ExecuteCloudScript("f", "{}", false, [](const backend::ExecuteCloudScriptResult&) {}, [](const backend::BackendError&) {});
+    client.ExecuteCloudScript("f", "{}", false, [](const backend::ExecuteCloudScriptResult&) {},
+                              [](const backend::BackendError&) {});
     client.GetTime([](const backend::GetTimeResult&) {}, [](const backend::BackendError&) {});
     transport.pump();
 

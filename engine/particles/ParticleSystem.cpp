@@ -96,7 +96,8 @@ void ParticleSystem::reserveFor(int n) {
 void ParticleSystem::emitOne() {
     if (int(count_) >= maxParticles) return;
     // Grown by doubling up to the limit, so a huge limit set by a script costs only what is used.
-    if (count_ >= position_.size()) reserveFor(int(std::min<int64_t>(maxParticles, std::max<int64_t>(int64_t(count_) * 2, 64))));
+    if (count_ >= position_.size())
+        reserveFor(int(std::min<int64_t>(maxParticles, std::max<int64_t>(int64_t(count_) * 2, 64))));
     const size_t i = count_++;
     const float a = glm::radians(std::clamp(shapeAngle, 0.0f, 180.0f)) * random01();
     const float spin = 6.2831853f * random01();

@@ -52,7 +52,8 @@ int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 std::pair<int64_t, int64_t> split(const DateTime& t, const char* function) {
     constexpr int64_t maxTicks = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
     if (t.Ticks < 0 || t.Ticks > maxTicks)
-        throw std::out_of_range(std::string(function) + ": " + std::to_string(t.Ticks) + " ticks is out of the range of dates (years 1 to 9999)");
+        throw std::out_of_range(std::string(function) + ": " + std::to_string(t.Ticks) +
+                                " ticks is out of the range of dates (years 1 to 9999)");
     const int64_t rel = t.Ticks - DateTime::kUnixEpochTicks;
     const int64_t s = floorDiv(rel, DateTime::kTicksPerSecond);
     return {s, rel - s * DateTime::kTicksPerSecond};
@@ -136,7 +137,8 @@ namespace {
 DateTime utcOfStamp(uint64_t ts, const char* function) {
     const int64_t seconds = static_cast<int64_t>(ts);
     if (seconds > 253'402'300'799 || seconds < -62'135'596'800)
-        throw std::out_of_range(std::string(function) + ": time stamp " + std::to_string(seconds) + " is out of the range of dates (years 1 to 9999)");
+        throw std::out_of_range(std::string(function) + ": time stamp " + std::to_string(seconds) +
+                                " is out of the range of dates (years 1 to 9999)");
     return DateTime::FromUnixSeconds(seconds, DateTimeKind::Utc);
 }
 }  // namespace
