@@ -1,5 +1,6 @@
 // The tween facility, text and skeleton components as the scripts see them.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,22 @@ namespace luabind {
 namespace {
 
 using namespace engine;
+
+// A float argument that is a number: NaN and infinities (also doubles beyond float range,
+// which arrive as infinities) are refused naming the function.
+float finiteArgument(const char* function, const char* argument, float v) {
+    if (!std::isfinite(v))
+        throw std::invalid_argument(std::string(function) + ": " + argument + " must be a finite number");
+    return v;
+}
+
+int checkedTrack(const char* function, int track) {
+    if (track < 0 || track >= AnimationState::maxTracks)
+        throw std::invalid_argument(std::string(function) + ": track " + std::to_string(track) + " is not in 0.." +
+                                    std::to_string(AnimationState::maxTracks - 1));
+    return track;
+}
+
 using V3 = glm::vec3;
 
 TweenSystem& tweens() {
@@ -192,6 +209,7 @@ void exportRichText(Exporter& ex) {
         .method("GetVertexCount", [](RichText& t, int m) { return meshInfo(t, m).vertexCount; })
         .method("GetVertexColor", [](RichText& t, int m, int v) { return glm::vec4(vertexColor(t, m, v)) / 255.0f; })
         .method("SetVertexColor", [](RichText& t, int m, int v, glm::vec4 c) {
+            for (int k = 0; k < 4; ++k) finiteArgument("SetVertexColor", "color", c[k]);
             vertexColor(t, m, v) = glm::u8vec4(glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f));
         })
         .method("GetVertex", [](RichText& t, int m, int v) {
@@ -248,19 +266,24 @@ void exportSkeletonTracks(ClassExport<T>& cls) {
         return *e;
     };
     cls.method("SetAnimation", [state](T& s, int track, const std::string& name, bool loop) {
-           return state(s).setAnimation(track, name, loop) != nullptr;
+           return state(s).setAnimation(checkedTrack("SetAnimation", track), name, loop) != nullptr;
        })
         .method("AddAnimation", [state](T& s, int track, const std::string& name, bool loop, float delay) {
-            return state(s).addAnimation(track, name, loop, delay) != nullptr;
+            return state(s).addAnimation(checkedTrack("AddAnimation", track), name, loop,
+                                         finiteArgument("AddAnimation", "delay", delay)) != nullptr;
         })
         .method("GetCurrent", [state](T& s, int track) {
             const AnimationState::TrackEntry* e = state(s).current(track);
             return e ? *e : AnimationState::TrackEntry{};
         })
-        .method("SetTrackTime", [entry](T& s, int track, float t) { entry(s, track).trackTime = std::max(t, 0.0f); })
-        .method("SetTrackTimeScale", [entry](T& s, int track, float k) { entry(s, track).timeScale = k; })
+        .method("SetTrackTime", [entry](T& s, int track, float t) {
+            entry(s, track).trackTime = std::max(finiteArgument("SetTrackTime", "time", t), 0.0f);
+        })
+        .method("SetTrackTimeScale", [entry](T& s, int track, float k) {
+            entry(s, track).timeScale = finiteArgument("SetTrackTimeScale", "scale", k);
+        })
         .method("ClearTrack", [state](T& s, int track) { state(s).clearTrack(track); })
-        .method("Advance", [](T& s, float dt) { s.advance(dt); })
+        .method("Advance", [](T& s, float dt) { s.advance(finiteArgument("Advance", "delta", dt)); })
         .method("OnComplete", [state](T& s, std::function<void(int)> f) {
             state(s).onComplete = [f = std::move(f)](int track, const AnimationState::TrackEntry&) { if (f) f(track); };
         })

@@ -18,13 +18,6 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 
-// Compares a frame with its reference image (see GoldenImage.h).
-#define EXPECT_GOLDEN(name, image)                            \
-    do {                                                      \
-        const std::string why = golden::Check(name, image);  \
-        EXPECT_TRUE(why.empty()) << why;                      \
-    } while (0)
-
 // Compares a frame against its reference image (see GoldenImage.h).
 #define EXPECT_GOLDEN(name, image)                            \
     do {                                                      \
@@ -130,23 +123,6 @@ struct GlesScene : ::testing::Test {
         return at(i, int(s.x), i.height - 1 - int(s.y));
     }
 };
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// A shader of content/Common/Shaders by file name, with its source.
-inline std::shared_ptr<Shader> contentShader(const std::string& name) {
-    const std::string base = std::string(SLOT_CONTENT_DIR) + "/Common/Shaders/" + name;
-    std::string error;
-    auto s = Shader::Parse(readFile(base + ".shader.json"), name + ".shader.json", &error);
-    EXPECT_TRUE(s) << error;
-    if (s) s->source = readFile(base + ".glsl");
-    return s;
-}
 
 // A UI object under `parent` with its rect's bottom-left corner at `pos` in the parent's rect.
 inline SceneObject* placeRect(World& world, const char* name, SceneObject* parent, glm::vec2 pos, glm::vec2 size) {
