@@ -66,6 +66,9 @@ std::string fieldTypeName(engine::ValueType t) {
         case ValueType::Vec3: return "Host.Vector3";
         case ValueType::Vec4: return "Host.Vector4";
         case ValueType::Quat: return "Host.Quaternion";
+        case ValueType::Color: return "Host.Color";
+        case ValueType::Rect: return "table";
+        case ValueType::VectorArray: return "Host.Vector4[]";
         case ValueType::Object: return "Host.Object";
         case ValueType::Asset: return "Host.Object";
         case ValueType::IntArray: return "integer[]";

@@ -271,7 +271,7 @@ void pushValue(lua_State* L, const engine::Value& v) {
             using X = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<X, std::monostate>) lua_pushnil(L);
             else if constexpr (std::is_same_v<X, engine::Ref<engine::Object>>) pushObject(L, x.get(), nullptr);
-            else if constexpr (std::is_same_v<X, engine::Color>) pushNumbers(L, kRgba, x);
+            else if constexpr (std::is_same_v<X, engine::Color>) pushColor(L, x);
             else if constexpr (std::is_same_v<X, engine::Rect>) pushNumbers(L, kRect, x);
             else if constexpr (std::is_same_v<X, engine::IntArray> || std::is_same_v<X, engine::FloatArray> ||
                                std::is_same_v<X, engine::VectorArray>) {

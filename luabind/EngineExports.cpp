@@ -162,8 +162,7 @@ void exportSubjects(Exporter& ex) {
         .method<&engine::AssetBundle::contains>("Contains")
         .method<&engine::AssetBundle::unload>("Unload")
         .method("LoadAsset", [](engine::AssetBundle& b, const std::string& path, TypeArg type) {
-            const engine::ClassInfo* asked = assetClassOf(type);
-            return typedAsset(b.loadAsset(path, asked), type.type, [&] { return b.loadAsset(path); },
+            return typedAsset(type.type, [&](const engine::ClassInfo* as) { return b.loadAsset(path, as); },
                               "'" + path + "' in bundle '" + b.name() + "'");
         });
     ex.cls<engine::TextAsset>("TextAsset")

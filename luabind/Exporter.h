@@ -239,6 +239,7 @@ public:
                           std::string nameSpace = {}) {
         EnumDecl d{std::move(name), std::move(nameSpace), {}};
         for (auto& [k, v] : values) d.values.emplace_back(k, static_cast<lua_Integer>(v));
+        registerEnumValues(typeid(E), EnumValues{d.name, d.values});
         enums_.push_back(std::move(d));
         return *this;
     }

@@ -59,6 +59,7 @@ using namespace engine;
 using V2 = glm::vec2;
 using V3 = glm::vec3;
 using V4 = glm::vec4;
+using Col = engine::Color;
 
 World& world() {
     World* w = World::current();
@@ -72,7 +73,7 @@ void sheetMembers(ClassExport<T>& c) {
     c.method("SetInt", [](T& s, const std::string& n, int v) { s.setInt(n, v); })
         .method("SetFloat", [](T& s, const std::string& n, float v) { s.setFloat(n, v); })
         .method("SetVector", [](T& s, const std::string& n, V4 v) { s.setVector(n, v); })
-        .method("SetColor", [](T& s, const std::string& n, V4 v) { s.setColor(n, v); })
+        .method("SetColor", [](T& s, const std::string& n, Col v) { s.setColor(n, v.toVec4()); })
         .method("SetTexture", [](T& s, const std::string& n, Texture* t) { s.setTexture(n, t); })
         .method("SetFloatArray", [](T& s, const std::string& n, const std::vector<float>& v) {
             if constexpr (std::is_same_v<T, Material>) s.setFloatArray(n, v);
@@ -85,7 +86,7 @@ void sheetMembers(ClassExport<T>& c) {
         .method("GetInt", [](const T& s, const std::string& n) { return s.getInt(n); })
         .method("GetFloat", [](const T& s, const std::string& n) { return s.getFloat(n); })
         .method("GetVector", [](const T& s, const std::string& n) { return s.getVector(n); })
-        .method("GetColor", [](const T& s, const std::string& n) { return s.getColor(n); })
+        .method("GetColor", [](const T& s, const std::string& n) { return Col(s.getColor(n)); })
         .method("GetTexture", [](const T& s, const std::string& n) { return s.getTexture(n); })
         .method("GetFloatArray", [](const T& s, const std::string& n) {
             if constexpr (std::is_same_v<T, Material>) return s.getFloatArray(n);
@@ -150,7 +151,7 @@ void exportAssets(Exporter& ex) {
         .property("shader", [](const Material& m) { return m.sharedShader(); },
                   [](Material& m, const std::shared_ptr<Shader>& s) { m.setShader(s); })
         .property("renderQueue", &Material::renderQueue, [](Material& m, int q) { m.setRenderQueue(q); })
-        .property("color", [](const Material& m) { return m.color(); }, [](Material& m, V4 c) { m.setColor(c); })
+        .property("color", [](const Material& m) { return Col(m.color()); }, [](Material& m, Col c) { m.setColor(c.toVec4()); })
         .property("mainTexture", &Material::mainTexture, [](Material& m, Texture* t) { m.setMainTexture(t); })
         .readonly("shaderKeywords", [](const Material& m) { return m.keywords(); })
         .method("HasProperty", [](const Material& m, const std::string& n) { return m.hasProperty(n); })
@@ -218,7 +219,11 @@ void exportRenderers(Exporter& ex) {
         .property("vertices", [](const Mesh& m) { return m.vertices; }, [](Mesh& m, std::vector<V3> v) { m.vertices = std::move(v); })
         .property("uv", [](const Mesh& m) { return m.uv; }, [](Mesh& m, std::vector<V2> v) { m.uv = std::move(v); })
         .property("uv2", [](const Mesh& m) { return m.uv2; }, [](Mesh& m, std::vector<V2> v) { m.uv2 = std::move(v); })
-        .property("colors", [](const Mesh& m) { return m.colors; }, [](Mesh& m, std::vector<V4> v) { m.colors = std::move(v); })
+        .property("colors", [](const Mesh& m) { return std::vector<Col>(m.colors.begin(), m.colors.end()); },
+                  [](Mesh& m, const std::vector<Col>& v) {
+                      m.colors.clear();
+                      for (const Col& c : v) m.colors.push_back(c.toVec4());
+                  })
         .property("normals", [](const Mesh& m) { return m.normals; }, [](Mesh& m, std::vector<V3> v) { m.normals = std::move(v); })
         .property("tangents", [](const Mesh& m) { return m.tangents; }, [](Mesh& m, std::vector<V4> v) { m.tangents = std::move(v); })
         .property("triangles", [](const Mesh& m) { return m.triangles; }, [](Mesh& m, std::vector<int> v) { m.triangles = std::move(v); })
@@ -247,7 +252,7 @@ void exportParticles(Exporter& ex) {
         .field<&Particle::startSize>("startSize")
         .field<&Particle::startLifetime>("startLifetime")
         .field<&Particle::remainingLifetime>("remainingLifetime")
-        .field<&Particle::startColor>("startColor")
+        .property("startColor", [](const Particle& p) { return Col(p.startColor); }, [](Particle& p, Col c) { p.startColor = c.toVec4(); })
         .field<&Particle::randomSeed>("randomSeed");
     ex.cls<ParticleSystem>()
         .base<Component>()

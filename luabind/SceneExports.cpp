@@ -322,9 +322,11 @@ void exportCameraPhysics(Exporter& ex) {
         .field<&Ray::direction>("direction")
         .method("GetPoint", [](const Ray& r, float d) { return r.origin + glm::normalize(r.direction) * d; });
     // Registry fields (orthographic, orthographicSize, fieldOfView, near/far planes,
-    // clearFlags, backgroundColor, depth) come from the class itself.
+    // clearFlags, depth) come from the class itself; the background is a colour to scripts.
     ex.cls<Camera>()
         .base<Component>()
+        .property("backgroundColor", [](const Camera& c) { return engine::Color(c.backgroundColor); },
+                  [](Camera& c, engine::Color v) { c.backgroundColor = v.toVec4(); })
         .readonly("aspect", &Camera::aspect)
         .readonly("pixelWidth", &Camera::pixelWidth)
         .readonly("pixelHeight", &Camera::pixelHeight)

@@ -47,11 +47,11 @@ struct Tween {
     int Kill(bool complete) const { return tweens().kill(handle, complete); }
 };
 
-Tween makePath(Transform* t, const std::vector<V3>& points, float duration) {
+Tween makePath(Transform& t, const std::vector<V3>& points, float duration) {
     auto path = std::make_shared<BezierPath>();
     std::string error;
     if (!path->setPoints(points, &error)) throw std::runtime_error("Tween.MovePath: " + error);
-    return {tweens().movePath(t, std::move(path), duration)};
+    return {tweens().movePath(&t, std::move(path), duration)};
 }
 
 void exportTween(Exporter& ex) {
@@ -80,11 +80,12 @@ void exportTween(Exporter& ex) {
         .staticFunction("Value", [](float from, float to, float d, std::function<void(float)> f, Object* target) {
             return Tween{tweens().value(from, to, d, std::move(f), target)};
         })
-        .staticFunction("Fade", [](Graphic* g, float to, float d) { return Tween{tweens().fade(g, to, d)}; })
-        .staticFunction("Fade", [](SpriteRenderer* r, float to, float d) { return Tween{tweens().fade(r, to, d)}; })
-        .staticFunction("Scale", [](Transform* t, V3 to, float d) { return Tween{tweens().scale(t, to, d)}; })
-        .staticFunction("Move", [](Transform* t, V3 to, float d) { return Tween{tweens().move(t, to, d)}; })
-        .staticFunction("MoveLocal", [](Transform* t, V3 to, float d) { return Tween{tweens().move(t, to, d, true)}; })
+        // A tween needs its target: nil is an error at the call, not a dead tween.
+        .staticFunction("Fade", [](Graphic& g, float to, float d) { return Tween{tweens().fade(&g, to, d)}; })
+        .staticFunction("Fade", [](SpriteRenderer& r, float to, float d) { return Tween{tweens().fade(&r, to, d)}; })
+        .staticFunction("Scale", [](Transform& t, V3 to, float d) { return Tween{tweens().scale(&t, to, d)}; })
+        .staticFunction("Move", [](Transform& t, V3 to, float d) { return Tween{tweens().move(&t, to, d)}; })
+        .staticFunction("MoveLocal", [](Transform& t, V3 to, float d) { return Tween{tweens().move(&t, to, d, true)}; })
         .staticFunction("MovePath", &makePath)
         .staticFunction("DelayedCall", [](float s, std::function<void()> f) {
             return Tween{tweens().delayedCall(s, std::move(f))};
@@ -129,6 +130,7 @@ void exportText(Exporter& ex) {
         });
     ex.cls<TextMesh>()
         .base<Component>()
+        .property("color", [](const TextMesh& t) { return engine::Color(t.color); }, [](TextMesh& t, engine::Color c) { t.color = c.toVec4(); })
         .readonly("size", &TextMesh::size)
         .method("Rebuild", [](TextMesh& t) { t.rebuild(); });
 }
@@ -162,6 +164,7 @@ void exportRichText(Exporter& ex) {
         .method("HasSpriteId", [](const TextSpriteSheet& s, int id) { return s.find(id) != nullptr; });
     ex.cls<RichText>()
         .base<Component>()
+        .property("color", [](const RichText& t) { return engine::Color(t.color); }, [](RichText& t, engine::Color c) { t.color = c.toVec4(); })
         .method("ForceMeshUpdate", [](RichText& t) { t.forceMeshUpdate(); })
         .method("SetAlpha", [](RichText& t, float alpha) { t.setAlpha(alpha); })
         .property("fontSharedMaterial", [](const RichText& t) { return t.fontSharedMaterial(); },
@@ -190,9 +193,9 @@ void exportRichText(Exporter& ex) {
             return all[size_t(i)];
         })
         .method("GetVertexCount", [](RichText& t, int m) { return meshInfo(t, m).vertexCount; })
-        .method("GetVertexColor", [](RichText& t, int m, int v) { return glm::vec4(vertexColor(t, m, v)) / 255.0f; })
-        .method("SetVertexColor", [](RichText& t, int m, int v, glm::vec4 c) {
-            vertexColor(t, m, v) = glm::u8vec4(glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f));
+        .method("GetVertexColor", [](RichText& t, int m, int v) { return engine::Color(glm::vec4(vertexColor(t, m, v)) / 255.0f); })
+        .method("SetVertexColor", [](RichText& t, int m, int v, engine::Color c) {
+            vertexColor(t, m, v) = glm::u8vec4(glm::round(glm::clamp(c.toVec4(), 0.0f, 1.0f) * 255.0f));
         })
         .method("GetVertex", [](RichText& t, int m, int v) {
             vertexColor(t, m, v);  // range check

@@ -422,8 +422,8 @@ function Host_CSharpVersionConfig.New(...) end
 ---@field nearClipPlane number property
 ---@field farClipPlane number property
 ---@field clearFlags integer property
----@field backgroundColor Host.Vector4 property
 ---@field depth number property
+---@field backgroundColor Host.Color property
 ---@field aspect number read-only property
 ---@field pixelWidth integer read-only property
 ---@field pixelHeight integer read-only property
@@ -497,6 +497,32 @@ Host.Collider = Host_Collider
 ---@field relativeVelocity Host.Vector3 read-only property
 local Host_Collision = {}
 Host.Collision = Host_Collision
+
+---@class Host.Color
+---@field r number property
+---@field g number property
+---@field b number property
+---@field a number property
+local Host_Color = {}
+Host.Color = Host_Color
+---@param p1 number
+---@param p2 number
+---@param p3 number
+---@param p4 number
+---@return Host.Color
+function Host_Color.New(p1, p2, p3, p4) end
+---@param p1 Host.Color
+---@param p2 number
+---@return Host.Color
+function Host_Color:Lerp(p1, p2) end
+---@return Host.Color
+function Host_Color:Clone() end
+---@return Host.Color
+function Host_Color.white() end
+---@return Host.Color
+function Host_Color.black() end
+---@return Host.Color
+function Host_Color.clear() end
 
 ---@class Host.CommonResSerialization : Host.Component
 ---@field m_TemplateList Host.Template[] property
@@ -995,7 +1021,7 @@ function Host_GoogleLogin:LoginAsync(p1) end
 
 ---@class Host.Graphic : Host.Component
 ---@field raycastTarget boolean property
----@field color any property
+---@field color Host.Color property
 ---@field material Host.Material property
 ---@field mainTexture Host.Texture read-only property
 ---@field rectTransform Host.RectTransform read-only property
@@ -1229,7 +1255,7 @@ function Host_MainThreadEventManager:Clear() end
 ---@class Host.Material : Host.Object
 ---@field shader Host.Shader property
 ---@field renderQueue integer property
----@field color Host.Vector4 property
+---@field color Host.Color property
 ---@field mainTexture Host.Texture property
 ---@field shaderKeywords string[] read-only property
 local Host_Material = {}
@@ -1274,7 +1300,7 @@ function Host_Material:SetFloat(p1, p2) end
 ---@param p2 Host.Vector4
 function Host_Material:SetVector(p1, p2) end
 ---@param p1 string
----@param p2 Host.Vector4
+---@param p2 Host.Color
 function Host_Material:SetColor(p1, p2) end
 ---@param p1 string
 ---@param p2 Host.Texture
@@ -1295,7 +1321,7 @@ function Host_Material:GetFloat(p1) end
 ---@return Host.Vector4
 function Host_Material:GetVector(p1) end
 ---@param p1 string
----@return Host.Vector4
+---@return Host.Color
 function Host_Material:GetColor(p1) end
 ---@param p1 string
 ---@return Host.Texture
@@ -1325,7 +1351,7 @@ function Host_MaterialPropertyBlock:SetFloat(p1, p2) end
 ---@param p2 Host.Vector4
 function Host_MaterialPropertyBlock:SetVector(p1, p2) end
 ---@param p1 string
----@param p2 Host.Vector4
+---@param p2 Host.Color
 function Host_MaterialPropertyBlock:SetColor(p1, p2) end
 ---@param p1 string
 ---@param p2 Host.Texture
@@ -1346,7 +1372,7 @@ function Host_MaterialPropertyBlock:GetFloat(p1) end
 ---@return Host.Vector4
 function Host_MaterialPropertyBlock:GetVector(p1) end
 ---@param p1 string
----@return Host.Vector4
+---@return Host.Color
 function Host_MaterialPropertyBlock:GetColor(p1) end
 ---@param p1 string
 ---@return Host.Texture
@@ -1376,7 +1402,7 @@ function Host_MaterialResource:GetTexture(p1) end
 ---@field vertices Host.Vector3[] property
 ---@field uv Host.Vector2[] property
 ---@field uv2 Host.Vector2[] property
----@field colors Host.Vector4[] property
+---@field colors Host.Color[] property
 ---@field normals Host.Vector3[] property
 ---@field tangents Host.Vector4[] property
 ---@field triangles integer[] property
@@ -1455,7 +1481,7 @@ function Host_ObjectEventManager:orContainListenFunc(p1, p2) end
 ---@field startSize number property
 ---@field startLifetime number property
 ---@field remainingLifetime number property
----@field startColor Host.Vector4 property
+---@field startColor Host.Color property
 ---@field randomSeed integer property
 local Host_Particle = {}
 Host.Particle = Host_Particle
@@ -1478,7 +1504,7 @@ function Host_Particle.New(...) end
 ---@field velocityOverLifetime Host.Vector3 property
 ---@field randomSeed integer property
 ---@field useAutoRandomSeed boolean property
----@field startColor any property
+---@field startColor Host.Color property
 ---@field isPlaying boolean read-only property
 ---@field isEmitting boolean read-only property
 ---@field particleCount integer read-only property
@@ -1696,7 +1722,6 @@ function Host_Renderer:SetPropertyBlock(p1) end
 ---@field font Host.Object property
 ---@field spriteAsset Host.Object property
 ---@field fontSize number property
----@field color Host.Vector4 property
 ---@field alignment integer property
 ---@field enableWordWrapping boolean property
 ---@field rectSize Host.Vector2 property
@@ -1704,6 +1729,7 @@ function Host_Renderer:SetPropertyBlock(p1) end
 ---@field enableAutoSizing boolean property
 ---@field fontSizeMin number property
 ---@field fontSizeMax number property
+---@field color Host.Color property
 ---@field fontSharedMaterial Host.Material property
 ---@field fontMaterial Host.Material property
 ---@field localRect Host.Vector4 read-only property
@@ -1730,11 +1756,11 @@ function Host_RichText:GetCharacterInfo(p1) end
 function Host_RichText:GetVertexCount(p1) end
 ---@param p1 integer
 ---@param p2 integer
----@return Host.Vector4
+---@return Host.Color
 function Host_RichText:GetVertexColor(p1, p2) end
 ---@param p1 integer
 ---@param p2 integer
----@param p3 Host.Vector4
+---@param p3 Host.Color
 function Host_RichText:SetVertexColor(p1, p2, p3) end
 ---@param p1 integer
 ---@param p2 integer
@@ -2090,7 +2116,7 @@ function Host_SpriteAtlas:GetSprite(p1) end
 function Host_SpriteAtlas:GetSprites() end
 
 ---@class Host.SpriteRenderer : Host.Renderer
----@field color any property
+---@field color Host.Color property
 ---@field drawMode integer property
 ---@field size Host.Vector2 property
 ---@field flipX boolean property
@@ -2168,7 +2194,7 @@ Host.TextCharacterInfo = Host_TextCharacterInfo
 ---@field alignment integer property
 ---@field anchor integer property
 ---@field lineSpacing number property
----@field color Host.Vector4 property
+---@field color Host.Color property
 ---@field size Host.Vector2 read-only property
 local Host_TextMesh = {}
 Host.TextMesh = Host_TextMesh

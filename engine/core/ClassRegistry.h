@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct FieldInfo {
     std::function<Value(const Object&)> get;
     std::function<bool(Object&, const Value&)> set;  // false when the value does not fit
     bool copied = true;                              // copied with its scene object
+    const std::type_info* enumType = nullptr;        // Int fields holding an enum: which one
 };
 
 class ClassInfo {
@@ -193,8 +195,10 @@ template <class C, class M>
 FieldInfo makeField(std::string name, M C::*member, bool copied = true) {
     FieldInfo f;
     f.name = std::move(name);
-    if constexpr (std::is_enum_v<M>) f.type = ValueType::Int;
-    else f.type = FieldTraits<M>::type;
+    if constexpr (std::is_enum_v<M>) {
+        f.type = ValueType::Int;
+        f.enumType = &typeid(M);
+    } else f.type = FieldTraits<M>::type;
     if constexpr (detail::isSharedField<M>) f.assetKind = &std::remove_const_t<typename M::element_type>::staticClass();
     f.get = [member](const Object& o) { return toValue(static_cast<const C&>(o).*member); };
     f.set = [member](Object& o, const Value& v) { return fromValue(v, static_cast<C&>(o).*member); };

@@ -31,8 +31,7 @@ bool saveFromScript(AssetBundleManager& m, const std::string& name, engine::Asse
 // another type is an error naming both.
 std::shared_ptr<engine::Object> loadFromScript(AssetBundleManager& m, const std::string& bundle, const std::string& path,
                                                luabind::TypeArg type) {
-    const engine::ClassInfo* asked = luabind::assetClassOf(type);
-    return luabind::typedAsset(m.LoadAsset(bundle, path, asked), type.type, [&] { return m.LoadAsset(bundle, path); },
+    return luabind::typedAsset(type.type, [&](const engine::ClassInfo* as) { return m.LoadAsset(bundle, path, as); },
                                "'" + path + "' in bundle '" + bundle + "'");
 }
 
@@ -110,6 +109,9 @@ bool AssetBundleManager::SaveBundleToDic(std::string_view bundleName, std::share
         return false;
     }
     realPathMemo_.erase(name);
+    // Known by the name the scripts use from now on, not its file's (hash) name, so errors
+    // about its assets name it as the author does.
+    bundle->setName(name);
     mBundleDic.emplace(name, std::move(bundle));
     return true;
 }

@@ -48,12 +48,12 @@ TEST_F(RenderExports, SpritesMaterialsBlocksAndParticlesFromLua) {
 
         local block = H.MaterialPropertyBlock()
         assert(block.isEmpty)
-        block:SetColor("_Tint", H.Vector4(1, 0, 0, 1))
+        block:SetColor("_Tint", H.Color(1, 0, 0, 1))
         block:SetFloatArray("_W", {1, 2, 3})
         r:SetPropertyBlock(block)
         local back = H.MaterialPropertyBlock()
         r:GetPropertyBlock(back)
-        assert(back:GetColor("_Tint").x == 1 and #back:GetFloatArray("_W") == 3)
+        assert(back:GetColor("_Tint").r == 1 and #back:GetFloatArray("_W") == 3)
 
         local ps = o:AddComponent(H.ParticleSystem)
         ps:Stop(true)
