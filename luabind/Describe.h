@@ -37,6 +37,7 @@ struct TypeArg;
 struct Signature {
     std::vector<std::string> params;
     std::string result;
+    std::vector<std::string> names;  // parameter names where the declaration gives them
 };
 using DescribeFn = void (*)(Signature&);
 using TypeNameFn = std::string (*)();

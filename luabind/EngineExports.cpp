@@ -164,7 +164,8 @@ void exportSubjects(Exporter& ex) {
         .method("LoadAsset", [](engine::AssetBundle& b, const std::string& path, TypeArg type) {
             return typedAsset(type.type, [&](const engine::ClassInfo* as) { return b.loadAsset(path, as); },
                               "'" + path + "' in bundle '" + b.name() + "'");
-        });
+        })
+        .params({"path", "type"});
     ex.cls<engine::TextAsset>("TextAsset")
         .base<engine::Object>()
         .readonly("text", &engine::TextAsset::text)

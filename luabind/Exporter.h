@@ -33,6 +33,8 @@ struct MemberDecl {
     PropAccess prop;                      // properties
     std::function<void(lua_State*)> pushConstant;
     DescribeFn describe = nullptr;        // functions: parameter and result types (reference only)
+    std::vector<std::string> params;      // functions: "name" or "name: type" per parameter (reference only)
+    std::string result;                   // functions: the result type, where describe cannot tell
     TypeNameFn valueType = nullptr;       // properties and constants: the value's type
 };
 
@@ -168,6 +170,15 @@ public:
         p.get = get;
         p.set = set;
         return addProp(std::move(name), std::move(p), MemberKind::Property, valueType);
+    }
+
+    // Names the parameters of the member declared last, for the API reference: "name", or
+    // "name: type" where the C++ type does not say (a function reading the stack itself).
+    ClassExport& params(std::initializer_list<const char*> spec, std::string result = {}) {
+        MemberDecl& m = decl_.members.back();
+        m.params.assign(spec.begin(), spec.end());
+        m.result = std::move(result);
+        return *this;
     }
 
     ClassDecl& decl() { return decl_; }

@@ -112,6 +112,7 @@ void exportWebRequest(Exporter& ex) {
         .method<&WebRequest::abort>("Abort")
         .method("GetResponseHeader", [](const WebRequest& r, std::string_view name) { return r.responseHeader(name); })
         .rawMethod("GetResponseHeaders", &responseHeaders)
+        .params({}, "table<string, string>")
         .readonly("url", [](const WebRequest& r) { return r.url(); })
         .readonly("method", [](const WebRequest& r) { return std::string(engine::webMethodName(r.method())); })
         .readonly("isSent", &WebRequest::sent)

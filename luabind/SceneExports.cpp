@@ -183,6 +183,7 @@ void exportSceneObject(Exporter& ex) {
         .readonly("childCount", [](const SceneObject& o) { return static_cast<int>(o.children().size()); })
         .readonly("scene", [](const SceneObject& o) { return o.scene(); })
         .method("SetActive", [](SceneObject& o, bool on) { o.setActive(on); })
+        .params({"value"})
         .method("CompareTag", [](const SceneObject& o, std::string_view t) { return o.compareTag(t); })
         .method("AddComponent", addComponent)
         .method("GetComponent", [](const SceneObject& o, ClassArg c) { return findComponent(o, c.type); })
@@ -196,7 +197,9 @@ void exportSceneObject(Exporter& ex) {
         .method("GetComponentInParent", [](const SceneObject& o, ClassArg c) { return findInParent(o, c.type); })
         .method("Find", [](const SceneObject& o, std::string_view path) { return o.find(path); })
         .method("SetParent", [](SceneObject& o, SceneObject* parent) { o.setParent(parent); })
+        .params({"parent"})
         .method("SetParent", [](SceneObject& o, SceneObject* parent, bool stays) { o.setParent(parent, stays); })
+        .params({"parent", "worldPositionStays"})
         .method("DontDestroyOnLoad", [](SceneObject& o) { o.dontDestroyOnLoad(); })
         .staticFunction("CreateObject", [](std::string name) { return world().createObject(std::move(name)); })
         .staticFunction("CreateObject", [](std::string name, SceneObject* parent) { return world().createObject(std::move(name), parent); })
@@ -269,7 +272,9 @@ void exportTransform(Exporter& ex) {
         })
         .readonly("childCount", &Transform::childCount)
         .method("SetParent", [](Transform& t, Transform* p) { t.setParent(p); })
+        .params({"parent"})
         .method("SetParent", [](Transform& t, Transform* p, bool stays) { t.setParent(p, stays); })
+        .params({"parent", "worldPositionStays"})
         .method("GetChild", [](const Transform& t, int i) {
             if (i < 0 || i >= t.childCount()) throw std::out_of_range("child index " + std::to_string(i) + " out of range");
             return t.child(i);
@@ -417,11 +422,15 @@ void exportScenes(Exporter& ex) {
     ex.cls<SceneManagerTag>("SceneManager")
         .staticFunction("LoadScene",
                         [](engine::AssetBundle& b, std::string_view name) { return loadScene(sceneFromBundle(b, name), LoadSceneMode::Single); })
+        .params({"bundle", "nameOrPath"})
         .staticFunction("LoadScene", [](engine::AssetBundle& b, std::string_view name, LoadSceneMode mode) {
             return loadScene(sceneFromBundle(b, name), mode);
-        })
+        })        .params({"bundle", "nameOrPath", "mode"})
+
         .staticFunction("LoadScene", [](const std::shared_ptr<SceneAsset>& s) { return loadScene(s, LoadSceneMode::Single); })
+        .params({"sceneAsset"})
         .staticFunction("LoadScene", [](const std::shared_ptr<SceneAsset>& s, LoadSceneMode mode) { return loadScene(s, mode); })
+        .params({"sceneAsset", "mode"})
         .staticFunction("UnloadScene", [](Scene& s) {
             engine::World& w = world();
             if (w.unloadScene(s)) return;

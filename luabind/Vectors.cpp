@@ -151,7 +151,14 @@ const std::vector<LuaValueClass>& vectorClasses() {
     using M = LuaValueMember;
     auto vector = [](const std::string& name, int n) {
         const std::string t = "Host." + name;
-        LuaValueClass c{name, {}};
+        LuaValueClass c{name, {}, {}};
+        for (const char* op : {"add", "sub"}) c.operators.push_back(std::string(op) + "(" + t + "): " + t);
+        c.operators.push_back("mul(number): " + t);
+        if (n < 4) {
+            c.operators.push_back("mul(" + t + "): " + t);
+            c.operators.push_back("div(number): " + t);
+        }
+        c.operators.push_back("unm: " + t);
         const char* axes[] = {"x", "y", "z", "w"};
         for (int i = 0; i < n; ++i) c.members.push_back(M{axes[i], M::Field, {"number"}, {}});
         c.members.push_back(M{"New", M::Static, std::vector<std::string>(static_cast<size_t>(n), "number"), t});
@@ -170,13 +177,14 @@ const std::vector<LuaValueClass>& vectorClasses() {
     };
     static const std::vector<LuaValueClass> classes = [&] {
         std::vector<LuaValueClass> out{vector("Vector2", 2), vector("Vector3", 3), vector("Vector4", 4)};
-        LuaValueClass q{"Quaternion", {}};
+        LuaValueClass q{"Quaternion", {}, {"mul(Host.Quaternion): Host.Quaternion", "mul(Host.Vector3): Host.Vector3"}};
         for (const char* a : {"x", "y", "z", "w"}) q.members.push_back(M{a, M::Field, {"number"}, {}});
         q.members.push_back(M{"New", M::Static, {"number", "number", "number", "number"}, "Host.Quaternion"});
         q.members.push_back(M{"identity", M::Static, {}, "Host.Quaternion"});
         q.members.push_back(M{"Euler", M::Static, {"number", "number", "number"}, "Host.Quaternion"});
         out.push_back(std::move(q));
-        LuaValueClass col{"Color", {}};
+        LuaValueClass col{"Color", {}, {"add(Host.Color): Host.Color", "sub(Host.Color): Host.Color", "mul(number): Host.Color",
+                                        "mul(Host.Color): Host.Color"}};
         for (const char* a : {"r", "g", "b", "a"}) col.members.push_back(M{a, M::Field, {"number"}, {}});
         col.members.push_back(M{"New", M::Static, {"number", "number", "number", "number"}, "Host.Color"});
         col.members.push_back(M{"Lerp", M::Method, {"Host.Color", "number"}, "Host.Color"});

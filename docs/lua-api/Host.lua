@@ -5,6 +5,10 @@
 ---@class Host
 Host = {}
 
+---@param p1 any
+---@return boolean
+function Host.IsNull(p1) end
+
 ---@enum Host.CameraClearFlags
 Host.CameraClearFlags = {
     Skybox = 1,
@@ -221,7 +225,9 @@ function Host_AnimationPlayer:RemoveEventListener(p1) end
 ---@class Host.AppsFlyerEvent
 local Host_AppsFlyerEvent = {}
 Host.AppsFlyerEvent = Host_AppsFlyerEvent
-function Host_AppsFlyerEvent.SendCustomEvent(...) end
+---@param strEventName string
+---@param paramDic1 table<string, any>?
+function Host_AppsFlyerEvent.SendCustomEvent(strEventName, paramDic1) end
 ---@param p1 string
 ---@param p2 number
 function Host_AppsFlyerEvent.SendBuyEvent(p1, p2) end
@@ -244,10 +250,10 @@ function Host_AssetBundle:GetAllAssetNames() end
 function Host_AssetBundle:Contains(p1) end
 ---@param p1 boolean
 function Host_AssetBundle:Unload(p1) end
----@param p1 string
----@param p2 table|string|nil
+---@param path string
+---@param type table|string|nil
 ---@return Host.Object
-function Host_AssetBundle:LoadAsset(p1, p2) end
+function Host_AssetBundle:LoadAsset(path, type) end
 
 ---@class Host.AssetBundleConfig
 ---@field readOnlyInstance Host.AssetBundleConfig read-only property, static
@@ -263,7 +269,10 @@ Host.AssetBundleConfig = Host_AssetBundleConfig
 ---@field mThemeWebItemDic table<string, Host.AssetBundleHotUpdateItem> read-only property
 local Host_AssetBundleHotUpdateConfig = {}
 Host.AssetBundleHotUpdateConfig = Host_AssetBundleHotUpdateConfig
-function Host_AssetBundleHotUpdateConfig.GetHotUpdateItem(...) end
+---@param dic table<string, Host.AssetBundleHotUpdateItem>
+---@param name string
+---@return Host.AssetBundleHotUpdateItem?
+function Host_AssetBundleHotUpdateConfig.GetHotUpdateItem(dic, name) end
 ---@param p1 string
 ---@return Host.AssetBundleHotUpdateItem
 function Host_AssetBundleHotUpdateConfig:GetInitSceneItem(p1) end
@@ -337,11 +346,11 @@ function Host_AssetBundleManager:ContainsBundle(p1) end
 ---@param p2 string
 ---@return boolean
 function Host_AssetBundleManager:ContainsAsset(p1, p2) end
----@param p1 string
----@param p2 string
----@param p3 table|string|nil
+---@param bundleName string
+---@param assetPath string
+---@param type table|string|nil
 ---@return Host.Object
-function Host_AssetBundleManager:LoadAsset(p1, p2, p3) end
+function Host_AssetBundleManager:LoadAsset(bundleName, assetPath, type) end
 ---@param p1 string
 ---@param p2 string
 ---@return string?
@@ -499,18 +508,23 @@ local Host_Collision = {}
 Host.Collision = Host_Collision
 
 ---@class Host.Color
+---@overload fun(r: number, g: number, b: number, a: number): Host.Color
+---@operator add(Host.Color): Host.Color
+---@operator sub(Host.Color): Host.Color
+---@operator mul(number): Host.Color
+---@operator mul(Host.Color): Host.Color
 ---@field r number property
 ---@field g number property
 ---@field b number property
 ---@field a number property
 local Host_Color = {}
 Host.Color = Host_Color
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
+---@param r number
+---@param g number
+---@param b number
+---@param a number
 ---@return Host.Color
-function Host_Color.New(p1, p2, p3, p4) end
+function Host_Color.New(r, g, b, a) end
 ---@param p1 Host.Color
 ---@param p2 number
 ---@return Host.Color
@@ -682,7 +696,10 @@ function Host_DebugUtility.LogWithColor(p1) end
 ---@class Host.DelegateUtility
 local Host_DelegateUtility = {}
 Host.DelegateUtility = Host_DelegateUtility
-function Host_DelegateUtility.CheckFunIsExist(...) end
+---@param list function[]
+---@param func function
+---@return boolean
+function Host_DelegateUtility.CheckFunIsExist(list, func) end
 
 ---@class Host.EngineHelper
 local Host_EngineHelper = {}
@@ -772,7 +789,9 @@ function Host_FaceBookCommonLogin:Init() end
 ---@class Host.FaceBookSDKAppEvent
 local Host_FaceBookSDKAppEvent = {}
 Host.FaceBookSDKAppEvent = Host_FaceBookSDKAppEvent
-function Host_FaceBookSDKAppEvent.SendCustomEvent(...) end
+---@param strEventName string
+---@param paramDic1 table<string, any>?
+function Host_FaceBookSDKAppEvent.SendCustomEvent(strEventName, paramDic1) end
 ---@param p1 string
 ---@param p2 number
 function Host_FaceBookSDKAppEvent.SendBuyEvent(p1, p2) end
@@ -1067,7 +1086,9 @@ function Host_IPAddressHelper:IsJuYuWangIp(p1) end
 function Host_IPAddressHelper:GetLocalNetIpList() end
 ---@return string
 function Host_IPAddressHelper:GetLocalNetIp() end
-function Host_IPAddressHelper:GetInterNetIp(...) end
+---@param name string
+---@param callback fun(address: string?, error: string?)
+function Host_IPAddressHelper:GetInterNetIp(name, callback) end
 
 ---@class Host.Image : Host.Graphic
 ---@field type integer property
@@ -1199,7 +1220,9 @@ function Host_LuaBindUpdateComponent:Start() end
 ---@field mCallBackQueue function[] read-only property
 local Host_LuaCoroutine = {}
 Host.LuaCoroutine = Host_LuaCoroutine
-function Host_LuaCoroutine:YieldAndCallback(...) end
+---@param wait nil|number|Host.WaitSeconds|Host.Routine|Host.WebRequest|Host.AssetBundleOpenOperation
+---@param callback fun(completed: boolean)
+function Host_LuaCoroutine:YieldAndCallback(wait, callback) end
 
 ---@class Host.LuaEnv
 local Host_LuaEnv = {}
@@ -1219,7 +1242,10 @@ function Host_LuaEnv:IsDisposed() end
 ---@field removeSceneObject integer[] read-only property
 local Host_LuaGlobalCoroutine = {}
 Host.LuaGlobalCoroutine = Host_LuaGlobalCoroutine
-function Host_LuaGlobalCoroutine:YieldAndCallback(...) end
+---@param owner Host.SceneObject
+---@param wait nil|number|Host.WaitSeconds|Host.Routine|Host.WebRequest|Host.AssetBundleOpenOperation
+---@param callback fun(completed: boolean)
+function Host_LuaGlobalCoroutine:YieldAndCallback(owner, wait, callback) end
 
 ---@class Host.LuaMainEnv : Host.Component
 ---@field lastGCTime number property
@@ -1433,10 +1459,10 @@ local Host_Object = {}
 Host.Object = Host_Object
 ---@return integer
 function Host_Object:GetInstanceID() end
-function Host_Object:Destroy() end
-function Host_Object:DestroyImmediate() end
+---@overload fun(self: Host.Object)
 ---@param p1 Host.Object
 function Host_Object.Destroy(p1) end
+---@overload fun(self: Host.Object)
 ---@param p1 Host.Object
 function Host_Object.DestroyImmediate(p1) end
 ---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject): Host.SceneObject
@@ -1552,16 +1578,28 @@ function Host_Physics.Raycast(p1) end
 ---@class Host.PlayFabCloudScriptHelper
 local Host_PlayFabCloudScriptHelper = {}
 Host.PlayFabCloudScriptHelper = Host_PlayFabCloudScriptHelper
-function Host_PlayFabCloudScriptHelper.ExecuteRevisionsCloudScript(...) end
+---@param FunctionName string
+---@param param any
+---@param resultFunc fun(result: table)?
+---@param errorFunc fun(error: table)?
+function Host_PlayFabCloudScriptHelper.ExecuteRevisionsCloudScript(FunctionName, param, resultFunc, errorFunc) end
 function Host_PlayFabCloudScriptHelper.ExecuteAzureCloudScript() end
 
 ---@class Host.PlayFabHelper
 local Host_PlayFabHelper = {}
 Host.PlayFabHelper = Host_PlayFabHelper
-function Host_PlayFabHelper.LoginWithGuest(...) end
-function Host_PlayFabHelper.LoginWithFaceBook(...) end
-function Host_PlayFabHelper.LoginWithGoogle(...) end
-function Host_PlayFabHelper.GetServerTime(...) end
+---@param onLogin fun(result: table)
+---@param onError fun(error: table)
+function Host_PlayFabHelper.LoginWithGuest(onLogin, onError) end
+---@param onLogin fun(playFabId: string)
+---@param onError fun(error: table)
+function Host_PlayFabHelper.LoginWithFaceBook(onLogin, onError) end
+---@param onLogin fun(result: table)
+---@param onError fun(error: table)
+function Host_PlayFabHelper.LoginWithGoogle(onLogin, onError) end
+---@param onTime fun(stamp: integer)?
+---@param onError fun(error: table)?
+function Host_PlayFabHelper.GetServerTime(onTime, onError) end
 
 ---@class Host.PlayFabRobotGen : Host.Component
 ---@field TitleId string property
@@ -1609,18 +1647,21 @@ function Host_Preferences.DeleteAll() end
 function Host_Preferences.Save() end
 
 ---@class Host.Quaternion
+---@overload fun(x: number, y: number, z: number, w: number): Host.Quaternion
+---@operator mul(Host.Quaternion): Host.Quaternion
+---@operator mul(Host.Vector3): Host.Vector3
 ---@field x number property
 ---@field y number property
 ---@field z number property
 ---@field w number property
 local Host_Quaternion = {}
 Host.Quaternion = Host_Quaternion
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
+---@param x number
+---@param y number
+---@param z number
+---@param w number
 ---@return Host.Quaternion
-function Host_Quaternion.New(p1, p2, p3, p4) end
+function Host_Quaternion.New(x, y, z, w) end
 ---@return Host.Quaternion
 function Host_Quaternion.identity() end
 ---@param p1 number
@@ -1632,7 +1673,10 @@ function Host_Quaternion.Euler(p1, p2, p3) end
 ---@class Host.RandomUtility
 local Host_RandomUtility = {}
 Host.RandomUtility = Host_RandomUtility
-function Host_RandomUtility.Random(...) end
+---@param x integer?
+---@param y integer?
+---@return number
+function Host_RandomUtility.Random(x, y) end
 
 ---@class Host.RawImage : Host.Graphic
 ---@field texture Host.Texture property
@@ -1805,13 +1849,13 @@ Host.SceneLoadEvent = Host_SceneLoadEvent
 ---@field sceneCount integer read-only property, static
 local Host_SceneManager = {}
 Host.SceneManager = Host_SceneManager
----@overload fun(p1: Host.AssetBundle, p2: string, p3: integer): Host.Scene
----@overload fun(p1: Host.SceneAsset): Host.Scene
----@overload fun(p1: Host.SceneAsset, p2: integer): Host.Scene
----@param p1 Host.AssetBundle
----@param p2 string
+---@overload fun(bundle: Host.AssetBundle, nameOrPath: string, mode: integer): Host.Scene
+---@overload fun(sceneAsset: Host.SceneAsset): Host.Scene
+---@overload fun(sceneAsset: Host.SceneAsset, mode: integer): Host.Scene
+---@param bundle Host.AssetBundle
+---@param nameOrPath string
 ---@return Host.Scene
-function Host_SceneManager.LoadScene(p1, p2) end
+function Host_SceneManager.LoadScene(bundle, nameOrPath) end
 ---@param p1 Host.Scene
 function Host_SceneManager.UnloadScene(p1) end
 ---@return Host.Scene
@@ -1842,8 +1886,8 @@ function Host_SceneManager.RemoveSceneLoaded(p1) end
 ---@field scene Host.Scene read-only property
 local Host_SceneObject = {}
 Host.SceneObject = Host_SceneObject
----@param p1 boolean
-function Host_SceneObject:SetActive(p1) end
+---@param value boolean
+function Host_SceneObject:SetActive(value) end
 ---@param p1 string
 ---@return boolean
 function Host_SceneObject:CompareTag(p1) end
@@ -1867,12 +1911,9 @@ function Host_SceneObject:GetComponentsInChildren(p1) end
 ---@param p1 table
 ---@return Host.Component
 function Host_SceneObject:GetComponentInParent(p1) end
----@param p1 string
----@return Host.SceneObject
-function Host_SceneObject:Find(p1) end
----@overload fun(self: Host.SceneObject, p1: Host.SceneObject, p2: boolean)
----@param p1 Host.SceneObject
-function Host_SceneObject:SetParent(p1) end
+---@overload fun(self: Host.SceneObject, parent: Host.SceneObject, worldPositionStays: boolean)
+---@param parent Host.SceneObject
+function Host_SceneObject:SetParent(parent) end
 function Host_SceneObject:DontDestroyOnLoad() end
 ---@overload fun(p1: string, p2: Host.SceneObject): Host.SceneObject
 ---@param p1 string
@@ -1883,6 +1924,7 @@ function Host_SceneObject.CreateObject(p1) end
 ---@param p1 Host.SceneObject
 ---@return Host.SceneObject
 function Host_SceneObject.Instantiate(p1) end
+---@overload fun(self: Host.SceneObject, p1: string): Host.SceneObject
 ---@param p1 string
 ---@return Host.SceneObject
 function Host_SceneObject.Find(p1) end
@@ -2371,9 +2413,9 @@ Host.TrackEntry = Host_TrackEntry
 ---@field childCount integer read-only property
 local Host_Transform = {}
 Host.Transform = Host_Transform
----@overload fun(self: Host.Transform, p1: Host.Transform, p2: boolean)
----@param p1 Host.Transform
-function Host_Transform:SetParent(p1) end
+---@overload fun(self: Host.Transform, parent: Host.Transform, worldPositionStays: boolean)
+---@param parent Host.Transform
+function Host_Transform:SetParent(parent) end
 ---@param p1 integer
 ---@return Host.Transform
 function Host_Transform:GetChild(p1) end
@@ -2520,14 +2562,21 @@ function Host_VdMobileNotifyInterface:SendNotification(p1, p2, p3) end
 function Host_VdMobileNotifyInterface:CancelAllNotifications() end
 
 ---@class Host.Vector2
+---@overload fun(x: number, y: number): Host.Vector2
+---@operator add(Host.Vector2): Host.Vector2
+---@operator sub(Host.Vector2): Host.Vector2
+---@operator mul(number): Host.Vector2
+---@operator mul(Host.Vector2): Host.Vector2
+---@operator div(number): Host.Vector2
+---@operator unm: Host.Vector2
 ---@field x number property
 ---@field y number property
 local Host_Vector2 = {}
 Host.Vector2 = Host_Vector2
----@param p1 number
----@param p2 number
+---@param x number
+---@param y number
 ---@return Host.Vector2
-function Host_Vector2.New(p1, p2) end
+function Host_Vector2.New(x, y) end
 ---@param p1 Host.Vector2
 ---@return number
 function Host_Vector2:Dot(p1) end
@@ -2561,16 +2610,23 @@ function Host_Vector2Event:RemoveAllListeners() end
 function Host_Vector2Event:Invoke(p1) end
 
 ---@class Host.Vector3
+---@overload fun(x: number, y: number, z: number): Host.Vector3
+---@operator add(Host.Vector3): Host.Vector3
+---@operator sub(Host.Vector3): Host.Vector3
+---@operator mul(number): Host.Vector3
+---@operator mul(Host.Vector3): Host.Vector3
+---@operator div(number): Host.Vector3
+---@operator unm: Host.Vector3
 ---@field x number property
 ---@field y number property
 ---@field z number property
 local Host_Vector3 = {}
 Host.Vector3 = Host_Vector3
----@param p1 number
----@param p2 number
----@param p3 number
+---@param x number
+---@param y number
+---@param z number
 ---@return Host.Vector3
-function Host_Vector3.New(p1, p2, p3) end
+function Host_Vector3.New(x, y, z) end
 ---@param p1 Host.Vector3
 ---@return number
 function Host_Vector3:Dot(p1) end
@@ -2602,18 +2658,23 @@ function Host_Vector3.right() end
 function Host_Vector3.forward() end
 
 ---@class Host.Vector4
+---@overload fun(x: number, y: number, z: number, w: number): Host.Vector4
+---@operator add(Host.Vector4): Host.Vector4
+---@operator sub(Host.Vector4): Host.Vector4
+---@operator mul(number): Host.Vector4
+---@operator unm: Host.Vector4
 ---@field x number property
 ---@field y number property
 ---@field z number property
 ---@field w number property
 local Host_Vector4 = {}
 Host.Vector4 = Host_Vector4
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
+---@param x number
+---@param y number
+---@param z number
+---@param w number
 ---@return Host.Vector4
-function Host_Vector4.New(p1, p2, p3, p4) end
+function Host_Vector4.New(x, y, z, w) end
 
 ---@class Host.VideoPlayer : Host.Component
 ---@field url string property
@@ -2713,6 +2774,7 @@ function Host_WebRequest:Abort() end
 ---@param p1 string
 ---@return string?
 function Host_WebRequest:GetResponseHeader(p1) end
+---@return table<string, string>
 function Host_WebRequest:GetResponseHeaders(...) end
 
 ---@class Host.WebRequestCertificateHandler

@@ -59,6 +59,7 @@ SLOT_DECLARE(AssetBundleManager, "AssetBundleManager") {
         // Shared with the script, so it can hand the asset on to fields and resource lists that
         // hold their assets; it reaches the script as its own type.
         .method("LoadAsset", &loadFromScript)
+        .params({"bundleName", "assetPath", "type"})
         .method<&M::LoadTextAsset>("LoadTextAsset");
 }
 

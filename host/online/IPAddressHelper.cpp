@@ -140,5 +140,6 @@ SLOT_EXPORT(IPAddressHelper, "IPAddressHelper") {
                 else done.call(luabind::LuaRef(), op.error());
             });
             return 0;
-        });
+        })
+        .params({"name: string", "callback: fun(address: string?, error: string?)"});
 }
