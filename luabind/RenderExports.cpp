@@ -105,7 +105,7 @@ void sheetMembers(ClassExport<T>& c) {
 }
 
 void exportAssets(Exporter& ex) {
-    ex.cls<RenderBounds>("Bounds")
+    ex.cls<RenderBounds>("RenderBounds")
         .field<&RenderBounds::center>("center")
         .field<&RenderBounds::extents>("extents")
         .readonly("size", &RenderBounds::size)
@@ -165,7 +165,7 @@ void exportAssets(Exporter& ex) {
         .method("CopyPropertiesFromMaterial", [](Material& m, const Material& o) { m.values().merge(o.values()); });
     sheetMembers(mat);
 
-    auto block = ex.cls<PropertyBlock>("MaterialPropertyBlock");
+    auto block = ex.cls<PropertyBlock>("PropertyBlock");
     block.constructor<>()
         .readonly("isEmpty", &PropertyBlock::isEmpty)
         .method("Clear", [](PropertyBlock& b) { b.Clear(); })
@@ -291,12 +291,12 @@ Listener<NoArg> noArgListener(const LuaFunction& f) {
 }
 
 void exportUI(Exporter& ex) {
-    ex.cls<UIEvent<>>("UnityEvent")
+    ex.cls<UIEvent<>>("UIEvent")
         .method("AddListener", [](UIEvent<>& e, const LuaFunction& f) { e.AddListener(noArgListener(f)); })
         .method("RemoveListener", [](UIEvent<>& e, const LuaFunction& f) { e.RemoveListener(noArgListener(f)); })
         .method("RemoveAllListeners", [](UIEvent<>& e) { e.RemoveAllListeners(); })
         .method("Invoke", [](const UIEvent<>& e) { e.Invoke(); });
-    ex.cls<UIEvent<V2>>("Vector2Event")
+    ex.cls<UIEvent<V2>>("UIEventVector2")
         .method("AddListener", [](UIEvent<V2>& e, const Listener<V2>& l) { e.AddListener(l); })
         .method("RemoveListener", [](UIEvent<V2>& e, const Listener<V2>& l) { e.RemoveListener(l); })
         .method("RemoveAllListeners", [](UIEvent<V2>& e) { e.RemoveAllListeners(); })

@@ -200,7 +200,7 @@ void exportSceneObject(Exporter& ex) {
         .params({"parent"})
         .method("SetParent", [](SceneObject& o, SceneObject* parent, bool stays) { o.setParent(parent, stays); })
         .params({"parent", "worldPositionStays"})
-        .method("DontDestroyOnLoad", [](SceneObject& o) { o.dontDestroyOnLoad(); })
+        .method("KeepAcrossSceneLoads", [](SceneObject& o) { o.dontDestroyOnLoad(); })
         .staticFunction("CreateObject", [](std::string name) { return world().createObject(std::move(name)); })
         .staticFunction("CreateObject", [](std::string name, SceneObject* parent) { return world().createObject(std::move(name), parent); })
         .staticFunction("Instantiate", [](const SceneObject& original) { return world().instantiate(original); })
@@ -462,8 +462,7 @@ void exportTimeScreen(Exporter& ex) {
         .staticProperty("deltaTime", [] { return world().time().deltaTime; })
         .staticProperty("unscaledTime", [] { return world().time().unscaledTime; })
         .staticProperty("unscaledDeltaTime", [] { return world().time().unscaledDeltaTime; })
-        .staticProperty("realtimeSinceStartup", [] { return world().time().realtimeSinceStartup; })
-        .staticProperty("realtime", [] { return world().time().realtimeSinceStartup; })
+        .staticProperty("realTime", [] { return world().time().realtimeSinceStartup; })
         .staticProperty("fixedTime", [] { return world().time().fixedTime; })
         .staticProperty("fixedDeltaTime", [] { return world().time().fixedDeltaTime; }, [](double s) {
             // Shorter steps would run millions of physics steps in one frame.

@@ -379,18 +379,6 @@ function Host_BackendClient.GetDeviceId() end
 ---@return boolean
 function Host_BackendClient.HasEndpoint() end
 
----@class Host.Bounds
----@field center Host.Vector3 property
----@field extents Host.Vector3 property
----@field size Host.Vector3 read-only property
----@field min Host.Vector3 read-only property
----@field max Host.Vector3 read-only property
-local Host_Bounds = {}
-Host.Bounds = Host_Bounds
----@param p1 Host.Vector3
----@return boolean
-function Host_Bounds:Contains(p1) end
-
 ---@class Host.BoxCollider : Host.Collider
 ---@field center Host.Vector3 property
 ---@field size Host.Vector3 property
@@ -407,7 +395,7 @@ function Host_BuildItem.New(...) end
 
 ---@class Host.Button : Host.Component
 ---@field interactable boolean property
----@field onClick Host.UnityEvent read-only property
+---@field onClick Host.UIEvent read-only property
 local Host_Button = {}
 Host.Button = Host_Button
 
@@ -493,7 +481,7 @@ Host.CharacterInfo = Host_CharacterInfo
 
 ---@class Host.Collider : Host.Component
 ---@field isTrigger boolean property
----@field bounds Host.Bounds read-only property
+---@field bounds Host.RenderBounds read-only property
 ---@field velocity Host.Vector3 read-only property
 local Host_Collider = {}
 Host.Collider = Host_Collider
@@ -1359,59 +1347,6 @@ function Host_Material:GetFloatArray(p1) end
 ---@return Host.Vector4[]
 function Host_Material:GetVectorArray(p1) end
 
----@class Host.MaterialPropertyBlock
----@field isEmpty boolean read-only property
-local Host_MaterialPropertyBlock = {}
-Host.MaterialPropertyBlock = Host_MaterialPropertyBlock
-function Host_MaterialPropertyBlock:Clear() end
----@param p1 string
----@return boolean
-function Host_MaterialPropertyBlock:HasProperty(p1) end
----@param p1 string
----@param p2 integer
-function Host_MaterialPropertyBlock:SetInt(p1, p2) end
----@param p1 string
----@param p2 number
-function Host_MaterialPropertyBlock:SetFloat(p1, p2) end
----@param p1 string
----@param p2 Host.Vector4
-function Host_MaterialPropertyBlock:SetVector(p1, p2) end
----@param p1 string
----@param p2 Host.Color
-function Host_MaterialPropertyBlock:SetColor(p1, p2) end
----@param p1 string
----@param p2 Host.Texture
-function Host_MaterialPropertyBlock:SetTexture(p1, p2) end
----@param p1 string
----@param p2 number[]
-function Host_MaterialPropertyBlock:SetFloatArray(p1, p2) end
----@param p1 string
----@param p2 Host.Vector4[]
-function Host_MaterialPropertyBlock:SetVectorArray(p1, p2) end
----@param p1 string
----@return integer
-function Host_MaterialPropertyBlock:GetInt(p1) end
----@param p1 string
----@return number
-function Host_MaterialPropertyBlock:GetFloat(p1) end
----@param p1 string
----@return Host.Vector4
-function Host_MaterialPropertyBlock:GetVector(p1) end
----@param p1 string
----@return Host.Color
-function Host_MaterialPropertyBlock:GetColor(p1) end
----@param p1 string
----@return Host.Texture
-function Host_MaterialPropertyBlock:GetTexture(p1) end
----@param p1 string
----@return number[]
-function Host_MaterialPropertyBlock:GetFloatArray(p1) end
----@param p1 string
----@return Host.Vector4[]
-function Host_MaterialPropertyBlock:GetVectorArray(p1) end
----@return Host.MaterialPropertyBlock
-function Host_MaterialPropertyBlock.New(...) end
-
 ---@class Host.MaterialResource : Host.Component
 ---@field m_ShaderList Host.Shader[] property
 ---@field mTextureList Host.Texture[] property
@@ -1432,7 +1367,7 @@ function Host_MaterialResource:GetTexture(p1) end
 ---@field normals Host.Vector3[] property
 ---@field tangents Host.Vector4[] property
 ---@field triangles integer[] property
----@field bounds Host.Bounds read-only property
+---@field bounds Host.RenderBounds read-only property
 ---@field vertexCount integer read-only property
 local Host_Mesh = {}
 Host.Mesh = Host_Mesh
@@ -1517,7 +1452,7 @@ function Host_Particle.New(...) end
 ---@class Host.ParticleSystem : Host.Component
 ---@field duration number property
 ---@field looping boolean property
----@field playOnAwake boolean property
+---@field playOnCreate boolean property
 ---@field startLifetime number property
 ---@field startSpeed number property
 ---@field startSize number property
@@ -1646,6 +1581,59 @@ function Host_Preferences.DeleteAll() end
 ---@return boolean
 function Host_Preferences.Save() end
 
+---@class Host.PropertyBlock
+---@field isEmpty boolean read-only property
+local Host_PropertyBlock = {}
+Host.PropertyBlock = Host_PropertyBlock
+function Host_PropertyBlock:Clear() end
+---@param p1 string
+---@return boolean
+function Host_PropertyBlock:HasProperty(p1) end
+---@param p1 string
+---@param p2 integer
+function Host_PropertyBlock:SetInt(p1, p2) end
+---@param p1 string
+---@param p2 number
+function Host_PropertyBlock:SetFloat(p1, p2) end
+---@param p1 string
+---@param p2 Host.Vector4
+function Host_PropertyBlock:SetVector(p1, p2) end
+---@param p1 string
+---@param p2 Host.Color
+function Host_PropertyBlock:SetColor(p1, p2) end
+---@param p1 string
+---@param p2 Host.Texture
+function Host_PropertyBlock:SetTexture(p1, p2) end
+---@param p1 string
+---@param p2 number[]
+function Host_PropertyBlock:SetFloatArray(p1, p2) end
+---@param p1 string
+---@param p2 Host.Vector4[]
+function Host_PropertyBlock:SetVectorArray(p1, p2) end
+---@param p1 string
+---@return integer
+function Host_PropertyBlock:GetInt(p1) end
+---@param p1 string
+---@return number
+function Host_PropertyBlock:GetFloat(p1) end
+---@param p1 string
+---@return Host.Vector4
+function Host_PropertyBlock:GetVector(p1) end
+---@param p1 string
+---@return Host.Color
+function Host_PropertyBlock:GetColor(p1) end
+---@param p1 string
+---@return Host.Texture
+function Host_PropertyBlock:GetTexture(p1) end
+---@param p1 string
+---@return number[]
+function Host_PropertyBlock:GetFloatArray(p1) end
+---@param p1 string
+---@return Host.Vector4[]
+function Host_PropertyBlock:GetVectorArray(p1) end
+---@return Host.PropertyBlock
+function Host_PropertyBlock.New(...) end
+
 ---@class Host.Quaternion
 ---@overload fun(x: number, y: number, z: number, w: number): Host.Quaternion
 ---@operator mul(Host.Quaternion): Host.Quaternion
@@ -1725,6 +1713,18 @@ function Host_RectTransform:GetWorldCorners() end
 function Host_RectTransform:SetSizeWithCurrentAnchors(p1, p2) end
 function Host_RectTransform:ForceUpdateRectTransforms() end
 
+---@class Host.RenderBounds
+---@field center Host.Vector3 property
+---@field extents Host.Vector3 property
+---@field size Host.Vector3 read-only property
+---@field min Host.Vector3 read-only property
+---@field max Host.Vector3 read-only property
+local Host_RenderBounds = {}
+Host.RenderBounds = Host_RenderBounds
+---@param p1 Host.Vector3
+---@return boolean
+function Host_RenderBounds:Contains(p1) end
+
 ---@class Host.RenderTexture : Host.Object
 ---@field width integer read-only property
 ---@field height integer read-only property
@@ -1752,13 +1752,13 @@ function Host_RenderTexture.ReleaseTemporary(p1) end
 ---@field sharedMaterial Host.Material property
 ---@field sharedMaterials Host.Material[] property
 ---@field material Host.Material property
----@field bounds Host.Bounds read-only property
+---@field bounds Host.RenderBounds read-only property
 ---@field HasPropertyBlock boolean read-only property
 local Host_Renderer = {}
 Host.Renderer = Host_Renderer
----@param p1 Host.MaterialPropertyBlock
+---@param p1 Host.PropertyBlock
 function Host_Renderer:GetPropertyBlock(p1) end
----@param p1 Host.MaterialPropertyBlock
+---@param p1 Host.PropertyBlock
 function Host_Renderer:SetPropertyBlock(p1) end
 
 ---@class Host.RichText : Host.Component
@@ -1914,7 +1914,7 @@ function Host_SceneObject:GetComponentInParent(p1) end
 ---@overload fun(self: Host.SceneObject, parent: Host.SceneObject, worldPositionStays: boolean)
 ---@param parent Host.SceneObject
 function Host_SceneObject:SetParent(parent) end
-function Host_SceneObject:DontDestroyOnLoad() end
+function Host_SceneObject:KeepAcrossSceneLoads() end
 ---@overload fun(p1: string, p2: Host.SceneObject): Host.SceneObject
 ---@param p1 string
 ---@return Host.SceneObject
@@ -1965,7 +1965,7 @@ Host.Screen = Host_Screen
 ---@field normalizedPosition Host.Vector2 property
 ---@field horizontalNormalizedPosition number property
 ---@field verticalNormalizedPosition number property
----@field onValueChanged Host.Vector2Event read-only property
+---@field onValueChanged Host.UIEventVector2 read-only property
 local Host_ScrollRect = {}
 Host.ScrollRect = Host_ScrollRect
 
@@ -2143,7 +2143,7 @@ function Host_SkeletonGraphic:FindBonePosition(p1) end
 ---@field pivot Host.Vector2 read-only property
 ---@field border Host.Vector4 read-only property
 ---@field pixelsPerUnit number read-only property
----@field bounds Host.Bounds read-only property
+---@field bounds Host.RenderBounds read-only property
 local Host_Sprite = {}
 Host.Sprite = Host_Sprite
 
@@ -2276,8 +2276,7 @@ Host.ThemeBuild = Host_ThemeBuild
 ---@field deltaTime number read-only property, static
 ---@field unscaledTime number read-only property, static
 ---@field unscaledDeltaTime number read-only property, static
----@field realtimeSinceStartup number read-only property, static
----@field realtime number read-only property, static
+---@field realTime number read-only property, static
 ---@field fixedTime number read-only property, static
 ---@field fixedDeltaTime number property, static
 ---@field frameCount integer read-only property, static
@@ -2538,15 +2537,26 @@ function Host_Tween.KillAll() end
 ---@return integer
 function Host_Tween.ActiveCount() end
 
----@class Host.UnityEvent
-local Host_UnityEvent = {}
-Host.UnityEvent = Host_UnityEvent
+---@class Host.UIEvent
+local Host_UIEvent = {}
+Host.UIEvent = Host_UIEvent
 ---@param p1 function
-function Host_UnityEvent:AddListener(p1) end
+function Host_UIEvent:AddListener(p1) end
 ---@param p1 function
-function Host_UnityEvent:RemoveListener(p1) end
-function Host_UnityEvent:RemoveAllListeners() end
-function Host_UnityEvent:Invoke() end
+function Host_UIEvent:RemoveListener(p1) end
+function Host_UIEvent:RemoveAllListeners() end
+function Host_UIEvent:Invoke() end
+
+---@class Host.UIEventVector2
+local Host_UIEventVector2 = {}
+Host.UIEventVector2 = Host_UIEventVector2
+---@param p1 function
+function Host_UIEventVector2:AddListener(p1) end
+---@param p1 function
+function Host_UIEventVector2:RemoveListener(p1) end
+function Host_UIEventVector2:RemoveAllListeners() end
+---@param p1 Host.Vector2
+function Host_UIEventVector2:Invoke(p1) end
 
 ---@class Host.VdMobileNotifyInterface : Host.Component
 ---@field readOnlyInstance Host.VdMobileNotifyInterface read-only property, static
@@ -2597,17 +2607,6 @@ function Host_Vector2:Clone() end
 function Host_Vector2.zero() end
 ---@return Host.Vector2
 function Host_Vector2.one() end
-
----@class Host.Vector2Event
-local Host_Vector2Event = {}
-Host.Vector2Event = Host_Vector2Event
----@param p1 function
-function Host_Vector2Event:AddListener(p1) end
----@param p1 function
-function Host_Vector2Event:RemoveListener(p1) end
-function Host_Vector2Event:RemoveAllListeners() end
----@param p1 Host.Vector2
-function Host_Vector2Event:Invoke(p1) end
 
 ---@class Host.Vector3
 ---@overload fun(x: number, y: number, z: number): Host.Vector3
@@ -2681,7 +2680,7 @@ function Host_Vector4.New(x, y, z, w) end
 ---@field renderMode integer property
 ---@field targetCamera Host.Object property
 ---@field isLooping boolean property
----@field playOnAwake boolean property
+---@field playOnCreate boolean property
 ---@field isPlaying boolean read-only property
 local Host_VideoPlayer = {}
 Host.VideoPlayer = Host_VideoPlayer

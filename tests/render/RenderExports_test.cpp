@@ -46,12 +46,12 @@ TEST_F(RenderExports, SpritesMaterialsBlocksAndParticlesFromLua) {
         local copy = H.Material.Copy(own)
         assert(copy:IsKeywordEnabled("GLOW_ON") and copy:GetFloat("_Glow") == 0.5)
 
-        local block = H.MaterialPropertyBlock()
+        local block = H.PropertyBlock()
         assert(block.isEmpty)
         block:SetColor("_Tint", H.Color(1, 0, 0, 1))
         block:SetFloatArray("_W", {1, 2, 3})
         r:SetPropertyBlock(block)
-        local back = H.MaterialPropertyBlock()
+        local back = H.PropertyBlock()
         r:GetPropertyBlock(back)
         assert(back:GetColor("_Tint").r == 1 and #back:GetFloatArray("_W") == 3)
 

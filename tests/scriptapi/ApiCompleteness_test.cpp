@@ -1,4 +1,5 @@
-// The API reference against what an environment really installs under Host.
+// The API reference against what an environment really installs under Host, and every
+// exported class name against its own class's name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +87,40 @@ TEST(ApiReference, ListsExactlyWhatTheBinaryInstallsUnderHost) {
     EXPECT_TRUE(missing.empty()) << "installed but not in the reference: " << testing::PrintToString(missing);
     EXPECT_TRUE(extra.empty()) << "in the reference but not installed: " << testing::PrintToString(extra);
     EXPECT_TRUE(live.count("Host.IsNull"));
+}
+
+// The C++ name of an exported type without namespace or template arguments.
+std::string cppName(const luabind::TypeInfo& t) {
+    if (t.classInfo) return t.classInfo->name;
+    std::string_view sig = t.signature ? t.signature : "";
+    const size_t at = sig.find("T = ");
+    if (at == std::string_view::npos) return {};
+    sig.remove_prefix(at + 4);
+    if (sig.starts_with("std::shared_ptr<")) sig.remove_prefix(16);  // shared values keep their class's name
+    sig = sig.substr(0, sig.find_first_of("];<>"));
+    if (const size_t colon = sig.rfind("::"); colon != std::string_view::npos) sig.remove_prefix(colon + 2);
+    return std::string(sig);
+}
+
+TEST(ApiReference, EveryClassIsExportedUnderItsOwnName) {
+    // A script's view of a class kept apart from the class itself, named after what it is.
+    const std::set<std::pair<std::string, std::string>> views = {
+        {"ScriptRaycastHit", "RaycastHit"},     // a copy of the engine's RaycastHit that outlives its collider
+        {"RoutineState", "Routine"},            // a started routine, as the engine's Routine calls it
+        {"Routine", "PendingRoutine"},          // a routine handed over, not started yet
+        {"LuaEnvHandle", "LuaEnv"},             // a weak handle to the environment
+        {"EventManager", "ObjectEventManager"}, // EventManager<Object>, the generic twin's instance
+        {"UIEvent", "UIEventVector2"},          // UIEvent<Vector2>, beside the plain UIEvent
+    };
+    std::vector<std::string> renamed;
+    for (const auto& d : LuaEnvFactory::Exports()->classes()) {
+        if (!d->type) continue;
+        const std::string own = cppName(*d->type);
+        // A tag type only carries the statics of X (Time, Screen, Physics): XTag is X.
+        if (own.empty() || own == d->name || own == d->name + "Tag" || views.count({own, d->name})) continue;
+        renamed.push_back(own + " as " + d->fullName());
+    }
+    EXPECT_TRUE(renamed.empty()) << testing::PrintToString(renamed);
 }
 
 }  // namespace
