@@ -82,7 +82,7 @@ std::string fieldTypeName(engine::ValueType t) {
 Signature signatureOf(const MemberDecl& m) {
     Signature s;
     if (m.describe) m.describe(s);
-    else if (m.params.empty()) s.params = {"..."};  // reads the stack itself, undescribed
+    else if (!m.named) s.params = {"..."};  // reads the stack itself, undescribed
     else s.params.assign(m.params.size(), "any");
     for (size_t i = 0; i < m.params.size() && i < s.params.size(); ++i) {
         const std::string& spec = m.params[i];
@@ -128,7 +128,15 @@ std::vector<Member> membersOf(const ClassDecl& d) {
             case MemberKind::Constant: out.push_back(Member{m.name, Kind::Constant, m.valueType ? m.valueType() : "any", {}}); break;
         }
     }
-    if (d.constructor) out.push_back(Member{"New", Kind::Constructor, {}, {Signature{{"..."}, "Host." + d.fullName()}}});
+    if (d.constructor) {
+        Signature s{{"..."}, {}, {}};
+        if (d.describeConstructor) {
+            s.params.clear();
+            d.describeConstructor(s);
+        }
+        s.result = "Host." + d.fullName();
+        out.push_back(Member{"New", Kind::Constructor, {}, {s}});
+    }
     return out;
 }
 

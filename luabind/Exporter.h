@@ -35,6 +35,7 @@ struct MemberDecl {
     DescribeFn describe = nullptr;        // functions: parameter and result types (reference only)
     std::vector<std::string> params;      // functions: "name" or "name: type" per parameter (reference only)
     std::string result;                   // functions: the result type, where describe cannot tell
+    bool named = false;                   // params() was given (an empty list: no parameters)
     TypeNameFn valueType = nullptr;       // properties and constants: the value's type
 };
 
@@ -56,6 +57,7 @@ struct ClassDecl {
     std::string nameSpace;                // "TextBeat" (dot-separated for nesting); empty = Host
     std::vector<MemberDecl> members;
     lua_CFunction constructor = nullptr;  // Host.Class(...) and Host.Class.New(...)
+    DescribeFn describeConstructor = nullptr;
     std::string fullName() const { return nameSpace.empty() ? name : nameSpace + "." + name; }
 };
 
@@ -148,6 +150,7 @@ public:
                 else return T(std::forward<A>(a)...);
             }, 1);
         };
+        decl_.describeConstructor = &describe::fill<std::tuple<A...>, T>;
         return *this;
     }
 
@@ -162,6 +165,7 @@ public:
                 else return std::make_shared<T>(std::forward<A>(a)...);
             }, 1);
         };
+        decl_.describeConstructor = &describe::fill<std::tuple<A...>, T>;
         return *this;
     }
     // A property with accessors reading the stack themselves (object at 1, written value at 3).
@@ -178,6 +182,7 @@ public:
         MemberDecl& m = decl_.members.back();
         m.params.assign(spec.begin(), spec.end());
         m.result = std::move(result);
+        m.named = true;
         return *this;
     }
 

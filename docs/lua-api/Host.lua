@@ -285,7 +285,7 @@ function Host_AssetBundleHotUpdateConfig.Parse(p1) end
 ---@return string
 function Host_AssetBundleHotUpdateConfig:ToJson() end
 ---@return Host.AssetBundleHotUpdateConfig
-function Host_AssetBundleHotUpdateConfig.New(...) end
+function Host_AssetBundleHotUpdateConfig.New() end
 
 ---@class Host.AssetBundleHotUpdateItem
 ---@field bundleName string property
@@ -307,7 +307,7 @@ function Host_AssetBundleHotUpdateItem:GetUrl() end
 ---@return boolean
 function Host_AssetBundleHotUpdateItem:IsVersionCached() end
 ---@return Host.AssetBundleHotUpdateItem
-function Host_AssetBundleHotUpdateItem.New(...) end
+function Host_AssetBundleHotUpdateItem.New() end
 
 ---@class Host.AssetBundleManager : Host.Component
 ---@field m_bInitSceneResUpdateFinish boolean property
@@ -364,14 +364,39 @@ Host.AudioClip = Host_AudioClip
 ---@class Host.BackendClient
 local Host_BackendClient = {}
 Host.BackendClient = Host_BackendClient
-function Host_BackendClient.Call(...) end
-function Host_BackendClient.LoginWithAndroidDeviceID(...) end
-function Host_BackendClient.LoginWithCustomID(...) end
-function Host_BackendClient.GetTime(...) end
-function Host_BackendClient.ExecuteCloudScript(...) end
-function Host_BackendClient.UpdatePlayerStatistics(...) end
-function Host_BackendClient.UpdateUserTitleDisplayName(...) end
-function Host_BackendClient.UpdateAvatarUrl(...) end
+---@param method string
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.Call(method, request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.LoginWithAndroidDeviceID(request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.LoginWithCustomID(request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.GetTime(request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.ExecuteCloudScript(request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.UpdatePlayerStatistics(request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.UpdateUserTitleDisplayName(request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.UpdateAvatarUrl(request, onSuccess, onError) end
 ---@return boolean
 function Host_BackendClient.IsClientLoggedIn() end
 ---@return string
@@ -391,7 +416,7 @@ Host.BoxCollider = Host_BoxCollider
 local Host_BuildItem = {}
 Host.BuildItem = Host_BuildItem
 ---@return Host.BuildItem
-function Host_BuildItem.New(...) end
+function Host_BuildItem.New() end
 
 ---@class Host.Button : Host.Component
 ---@field interactable boolean property
@@ -410,7 +435,7 @@ function Host_CSharpVersionConfig.Parse(p1) end
 ---@return string
 function Host_CSharpVersionConfig:ToJson() end
 ---@return Host.CSharpVersionConfig
-function Host_CSharpVersionConfig.New(...) end
+function Host_CSharpVersionConfig.New() end
 
 ---@class Host.Camera : Host.Component
 ---@field orthographic boolean property
@@ -663,7 +688,7 @@ function Host_DateTime:ToLocalTime() end
 ---@return Host.DateTime
 function Host_DateTime.FromDate(p1, p2, p3) end
 ---@return Host.DateTime
-function Host_DateTime.New(...) end
+function Host_DateTime.New() end
 
 ---@class Host.DbParser
 local Host_DbParser = {}
@@ -735,7 +760,7 @@ function Host_EventManager:Clear() end
 ---@return boolean
 function Host_EventManager:orContainListenFunc(p1, p2) end
 ---@return Host.EventManager
-function Host_EventManager.New(...) end
+function Host_EventManager.New() end
 
 ---@class Host.EventTrigger : Host.Component
 local Host_EventTrigger = {}
@@ -808,7 +833,7 @@ function Host_FaceBookSDKInit.Init() end
 local Host_FaceBookUserInfo = {}
 Host.FaceBookUserInfo = Host_FaceBookUserInfo
 ---@return Host.FaceBookUserInfo
-function Host_FaceBookUserInfo.New(...) end
+function Host_FaceBookUserInfo.New() end
 
 ---@class Host.FindCamera : Host.Component
 local Host_FindCamera = {}
@@ -1447,7 +1472,7 @@ function Host_ObjectEventManager:orContainListenFunc(p1, p2) end
 local Host_Particle = {}
 Host.Particle = Host_Particle
 ---@return Host.Particle
-function Host_Particle.New(...) end
+function Host_Particle.New() end
 
 ---@class Host.ParticleSystem : Host.Component
 ---@field duration number property
@@ -1632,7 +1657,7 @@ function Host_PropertyBlock:GetFloatArray(p1) end
 ---@return Host.Vector4[]
 function Host_PropertyBlock:GetVectorArray(p1) end
 ---@return Host.PropertyBlock
-function Host_PropertyBlock.New(...) end
+function Host_PropertyBlock.New() end
 
 ---@class Host.Quaternion
 ---@overload fun(x: number, y: number, z: number, w: number): Host.Quaternion
@@ -1680,8 +1705,10 @@ Host.Ray = Host_Ray
 ---@param p1 number
 ---@return Host.Vector3
 function Host_Ray:GetPoint(p1) end
+---@param p1 Host.Vector3
+---@param p2 Host.Vector3
 ---@return Host.Ray
-function Host_Ray.New(...) end
+function Host_Ray.New(p1, p2) end
 
 ---@class Host.RaycastHit
 ---@field collider Host.Collider read-only property
@@ -2291,8 +2318,9 @@ local Host_TimeOutGenerator = {}
 Host.TimeOutGenerator = Host_TimeOutGenerator
 ---@return boolean
 function Host_TimeOutGenerator:orTimeOut() end
+---@param p1 number
 ---@return Host.TimeOutGenerator
-function Host_TimeOutGenerator.New(...) end
+function Host_TimeOutGenerator.New(p1) end
 
 ---@class Host.TimeSpan
 ---@field Ticks integer property
@@ -2349,7 +2377,7 @@ function Host_TimeSpan.FromDays(p1) end
 ---@return Host.TimeSpan
 function Host_TimeSpan.Parse(p1) end
 ---@return Host.TimeSpan
-function Host_TimeSpan.New(...) end
+function Host_TimeSpan.New() end
 
 ---@class Host.TimeUtility
 local Host_TimeUtility = {}
@@ -2692,8 +2720,9 @@ function Host_VideoPlayer:Stop() end
 ---@field seconds number property
 local Host_WaitSeconds = {}
 Host.WaitSeconds = Host_WaitSeconds
+---@param p1 number
 ---@return Host.WaitSeconds
-function Host_WaitSeconds.New(...) end
+function Host_WaitSeconds.New(p1) end
 
 ---@class Host.WebDownloadSizeHelper
 local Host_WebDownloadSizeHelper = {}
@@ -2774,7 +2803,7 @@ function Host_WebRequest:Abort() end
 ---@return string?
 function Host_WebRequest:GetResponseHeader(p1) end
 ---@return table<string, string>
-function Host_WebRequest:GetResponseHeaders(...) end
+function Host_WebRequest:GetResponseHeaders() end
 
 ---@class Host.WebRequestCertificateHandler
 local Host_WebRequestCertificateHandler = {}
