@@ -221,7 +221,6 @@ void exportComponent(Exporter& ex) {
     ex.cls<Component>("Component")
         .base<Object>()
         .readonly("sceneObject", [](const Component& c) { return c.sceneObject(); })
-        .readonly("gameObject", [](const Component& c) { return c.sceneObject(); })
         .readonly("transform", [](const Component& c) { return c.transform(); })
         .readonly("tag", [self](const Component& c) { return self(c).tag(); })
         .property("enabled", [](const Component& c) { return c.enabled(); }, [](Component& c, bool on) { c.setEnabled(on); })

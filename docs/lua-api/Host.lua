@@ -589,7 +589,6 @@ function Host_CommonResSerialization:GetSpriteByAtlas(p1, p2) end
 
 ---@class Host.Component : Host.Object
 ---@field sceneObject Host.SceneObject read-only property
----@field gameObject Host.SceneObject read-only property
 ---@field transform Host.Transform read-only property
 ---@field tag string read-only property
 ---@field enabled boolean property

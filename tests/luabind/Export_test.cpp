@@ -169,7 +169,7 @@ TEST_F(ExportTest, EngineObjectsComponentsAndDestruction) {
     EXPECT_FLOAT_EQ(counter->speed, 3.0f);
     EXPECT_EQ(child->transform()->localPosition(), glm::vec3(1, 2, 3));
     EXPECT_EQ(runAs<bool>("return o:Find('child') == child and child:GetComponent(Host.Spinfair.Counter) == c"), true);
-    EXPECT_EQ(runAs<bool>("return o:GetComponentInChildren(Host.Spinfair.Counter) == c and c.gameObject == child"), true);
+    EXPECT_EQ(runAs<bool>("return o:GetComponentInChildren(Host.Spinfair.Counter) == c and c.sceneObject == child"), true);
     EXPECT_EQ(runAs<std::string>("return c.transform.parent.sceneObject.name"), "root");
     EXPECT_EQ(runAs<bool>("return Host.IsNull(nil) == true and Host.IsNull(c) == false"), true);
     // Quaternion.Euler follows the engine's angle order.

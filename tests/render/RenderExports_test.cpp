@@ -96,7 +96,7 @@ TEST_F(RenderExports, ResourceListsAndUiFromLua) {
         rt.pivot = H.Vector2(0, 0)
         local c = rt:GetWorldCorners()
         assert(#c == 4 and c[3].x - c[1].x == 50 and c[2].y - c[1].y == 20)
-        local button = img.gameObject:AddComponent(H.Button)
+        local button = img.sceneObject:AddComponent(H.Button)
         local clicks = 0
         button.onClick:AddListener(function() clicks = clicks + 1 end)
         button.onClick:Invoke()
