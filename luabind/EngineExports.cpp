@@ -133,8 +133,11 @@ void exportLog(Exporter& ex) {
     struct LogTag {};
     ex.cls<LogTag>("Log")
         .staticFunction("info", [](std::string_view s) { engine::Log::info(s); })
+        .params({"text"})
         .staticFunction("warning", [](std::string_view s) { engine::Log::warning(s); })
-        .staticFunction("error", [](std::string_view s) { engine::Log::error(s); });
+        .params({"text"})
+        .staticFunction("error", [](std::string_view s) { engine::Log::error(s); })
+        .params({"text"});
 }
 
 // Input, rendering and bundle types the host's components hand to scripts.
@@ -146,7 +149,8 @@ void exportSubjects(Exporter& ex) {
         .readonly("height", &RenderTexture::height)
         .method<&RenderTexture::copyFrom>("CopyFrom")
         .method<&RenderTexture::fill>("Fill")
-        .method("GetPixel", [](const RenderTexture& t, int x, int y) { return glm::vec4(t.pixel(x, y)) / 255.0f; });
+        .method("GetPixel", [](const RenderTexture& t, int x, int y) { return glm::vec4(t.pixel(x, y)) / 255.0f; })
+        .params({"x", "y"});
     ex.cls<engine::EventData>("EventData")
         .property("type", [](const engine::EventData& d) { return static_cast<int32_t>(d.type); },
                   [](engine::EventData& d, int32_t t) { d.type = static_cast<engine::EventTriggerType>(t); })

@@ -214,9 +214,9 @@ Host.AnimationPlayer = Host_AnimationPlayer
 ---@return boolean
 function Host_AnimationPlayer:Play() end
 function Host_AnimationPlayer:Stop() end
----@param p1 string
+---@param name string
 ---@return Host.AnimationClip
-function Host_AnimationPlayer:GetClip(p1) end
+function Host_AnimationPlayer:GetClip(name) end
 ---@param p1 function
 function Host_AnimationPlayer:AddEventListener(p1) end
 ---@param p1 function
@@ -471,9 +471,9 @@ function Host_Camera:ScreenToViewportPoint(p1) end
 ---@param p1 Host.Vector3
 ---@return Host.Vector3
 function Host_Camera:ViewportToScreenPoint(p1) end
----@param p1 Host.Vector3
+---@param point Host.Vector3
 ---@return Host.Ray
-function Host_Camera:ScreenPointToRay(p1) end
+function Host_Camera:ScreenPointToRay(point) end
 ---@param p1 Host.Vector3
 ---@return Host.Ray
 function Host_Camera:ViewportPointToRay(p1) end
@@ -595,31 +595,31 @@ function Host_CommonResSerialization:GetSpriteByAtlas(p1, p2) end
 ---@field isActiveAndEnabled boolean read-only property
 local Host_Component = {}
 Host.Component = Host_Component
----@param p1 string
+---@param tag string
 ---@return boolean
-function Host_Component:CompareTag(p1) end
+function Host_Component:CompareTag(tag) end
 ---@param p1 table
 ---@return Host.Component
 function Host_Component:GetComponent(p1) end
----@param p1 table
+---@param type table
 ---@return Host.Component[]
-function Host_Component:GetComponents(p1) end
+function Host_Component:GetComponents(type) end
 ---@overload fun(self: Host.Component, p1: table, p2: boolean): Host.Component
----@param p1 table
+---@param type table
 ---@return Host.Component
-function Host_Component:GetComponentInChildren(p1) end
+function Host_Component:GetComponentInChildren(type) end
 ---@overload fun(self: Host.Component, p1: table, p2: boolean): Host.Component[]
 ---@param p1 table
 ---@return Host.Component[]
 function Host_Component:GetComponentsInChildren(p1) end
----@param p1 table
+---@param type table
 ---@return Host.Component
-function Host_Component:GetComponentInParent(p1) end
+function Host_Component:GetComponentInParent(type) end
 ---@param p1 any
 ---@return any
 function Host_Component:StartRoutine(p1) end
----@param p1 any
-function Host_Component:StopRoutine(p1) end
+---@param height any
+function Host_Component:StopRoutine(height) end
 function Host_Component:StopAllRoutines() end
 
 ---@class Host.DateTime
@@ -846,11 +846,11 @@ Host.FindCamera = Host_FindCamera
 ---@field texture Host.Texture read-only property
 local Host_Font = {}
 Host.Font = Host_Font
----@param p1 string
-function Host_Font:RequestCharactersInTexture(p1) end
----@param p1 integer
+---@param text string
+function Host_Font:RequestCharactersInTexture(text) end
+---@param codePoint integer
 ---@return boolean
-function Host_Font:HasCharacter(p1) end
+function Host_Font:HasCharacter(codePoint) end
 ---@param p1 integer
 ---@return Host.CharacterInfo
 function Host_Font:GetCharacterInfo(p1) end
@@ -1158,12 +1158,12 @@ function Host_JsonHelper.FormatJsonString(p1) end
 ---@class Host.Log
 local Host_Log = {}
 Host.Log = Host_Log
----@param p1 string
-function Host_Log.info(p1) end
----@param p1 string
-function Host_Log.warning(p1) end
----@param p1 string
-function Host_Log.error(p1) end
+---@param text string
+function Host_Log.info(text) end
+---@param text string
+function Host_Log.warning(text) end
+---@param text string
+function Host_Log.error(text) end
 
 ---@class Host.LogShowSecret : Host.Component
 ---@field readOnlyInstance Host.LogShowSecret read-only property, static
@@ -1301,69 +1301,69 @@ Host.Material = Host_Material
 ---@param p1 Host.Shader
 ---@return Host.Material
 function Host_Material.New(p1) end
----@param p1 Host.Material
+---@param material Host.Material
 ---@return Host.Material
-function Host_Material.Copy(p1) end
----@param p1 string
+function Host_Material.Copy(material) end
+---@param name string
 ---@return boolean
-function Host_Material:HasProperty(p1) end
----@param p1 string
-function Host_Material:EnableKeyword(p1) end
----@param p1 string
-function Host_Material:DisableKeyword(p1) end
----@param p1 string
+function Host_Material:HasProperty(name) end
+---@param keyword string
+function Host_Material:EnableKeyword(keyword) end
+---@param keyword string
+function Host_Material:DisableKeyword(keyword) end
+---@param keyword string
 ---@return boolean
-function Host_Material:IsKeywordEnabled(p1) end
----@param p1 string
----@param p2 Host.Vector2
-function Host_Material:SetTextureScale(p1, p2) end
----@param p1 string
----@param p2 Host.Vector2
-function Host_Material:SetTextureOffset(p1, p2) end
----@param p1 string
+function Host_Material:IsKeywordEnabled(keyword) end
+---@param name string
+---@param scale Host.Vector2
+function Host_Material:SetTextureScale(name, scale) end
+---@param name string
+---@param offset Host.Vector2
+function Host_Material:SetTextureOffset(name, offset) end
+---@param name string
 ---@return Host.Vector2
-function Host_Material:GetTextureScale(p1) end
----@param p1 string
+function Host_Material:GetTextureScale(name) end
+---@param name string
 ---@return Host.Vector2
-function Host_Material:GetTextureOffset(p1) end
----@param p1 Host.Material
-function Host_Material:CopyPropertiesFromMaterial(p1) end
+function Host_Material:GetTextureOffset(name) end
+---@param material Host.Material
+function Host_Material:CopyPropertiesFromMaterial(material) end
 ---@param p1 string
 ---@param p2 integer
 function Host_Material:SetInt(p1, p2) end
----@param p1 string
----@param p2 number
-function Host_Material:SetFloat(p1, p2) end
----@param p1 string
----@param p2 Host.Vector4
-function Host_Material:SetVector(p1, p2) end
----@param p1 string
----@param p2 Host.Color
-function Host_Material:SetColor(p1, p2) end
----@param p1 string
----@param p2 Host.Texture
-function Host_Material:SetTexture(p1, p2) end
+---@param name string
+---@param value number
+function Host_Material:SetFloat(name, value) end
+---@param name string
+---@param vector Host.Vector4
+function Host_Material:SetVector(name, vector) end
+---@param name string
+---@param color Host.Color
+function Host_Material:SetColor(name, color) end
+---@param name string
+---@param texture Host.Texture
+function Host_Material:SetTexture(name, texture) end
 ---@param p1 string
 ---@param p2 number[]
 function Host_Material:SetFloatArray(p1, p2) end
 ---@param p1 string
 ---@param p2 Host.Vector4[]
 function Host_Material:SetVectorArray(p1, p2) end
----@param p1 string
+---@param name string
 ---@return integer
-function Host_Material:GetInt(p1) end
----@param p1 string
+function Host_Material:GetInt(name) end
+---@param name string
 ---@return number
-function Host_Material:GetFloat(p1) end
----@param p1 string
+function Host_Material:GetFloat(name) end
+---@param name string
 ---@return Host.Vector4
-function Host_Material:GetVector(p1) end
----@param p1 string
+function Host_Material:GetVector(name) end
+---@param name string
 ---@return Host.Color
-function Host_Material:GetColor(p1) end
----@param p1 string
+function Host_Material:GetColor(name) end
+---@param name string
 ---@return Host.Texture
-function Host_Material:GetTexture(p1) end
+function Host_Material:GetTexture(name) end
 ---@param p1 string
 ---@return number[]
 function Host_Material:GetFloatArray(p1) end
@@ -1419,27 +1419,27 @@ Host.Object = Host_Object
 ---@return integer
 function Host_Object:GetInstanceID() end
 ---@overload fun(self: Host.Object)
----@param p1 Host.Object
-function Host_Object.Destroy(p1) end
+---@param obj Host.Object
+function Host_Object.Destroy(obj) end
 ---@overload fun(self: Host.Object)
----@param p1 Host.Object
-function Host_Object.DestroyImmediate(p1) end
+---@param obj Host.Object
+function Host_Object.DestroyImmediate(obj) end
 ---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject): Host.SceneObject
 ---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject, p3: boolean): Host.SceneObject
----@overload fun(p1: Host.Component): Host.Component
+---@overload fun(original: Host.Component): Host.Component
 ---@overload fun(p1: Host.Component, p2: Host.SceneObject): Host.Component
 ---@overload fun(p1: Host.Component, p2: Host.SceneObject, p3: boolean): Host.Component
----@param p1 Host.SceneObject
+---@param original Host.SceneObject
 ---@return Host.SceneObject
-function Host_Object.Instantiate(p1) end
----@overload fun(p1: table, p2: boolean): Host.Component
----@param p1 table
+function Host_Object.Instantiate(original) end
+---@overload fun(type: table, includeInactive: boolean): Host.Component
+---@param type table
 ---@return Host.Component
-function Host_Object.FindObjectOfType(p1) end
+function Host_Object.FindObjectOfType(type) end
 ---@overload fun(p1: table, p2: boolean): Host.Component[]
----@param p1 table
+---@param type table
 ---@return Host.Component[]
-function Host_Object.FindObjectsOfType(p1) end
+function Host_Object.FindObjectsOfType(type) end
 
 ---@class Host.ObjectEventManager
 ---@field mEventDic table<string, function[]> read-only property
@@ -1497,25 +1497,25 @@ function Host_Particle.New() end
 local Host_ParticleSystem = {}
 Host.ParticleSystem = Host_ParticleSystem
 function Host_ParticleSystem:Play() end
----@overload fun(self: Host.ParticleSystem, p1: boolean)
+---@overload fun(self: Host.ParticleSystem, clear: boolean)
 function Host_ParticleSystem:Stop() end
 function Host_ParticleSystem:Pause() end
 function Host_ParticleSystem:Clear() end
----@param p1 integer
-function Host_ParticleSystem:Emit(p1) end
----@param p1 number
-function Host_ParticleSystem:Simulate(p1) end
----@param p1 number
----@param p2 integer
-function Host_ParticleSystem:AddBurst(p1, p2) end
+---@param count integer
+function Host_ParticleSystem:Emit(count) end
+---@param deltaTime number
+function Host_ParticleSystem:Simulate(deltaTime) end
+---@param time number
+---@param count integer
+function Host_ParticleSystem:AddBurst(time, count) end
 ---@return Host.Particle[]
 function Host_ParticleSystem:GetParticles() end
----@param p1 Host.Particle[]
-function Host_ParticleSystem:SetParticles(p1) end
+---@param list Host.Particle[]
+function Host_ParticleSystem:SetParticles(list) end
 ---@return Host.Vector4[]
 function Host_ParticleSystem:GetCustomParticleData() end
----@param p1 Host.Vector4[]
-function Host_ParticleSystem:SetCustomParticleData(p1) end
+---@param list Host.Vector4[]
+function Host_ParticleSystem:SetCustomParticleData(list) end
 
 ---@class Host.ParticleSystemRenderer : Host.Renderer
 local Host_ParticleSystemRenderer = {}
@@ -1528,11 +1528,11 @@ Host.PendingRoutine = Host_PendingRoutine
 ---@class Host.Physics
 local Host_Physics = {}
 Host.Physics = Host_Physics
----@overload fun(p1: Host.Ray, p2: number): Host.RaycastHit?
+---@overload fun(ray: Host.Ray, maxDistance: number): Host.RaycastHit?
 ---@overload fun(p1: Host.Ray, p2: number, p3: boolean): Host.RaycastHit?
----@param p1 Host.Ray
+---@param ray Host.Ray
 ---@return Host.RaycastHit?
-function Host_Physics.Raycast(p1) end
+function Host_Physics.Raycast(ray) end
 
 ---@class Host.PlayFabCloudScriptHelper
 local Host_PlayFabCloudScriptHelper = {}
@@ -1575,32 +1575,32 @@ function Host_PlayFabRobotGen:Build() end
 ---@class Host.Preferences
 local Host_Preferences = {}
 Host.Preferences = Host_Preferences
----@overload fun(p1: string, p2: string): string
----@param p1 string
+---@overload fun(key: string, otherwise: string): string
+---@param key string
 ---@return string
-function Host_Preferences.GetString(p1) end
----@param p1 string
----@param p2 string
-function Host_Preferences.SetString(p1, p2) end
----@overload fun(p1: string, p2: integer): integer
----@param p1 string
+function Host_Preferences.GetString(key) end
+---@param key string
+---@param value string
+function Host_Preferences.SetString(key, value) end
+---@overload fun(key: string, otherwise: integer): integer
+---@param key string
 ---@return integer
-function Host_Preferences.GetInt(p1) end
----@param p1 string
----@param p2 integer
-function Host_Preferences.SetInt(p1, p2) end
----@overload fun(p1: string, p2: number): number
----@param p1 string
+function Host_Preferences.GetInt(key) end
+---@param key string
+---@param value integer
+function Host_Preferences.SetInt(key, value) end
+---@overload fun(key: string, otherwise: number): number
+---@param key string
 ---@return number
-function Host_Preferences.GetFloat(p1) end
----@param p1 string
----@param p2 number
-function Host_Preferences.SetFloat(p1, p2) end
----@param p1 string
+function Host_Preferences.GetFloat(key) end
+---@param key string
+---@param value number
+function Host_Preferences.SetFloat(key, value) end
+---@param key string
 ---@return boolean
-function Host_Preferences.HasKey(p1) end
----@param p1 string
-function Host_Preferences.DeleteKey(p1) end
+function Host_Preferences.HasKey(key) end
+---@param key string
+function Host_Preferences.DeleteKey(key) end
 function Host_Preferences.DeleteAll() end
 ---@return boolean
 function Host_Preferences.Save() end
@@ -1610,45 +1610,45 @@ function Host_Preferences.Save() end
 local Host_PropertyBlock = {}
 Host.PropertyBlock = Host_PropertyBlock
 function Host_PropertyBlock:Clear() end
----@param p1 string
+---@param name string
 ---@return boolean
-function Host_PropertyBlock:HasProperty(p1) end
+function Host_PropertyBlock:HasProperty(name) end
 ---@param p1 string
 ---@param p2 integer
 function Host_PropertyBlock:SetInt(p1, p2) end
----@param p1 string
----@param p2 number
-function Host_PropertyBlock:SetFloat(p1, p2) end
----@param p1 string
----@param p2 Host.Vector4
-function Host_PropertyBlock:SetVector(p1, p2) end
----@param p1 string
----@param p2 Host.Color
-function Host_PropertyBlock:SetColor(p1, p2) end
----@param p1 string
----@param p2 Host.Texture
-function Host_PropertyBlock:SetTexture(p1, p2) end
+---@param name string
+---@param value number
+function Host_PropertyBlock:SetFloat(name, value) end
+---@param name string
+---@param vector Host.Vector4
+function Host_PropertyBlock:SetVector(name, vector) end
+---@param name string
+---@param color Host.Color
+function Host_PropertyBlock:SetColor(name, color) end
+---@param name string
+---@param texture Host.Texture
+function Host_PropertyBlock:SetTexture(name, texture) end
 ---@param p1 string
 ---@param p2 number[]
 function Host_PropertyBlock:SetFloatArray(p1, p2) end
 ---@param p1 string
 ---@param p2 Host.Vector4[]
 function Host_PropertyBlock:SetVectorArray(p1, p2) end
----@param p1 string
+---@param name string
 ---@return integer
-function Host_PropertyBlock:GetInt(p1) end
----@param p1 string
+function Host_PropertyBlock:GetInt(name) end
+---@param name string
 ---@return number
-function Host_PropertyBlock:GetFloat(p1) end
----@param p1 string
+function Host_PropertyBlock:GetFloat(name) end
+---@param name string
 ---@return Host.Vector4
-function Host_PropertyBlock:GetVector(p1) end
----@param p1 string
+function Host_PropertyBlock:GetVector(name) end
+---@param name string
 ---@return Host.Color
-function Host_PropertyBlock:GetColor(p1) end
----@param p1 string
+function Host_PropertyBlock:GetColor(name) end
+---@param name string
 ---@return Host.Texture
-function Host_PropertyBlock:GetTexture(p1) end
+function Host_PropertyBlock:GetTexture(name) end
 ---@param p1 string
 ---@return number[]
 function Host_PropertyBlock:GetFloatArray(p1) end
@@ -1701,9 +1701,9 @@ Host.RawImage = Host_RawImage
 ---@field direction Host.Vector3 property
 local Host_Ray = {}
 Host.Ray = Host_Ray
----@param p1 number
+---@param distance number
 ---@return Host.Vector3
-function Host_Ray:GetPoint(p1) end
+function Host_Ray:GetPoint(distance) end
 ---@param p1 Host.Vector3
 ---@param p2 Host.Vector3
 ---@return Host.Ray
@@ -1747,9 +1747,9 @@ function Host_RectTransform:ForceUpdateRectTransforms() end
 ---@field max Host.Vector3 read-only property
 local Host_RenderBounds = {}
 Host.RenderBounds = Host_RenderBounds
----@param p1 Host.Vector3
+---@param point Host.Vector3
 ---@return boolean
-function Host_RenderBounds:Contains(p1) end
+function Host_RenderBounds:Contains(point) end
 
 ---@class Host.RenderTexture : Host.Object
 ---@field width integer read-only property
@@ -1760,16 +1760,16 @@ Host.RenderTexture = Host_RenderTexture
 function Host_RenderTexture:CopyFrom(p1) end
 ---@param p1 Host.Vector4
 function Host_RenderTexture:Fill(p1) end
----@param p1 integer
----@param p2 integer
+---@param x integer
+---@param y integer
 ---@return Host.Vector4
-function Host_RenderTexture:GetPixel(p1, p2) end
----@param p1 integer
----@param p2 integer
+function Host_RenderTexture:GetPixel(x, y) end
+---@param width integer
+---@param height integer
 ---@return Host.RenderTexture
-function Host_RenderTexture.GetTemporary(p1, p2) end
----@param p1 Host.RenderTexture
-function Host_RenderTexture.ReleaseTemporary(p1) end
+function Host_RenderTexture.GetTemporary(width, height) end
+---@param renderTexture Host.RenderTexture
+function Host_RenderTexture.ReleaseTemporary(renderTexture) end
 
 ---@class Host.Renderer : Host.Component
 ---@field sortingLayerName string property
@@ -1782,8 +1782,8 @@ function Host_RenderTexture.ReleaseTemporary(p1) end
 ---@field HasPropertyBlock boolean read-only property
 local Host_Renderer = {}
 Host.Renderer = Host_Renderer
----@param p1 Host.PropertyBlock
-function Host_Renderer:GetPropertyBlock(p1) end
+---@param propertyBlock Host.PropertyBlock
+function Host_Renderer:GetPropertyBlock(propertyBlock) end
 ---@param p1 Host.PropertyBlock
 function Host_Renderer:SetPropertyBlock(p1) end
 
@@ -1812,8 +1812,8 @@ function Host_Renderer:SetPropertyBlock(p1) end
 local Host_RichText = {}
 Host.RichText = Host_RichText
 function Host_RichText:ForceMeshUpdate() end
----@param p1 number
-function Host_RichText:SetAlpha(p1) end
+---@param alpha number
+function Host_RichText:SetAlpha(alpha) end
 ---@overload fun(self: Host.RichText, p1: Host.Material): Host.Material
 ---@return Host.Material
 function Host_RichText:MakeClipMaterial() end
@@ -1821,13 +1821,13 @@ function Host_RichText:UpdateVertexData() end
 ---@param p1 integer
 ---@return Host.TextCharacterInfo
 function Host_RichText:GetCharacterInfo(p1) end
----@param p1 integer
+---@param material integer
 ---@return integer
-function Host_RichText:GetVertexCount(p1) end
----@param p1 integer
----@param p2 integer
+function Host_RichText:GetVertexCount(material) end
+---@param material integer
+---@param vertex integer
 ---@return Host.Color
-function Host_RichText:GetVertexColor(p1, p2) end
+function Host_RichText:GetVertexColor(material, vertex) end
 ---@param p1 integer
 ---@param p2 integer
 ---@param p3 Host.Color
@@ -1843,8 +1843,8 @@ function Host_RichText:SetVertex(p1, p2, p3) end
 ---@param p1 fun(p1: Host.RichText)
 ---@return integer
 function Host_RichText.AddTextChangedListener(p1) end
----@param p1 integer
-function Host_RichText.RemoveTextChangedListener(p1) end
+---@param id integer
+function Host_RichText.RemoveTextChangedListener(id) end
 
 ---@class Host.Routine
 ---@field finished boolean read-only property
@@ -1886,17 +1886,17 @@ function Host_SceneManager.LoadScene(bundle, nameOrPath) end
 function Host_SceneManager.UnloadScene(p1) end
 ---@return Host.Scene
 function Host_SceneManager.GetActiveScene() end
----@param p1 Host.Scene
+---@param scene Host.Scene
 ---@return boolean
-function Host_SceneManager.SetActiveScene(p1) end
----@param p1 string
+function Host_SceneManager.SetActiveScene(scene) end
+---@param name string
 ---@return Host.Scene
-function Host_SceneManager.GetSceneByName(p1) end
+function Host_SceneManager.GetSceneByName(name) end
 ---@param p1 integer
 ---@return Host.Scene
 function Host_SceneManager.GetSceneAt(p1) end
----@param p1 function
-function Host_SceneManager.AddSceneLoaded(p1) end
+---@param listener function
+function Host_SceneManager.AddSceneLoaded(listener) end
 ---@param p1 function
 function Host_SceneManager.RemoveSceneLoaded(p1) end
 
@@ -1914,49 +1914,49 @@ local Host_SceneObject = {}
 Host.SceneObject = Host_SceneObject
 ---@param value boolean
 function Host_SceneObject:SetActive(value) end
----@param p1 string
+---@param tag string
 ---@return boolean
-function Host_SceneObject:CompareTag(p1) end
+function Host_SceneObject:CompareTag(tag) end
 ---@param p1 table
 ---@return Host.Component
 function Host_SceneObject:AddComponent(p1) end
----@param p1 table
+---@param type table
 ---@return Host.Component
-function Host_SceneObject:GetComponent(p1) end
----@param p1 table
+function Host_SceneObject:GetComponent(type) end
+---@param type table
 ---@return Host.Component[]
-function Host_SceneObject:GetComponents(p1) end
+function Host_SceneObject:GetComponents(type) end
 ---@overload fun(self: Host.SceneObject, p1: table, p2: boolean): Host.Component
----@param p1 table
+---@param type table
 ---@return Host.Component
-function Host_SceneObject:GetComponentInChildren(p1) end
+function Host_SceneObject:GetComponentInChildren(type) end
 ---@overload fun(self: Host.SceneObject, p1: table, p2: boolean): Host.Component[]
----@param p1 table
+---@param type table
 ---@return Host.Component[]
-function Host_SceneObject:GetComponentsInChildren(p1) end
----@param p1 table
+function Host_SceneObject:GetComponentsInChildren(type) end
+---@param type table
 ---@return Host.Component
-function Host_SceneObject:GetComponentInParent(p1) end
+function Host_SceneObject:GetComponentInParent(type) end
 ---@overload fun(self: Host.SceneObject, parent: Host.SceneObject, worldPositionStays: boolean)
 ---@param parent Host.SceneObject
 function Host_SceneObject:SetParent(parent) end
 function Host_SceneObject:KeepAcrossSceneLoads() end
----@overload fun(p1: string, p2: Host.SceneObject): Host.SceneObject
----@param p1 string
+---@overload fun(name: string, parent: Host.SceneObject): Host.SceneObject
+---@param name string
 ---@return Host.SceneObject
-function Host_SceneObject.CreateObject(p1) end
+function Host_SceneObject.CreateObject(name) end
 ---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject): Host.SceneObject
 ---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject, p3: boolean): Host.SceneObject
----@param p1 Host.SceneObject
+---@param original Host.SceneObject
 ---@return Host.SceneObject
-function Host_SceneObject.Instantiate(p1) end
----@overload fun(self: Host.SceneObject, p1: string): Host.SceneObject
----@param p1 string
+function Host_SceneObject.Instantiate(original) end
+---@overload fun(self: Host.SceneObject, path: string): Host.SceneObject
+---@param path string
 ---@return Host.SceneObject
-function Host_SceneObject.Find(p1) end
----@param p1 string
+function Host_SceneObject.Find(path) end
+---@param tag string
 ---@return Host.SceneObject
-function Host_SceneObject.FindWithTag(p1) end
+function Host_SceneObject.FindWithTag(tag) end
 
 ---@class Host.SceneObjectExtention
 local Host_SceneObjectExtention = {}
@@ -2011,9 +2011,9 @@ function Host_ServerTimeHelper:GetTimeStamp() end
 ---@field renderQueue integer read-only property
 local Host_Shader = {}
 Host.Shader = Host_Shader
----@param p1 string
+---@param name string
 ---@return boolean
-function Host_Shader:HasProperty(p1) end
+function Host_Shader:HasProperty(name) end
 
 ---@class Host.ShaderAutoFind : Host.Component
 ---@field mShaderList Host.Shader[] property
@@ -2046,16 +2046,16 @@ function Host_SkeletonAnimation:AddAnimation(p1, p2, p3, p4) end
 ---@param p1 integer
 ---@return Host.TrackEntry
 function Host_SkeletonAnimation:GetCurrent(p1) end
----@param p1 integer
----@param p2 number
-function Host_SkeletonAnimation:SetTrackTime(p1, p2) end
----@param p1 integer
----@param p2 number
-function Host_SkeletonAnimation:SetTrackTimeScale(p1, p2) end
----@param p1 integer
-function Host_SkeletonAnimation:ClearTrack(p1) end
----@param p1 number
-function Host_SkeletonAnimation:Advance(p1) end
+---@param track integer
+---@param time number
+function Host_SkeletonAnimation:SetTrackTime(track, time) end
+---@param track integer
+---@param scale number
+function Host_SkeletonAnimation:SetTrackTimeScale(track, scale) end
+---@param track integer
+function Host_SkeletonAnimation:ClearTrack(track) end
+---@param deltaTime number
+function Host_SkeletonAnimation:Advance(deltaTime) end
 ---@param p1 fun(p1: integer)
 function Host_SkeletonAnimation:OnComplete(p1) end
 ---@param p1 fun(p1: integer, p2: string)
@@ -2132,16 +2132,16 @@ function Host_SkeletonGraphic:AddAnimation(p1, p2, p3, p4) end
 ---@param p1 integer
 ---@return Host.TrackEntry
 function Host_SkeletonGraphic:GetCurrent(p1) end
----@param p1 integer
----@param p2 number
-function Host_SkeletonGraphic:SetTrackTime(p1, p2) end
----@param p1 integer
----@param p2 number
-function Host_SkeletonGraphic:SetTrackTimeScale(p1, p2) end
----@param p1 integer
-function Host_SkeletonGraphic:ClearTrack(p1) end
----@param p1 number
-function Host_SkeletonGraphic:Advance(p1) end
+---@param track integer
+---@param time number
+function Host_SkeletonGraphic:SetTrackTime(track, time) end
+---@param track integer
+---@param scale number
+function Host_SkeletonGraphic:SetTrackTimeScale(track, scale) end
+---@param track integer
+function Host_SkeletonGraphic:ClearTrack(track) end
+---@param deltaTime number
+function Host_SkeletonGraphic:Advance(deltaTime) end
 ---@param p1 fun(p1: integer)
 function Host_SkeletonGraphic:OnComplete(p1) end
 ---@param p1 fun(p1: integer, p2: string)
@@ -2204,7 +2204,7 @@ function Host_StreamingAssetsBundlePathDir.orExistFile(p1) end
 ---@class Host.Template : Host.Object
 local Host_Template = {}
 Host.Template = Host_Template
----@overload fun(self: Host.Template, p1: Host.SceneObject): Host.SceneObject
+---@overload fun(self: Host.Template, parent: Host.SceneObject): Host.SceneObject
 ---@return Host.SceneObject
 function Host_Template:Instantiate() end
 
@@ -2273,12 +2273,12 @@ function Host_TextMesh:Rebuild() end
 ---@field spriteCount integer read-only property
 local Host_TextSpriteSheet = {}
 Host.TextSpriteSheet = Host_TextSpriteSheet
----@param p1 string
+---@param name string
 ---@return boolean
-function Host_TextSpriteSheet:HasSprite(p1) end
----@param p1 integer
+function Host_TextSpriteSheet:HasSprite(name) end
+---@param id integer
 ---@return boolean
-function Host_TextSpriteSheet:HasSpriteId(p1) end
+function Host_TextSpriteSheet:HasSpriteId(id) end
 
 ---@class Host.Texture : Host.Object
 ---@field width integer read-only property
@@ -2450,31 +2450,31 @@ function Host_Transform:GetChild(p1) end
 function Host_Transform:IsChildOf(p1) end
 ---@return integer
 function Host_Transform:GetSiblingIndex() end
----@param p1 integer
-function Host_Transform:SetSiblingIndex(p1) end
+---@param index integer
+function Host_Transform:SetSiblingIndex(index) end
 function Host_Transform:SetAsFirstSibling() end
 function Host_Transform:SetAsLastSibling() end
----@param p1 string
+---@param path string
 ---@return Host.Transform
-function Host_Transform:Find(p1) end
----@param p1 Host.Vector3
+function Host_Transform:Find(path) end
+---@param point Host.Vector3
 ---@return Host.Vector3
-function Host_Transform:TransformPoint(p1) end
----@param p1 Host.Vector3
+function Host_Transform:TransformPoint(point) end
+---@param point Host.Vector3
 ---@return Host.Vector3
-function Host_Transform:InverseTransformPoint(p1) end
----@param p1 Host.Vector3
+function Host_Transform:InverseTransformPoint(point) end
+---@param direction Host.Vector3
 ---@return Host.Vector3
-function Host_Transform:TransformDirection(p1) end
----@param p1 Host.Vector3
+function Host_Transform:TransformDirection(direction) end
+---@param direction Host.Vector3
 ---@return Host.Vector3
-function Host_Transform:InverseTransformDirection(p1) end
----@param p1 Host.Vector3
+function Host_Transform:InverseTransformDirection(direction) end
+---@param vector Host.Vector3
 ---@return Host.Vector3
-function Host_Transform:TransformVector(p1) end
----@param p1 Host.Vector3
+function Host_Transform:TransformVector(vector) end
+---@param vector Host.Vector3
 ---@return Host.Vector3
-function Host_Transform:InverseTransformVector(p1) end
+function Host_Transform:InverseTransformVector(vector) end
 ---@param p1 string
 ---@return Host.Transform
 function Host_Transform:FindDeepChild(p1) end
@@ -2489,7 +2489,7 @@ function Host_Tween:SetEase(p1) end
 ---@param p1 number
 ---@return Host.Tween
 function Host_Tween:SetDelay(p1) end
----@overload fun(self: Host.Tween, p1: integer): Host.Tween
+---@overload fun(self: Host.Tween, count: integer): Host.Tween
 ---@param p1 integer
 ---@param p2 integer
 ---@return Host.Tween
@@ -2520,27 +2520,27 @@ function Host_Tween:Kill(p1) end
 ---@param p4 fun(p1: number)
 ---@return Host.Tween
 function Host_Tween.Value(p1, p2, p3, p4) end
----@overload fun(p1: Host.SpriteRenderer, p2: number, p3: number): Host.Tween
----@param p1 Host.Graphic
----@param p2 number
----@param p3 number
+---@overload fun(spriteRenderer: Host.SpriteRenderer, to: number, duration: number): Host.Tween
+---@param graphic Host.Graphic
+---@param to number
+---@param duration number
 ---@return Host.Tween
-function Host_Tween.Fade(p1, p2, p3) end
----@param p1 Host.Transform
----@param p2 Host.Vector3
----@param p3 number
+function Host_Tween.Fade(graphic, to, duration) end
+---@param transform Host.Transform
+---@param to Host.Vector3
+---@param duration number
 ---@return Host.Tween
-function Host_Tween.Scale(p1, p2, p3) end
----@param p1 Host.Transform
----@param p2 Host.Vector3
----@param p3 number
+function Host_Tween.Scale(transform, to, duration) end
+---@param transform Host.Transform
+---@param to Host.Vector3
+---@param duration number
 ---@return Host.Tween
-function Host_Tween.Move(p1, p2, p3) end
----@param p1 Host.Transform
----@param p2 Host.Vector3
----@param p3 number
+function Host_Tween.Move(transform, to, duration) end
+---@param transform Host.Transform
+---@param to Host.Vector3
+---@param duration number
 ---@return Host.Tween
-function Host_Tween.MoveLocal(p1, p2, p3) end
+function Host_Tween.MoveLocal(transform, to, duration) end
 ---@param p1 Host.Transform
 ---@param p2 Host.Vector3[]
 ---@param p3 number
@@ -2550,16 +2550,16 @@ function Host_Tween.MovePath(p1, p2, p3) end
 ---@param p2 fun()
 ---@return Host.Tween
 function Host_Tween.DelayedCall(p1, p2) end
----@overload fun(p1: Host.Object): integer
----@param p1 Host.Object
----@param p2 boolean
+---@overload fun(obj: Host.Object): integer
+---@param obj Host.Object
+---@param complete boolean
 ---@return integer
-function Host_Tween.KillTarget(p1, p2) end
----@overload fun(p1: string): integer
----@param p1 string
----@param p2 boolean
+function Host_Tween.KillTarget(obj, complete) end
+---@overload fun(id: string): integer
+---@param id string
+---@param complete boolean
 ---@return integer
-function Host_Tween.KillId(p1, p2) end
+function Host_Tween.KillId(id, complete) end
 function Host_Tween.KillAll() end
 ---@return integer
 function Host_Tween.ActiveCount() end
@@ -2567,23 +2567,23 @@ function Host_Tween.ActiveCount() end
 ---@class Host.UIEvent
 local Host_UIEvent = {}
 Host.UIEvent = Host_UIEvent
----@param p1 function
-function Host_UIEvent:AddListener(p1) end
----@param p1 function
-function Host_UIEvent:RemoveListener(p1) end
+---@param callback function
+function Host_UIEvent:AddListener(callback) end
+---@param callback function
+function Host_UIEvent:RemoveListener(callback) end
 function Host_UIEvent:RemoveAllListeners() end
 function Host_UIEvent:Invoke() end
 
 ---@class Host.UIEventVector2
 local Host_UIEventVector2 = {}
 Host.UIEventVector2 = Host_UIEventVector2
----@param p1 function
-function Host_UIEventVector2:AddListener(p1) end
----@param p1 function
-function Host_UIEventVector2:RemoveListener(p1) end
+---@param listener function
+function Host_UIEventVector2:AddListener(listener) end
+---@param listener function
+function Host_UIEventVector2:RemoveListener(listener) end
 function Host_UIEventVector2:RemoveAllListeners() end
----@param p1 Host.Vector2
-function Host_UIEventVector2:Invoke(p1) end
+---@param vector Host.Vector2
+function Host_UIEventVector2:Invoke(vector) end
 
 ---@class Host.VdMobileNotifyInterface : Host.Component
 ---@field readOnlyInstance Host.VdMobileNotifyInterface read-only property, static
@@ -2754,33 +2754,33 @@ function Host_WebDownloadSizeHelper.GetDownLoadSizeStr(p1) end
 ---@field contentLength integer read-only property
 local Host_WebRequest = {}
 Host.WebRequest = Host_WebRequest
----@overload fun(p1: string, p2: string): Host.WebRequest
----@param p1 integer
----@param p2 string
+---@overload fun(method: string, url: string): Host.WebRequest
+---@param method integer
+---@param url string
 ---@return Host.WebRequest
-function Host_WebRequest.Create(p1, p2) end
----@param p1 string
+function Host_WebRequest.Create(method, url) end
+---@param url string
 ---@return Host.WebRequest
-function Host_WebRequest.Get(p1) end
----@param p1 string
+function Host_WebRequest.Get(url) end
+---@param url string
 ---@return Host.WebRequest
-function Host_WebRequest.Head(p1) end
+function Host_WebRequest.Head(url) end
 ---@overload fun(p1: string, p2: string, p3: string): Host.WebRequest
----@param p1 string
----@param p2 string
+---@param url string
+---@param body string
 ---@return Host.WebRequest
-function Host_WebRequest.Post(p1, p2) end
+function Host_WebRequest.Post(url, body) end
 ---@overload fun(p1: string, p2: string, p3: string): Host.WebRequest
----@param p1 string
----@param p2 string
+---@param url string
+---@param body string
 ---@return Host.WebRequest
-function Host_WebRequest.Put(p1, p2) end
----@param p1 string
+function Host_WebRequest.Put(url, body) end
+---@param url string
 ---@return Host.WebRequest
-function Host_WebRequest.Delete(p1) end
----@param p1 string
+function Host_WebRequest.Delete(url) end
+---@param url string
 ---@return Host.WebRequest
-function Host_WebRequest.GetTexture(p1) end
+function Host_WebRequest.GetTexture(url) end
 ---@param p1 string
 ---@param p2 string
 ---@return Host.WebRequest
@@ -2798,9 +2798,9 @@ function Host_WebRequest:SetTextureAnswer() end
 ---@return Host.WebRequest
 function Host_WebRequest:SendWebRequest() end
 function Host_WebRequest:Abort() end
----@param p1 string
+---@param name string
 ---@return string?
-function Host_WebRequest:GetResponseHeader(p1) end
+function Host_WebRequest:GetResponseHeader(name) end
 ---@return table<string, string>
 function Host_WebRequest:GetResponseHeaders() end
 
