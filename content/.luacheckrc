@@ -3103,6 +3103,15 @@ read_globals = {
       sceneObject = {other_fields = true},
       transform = {other_fields = true},
     }},
+    Rect = {fields = {
+      x = {other_fields = true},
+      y = {other_fields = true},
+      width = {other_fields = true},
+      height = {other_fields = true},
+      New = {},
+      Contains = {},
+      Clone = {},
+    }},
     RectMask = {fields = {
       sceneObject = {other_fields = true},
       transform = {other_fields = true},

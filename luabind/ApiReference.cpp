@@ -69,7 +69,7 @@ std::string fieldTypeName(engine::ValueType t) {
         case ValueType::Vec4: return "Host.Vector4";
         case ValueType::Quat: return "Host.Quaternion";
         case ValueType::Color: return "Host.Color";
-        case ValueType::Rect: return "table";
+        case ValueType::Rect: return "Host.Rect";
         case ValueType::VectorArray: return "Host.Vector4[]";
         case ValueType::Object: return "Host.Object";
         case ValueType::Asset: return "Host.Object";
@@ -217,8 +217,10 @@ Model buildModel(const Exporter& ex) {
         for (const LuaValueMember& mem : v.members) {
             if (mem.name == "New") {
                 Signature s{mem.params, mem.result, {}};
-                const char* axes = v.name == "Color" ? "rgba" : "xyzw";
-                for (size_t i = 0; i < s.params.size(); ++i) s.names.push_back(std::string(1, axes[i]));
+                const std::vector<std::string> axes = v.name == "Color"  ? std::vector<std::string>{"r", "g", "b", "a"}
+                                                      : v.name == "Rect" ? std::vector<std::string>{"x", "y", "width", "height"}
+                                                                         : std::vector<std::string>{"x", "y", "z", "w"};
+                for (size_t i = 0; i < s.params.size(); ++i) s.names.push_back(axes[i]);
                 c.call = funType(s, "");
                 c.members.push_back(Member{mem.name, Kind::Static, {}, {s}});
                 continue;
@@ -226,14 +228,14 @@ Model buildModel(const Exporter& ex) {
             if (mem.kind == LuaValueMember::Field) c.members.push_back(Member{mem.name, Kind::Property, mem.params.front(), {}});
             else
                 c.members.push_back(Member{mem.name, mem.kind == LuaValueMember::Method ? Kind::Method : Kind::Static, {},
-                                           {Signature{mem.params, mem.result}}});
+                                           {Signature{mem.params, mem.result, {}}}});
         }
         m.classes.push_back(std::move(c));
     }
     std::sort(m.classes.begin(), m.classes.end(), [](const ClassModel& a, const ClassModel& b) { return a.full < b.full; });
     for (const ClassModel& c : m.classes) m.byName[c.full] = &c;
     // What every environment installs itself, beside the export.
-    m.functions.emplace_back("", std::vector<Member>{Member{"IsNull", Kind::Static, {}, {Signature{{"any"}, "boolean"}}}});
+    m.functions.emplace_back("", std::vector<Member>{Member{"IsNull", Kind::Static, {}, {Signature{{"any"}, "boolean", {"value"}}}}});
     std::stable_sort(m.functions.begin(), m.functions.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const EnumDecl& e : ex.enums()) m.enums.push_back(&e);
     std::sort(m.enums.begin(), m.enums.end(), [](const EnumDecl* a, const EnumDecl* b) {
@@ -450,7 +452,9 @@ std::string markdown(const Model& m) {
          "  of orthographic size 5: `rectSize` 200x50 gives a `localRect` of 20x5 units, and `fontSize` 32 a\n"
          "  line height of 3.7 (the font's line is 1.16 times its size). UI labels (`isUI` true) use canvas\n"
          "  pixels as they are.\n"
-         "- **Colours** are `Host.Color` (`r, g, b, a`, 0..1) everywhere; vectors are `Host.Vector2/3/4`.\n"
+         "- **Values** carry their class wherever the host gives them: `Host.Color` (`r, g, b, a`, 0..1) for\n"
+         "  every colour, `Host.Rect` (`x, y, width, height`) for every rectangle, `Host.Vector2/3/4` and\n"
+         "  `Host.Quaternion`. They are copies: change one and assign it back.\n"
          "- **Errors** name the function, the argument (numbered as Lua numbers them: `obj:F(a)` makes `a`\n"
          "  argument 1) and what was given, at the line that made the call; an unknown member or class name\n"
          "  offers the nearest known one.\n"

@@ -89,6 +89,7 @@ struct StateData {
     int traceback = LUA_NOREF;
     int vecMeta[4] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};  // vec2, vec3, vec4, quat
     int colorMeta = LUA_NOREF;    // Host.Color
+    int rectMeta = LUA_NOREF;     // Host.Rect
     int nullSentinel = LUA_NOREF;
     int plainMeta = LUA_NOREF;    // __gc/__tostring only, for boxes of types not exported here
     const PropAccess* currentProp = nullptr;  // accessor run by __index/__newindex, for errors

@@ -40,19 +40,6 @@
 
 namespace luabind {
 
-// Rectangles cross as {x=, y=, width=, height=} tables, as rectangle fields do.
-template <>
-struct Stack<engine::Rect> {
-    static void push(lua_State* L, const engine::Rect& r) { pushValue(L, engine::Value(r)); }
-    static engine::Rect check(lua_State* L, int idx) {
-        engine::Value v;
-        if (!toValue(L, idx, v, engine::ValueType::Rect) || !std::holds_alternative<engine::Rect>(v))
-            argError(L, idx, "rectangle {x, y, width, height}");
-        return std::get<engine::Rect>(v);
-    }
-    static bool is(lua_State* L, int idx) { return lua_istable(L, idx); }
-};
-
 namespace {
 
 using namespace engine;

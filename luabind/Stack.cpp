@@ -247,6 +247,32 @@ void pushColor(lua_State* L, const engine::Color& c) {
     }
 }
 
+void pushRect(lua_State* L, const engine::Rect& r) {
+    static const char* const keys[4] = {"x", "y", "width", "height"};
+    lua_createtable(L, 0, 4);
+    for (int i = 0; i < 4; ++i) {
+        lua_pushnumber(L, r[i]);
+        lua_setfield(L, -2, keys[i]);
+    }
+    if (const int ref = stateData(L)->rectMeta; ref != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_setmetatable(L, -2);
+    }
+}
+
+bool toRect(lua_State* L, int idx, engine::Rect& out) {
+    if (!lua_istable(L, idx)) return false;
+    idx = lua_absindex(L, idx);
+    static const char* const keys[4] = {"x", "y", "width", "height"};
+    for (int i = 0; i < 4; ++i) {
+        const bool ok = lua_getfield(L, idx, keys[i]) == LUA_TNUMBER;
+        if (ok) out[i] = static_cast<float>(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+        if (!ok) return false;
+    }
+    return true;
+}
+
 bool toColor(lua_State* L, int idx, engine::Color& out) {
     if (!lua_istable(L, idx)) return false;
     idx = lua_absindex(L, idx);

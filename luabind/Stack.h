@@ -290,6 +290,20 @@ template <> struct Stack<glm::vec3> : VectorStack<glm::vec3, 1, 3> {};
 template <> struct Stack<glm::vec4> : VectorStack<glm::vec4, 2, 4> {};
 template <> struct Stack<glm::quat> : VectorStack<glm::quat, 3, 4> {};
 
+// Rectangles: tables {x=,y=,width=,height=} with the metatable Host.Rect.
+void pushRect(lua_State* L, const engine::Rect& r);
+bool toRect(lua_State* L, int idx, engine::Rect& out);
+template <>
+struct Stack<engine::Rect> {
+    static void push(lua_State* L, const engine::Rect& r) { pushRect(L, r); }
+    static engine::Rect check(lua_State* L, int idx) {
+        engine::Rect r;
+        if (!toRect(L, idx, r)) argError(L, idx, "Rect {x, y, width, height}");
+        return r;
+    }
+    static bool is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
+};
+
 // Colours: tables {r=,g=,b=,a=} with the metatable Host.Color (a defaults to 1); a Vector4
 // reads as one too (x, y, z, w as r, g, b, a).
 void pushColor(lua_State* L, const engine::Color& c);

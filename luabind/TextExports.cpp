@@ -191,10 +191,7 @@ void exportRichText(Exporter& ex) {
         .method("MakeClipMaterial", [](RichText& t, std::shared_ptr<Material> source) {
             return t.makeClipMaterial(source);
         })
-        .readonly("localRect", [](const RichText& t) {
-            const Rect r = t.localRect();
-            return glm::vec4(r.x, r.y, r.xMax(), r.yMax());
-        })
+        .readonly("localRect", [](const RichText& t) { return t.localRect(); })
         .readonly("layoutSize", [](const RichText& t) { return t.layoutSize(); })
         .method("UpdateVertexData", [](RichText& t) { t.updateVertexData(); })
         .readonly("preferredWidth", [](RichText& t) { return t.preferredWidth(); })

@@ -41,7 +41,7 @@ local function class(name, fields, make)
   return V
 end
 
-local V2, V3, V4, Q, C
+local V2, V3, V4, Q, C, R
 local function v2(x, y) return setmetatable({ x = x or 0, y = y or 0 }, V2) end
 local function v3(x, y, z) return setmetatable({ x = x or 0, y = y or 0, z = z or 0 }, V3) end
 local function v4(x, y, z, w) return setmetatable({ x = x or 0, y = y or 0, z = z or 0, w = w or 0 }, V4) end
@@ -49,6 +49,8 @@ local function q(x, y, z, w) return setmetatable({ x = x or 0, y = y or 0, z = z
 local function c(r, g, b, a) return setmetatable({ r = r or 0, g = g or 0, b = b or 0, a = a or 1 }, C) end
 V2 = class("Vector2", 2, v2); V3 = class("Vector3", 3, v3); V4 = class("Vector4", 4, v4); Q = class("Quaternion", 4, q)
 C = class("Color", 4, c)
+local function rect(x, y, w, h) return setmetatable({ x = x or 0, y = y or 0, width = w or 0, height = h or 0 }, R) end
+R = class("Rect", 4, rect)
 
 -- Vector2
 V2.__add = function(a, b) return v2(a.x + b.x, a.y + b.y) end
@@ -133,8 +135,14 @@ C.white = function() return c(1, 1, 1, 1) end
 C.black = function() return c(0, 0, 0, 1) end
 C.clear = function() return c(0, 0, 0, 0) end
 
-Host.Vector2, Host.Vector3, Host.Vector4, Host.Quaternion, Host.Color = V2, V3, V4, Q, C
-return V2, V3, V4, Q, C
+-- Rect (x, y: the corner with the smallest coordinates; width, height)
+R.__eq = function(a, b) return a.x == b.x and a.y == b.y and a.width == b.width and a.height == b.height end
+R.__tostring = function(a) return fmt("(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", a.x, a.y, a.width, a.height) end
+function R.Contains(a, p) return p.x >= a.x and p.x < a.x + a.width and p.y >= a.y and p.y < a.y + a.height end
+function R.Clone(a) return rect(a.x, a.y, a.width, a.height) end
+
+Host.Vector2, Host.Vector3, Host.Vector4, Host.Quaternion, Host.Color, Host.Rect = V2, V3, V4, Q, C, R
+return V2, V3, V4, Q, C, R
 )LUA";
 }  // namespace
 
@@ -142,7 +150,8 @@ void openVectors(lua_State* L) {
     StateData* sd = stateData(L);
     if (luaL_loadbuffer(L, kPrelude, std::char_traits<char>::length(kPrelude), "=Host.Vectors") != LUA_OK) lua_error(L);
     pushNamespace(L, "");
-    lua_call(L, 1, 5);
+    lua_call(L, 1, 6);
+    sd->rectMeta = luaL_ref(L, LUA_REGISTRYINDEX);
     sd->colorMeta = luaL_ref(L, LUA_REGISTRYINDEX);
     for (int k = 3; k >= 0; --k) sd->vecMeta[k] = luaL_ref(L, LUA_REGISTRYINDEX);
 }
@@ -191,6 +200,12 @@ const std::vector<LuaValueClass>& vectorClasses() {
         col.members.push_back(M{"Clone", M::Method, {}, "Host.Color"});
         for (const char* s : {"white", "black", "clear"}) col.members.push_back(M{s, M::Static, {}, "Host.Color"});
         out.push_back(std::move(col));
+        LuaValueClass rc{"Rect", {}, {}};
+        for (const char* a : {"x", "y", "width", "height"}) rc.members.push_back(M{a, M::Field, {"number"}, {}});
+        rc.members.push_back(M{"New", M::Static, {"number", "number", "number", "number"}, "Host.Rect"});
+        rc.members.push_back(M{"Contains", M::Method, {"Host.Vector2"}, "boolean"});
+        rc.members.push_back(M{"Clone", M::Method, {}, "Host.Rect"});
+        out.push_back(std::move(rc));
         return out;
     }();
     return classes;

@@ -5,9 +5,9 @@
 ---@class Host
 Host = {}
 
----@param p1 any
+---@param value any
 ---@return boolean
-function Host.IsNull(p1) end
+function Host.IsNull(value) end
 
 ---@enum Host.CameraClearFlags
 Host.CameraClearFlags = {
@@ -1692,7 +1692,7 @@ function Host_RandomUtility.Random(x, y) end
 
 ---@class Host.RawImage : Host.Graphic
 ---@field texture Host.Texture property
----@field uvRect any property
+---@field uvRect Host.Rect property
 local Host_RawImage = {}
 Host.RawImage = Host_RawImage
 
@@ -1718,6 +1718,26 @@ function Host_Ray.New(p1, p2) end
 local Host_RaycastHit = {}
 Host.RaycastHit = Host_RaycastHit
 
+---@class Host.Rect
+---@overload fun(x: number, y: number, width: number, height: number): Host.Rect
+---@field x number property
+---@field y number property
+---@field width number property
+---@field height number property
+local Host_Rect = {}
+Host.Rect = Host_Rect
+---@param x number
+---@param y number
+---@param width number
+---@param height number
+---@return Host.Rect
+function Host_Rect.New(x, y, width, height) end
+---@param p1 Host.Vector2
+---@return boolean
+function Host_Rect:Contains(p1) end
+---@return Host.Rect
+function Host_Rect:Clone() end
+
 ---@class Host.RectMask : Host.Component
 local Host_RectMask = {}
 Host.RectMask = Host_RectMask
@@ -1728,7 +1748,7 @@ Host.RectMask = Host_RectMask
 ---@field anchoredPosition Host.Vector2 property
 ---@field sizeDelta Host.Vector2 property
 ---@field pivot Host.Vector2 property
----@field rect any read-only property
+---@field rect Host.Rect read-only property
 ---@field hasChanged boolean property
 local Host_RectTransform = {}
 Host.RectTransform = Host_RectTransform
@@ -1802,7 +1822,7 @@ function Host_Renderer:SetPropertyBlock(p1) end
 ---@field color Host.Color property
 ---@field fontSharedMaterial Host.Material property
 ---@field fontMaterial Host.Material property
----@field localRect Host.Vector4 read-only property
+---@field localRect Host.Rect read-only property
 ---@field layoutSize Host.Vector2 read-only property
 ---@field preferredWidth number read-only property
 ---@field preferredHeight number read-only property
@@ -2163,8 +2183,8 @@ function Host_SkeletonGraphic:FindBonePosition(p1) end
 
 ---@class Host.Sprite : Host.Object
 ---@field texture Host.Texture read-only property
----@field rect any read-only property
----@field textureRect any read-only property
+---@field rect Host.Rect read-only property
+---@field textureRect Host.Rect read-only property
 ---@field textureRectOffset Host.Vector2 read-only property
 ---@field pivot Host.Vector2 read-only property
 ---@field border Host.Vector4 read-only property

@@ -118,7 +118,7 @@ TEST_F(TextExports, TextMeshAndFontFromLua) {
         r.fontSizeMin, r.fontSizeMax = 4, 400
         r:ForceMeshUpdate()
         local rect = r.localRect
-        assert(r.fontSize < 400 and r.layoutSize.x <= rect.z - rect.x, r.fontSize)
+        assert(r.fontSize < 400 and r.layoutSize.x <= rect.width, r.fontSize)
     )lua");
 }
 

@@ -66,3 +66,8 @@ assert(math.abs(sr.color.a - 0.4) < 1e-6 and cam.backgroundColor.b == 1 and cam.
 -- A Vector4 is still read as a colour where one is asked for.
 rt.color = Host.Vector4(0, 1, 0, 0.5)
 assert(rt.color.g == 1 and rt.color.a == 0.5 and rt.color == Host.Color(0, 1, 0, 0.5))
+
+-- Every value type a property gives carries its class: vectors, colours, rectangles.
+rt.rectSize = Host.Vector2(200, 50)
+assert(getmetatable(rt.rectSize) == Host.Vector2 and getmetatable(t.position) == Host.Vector3)
+assert(getmetatable(rt.localRect) == Host.Rect and rt.localRect == Host.Rect(-10, -2.5, 20, 5), tostring(rt.localRect))
