@@ -164,10 +164,10 @@ Host.enumReturnRateTYPE = {
 local Host_AdsLuaEventManager = {}
 Host.AdsLuaEventManager = Host_AdsLuaEventManager
 function Host_AdsLuaEventManager:Init() end
----@param p1 fun(p1: string)
-function Host_AdsLuaEventManager:SetLuaOnReceivedRewardEvent(p1) end
----@param p1 fun(p1: string)
-function Host_AdsLuaEventManager:SetLuaOnAdLoadedEvent(p1) end
+---@param mEvent fun(p1: string)
+function Host_AdsLuaEventManager:SetLuaOnReceivedRewardEvent(mEvent) end
+---@param mEvent fun(p1: string)
+function Host_AdsLuaEventManager:SetLuaOnAdLoadedEvent(mEvent) end
 
 ---@class Host.AdsTypeUnitName
 ---@field AppOpenAds string constant, static
@@ -319,9 +319,9 @@ function Host_AssetBundleHotUpdateItem.New() end
 local Host_AssetBundleManager = {}
 Host.AssetBundleManager = Host_AssetBundleManager
 function Host_AssetBundleManager:InitSceneReStart() end
----@param p1 string
----@param p2 boolean
-function Host_AssetBundleManager:UnLoadBundle(p1, p2) end
+---@param bundleName string
+---@param unloadAllAssets boolean
+function Host_AssetBundleManager:UnLoadBundle(bundleName, unloadAllAssets) end
 function Host_AssetBundleManager:SetInitSceneResUpdateFinish() end
 ---@return boolean
 function Host_AssetBundleManager:orInitSceneResUpdateFinish() end
@@ -329,32 +329,32 @@ function Host_AssetBundleManager:orInitSceneResUpdateFinish() end
 ---@param p2 Host.AssetBundle
 ---@return boolean
 function Host_AssetBundleManager:SaveBundleToDic(p1, p2) end
----@param p1 string
----@param p2 Host.AssetBundleHotUpdateItem
+---@param ExternalStorePath string
+---@param mItem Host.AssetBundleHotUpdateItem
 ---@return Host.PendingRoutine
-function Host_AssetBundleManager:AsyncLoadLocalBundle(p1, p2) end
----@param p1 Host.AssetBundleHotUpdateItem
+function Host_AssetBundleManager:AsyncLoadLocalBundle(ExternalStorePath, mItem) end
+---@param mItem Host.AssetBundleHotUpdateItem
 ---@return Host.PendingRoutine
-function Host_AssetBundleManager:AsyncLoadWebBundle(p1) end
+function Host_AssetBundleManager:AsyncLoadWebBundle(mItem) end
 ---@param p1 string
 ---@return Host.AssetBundle
 function Host_AssetBundleManager:GetBundle(p1) end
----@param p1 string
+---@param bundleName string
 ---@return boolean
-function Host_AssetBundleManager:ContainsBundle(p1) end
----@param p1 string
----@param p2 string
+function Host_AssetBundleManager:ContainsBundle(bundleName) end
+---@param bundleName string
+---@param assetPath string
 ---@return boolean
-function Host_AssetBundleManager:ContainsAsset(p1, p2) end
+function Host_AssetBundleManager:ContainsAsset(bundleName, assetPath) end
 ---@param bundleName string
 ---@param assetPath string
 ---@param type table|string|nil
 ---@return Host.Object
 function Host_AssetBundleManager:LoadAsset(bundleName, assetPath, type) end
----@param p1 string
----@param p2 string
+---@param bundleName string
+---@param assetPath string
 ---@return string?
-function Host_AssetBundleManager:LoadTextAsset(p1, p2) end
+function Host_AssetBundleManager:LoadTextAsset(bundleName, assetPath) end
 
 ---@class Host.AudioClip : Host.Object
 ---@field length number read-only property
@@ -719,10 +719,10 @@ Host.EngineHelper = Host_EngineHelper
 ---@param p1 string
 ---@param p2 fun(p1: boolean)
 function Host_EngineHelper.orStreamingAssetsBundleExist(p1, p2) end
----@param p1 string
----@param p2 fun(p1: boolean)
+---@param bundlePath string
+---@param mFinishEvent fun(p1: boolean)
 ---@return Host.PendingRoutine
-function Host_EngineHelper.orStreamingAssetsBundleExistByIEnumerator(p1, p2) end
+function Host_EngineHelper.orStreamingAssetsBundleExistByIEnumerator(bundlePath, mFinishEvent) end
 
 ---@class Host.EnglishNameGenerator
 local Host_EnglishNameGenerator = {}
@@ -768,18 +768,18 @@ Host.EventTrigger = Host_EventTrigger
 ---@class Host.EventTriggerListener : Host.EventTrigger
 local Host_EventTriggerListener = {}
 Host.EventTriggerListener = Host_EventTriggerListener
----@param p1 Host.SceneObject
+---@param go Host.SceneObject
 ---@return Host.EventTriggerListener
-function Host_EventTriggerListener.Get(p1) end
----@param p1 integer
----@param p2 function
-function Host_EventTriggerListener:AddListener(p1, p2) end
----@param p1 integer
----@param p2 function
-function Host_EventTriggerListener:RemoveListener(p1, p2) end
+function Host_EventTriggerListener.Get(go) end
+---@param nType integer
+---@param func function
+function Host_EventTriggerListener:AddListener(nType, func) end
+---@param nType integer
+---@param func function
+function Host_EventTriggerListener:RemoveListener(nType, func) end
 function Host_EventTriggerListener:RemoveAllListener() end
----@param p1 function
-function Host_EventTriggerListener:TestAllEvent(p1) end
+---@param func function
+function Host_EventTriggerListener:TestAllEvent(func) end
 
 ---@class Host.FaceBookCommonLogin
 ---@field readOnlyInstance Host.FaceBookCommonLogin read-only property, static
@@ -876,9 +876,9 @@ function Host_Font:GetCharacterInfo(p1) end
 local Host_GameBootConfig = {}
 Host.GameBootConfig = Host_GameBootConfig
 function Host_GameBootConfig:Init() end
----@param p1 string
+---@param relativePath string
 ---@return string
-function Host_GameBootConfig:getStreamingAssetsPathUrl(p1) end
+function Host_GameBootConfig:getStreamingAssetsPathUrl(relativePath) end
 
 ---@class Host.GameConfig : Host.Component
 ---@field orUseAssetBundle boolean property
@@ -1070,10 +1070,10 @@ function Host_Graphic:SetAlpha(p1) end
 local Host_HeadIconManager = {}
 Host.HeadIconManager = Host_HeadIconManager
 function Host_HeadIconManager:Init() end
----@param p1 string
----@param p2 fun(p1: Host.Texture)
+---@param avatarUrl string
+---@param mFinishEvent fun(p1: Host.Texture)
 ---@return Host.PendingRoutine
-function Host_HeadIconManager:AsyncRequestOrUpdateHeadIcon(p1, p2) end
+function Host_HeadIconManager:AsyncRequestOrUpdateHeadIcon(avatarUrl, mFinishEvent) end
 
 ---@class Host.IOS14AdsSupport : Host.Component
 ---@field m_Instance Host.IOS14AdsSupport read-only property, static
@@ -1196,11 +1196,11 @@ function Host_LuaBindBasicComponent:Start() end
 ---@field mLuaTable table property
 local Host_LuaBindComponentBase = {}
 Host.LuaBindComponentBase = Host_LuaBindComponentBase
----@param p1 Host.SceneObject
----@param p2 table
-function Host_LuaBindComponentBase.UnBind(p1, p2) end
----@param p1 Host.SceneObject
-function Host_LuaBindComponentBase.UnBindAll(p1) end
+---@param obj Host.SceneObject
+---@param mLuaTable table
+function Host_LuaBindComponentBase.UnBind(obj, mLuaTable) end
+---@param obj Host.SceneObject
+function Host_LuaBindComponentBase.UnBindAll(obj) end
 
 ---@class Host.LuaBindEmptyComponent : Host.LuaBindComponentBase
 local Host_LuaBindEmptyComponent = {}
@@ -1989,11 +1989,11 @@ function Host_SceneObjectExtention.FindDeepChild(p1, p2) end
 ---@param p1 Host.Graphic
 ---@param p2 number
 function Host_SceneObjectExtention.SetAlpha(p1, p2) end
----@param p1 Host.RectTransform
----@param p2 Host.RectTransform
----@param p3 Host.Camera
+---@param mRootRectTransform Host.RectTransform
+---@param mRectTransform1 Host.RectTransform
+---@param mCamera Host.Camera
 ---@return boolean
-function Host_SceneObjectExtention.orContainRectTransform(p1, p2, p3) end
+function Host_SceneObjectExtention.orContainRectTransform(mRootRectTransform, mRectTransform1, mCamera) end
 
 ---@class Host.Screen
 ---@field width integer read-only property, static
@@ -2217,9 +2217,9 @@ Host.SpriteRenderer = Host_SpriteRenderer
 ---@field mBundleNameList string[] read-only property, static
 local Host_StreamingAssetsBundlePathDir = {}
 Host.StreamingAssetsBundlePathDir = Host_StreamingAssetsBundlePathDir
----@param p1 string
+---@param subfilePath string
 ---@return boolean
-function Host_StreamingAssetsBundlePathDir.orExistFile(p1) end
+function Host_StreamingAssetsBundlePathDir.orExistFile(subfilePath) end
 
 ---@class Host.Template : Host.Object
 local Host_Template = {}
@@ -2749,13 +2749,13 @@ Host.WebDownloadSizeHelper = Host_WebDownloadSizeHelper
 ---@param p1 string[]
 ---@param p2 fun(p1: boolean, p2: integer)
 function Host_WebDownloadSizeHelper.GetAllUrlDownloadSize(p1, p2) end
----@param p1 string[]
----@param p2 fun(p1: boolean, p2: integer)
+---@param urlList string[]
+---@param finishFunc fun(p1: boolean, p2: integer)
 ---@return Host.PendingRoutine
-function Host_WebDownloadSizeHelper.GetAllUrlDownloadSizeByIEnumerator(p1, p2) end
----@param p1 integer
+function Host_WebDownloadSizeHelper.GetAllUrlDownloadSizeByIEnumerator(urlList, finishFunc) end
+---@param nSumSize integer
 ---@return string
-function Host_WebDownloadSizeHelper.GetDownLoadSizeStr(p1) end
+function Host_WebDownloadSizeHelper.GetDownLoadSizeStr(nSumSize) end
 
 ---@class Host.WebRequest
 ---@field url string read-only property

@@ -47,20 +47,26 @@ SLOT_DECLARE(AssetBundleManager, "AssetBundleManager") {
         .constant("bundleRootDir", std::string(M::bundleRootDir))
         .method<&M::InitSceneReStart>("InitSceneReStart")
         .method<&M::UnLoadBundle>("UnLoadBundle")
+        .params({"bundleName", "unloadAllAssets"})
         .method<&M::SetInitSceneResUpdateFinish>("SetInitSceneResUpdateFinish")
         .method<&M::orInitSceneResUpdateFinish>("orInitSceneResUpdateFinish")
         .method("SaveBundleToDic", &saveFromScript)
         // Entries are the records the script holds (the host's own when they came from a manifest).
         .method<&M::AsyncLoadLocalBundle>("AsyncLoadLocalBundle")
+        .params({"ExternalStorePath", "mItem"})
         .method<&M::AsyncLoadWebBundle>("AsyncLoadWebBundle")
+        .params({"mItem"})
         .method("GetBundle", [](M& m, const std::string& name) { return m.GetBundle(name).get(); })
         .method<&M::ContainsBundle>("ContainsBundle")
+        .params({"bundleName"})
         .method<&M::ContainsAsset>("ContainsAsset")
+        .params({"bundleName", "assetPath"})
         // Shared with the script, so it can hand the asset on to fields and resource lists that
         // hold their assets; it reaches the script as its own type.
         .method("LoadAsset", &loadFromScript)
         .params({"bundleName", "assetPath", "type"})
-        .method<&M::LoadTextAsset>("LoadTextAsset");
+        .method<&M::LoadTextAsset>("LoadTextAsset")
+        .params({"bundleName", "assetPath"});
 }
 
 bool AssetBundleManager::useAssetBundle() {
