@@ -2,6 +2,7 @@
 // strings, enums, vectors (tables with a shared metatable), optional, std::vector, engine
 // objects (userdata holding a Ref) and other exported classes (pointer or owned copy).
 #pragma once
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <typeinfo>
@@ -205,7 +206,11 @@ struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
         int ok = 0;
         lua_Integer v = lua_tointegerx(L, idx, &ok);
         if (!ok || lua_type(L, idx) != LUA_TNUMBER) [[unlikely]] enumError(L, idx, typeid(T));
-        if (const EnumValues* e = enumValuesOf(typeid(T))) {
+        // Looked up once per type: exports register their values before any script runs.
+        static std::atomic<const EnumValues*> cached{nullptr};
+        const EnumValues* e = cached.load(std::memory_order_acquire);
+        if (!e && (e = enumValuesOf(typeid(T)))) cached.store(e, std::memory_order_release);
+        if (e) {
             bool known = false;
             for (const auto& [name, value] : e->values) known = known || value == v;
             if (!known) [[unlikely]] enumError(L, idx, typeid(T));
