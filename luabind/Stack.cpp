@@ -234,30 +234,30 @@ void pushVector(lua_State* L, int kind, const float* v, int n) {
     }
 }
 
-void pushColor(lua_State* L, const engine::Color& c) {
-    static const char* const keys[4] = {"r", "g", "b", "a"};
+namespace {
+// A table of four named numbers with the metatable in registry slot `meta` (when there is one).
+template <class Parts>
+void pushParts(lua_State* L, const char* const (&keys)[4], const Parts& v, int meta) {
     lua_createtable(L, 0, 4);
     for (int i = 0; i < 4; ++i) {
-        lua_pushnumber(L, c[i]);
+        lua_pushnumber(L, v[i]);
         lua_setfield(L, -2, keys[i]);
     }
-    if (const int ref = stateData(L)->colorMeta; ref != LUA_NOREF) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    if (meta != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, meta);
         lua_setmetatable(L, -2);
     }
+}
+}  // namespace
+
+void pushColor(lua_State* L, const engine::Color& c) {
+    static const char* const keys[4] = {"r", "g", "b", "a"};
+    pushParts(L, keys, c, stateData(L)->colorMeta);
 }
 
 void pushRect(lua_State* L, const engine::Rect& r) {
     static const char* const keys[4] = {"x", "y", "width", "height"};
-    lua_createtable(L, 0, 4);
-    for (int i = 0; i < 4; ++i) {
-        lua_pushnumber(L, r[i]);
-        lua_setfield(L, -2, keys[i]);
-    }
-    if (const int ref = stateData(L)->rectMeta; ref != LUA_NOREF) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-        lua_setmetatable(L, -2);
-    }
+    pushParts(L, keys, r, stateData(L)->rectMeta);
 }
 
 bool toRect(lua_State* L, int idx, engine::Rect& out) {
