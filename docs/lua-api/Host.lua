@@ -273,15 +273,15 @@ Host.AssetBundleHotUpdateConfig = Host_AssetBundleHotUpdateConfig
 ---@param name string
 ---@return Host.AssetBundleHotUpdateItem?
 function Host_AssetBundleHotUpdateConfig.GetHotUpdateItem(dic, name) end
----@param p1 string
+---@param name string
 ---@return Host.AssetBundleHotUpdateItem
-function Host_AssetBundleHotUpdateConfig:GetInitSceneItem(p1) end
----@param p1 string
+function Host_AssetBundleHotUpdateConfig:GetInitSceneItem(name) end
+---@param name string
 ---@return Host.AssetBundleHotUpdateItem
-function Host_AssetBundleHotUpdateConfig:GetThemeItem(p1) end
----@param p1 string
+function Host_AssetBundleHotUpdateConfig:GetThemeItem(name) end
+---@param text string
 ---@return Host.AssetBundleHotUpdateConfig
-function Host_AssetBundleHotUpdateConfig.Parse(p1) end
+function Host_AssetBundleHotUpdateConfig.Parse(text) end
 ---@return string
 function Host_AssetBundleHotUpdateConfig:ToJson() end
 ---@return Host.AssetBundleHotUpdateConfig
@@ -336,9 +336,9 @@ function Host_AssetBundleManager:AsyncLoadLocalBundle(ExternalStorePath, mItem) 
 ---@param mItem Host.AssetBundleHotUpdateItem
 ---@return Host.PendingRoutine
 function Host_AssetBundleManager:AsyncLoadWebBundle(mItem) end
----@param p1 string
+---@param name string
 ---@return Host.AssetBundle
-function Host_AssetBundleManager:GetBundle(p1) end
+function Host_AssetBundleManager:GetBundle(name) end
 ---@param bundleName string
 ---@return boolean
 function Host_AssetBundleManager:ContainsBundle(bundleName) end
@@ -429,9 +429,9 @@ Host.Button = Host_Button
 ---@field testUsers string[] property
 local Host_CSharpVersionConfig = {}
 Host.CSharpVersionConfig = Host_CSharpVersionConfig
----@param p1 string
+---@param text string
 ---@return Host.CSharpVersionConfig
-function Host_CSharpVersionConfig.Parse(p1) end
+function Host_CSharpVersionConfig.Parse(text) end
 ---@return string
 function Host_CSharpVersionConfig:ToJson() end
 ---@return Host.CSharpVersionConfig
@@ -561,27 +561,27 @@ function Host_Color.clear() end
 ---@field m_MaterialList Host.Material[] property
 local Host_CommonResSerialization = {}
 Host.CommonResSerialization = Host_CommonResSerialization
----@param p1 string
+---@param name string
 ---@return Host.Template
-function Host_CommonResSerialization:FindTemplate(p1) end
----@param p1 string
+function Host_CommonResSerialization:FindTemplate(name) end
+---@param name string
 ---@return Host.Sprite
-function Host_CommonResSerialization:FindSprite(p1) end
----@param p1 string
+function Host_CommonResSerialization:FindSprite(name) end
+---@param name string
 ---@return Host.Texture
-function Host_CommonResSerialization:FindTexture(p1) end
----@param p1 string
+function Host_CommonResSerialization:FindTexture(name) end
+---@param name string
 ---@return Host.AudioClip
-function Host_CommonResSerialization:FindAudioClip(p1) end
----@param p1 string
+function Host_CommonResSerialization:FindAudioClip(name) end
+---@param name string
 ---@return Host.Shader
-function Host_CommonResSerialization:FindShader(p1) end
----@param p1 string
+function Host_CommonResSerialization:FindShader(name) end
+---@param name string
 ---@return Host.Material
-function Host_CommonResSerialization:FindMaterial(p1) end
----@param p1 string
+function Host_CommonResSerialization:FindMaterial(name) end
+---@param name string
 ---@return Host.SpriteAtlas
-function Host_CommonResSerialization:GetAtlas(p1) end
+function Host_CommonResSerialization:GetAtlas(name) end
 ---@param p1 string
 ---@param p2 string
 ---@return Host.Sprite
@@ -641,51 +641,51 @@ function Host_Component:StopAllRoutines() end
 ---@field Today Host.DateTime read-only property, static
 local Host_DateTime = {}
 Host.DateTime = Host_DateTime
----@overload fun(self: Host.DateTime, p1: string): string
+---@overload fun(self: Host.DateTime, format: string): string
 ---@return string
 function Host_DateTime:ToString() end
----@param p1 integer
+---@param ticks integer
 ---@return Host.DateTime
-function Host_DateTime:AddTicks(p1) end
----@param p1 number
+function Host_DateTime:AddTicks(ticks) end
+---@param milliseconds number
 ---@return Host.DateTime
-function Host_DateTime:AddMilliseconds(p1) end
----@param p1 number
+function Host_DateTime:AddMilliseconds(milliseconds) end
+---@param seconds number
 ---@return Host.DateTime
-function Host_DateTime:AddSeconds(p1) end
----@param p1 number
+function Host_DateTime:AddSeconds(seconds) end
+---@param minutes number
 ---@return Host.DateTime
-function Host_DateTime:AddMinutes(p1) end
----@param p1 number
+function Host_DateTime:AddMinutes(minutes) end
+---@param hours number
 ---@return Host.DateTime
-function Host_DateTime:AddHours(p1) end
----@param p1 number
+function Host_DateTime:AddHours(hours) end
+---@param days number
 ---@return Host.DateTime
-function Host_DateTime:AddDays(p1) end
----@param p1 Host.TimeSpan
+function Host_DateTime:AddDays(days) end
+---@param timeSpan Host.TimeSpan
 ---@return Host.DateTime
-function Host_DateTime:Add(p1) end
----@overload fun(self: Host.DateTime, p1: Host.TimeSpan): Host.DateTime
----@param p1 Host.DateTime
+function Host_DateTime:Add(timeSpan) end
+---@overload fun(self: Host.DateTime, timeSpan: Host.TimeSpan): Host.DateTime
+---@param other Host.DateTime
 ---@return Host.TimeSpan
-function Host_DateTime:Subtract(p1) end
----@param p1 Host.DateTime
+function Host_DateTime:Subtract(other) end
+---@param other Host.DateTime
 ---@return integer
-function Host_DateTime:CompareTo(p1) end
----@param p1 Host.DateTime
+function Host_DateTime:CompareTo(other) end
+---@param other Host.DateTime
 ---@return boolean
-function Host_DateTime:Equals(p1) end
+function Host_DateTime:Equals(other) end
 ---@return Host.DateTime
 function Host_DateTime:ToUniversalTime() end
 ---@return Host.DateTime
 function Host_DateTime:ToLocalTime() end
 ---@overload fun(p1: integer, p2: integer, p3: integer, p4: integer, p5: integer, p6: integer): Host.DateTime
 ---@overload fun(p1: integer, p2: integer, p3: integer, p4: integer, p5: integer, p6: integer, p7: integer): Host.DateTime
----@param p1 integer
----@param p2 integer
----@param p3 integer
+---@param year integer
+---@param month integer
+---@param day integer
 ---@return Host.DateTime
-function Host_DateTime.FromDate(p1, p2, p3) end
+function Host_DateTime.FromDate(year, month, day) end
 ---@return Host.DateTime
 function Host_DateTime.New() end
 
@@ -695,9 +695,9 @@ Host.DbParser = Host_DbParser
 ---@param p1 string?
 ---@return string?
 function Host_DbParser.Decode(p1) end
----@param p1 string?
+---@param text string?
 ---@return string?
-function Host_DbParser.Encode(p1) end
+function Host_DbParser.Encode(text) end
 
 ---@class Host.DebugUtility
 local Host_DebugUtility = {}
@@ -1091,9 +1091,9 @@ function Host_IOS14AdsSupport:RequestAuthorizationTracking() end
 ---@field Instance Host.IPAddressHelper read-only property, static
 local Host_IPAddressHelper = {}
 Host.IPAddressHelper = Host_IPAddressHelper
----@param p1 string
+---@param ip string
 ---@return boolean
-function Host_IPAddressHelper:IsJuYuWangIp(p1) end
+function Host_IPAddressHelper:IsJuYuWangIp(ip) end
 ---@return string[]
 function Host_IPAddressHelper:GetLocalNetIpList() end
 ---@return string
@@ -1270,8 +1270,8 @@ Host.LuaMainEnv = Host_LuaMainEnv
 function Host_LuaMainEnv.Init() end
 ---@return Host.LuaEnv?
 function Host_LuaMainEnv.GetLuaClientEnv() end
----@param p1 Host.LuaEnv
-function Host_LuaMainEnv.InitLuaLoader(p1) end
+---@param env Host.LuaEnv
+function Host_LuaMainEnv.InitLuaLoader(env) end
 
 ---@class Host.MainThreadEventManager : Host.Component
 ---@field queuedCount integer read-only property
@@ -1376,12 +1376,12 @@ function Host_Material:GetVectorArray(p1) end
 ---@field mTextureList Host.Texture[] property
 local Host_MaterialResource = {}
 Host.MaterialResource = Host_MaterialResource
----@param p1 string
+---@param name string
 ---@return Host.Shader
-function Host_MaterialResource:GetShader(p1) end
----@param p1 string
+function Host_MaterialResource:GetShader(name) end
+---@param name string
 ---@return Host.Texture
-function Host_MaterialResource:GetTexture(p1) end
+function Host_MaterialResource:GetTexture(name) end
 
 ---@class Host.Mesh : Host.Object
 ---@field vertices Host.Vector3[] property
@@ -1449,11 +1449,11 @@ Host.ObjectEventManager = Host_ObjectEventManager
 ---@param p2 function
 function Host_ObjectEventManager:AddListener(p1, p2) end
 ---@overload fun(self: Host.ObjectEventManager, p1: string, p2: function)
----@param p1 string
-function Host_ObjectEventManager:RemoveListener(p1) end
+---@param id string
+function Host_ObjectEventManager:RemoveListener(id) end
 ---@overload fun(self: Host.ObjectEventManager, p1: string, p2: any)
----@param p1 string
-function Host_ObjectEventManager:Brocast(p1) end
+---@param id string
+function Host_ObjectEventManager:Brocast(id) end
 function Host_ObjectEventManager:Clear() end
 ---@param p1 string
 ---@param p2 function
@@ -1986,9 +1986,9 @@ Host.SceneObjectExtention = Host_SceneObjectExtention
 ---@return Host.Transform
 function Host_SceneObjectExtention.FindDeepChild(p1, p2) end
 ---@overload fun(p1: Host.RichText, p2: number)
----@param p1 Host.Graphic
----@param p2 number
-function Host_SceneObjectExtention.SetAlpha(p1, p2) end
+---@param graphic Host.Graphic
+---@param alpha number
+function Host_SceneObjectExtention.SetAlpha(graphic, alpha) end
 ---@param mRootRectTransform Host.RectTransform
 ---@param mRectTransform1 Host.RectTransform
 ---@param mCamera Host.Camera
@@ -2021,8 +2021,8 @@ Host.ScrollRect = Host_ScrollRect
 ---@field Instance Host.ServerTimeHelper read-only property, static
 local Host_ServerTimeHelper = {}
 Host.ServerTimeHelper = Host_ServerTimeHelper
----@param p1 integer
-function Host_ServerTimeHelper:SetTimeStamp(p1) end
+---@param stamp integer
+function Host_ServerTimeHelper:SetTimeStamp(stamp) end
 ---@overload fun(self: Host.ServerTimeHelper, p1: integer): integer
 ---@return integer
 function Host_ServerTimeHelper:GetTimeStamp() end
@@ -2356,42 +2356,42 @@ function Host_TimeOutGenerator.New(p1) end
 ---@field Zero Host.TimeSpan constant, static
 local Host_TimeSpan = {}
 Host.TimeSpan = Host_TimeSpan
----@param p1 Host.TimeSpan
+---@param timeSpan Host.TimeSpan
 ---@return Host.TimeSpan
-function Host_TimeSpan:Add(p1) end
----@param p1 Host.TimeSpan
+function Host_TimeSpan:Add(timeSpan) end
+---@param timeSpan Host.TimeSpan
 ---@return Host.TimeSpan
-function Host_TimeSpan:Subtract(p1) end
+function Host_TimeSpan:Subtract(timeSpan) end
 ---@return Host.TimeSpan
 function Host_TimeSpan:Negate() end
 ---@return Host.TimeSpan
 function Host_TimeSpan:Duration() end
----@param p1 Host.TimeSpan
+---@param timeSpan Host.TimeSpan
 ---@return integer
-function Host_TimeSpan:CompareTo(p1) end
----@param p1 Host.TimeSpan
+function Host_TimeSpan:CompareTo(timeSpan) end
+---@param timeSpan Host.TimeSpan
 ---@return boolean
-function Host_TimeSpan:Equals(p1) end
+function Host_TimeSpan:Equals(timeSpan) end
 ---@return string
 function Host_TimeSpan:ToString() end
----@param p1 integer
+---@param ticks integer
 ---@return Host.TimeSpan
-function Host_TimeSpan.FromTicks(p1) end
----@param p1 number
+function Host_TimeSpan.FromTicks(ticks) end
+---@param milliseconds number
 ---@return Host.TimeSpan
-function Host_TimeSpan.FromMilliseconds(p1) end
----@param p1 number
+function Host_TimeSpan.FromMilliseconds(milliseconds) end
+---@param seconds number
 ---@return Host.TimeSpan
-function Host_TimeSpan.FromSeconds(p1) end
----@param p1 number
+function Host_TimeSpan.FromSeconds(seconds) end
+---@param minutes number
 ---@return Host.TimeSpan
-function Host_TimeSpan.FromMinutes(p1) end
----@param p1 number
+function Host_TimeSpan.FromMinutes(minutes) end
+---@param hours number
 ---@return Host.TimeSpan
-function Host_TimeSpan.FromHours(p1) end
----@param p1 number
+function Host_TimeSpan.FromHours(hours) end
+---@param days number
 ---@return Host.TimeSpan
-function Host_TimeSpan.FromDays(p1) end
+function Host_TimeSpan.FromDays(days) end
 ---@param p1 string
 ---@return Host.TimeSpan
 function Host_TimeSpan.Parse(p1) end
@@ -2413,24 +2413,24 @@ function Host_TimeUtility.GetLocalTimeFromDateString(p1) end
 ---@param p1 string
 ---@return integer
 function Host_TimeUtility.GetTimeStampFromDateString(p1) end
----@param p1 Host.DateTime
+---@param dateTime Host.DateTime
 ---@return integer
-function Host_TimeUtility.GetTimeStampFromLocalTime(p1) end
----@param p1 Host.DateTime
+function Host_TimeUtility.GetTimeStampFromLocalTime(dateTime) end
+---@param dateTime Host.DateTime
 ---@return integer
-function Host_TimeUtility.GetTimeStampFromUTCTime(p1) end
----@param p1 integer
+function Host_TimeUtility.GetTimeStampFromUTCTime(dateTime) end
+---@param stamp integer
 ---@return Host.DateTime
-function Host_TimeUtility.GetUTCTimeFromTimeStamp(p1) end
----@param p1 integer
+function Host_TimeUtility.GetUTCTimeFromTimeStamp(stamp) end
+---@param stamp integer
 ---@return Host.DateTime
-function Host_TimeUtility.GetLocalTimeFromTimeStamp(p1) end
----@param p1 Host.DateTime
+function Host_TimeUtility.GetLocalTimeFromTimeStamp(stamp) end
+---@param dateTime Host.DateTime
 ---@return Host.DateTime
-function Host_TimeUtility.GetLocalTimeFromUTCTime(p1) end
----@param p1 Host.DateTime
+function Host_TimeUtility.GetLocalTimeFromUTCTime(dateTime) end
+---@param dateTime Host.DateTime
 ---@return Host.DateTime
-function Host_TimeUtility.GetUtcTimeFromLocalTime(p1) end
+function Host_TimeUtility.GetUtcTimeFromLocalTime(dateTime) end
 
 ---@class Host.TrackEntry
 ---@field animationName string read-only property

@@ -57,6 +57,7 @@ SLOT_DECLARE(AssetBundleManager, "AssetBundleManager") {
         .method<&M::AsyncLoadWebBundle>("AsyncLoadWebBundle")
         .params({"mItem"})
         .method("GetBundle", [](M& m, const std::string& name) { return m.GetBundle(name).get(); })
+        .params({"name"})
         .method<&M::ContainsBundle>("ContainsBundle")
         .params({"bundleName"})
         .method<&M::ContainsAsset>("ContainsAsset")

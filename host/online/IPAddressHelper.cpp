@@ -129,6 +129,7 @@ std::shared_ptr<IPAddressHelper::LookupOperation> IPAddressHelper::GetInterNetIp
 SLOT_EXPORT(IPAddressHelper, "IPAddressHelper") {
     c.staticProperty("Instance", [] { return &IPAddressHelper::Instance(); })
         .method("IsJuYuWangIp", [](IPAddressHelper& h, const std::string& ip) { return h.IsJuYuWangIp(ip); })
+        .params({"ip"})
         .method("GetLocalNetIpList", [](IPAddressHelper& h) { return h.GetLocalNetIpList(); })
         .method("GetLocalNetIp", [](IPAddressHelper& h) { return h.GetLocalNetIp(); })
         // callback(address) on success, callback(nil, error text) when the lookup failed.

@@ -62,7 +62,8 @@ SLOT_DECLARE(LuaMainEnv, "LuaMainEnv") {
         .staticFunction<&LuaMainEnv::Init>("Init")
         .staticFunction("GetLuaClientEnv", [] { return luabind::handleOf(LuaMainEnv::mLuaClientEnv); })
         .staticProperty("mLuaClientEnv", [] { return luabind::handleOf(LuaMainEnv::mLuaClientEnv); })
-        .staticFunction("InitLuaLoader", [](const luabind::LuaEnvHandle& h) { LuaMainEnv::InitLuaLoader(*h.get("InitLuaLoader")); });
+        .staticFunction("InitLuaLoader", [](const luabind::LuaEnvHandle& h) { LuaMainEnv::InitLuaLoader(*h.get("InitLuaLoader")); })
+        .params({"env"});
 }
 
 std::optional<std::string> LuaMainEnv::MainLoader(const std::string& moduleName) {

@@ -55,6 +55,7 @@ bool SceneObjectExtention::orContainRectTransform(engine::RectTransform* mRootRe
 SLOT_EXPORT(SceneObjectExtention, "SceneObjectExtention") {
     c.staticFunction<&SceneObjectExtention::FindDeepChild>("FindDeepChild")
         .staticFunction("SetAlpha", [](engine::Graphic* g, float a) { SceneObjectExtention::SetAlpha(g, a); })
+        .params({"graphic", "alpha"})
         .staticFunction("SetAlpha", &SceneObjectExtention::SetTextAlpha)
         .staticFunction<&SceneObjectExtention::orContainRectTransform>("orContainRectTransform")
         .params({"mRootRectTransform", "mRectTransform1", "mCamera"});
