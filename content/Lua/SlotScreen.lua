@@ -109,7 +109,7 @@ function SlotScreen:BuildReels(parent)
 
         local reel = { x = x, pos = ROWS + 3 * c, cells = {}, shown = {}, strip = STRIPS[c] }
         for k = 1, ROWS + 1 do
-            local o = self.symbolTemplate:Instantiate(parent.gameObject)
+            local o = self.symbolTemplate:Instantiate(parent.sceneObject)
             o.name = string.format("Symbol%d_%d", c, k)
             reel.cells[k] = o:GetComponent(H.SpriteRenderer)
         end
@@ -253,7 +253,7 @@ end
 function SlotScreen:BuildMascot(parent)
     local skeleton = optional(H.AssetBundleManager.Instance, "Mascot.template.json", H.Template)
     if skeleton then
-        skeleton:Instantiate(parent.gameObject)
+        skeleton:Instantiate(parent.sceneObject)
         log("mascot: skeleton, idle loop")
         return
     end

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct FieldInfo {
     bool inRange(double v) const { return std::isfinite(v) && v >= minimum && v <= maximum; }
     // Empty when `v` is a number in range (or not a number at all), else why it is refused.
     std::string rangeProblem(const Value& v) const;
+    const std::type_info* enumType = nullptr;        // Int fields holding an enum: which one
 };
 
 class ClassInfo {
@@ -209,8 +211,10 @@ template <class C, class M>
 FieldInfo makeField(std::string name, M C::*member, bool copied = true) {
     FieldInfo f;
     f.name = std::move(name);
-    if constexpr (std::is_enum_v<M>) f.type = ValueType::Int;
-    else f.type = FieldTraits<M>::type;
+    if constexpr (std::is_enum_v<M>) {
+        f.type = ValueType::Int;
+        f.enumType = &typeid(M);
+    } else f.type = FieldTraits<M>::type;
     if constexpr (detail::isSharedField<M>) f.assetKind = &std::remove_const_t<typename M::element_type>::staticClass();
     if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool>) {
         f.minimum = double(std::numeric_limits<M>::min());

@@ -24,7 +24,7 @@ void World::makeCurrent() { currentWorld = this; }
 
 World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
     scenes_.push_back(std::make_unique<Scene>("SampleScene", this));
-    kept_ = std::make_unique<Scene>("DontDestroyOnLoad", this);
+    kept_ = std::make_unique<Scene>("KeptAcrossSceneLoads", this);
     int slot = 0;
     for (PhaseList* l : phaseLists()) l->slot = slot++;
     currentWorld = this;

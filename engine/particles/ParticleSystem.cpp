@@ -16,7 +16,7 @@ const ClassInfo& ParticleSystem::staticClass() {
         b.base<Component>()
                                     .field("duration", &ParticleSystem::duration)
                                     .field("looping", &ParticleSystem::looping)
-                                    .field("playOnAwake", &ParticleSystem::playOnAwake)
+                                    .field("playOnCreate", &ParticleSystem::playOnCreate)
                                     .field("startLifetime", &ParticleSystem::startLifetime)
                                     .field("startSpeed", &ParticleSystem::startSpeed)
                                     .field("startSize", &ParticleSystem::startSize)
@@ -48,7 +48,7 @@ uint64_t autoSeed() {
 }  // namespace
 
 void ParticleSystem::onCreated() {
-    if (playOnAwake) Play();
+    if (playOnCreate) Play();
 }
 
 void ParticleSystem::onUpdate() {

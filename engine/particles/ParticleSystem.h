@@ -35,7 +35,7 @@ public:
     // Main settings.
     float duration = 5.0f;
     bool looping = true;
-    bool playOnAwake = true;
+    bool playOnCreate = true;
     float startLifetime = 5.0f;
     float startSpeed = 5.0f;
     float startSize = 1.0f;

@@ -222,25 +222,38 @@ SLOT_EXPORT(DateTime, "DateTime") {
         .readonly("TimeOfDay", [](const DateTime& d) { return TimeSpan{d.Ticks - d.Date().Ticks}; })
         .method("ToString", [](const DateTime& d) { return d.ToString(); })
         .method("ToString", [](const DateTime& d, const std::string& format) { return d.ToString(format); })
+        .params({"format"})
         .method("AddTicks", [](const DateTime& d, int64_t t) { return DateTime{TimeSpan::add(d.Ticks, t, "DateTime.AddTicks"), d.Kind}; })
+        .params({"ticks"})
         .method("AddMilliseconds", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond / 1000, "DateTime.AddMilliseconds"); })
+        .params({"milliseconds"})
         .method("AddSeconds", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond, "DateTime.AddSeconds"); })
+        .params({"seconds"})
         .method("AddMinutes", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond * 60, "DateTime.AddMinutes"); })
+        .params({"minutes"})
         .method("AddHours", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond * 3600, "DateTime.AddHours"); })
+        .params({"hours"})
         .method("AddDays", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond * 86400, "DateTime.AddDays"); })
+        .params({"days"})
         .method("Add", [](const DateTime& d, const TimeSpan& t) { return DateTime{TimeSpan::add(d.Ticks, t.Ticks, "DateTime.Add"), d.Kind}; })
+        .params({"timeSpan"})
         .method("Subtract", [](const DateTime& d, const DateTime& other) {
             return TimeSpan{TimeSpan::subtract(d.Ticks, other.Ticks, "DateTime.Subtract")};
         })
+        .params({"other"})
         .method("Subtract", [](const DateTime& d, const TimeSpan& t) {
             return DateTime{TimeSpan::subtract(d.Ticks, t.Ticks, "DateTime.Subtract"), d.Kind};
         })
+        .params({"timeSpan"})
         // By the wall-clock ticks, whatever the kinds.
         .method("CompareTo", [](const DateTime& d, const DateTime& other) { return compare(d.Ticks, other.Ticks); })
+        .params({"other"})
         .method("Equals", [](const DateTime& d, const DateTime& other) { return d.Ticks == other.Ticks; })
+        .params({"other"})
         .method("ToUniversalTime", [](const DateTime& d) { return TimeUtility::GetUtcTimeFromLocalTime(d); })
         .method("ToLocalTime", [](const DateTime& d) { return TimeUtility::GetLocalTimeFromUTCTime(d); })
         .staticFunction("FromDate", [](int y, int mo, int d) { return DateTime::FromCivil(y, mo, d, 0, 0, 0, DateTimeKind::Unspecified); })
+        .params({"year", "month", "day"})
         .staticFunction("FromDate", [](int y, int mo, int d, int h, int mi, int s) {
             return DateTime::FromCivil(y, mo, d, h, mi, s, DateTimeKind::Unspecified);
         })
@@ -267,15 +280,19 @@ SLOT_EXPORT(TimeSpan, "TimeSpan") {
         .readonly("TotalSeconds", [](const TimeSpan& t) { return t.TotalSeconds(); })
         .readonly("TotalMilliseconds", [](const TimeSpan& t) { return t.TotalSeconds() * 1000; })
         .method("Add", [](const TimeSpan& a, const TimeSpan& b) { return TimeSpan{TimeSpan::add(a.Ticks, b.Ticks, "TimeSpan.Add")}; })
+        .params({"timeSpan"})
         .method("Subtract", [](const TimeSpan& a, const TimeSpan& b) {
             return TimeSpan{TimeSpan::subtract(a.Ticks, b.Ticks, "TimeSpan.Subtract")};
         })
+        .params({"timeSpan"})
         .method("Negate", [](const TimeSpan& a) { return TimeSpan{TimeSpan::negate(a.Ticks, "TimeSpan.Negate")}; })
         .method("Duration", [](const TimeSpan& a) {
             return TimeSpan{a.Ticks < 0 ? TimeSpan::negate(a.Ticks, "TimeSpan.Duration") : a.Ticks};
         })
         .method("CompareTo", [](const TimeSpan& a, const TimeSpan& b) { return compare(a.Ticks, b.Ticks); })
+        .params({"timeSpan"})
         .method("Equals", [](const TimeSpan& a, const TimeSpan& b) { return a.Ticks == b.Ticks; })
+        .params({"timeSpan"})
         .method("ToString", [](const TimeSpan& t) { return t.ToString(); })
         .staticFunction("FromTicks", [](int64_t ticks) { return TimeSpan{ticks}; })
         .staticFunction("FromMilliseconds", [=](double v) { return TimeSpan{TimeSpan::ticksOf(v * perSecond / 1000, "TimeSpan.FromMilliseconds")}; })
@@ -312,9 +329,15 @@ SLOT_EXPORT(TimeUtility, "TimeUtility") {
         .staticFunction("GetTimeStampFromDateString",
                         guarded([](const std::string& s) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromDateString(s)); }))
         .staticFunction("GetTimeStampFromLocalTime", [](const DateTime& d) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromLocalTime(d)); })
+        .params({"dateTime"})
         .staticFunction("GetTimeStampFromUTCTime", [](const DateTime& d) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromUTCTime(d)); })
+        .params({"dateTime"})
         .staticFunction("GetUTCTimeFromTimeStamp", [](int64_t s) { return TimeUtility::GetUTCTimeFromTimeStamp(static_cast<uint64_t>(s)); })
+        .params({"stamp"})
         .staticFunction("GetLocalTimeFromTimeStamp", [](int64_t s) { return TimeUtility::GetLocalTimeFromTimeStamp(static_cast<uint64_t>(s)); })
+        .params({"stamp"})
         .staticFunction("GetLocalTimeFromUTCTime", [](const DateTime& d) { return TimeUtility::GetLocalTimeFromUTCTime(d); })
-        .staticFunction("GetUtcTimeFromLocalTime", [](const DateTime& d) { return TimeUtility::GetUtcTimeFromLocalTime(d); });
+        .params({"dateTime"})
+        .staticFunction("GetUtcTimeFromLocalTime", [](const DateTime& d) { return TimeUtility::GetUtcTimeFromLocalTime(d); })
+        .params({"dateTime"});
 }

@@ -147,7 +147,7 @@ TEST_F(HostileScripts, VertexColoursMustBeNumbers) {
         t:ForceMeshUpdate()
         t:SetVertexColor(0, 0, Host.Vector4(2, -1, 0.5, 1))  -- clamped, as before
         local c = t:GetVertexColor(0, 0)
-        assert(c.x == 1 and c.y == 0, c.x)
+        assert(c.r == 1 and c.g == 0, tostring(c.r))
         for _, bad in ipairs({0 / 0, 1 / 0, -1 / 0}) do
             local ok, err = pcall(t.SetVertexColor, t, 0, 0, Host.Vector4(bad, 0, 0, 1))
             assert(not ok and tostring(err):find("SetVertexColor") and tostring(err):find("color"), tostring(err))
