@@ -428,6 +428,7 @@ std::string manifestJson(const std::string& appVersion, const std::vector<BuiltB
         item->mHash = b.mHash;
         item->bundleNameWithHash = b.fileName;
         item->bUpdate = b.bUpdate;
+        item->nSize = static_cast<int64_t>(b.size);
         (b.mapName == "theme" ? manifest.mThemeWebItemDic : manifest.mInitSceneWebItemDic).Set(b.bundleName, item);
     }
     return manifest.ToJson() + "\n";

@@ -122,8 +122,9 @@ std::shared_ptr<CacheDownload> DownloadCache::prepare(std::string url, std::stri
 void CacheDownload::begin(WebRequestSystem* system) {
     request_ = WebRequest::downloadToFile(url_, tempPath_);
     request_->setSyncFileOnFinish(syncWrites_);
-    // Serial downloads share one connection; a file:// read has none and never waits behind them.
-    request_->setSerial(!startsWithFileScheme(url_));
+    // Network downloads take turns on the system's bounded connections; a file:// read has none
+    // and never waits behind them.
+    request_->setQueued(!startsWithFileScheme(url_));
     std::weak_ptr<CacheDownload> weak = weak_from_this();
     const std::string temp = tempPath_;
     request_->setOnFinished([weak, temp](WebRequest& r) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Routine.h"
+#include "engine/io/WebRequest.h"
 
 namespace engine {
 
@@ -42,9 +43,9 @@ public:
     // Serves url+hash from the cache, or downloads it through `system` (default: the current
     // world's WebRequestSystem), verifies it and stores it. With `openBundle` the file must
     // also open as an AssetBundle (else the download fails and nothing is stored) and the
-    // operation hands the opened bundle back. Downloads are serial requests: fetched one after
-    // another in the order asked, back to back on one connection, so a walk queues all of its
-    // downloads up front; each is written and checked while the next one transfers.
+    // operation hands the opened bundle back. Downloads are queued requests: started in the
+    // order asked, as many at once as the system's queued-transfer limit allows, so a walk queues
+    // all of its downloads up front; each is written and checked while the next ones transfer.
     std::shared_ptr<CacheDownload> fetch(std::string url, std::string hash, bool openBundle = true,
                                          WebRequestSystem* system = nullptr);
 
@@ -75,6 +76,14 @@ public:
     std::shared_ptr<AssetBundle> bundle() const { return bundle_; }
     // Stops the download (or its wait for its turn); it finishes as failed, "aborted".
     void abort();
+    // Whether the download has reached the network (false while it waits for its turn).
+    bool transferStarted() const { return done_ || (request_ && request_->transferStarted()); }
+    // Until done: whether the stored file is opened and handed back. Off, a download still
+    // finishes into the cache, verified against its hash, but nothing is opened.
+    void setOpenBundle(bool on) {
+        if (!done_) openBundle_ = on;
+    }
+    bool opensBundle() const { return openBundle_; }
 
     ~CacheDownload() override;
 

@@ -372,9 +372,11 @@ bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::str
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
     // HTTP/2 where TLS negotiates it; a request sent while a connection to its host is still
-    // being set up waits to learn whether it can share it, instead of opening one more.
+    // being set up waits to learn whether it can share it, instead of opening one more. Plain
+    // HTTP never multiplexes, and waiting there would hold it behind the first whole answer.
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-    curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);
+    const bool tls = r.url_.size() >= 8 && iequals(std::string_view(r.url_).substr(0, 8), "https://");
+    curl_easy_setopt(e, CURLOPT_PIPEWAIT, tls ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &r);

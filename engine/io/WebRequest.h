@@ -66,11 +66,14 @@ public:
     void setMaxBodyBytes(int64_t bytes) { maxBody_ = bytes; }
     // Compute fileDigest() while writing (file answers; on by default).
     void setComputeDigest(bool on) { computeDigest_ = on; }
-    // Transfers one at a time with the other serial requests of its system, in the order sent,
-    // so that a queue of downloads follows back to back on one kept-alive connection while
-    // other requests run beside it. A serial request opens its file only when its turn comes.
-    void setSerial(bool on) { serial_ = on; }
-    bool serial() const { return serial_; }
+    // Transfers with the other queued requests of its system, at most its queued-transfer
+    // limit at once (1: one after another on one kept-alive connection), started in the order
+    // sent, while other requests run beside them. A queued request opens its file only when its
+    // turn comes.
+    void setQueued(bool on) { queued_ = on; }
+    bool queued() const { return queued_; }
+    // Whether the request has gone to the network (false while a queued one waits its turn).
+    bool transferStarted() const { return done_ || transfer_ != nullptr; }
     // A check of the server's certificate chain (DER certificates back to back, the server's
     // first) made after the standard validation passed, for https:// only; false refuses the
     // connection (transport error 60). It adds to the standard validation, never replaces it.
@@ -145,7 +148,7 @@ private:
     std::string refused_;  // why a request header was refused
     bool syncFile_ = false;
     bool computeDigest_ = true;
-    bool serial_ = false;
+    bool queued_ = false;
     int64_t maxBody_ = int64_t(256) << 20;
     bool sent_ = false;
     bool done_ = false;

@@ -108,6 +108,10 @@ void writeDic(W& w, const char* key, const HotUpdateItemDic& dic) {
             writeString(w, "bundleNameWithHash", item->bundleNameWithHash);
             w.Key("bUpdate");
             w.Bool(item->bUpdate);
+            if (item->nSize >= 0) {
+                w.Key("nSize");
+                w.Int64(item->nSize);
+            }
         }
         w.EndObject();
     }

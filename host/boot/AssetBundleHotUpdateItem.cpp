@@ -73,7 +73,8 @@ std::shared_ptr<AssetBundleHotUpdateItem> AssetBundleHotUpdateItem::FromJson(con
     if (!manifest_json::readString(value, "bundleName", item->bundleName, path, error) ||
         !manifest_json::readString(value, "mHash", item->mHash, path, error) ||
         !manifest_json::readString(value, "bundleNameWithHash", item->bundleNameWithHash, path, error) ||
-        !manifest_json::readBool(value, "bUpdate", item->bUpdate, path, error))
+        !manifest_json::readBool(value, "bUpdate", item->bUpdate, path, error) ||
+        !manifest_json::readSize(value, "nSize", item->nSize, path, error))
         return nullptr;
     BundleHash128 unused;
     if (!item->mHash.empty() && !BundleHash128::parse(item->mHash, unused)) {

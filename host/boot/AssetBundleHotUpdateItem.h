@@ -25,6 +25,9 @@ public:
     std::string mHash;
     std::string bundleNameWithHash;
     bool bUpdate = false;
+    // "nSize": the bundle file's size in bytes, written by the content build; -1 when the
+    // manifest does not say (older builds), and the size query asks the server instead.
+    int64_t nSize = -1;
 
     // The hash parsed from mHash (zero when mHash is empty; the parser refuses malformed ones).
     BundleHash128 GetHash128() const;

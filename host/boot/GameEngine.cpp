@@ -11,6 +11,7 @@
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/GameConfig.h"
 #include "host/boot/HostPlatform.h"
+#include "host/boot/InitSceneHotUpdateManager.h"
 #include "host/online/FaceBookSDKInit.h"
 #include "host/script/InitSceneLuaEnv.h"
 #include "luabind/Declare.h"
@@ -61,6 +62,8 @@ void GameEngine::onFirstFrame() {
 
 engine::Routine GameEngine::StartInitSystem() {
     GameBootConfig::Instance().Init();
+    // The update's first two requests travel while the init scene loads.
+    InitSceneHotUpdateManager::SendEarlyRequests();
     InitSceneLuaEnv::Init();
     co_await InitSceneLuaEnv::LoadInitScene();
 }

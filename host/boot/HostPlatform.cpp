@@ -1,7 +1,9 @@
 // Opening and closing of the app's engine facilities.
 #include "host/boot/HostPlatform.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <stdexcept>
 
 #include "engine/io/BuiltinResources.h"
@@ -10,6 +12,7 @@
 #include "engine/io/Preferences.h"
 #include "engine/io/WebRequest.h"
 #include "engine/io/WebRequestSystem.h"
+#include "engine/core/World.h"
 #include "host/ads/AdsServices.h"
 #include "host/boot/AppSettings.h"
 #include "host/script/Rc4Helper.h"
@@ -49,10 +52,48 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
     cacheInUse_ = cache_.get();
     web_ = std::make_unique<engine::WebRequestSystem>(&world);
     web_->setCaFile(s.caFile);
+    // Bundle downloads run this many at a time (HTTP/2 multiplexes them on one connection).
+    const std::string parallel = s.get("maxParallelDownloads");
+    long lanes = kDefaultParallelDownloads;
+    if (!parallel.empty()) {
+        char* end = nullptr;
+        lanes = std::strtol(parallel.c_str(), &end, 10);
+        if (*end || lanes < 1 || lanes > 64) {
+            error = "HostPlatform: maxParallelDownloads must be a whole number from 1 to 64, not \"" + parallel + "\"";
+            web_.reset();
+            return false;
+        }
+    }
+    web_->setQueuedTransferLimit(static_cast<size_t>(lanes));
     return true;
 }
 
+void HostPlatform::keepEarlyRequest(std::shared_ptr<engine::WebRequest> request) {
+    const engine::World* world = engine::World::current();
+    early_.push_back({std::move(request), world ? world->time().frameCount : 0});
+}
+
+std::shared_ptr<engine::WebRequest> HostPlatform::takeEarlyRequest(const std::string& url, int64_t maxAgeFrames) {
+    const engine::World* world = engine::World::current();
+    const int64_t now = world ? world->time().frameCount : 0;
+    for (auto it = early_.begin(); it != early_.end(); ++it) {
+        if (it->request->url() != url) continue;
+        auto request = std::move(it->request);
+        const bool fresh = now - it->frame <= maxAgeFrames;
+        early_.erase(it);
+        if (fresh) return request;
+        request->abort();
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void HostPlatform::dropEarlyRequests() {
+    for (auto& e : std::exchange(early_, {})) e.request->abort();
+}
+
 void HostPlatform::Close() {
+    dropEarlyRequests();
     // The service layers' threads and requests stop while the world and web requests still exist.
     if (preferences_) AdsServices::Instance().Close();
     web_.reset();

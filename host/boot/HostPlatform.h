@@ -2,19 +2,25 @@
 // resources, web requests, download cache, script codec key) and closes at the end.
 #pragma once
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/script/Singleton.h"
 
 namespace engine {
 class Preferences;
 class DownloadCache;
+class WebRequest;
 class WebRequestSystem;
 class World;
 }  // namespace engine
 
 class HostPlatform : public Singleton<HostPlatform> {
 public:
+    // Bundle downloads in flight at once unless the setting "maxParallelDownloads" says otherwise.
+    static constexpr long kDefaultParallelDownloads = 8;
+
     HostPlatform();
     ~HostPlatform();
 
@@ -35,6 +41,13 @@ public:
     void lendDownloadCache(engine::DownloadCache* cache) { cacheInUse_ = cache; }
     engine::WebRequestSystem& web();
 
+    // A request sent ahead of the code that will want it (the update's version file and
+    // manifest go out on the first frame, before the init script asks for them). Taken once, by
+    // URL, and only within `maxAgeFrames` frames of being kept; all are dropped at Close.
+    void keepEarlyRequest(std::shared_ptr<engine::WebRequest> request);
+    std::shared_ptr<engine::WebRequest> takeEarlyRequest(const std::string& url, int64_t maxAgeFrames);
+    void dropEarlyRequests();
+
     // "file:///" + an absolute path (its own leading "/" dropped, so there are three).
     static std::string FileUrl(const std::string& path);
 
@@ -43,4 +56,9 @@ private:
     std::unique_ptr<engine::WebRequestSystem> web_;
     std::unique_ptr<engine::DownloadCache> cache_;
     engine::DownloadCache* cacheInUse_ = nullptr;
+    struct EarlyRequest {
+        std::shared_ptr<engine::WebRequest> request;
+        int64_t frame = 0;
+    };
+    std::vector<EarlyRequest> early_;
 };

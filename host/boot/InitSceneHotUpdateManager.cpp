@@ -1,6 +1,10 @@
 // The three steps of the hot update and their reports to the init script.
 #include "host/boot/InitSceneHotUpdateManager.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/AsciiText.h"
 #include "engine/io/AssetBundle.h"
 #include "engine/io/BuiltinResources.h"
 #include "engine/io/DownloadCache.h"
@@ -106,7 +110,7 @@ void InitSceneHotUpdateManager::reportProgress(float progress) {
 
 engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
     const int32_t generation = ++nCheckUpdateCount;
-    dropQueuedDownloads();
+    settleQueuedDownloads();
     if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->InitSceneReStart();
     bHaveError = false;
     fProgress = 0;
@@ -129,7 +133,8 @@ engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
         GameBootConfig::Instance().mCSharpVersionConfig = local;
         LoadCSharpVersionFinishInit();
     } else {
-        // 3, 4.
+        // 3, 4. The two requests go out now, not after the frame: the wait costs no round trip.
+        sendFirstRequests();
         co_await engine::NextFrame{};
         if (stale(generation)) co_return;
         reportProgress(fProgress);
@@ -150,16 +155,58 @@ bool InitSceneHotUpdateManager::failed(const engine::WebRequest& request, const 
     return true;
 }
 
+namespace {
+// A request sent when the generation started, if it still asks for `url`; else a new one.
+std::shared_ptr<engine::WebRequest> takeOrSend(std::shared_ptr<engine::WebRequest>& sent, const std::string& url) {
+    auto request = std::exchange(sent, nullptr);
+    if (request && request->url() == url) return request;
+    if (request) request->abort();
+    return engine::WebRequest::get(url)->send();
+}
+
+std::string manifestUrl() { return JoinUrl(GameBootConfig::Instance().ResUrlRoot, GameBootConfig::mHotUpdateConfigFileName); }
+
+// The first generation takes the requests the boot sent on the first frame, when they are
+// this recent; older ones are asked again.
+constexpr int64_t kEarlyRequestMaxFrames = 150;
+}  // namespace
+
+void InitSceneHotUpdateManager::sendFirstRequests() {
+    // The manifest goes out beside the version file; it is used only if the version check lets
+    // the update go on, and dropped otherwise.
+    HostPlatform& platform = HostPlatform::Instance();
+    const std::string versionUrl = GameBootConfig::Instance().CSharpVersionWebUrl;
+    const std::string configUrl = manifestUrl();
+    mVersionRequest = platform.takeEarlyRequest(versionUrl, kEarlyRequestMaxFrames);
+    mManifestRequest = platform.takeEarlyRequest(configUrl, kEarlyRequestMaxFrames);
+    platform.dropEarlyRequests();
+    if (!mVersionRequest) mVersionRequest = engine::WebRequest::get(versionUrl)->send();
+    if (!mManifestRequest) mManifestRequest = engine::WebRequest::get(configUrl)->send();
+}
+
+void InitSceneHotUpdateManager::SendEarlyRequests() {
+    GameConfig* config = GameConfig::Instance();
+    if (config && !config->orUseAssetBundle) return;
+    HostPlatform& platform = HostPlatform::Instance();
+    if (!platform.isOpen()) return;
+    platform.keepEarlyRequest(engine::WebRequest::get(GameBootConfig::Instance().CSharpVersionWebUrl)->send());
+    platform.keepEarlyRequest(engine::WebRequest::get(manifestUrl())->send());
+}
+
 engine::Routine InitSceneHotUpdateManager::CheckCSharpVersionConfig(int32_t generation) {
     const std::string url = GameBootConfig::Instance().CSharpVersionWebUrl;
-    auto request = engine::WebRequest::get(url)->send();
+    auto request = takeOrSend(mVersionRequest, url);
     co_await request;
     if (stale(generation)) co_return;
-    if (failed(*request, url)) co_return;
+    auto dropManifest = [this] {
+        if (auto m = std::exchange(mManifestRequest, nullptr)) m->abort();
+    };
+    if (failed(*request, url)) co_return dropManifest();
     engine::Log::info("CSharpVersionConfig: " + request->text());
     std::string error;
     auto config = CSharpVersionConfig::Parse(request->text(), &error);
     if (!config) {
+        dropManifest();
         fail("CSharpVersionConfig.json is not a valid version file: " + error + " | " + url);
         co_return;
     }
@@ -171,6 +218,7 @@ engine::Routine InitSceneHotUpdateManager::CheckCSharpVersionConfig(int32_t gene
         if (stale(generation)) co_return;
         co_await CheckHotUpdateConfig(generation);
     } else {
+        dropManifest();
         if (mCallbacks.OnCSharpVersionUpdate) mCallbacks.OnCSharpVersionUpdate();
         if (!stale(generation)) bHaveError = true;
     }
@@ -188,8 +236,8 @@ void InitSceneHotUpdateManager::LoadCSharpVersionFinishInit() { LogShowSecret::L
 
 engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generation) {
     // 1, 2.
-    const std::string url = JoinUrl(GameBootConfig::Instance().ResUrlRoot, GameBootConfig::mHotUpdateConfigFileName);
-    auto request = engine::WebRequest::get(url)->send();
+    const std::string url = manifestUrl();
+    auto request = takeOrSend(mManifestRequest, url);
     co_await request;
     if (stale(generation)) co_return;
     if (failed(*request, url)) co_return;
@@ -218,9 +266,10 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
         }
     }
 
-    // The size query runs beside the downloads.
-    InitRequestDownloadInfo(std::move(urls), nCheckUpdateCount);
+    // The downloads go out first, so the size questions (when the manifest does not carry the
+    // sizes) never hold up the first bundle; the size query runs beside them.
     queueDownloads(downloads);
+    InitRequestDownloadInfo(std::move(urls), nCheckUpdateCount, &downloads);
 
     // The first bundle is counted once the sizes are known, so a progress bar has its total
     // before any bundle is done. The transfers run on meanwhile; a size query that takes longer
@@ -230,24 +279,54 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
         if (bHaveError || stale(generation)) break;
         co_await DownLoadSingleBundle(item, generation);
     }
-    if (!stale(generation)) dropQueuedDownloads();
+    if (!stale(generation)) settleQueuedDownloads();
 }
 
-// The bundles are still taken one at a time, in order, with every report in their own turn;
-// only their transfers run ahead: all are queued at once, and the cache fetches them back to
-// back on one connection while the one before is written, checked and opened. So a bundle
-// whose turn comes finds its download done or under way, whatever the frame rate.
+// The bundles are still taken one at a time, in order, with every report and every hand-over
+// in their own turn; only their transfers run ahead: all are queued at once, and the cache
+// fetches them on a bounded number of connections while earlier ones are written, checked and
+// opened. So a bundle whose turn comes finds its download done or under way.
 void InitSceneHotUpdateManager::queueDownloads(const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>& downloads) {
-    dropQueuedDownloads();
+    settleQueuedDownloads();
     engine::DownloadCache* cache = HostPlatform::Instance().downloadCacheInUse();
     if (!cache) return;  // each turn reports it
-    for (const auto& item : downloads) mQueuedDownloads[item.get()] = cache->fetch(item->GetUrl(), item->mHash, true);
+    for (const auto& item : downloads) {
+        const std::string url = item->GetUrl();
+        const std::string hash = engine::toLowerAscii(item->mHash);
+        // Still transferring from a walk that stopped: taken over, not asked for again.
+        auto ahead = std::find_if(mFetchedAhead.begin(), mFetchedAhead.end(), [&](const auto& op) {
+            return !op->isDone() && op->url() == url && op->hash() == hash;
+        });
+        if (ahead != mFetchedAhead.end()) {
+            (*ahead)->setOpenBundle(true);
+            mQueuedDownloads[item.get()] = std::move(*ahead);
+            mFetchedAhead.erase(ahead);
+        } else {
+            mQueuedDownloads[item.get()] = cache->fetch(url, item->mHash, true);
+        }
+    }
+}
+
+void InitSceneHotUpdateManager::settleQueuedDownloads() {
+    std::erase_if(mFetchedAhead, [](const auto& op) { return op->isDone(); });
+    auto queued = std::exchange(mQueuedDownloads, {});
+    for (auto& [item, op] : queued) {
+        if (op->isDone()) continue;
+        if (op->transferStarted()) {
+            op->setOpenBundle(false);
+            mFetchedAhead.push_back(std::move(op));
+        } else {
+            op->abort();
+        }
+    }
 }
 
 void InitSceneHotUpdateManager::dropQueuedDownloads() {
-    auto queued = std::move(mQueuedDownloads);
-    mQueuedDownloads.clear();
+    auto queued = std::exchange(mQueuedDownloads, {});
     for (auto& [item, op] : queued) op->abort();
+    for (auto& op : std::exchange(mFetchedAhead, {})) op->abort();
+    for (auto& r : {std::exchange(mVersionRequest, nullptr), std::exchange(mManifestRequest, nullptr)})
+        if (r) r->abort();
 }
 
 namespace {
@@ -266,11 +345,21 @@ engine::Routine InitSceneHotUpdateManager::WaitForSizes(int32_t generation) {
         co_await sizesOrNextFrame;
 }
 
-void InitSceneHotUpdateManager::InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation) {
+void InitSceneHotUpdateManager::InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation,
+                                                        const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>* items) {
     mSizeQuery.reset();
     if (generation != nCheckUpdateCount) return;
     if (nSumDownloadUpdateCount == 0) {
         if (mCallbacks.OnUpdateDownloadSizeInfo) mCallbacks.OnUpdateDownloadSizeInfo(0, 0, 0, 0);
+        return;
+    }
+    // A manifest that carries every size answers the query itself: no question to the server.
+    if (items && !items->empty() &&
+        std::all_of(items->begin(), items->end(), [](const auto& item) { return item->nSize >= 0; })) {
+        int64_t total = 0;
+        for (const auto& item : *items) total += item->nSize;
+        nSumDownloadedSize = total;
+        reportSizes();
         return;
     }
     engine::Ref<InitSceneHotUpdateManager> self(this);
@@ -297,12 +386,13 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
         co_return;
     }
     std::shared_ptr<engine::CacheDownload> request;
-    bool cached = false;
+    bool cached = false, fromQueue = false;
     if (auto queued = mQueuedDownloads.find(entry.get()); queued != mQueuedDownloads.end()) {
         // Queued before the walk, when it was not cached: it counts as a download even if it
-        // has finished by now.
-        request = std::move(queued->second);
-        mQueuedDownloads.erase(queued);
+        // has finished by now. It stays listed until its turn ends, so a retry that starts
+        // meanwhile lets it finish into the cache instead of dropping it.
+        request = queued->second;
+        fromQueue = true;
     } else {
         cached = entry->IsVersionCached();
         request = cache->fetch(url, entry->mHash, true);
@@ -313,7 +403,8 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
     const engine::NextFrameOrDone nextReport{request};
     while (!request->isDone()) {
         if (stale(generation)) {
-            request->abort();  // the newer generation has already dropped what was queued
+            // A queued one was settled by the newer generation (which may have taken it over).
+            if (!fromQueue) request->abort();
             co_return;
         }
         if (!cached) {
@@ -325,6 +416,7 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
         co_await nextReport;
     }
     if (stale(generation)) co_return;
+    mQueuedDownloads.erase(entry.get());
 
     if (request->success()) {
         if (!cached) {
@@ -344,8 +436,9 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
             bundles->SaveBundleToDic(entry->bundleName, request->bundle());
         }
     } else {
-        // The walk stops here; the downloads queued behind this one are not wanted any more.
-        dropQueuedDownloads();
+        // The walk stops here. Downloads behind this one that are already transferring finish
+        // into the cache (a retry then finds them there); the rest are not asked for.
+        settleQueuedDownloads();
         fail(WebDownloadSizeHelper::NetErrorText(request->responseCode(), url, request->error()));
     }
     // The request goes with this frame.

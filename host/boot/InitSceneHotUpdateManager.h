@@ -49,6 +49,9 @@ public:
     void Init();
     // The whole update, one generation; call again to retry.
     engine::Routine CheckUpdate();
+    // Sends the first generation's version file and manifest requests on the boot's first
+    // frame, before the init script runs; its first CheckUpdate takes their answers.
+    static void SendEarlyRequests();
 
     void onDestroyed() override {
         dropQueuedDownloads();
@@ -59,12 +62,21 @@ private:
     engine::Routine CheckCSharpVersionConfig(int32_t generation);
     bool CheckVersionNeedUpdate(const CSharpVersionConfig& mWebConfig);
     engine::Routine CheckHotUpdateConfig(int32_t generation);
-    void InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation);
+    // `items`, when given, are the entries behind `urls`: their manifest sizes stand in for the
+    // server's answers when every one has one.
+    void InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation,
+                                 const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>* items = nullptr);
     // Until the size query ends, at most a second of frames.
     engine::Routine WaitForSizes(int32_t generation);
     engine::Routine DownLoadSingleBundle(std::shared_ptr<AssetBundleHotUpdateItem> entry, int32_t generation);
     void queueDownloads(const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>& downloads);
-    void dropQueuedDownloads();
+    // The walk stopped (a failure, a retry): downloads still waiting for their turn are
+    // dropped; those already transferring finish into the cache, verified, without being
+    // opened, and a later walk takes them over instead of asking again.
+    void settleQueuedDownloads();
+    void dropQueuedDownloads();  // everything stops (the component goes)
+    // The version file and manifest requests of a generation, both sent when it starts.
+    void sendFirstRequests();
     float GetCurrentLoadBundleProgress(const engine::CacheDownload& request) const;
     void LoadCSharpVersionFinishInit();
     void RemoveLuaEvent();
@@ -78,6 +90,8 @@ private:
     // The walk's downloads, queued one behind the other before the walk (see queueDownloads);
     // each is taken out in its bundle's turn.
     std::unordered_map<const AssetBundleHotUpdateItem*, std::shared_ptr<engine::CacheDownload>> mQueuedDownloads;
+    std::vector<std::shared_ptr<engine::CacheDownload>> mFetchedAhead;  // see settleQueuedDownloads
+    std::shared_ptr<engine::WebRequest> mVersionRequest, mManifestRequest;
     engine::RoutineHandle mSizeQuery;  // the running size query of the current generation
     void reportProgress(float progress);
 };

@@ -311,6 +311,12 @@ TEST_F(HotUpdateTest, TheSizeTotalArrivesBetweenFramesBeforeAnyBundleBody) {
         const std::string name = f.path().filename().string();
         std::string body = testsupport::TempDir::read(f.path().string());
         const bool bundle = f.path().extension() != ".json";
+        if (name == GameBootConfig::mHotUpdateConfigFileName) {
+            // A manifest of an older build, without the sizes: the server is asked.
+            auto manifest = AssetBundleHotUpdateConfig::Parse(body);
+            for (auto& [n, item] : manifest->mInitSceneWebItemDic) item->nSize = -1;
+            body = manifest->ToJson();
+        }
         if (bundle && name.rfind("initscene_", 0) != 0) total += static_cast<int64_t>(body.size());
         server.handle("/12/" + name, [held, bundle, body](const httplib::Request& req, httplib::Response& res) {
             if (bundle && req.method == "GET") held->wait();

@@ -41,7 +41,8 @@ protected:
     // Sends half the bundle, then the rest once `release` is set; returns the half size.
     size_t serveHalfThenWait(const std::string& path) {
         const size_t half = bundle.size() / 2;
-        std::shared_future<void> released = release.get_future().share();
+        if (!released_.valid()) released_ = release.get_future().share();
+        std::shared_future<void> released = released_;
         server.handle(path, [this, half, released](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(bundle.size(), "application/octet-stream",
                                      [this, half, released](size_t offset, size_t length, httplib::DataSink& sink) {
@@ -61,6 +62,7 @@ protected:
     LocalServer server;
     DownloadCache cache;
     std::promise<void> release;
+    std::shared_future<void> released_;
 };
 
 TEST_F(DownloadCacheTest, MissDownloadsStoresAndThenHits) {
@@ -192,6 +194,29 @@ TEST_F(DownloadCacheTest, DownloadsTransferOneAfterAnotherInOrderOnOneConnection
     EXPECT_EQ(files().size(), 3u);  // the three stored, nothing of the dropped one
     // A cached one is done at once, whatever waits.
     EXPECT_TRUE(cache.fetch(server.url("/next"), hash)->servedFromCache());
+}
+
+TEST_F(DownloadCacheTest, ATransferLimitRunsThatManyDownloadsAtOnceInTheOrderAsked) {
+    web.setQueuedTransferLimit(2);
+    const size_t half = serveHalfThenWait("/a");
+    serveHalfThenWait("/b");
+    server.serve("/c", bundle);
+    auto a = cache.fetch(server.url("/a"), hash);
+    auto b = cache.fetch(server.url("/b"), hash);
+    auto c = cache.fetch(server.url("/c"), hash);
+    ASSERT_TRUE(runUntil([&] { return a->downloadedBytes() == int64_t(half) && b->downloadedBytes() == int64_t(half); }));
+    EXPECT_TRUE(a->transferStarted() && b->transferStarted());
+    EXPECT_FALSE(c->transferStarted());
+    EXPECT_EQ(server.hits("/c"), 0);
+    EXPECT_EQ(web.waitingCount(), 1u);
+    // Raised while they run, the limit lets the waiting one go at once.
+    web.setQueuedTransferLimit(3);
+    ASSERT_TRUE(runUntil([&] { return c->isDone(); }));
+    EXPECT_TRUE(c->success()) << c->error();
+    release.set_value();
+    ASSERT_TRUE(runUntil([&] { return a->isDone() && b->isDone(); }));
+    EXPECT_TRUE(a->success() && b->success());
+    EXPECT_EQ(server.connections(), 3u);
 }
 
 TEST_F(DownloadCacheTest, AFailedOrDroppedDownloadDoesNotHoldUpTheOnesBehind) {
