@@ -59,8 +59,9 @@ class Content:
 
 
 class Server:
-    def __init__(self, args, data):
-        cmd = [args.server, "--port", "0", "--mount", f"/orbitjoy-android/={data / 'AAALocalWebTest' / 'Android'}"]
+    def __init__(self, args, data, extra=()):
+        cmd = [args.server, "--port", "0", "--mount", f"/orbitjoy-android/={data / 'AAALocalWebTest' / 'Android'}",
+               *extra]
         self.proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         m = re.match(r"serving (\S+)", self.proc.stdout.readline())
         if not m:
@@ -93,13 +94,13 @@ def sample_rss(pid, samples, stop):
         stop.wait(0.002)
 
 
-def run_host(args, data, root, persist, frames=None, rss_samples=None):
+def run_host(args, data, root, persist, frames=None, rss_samples=None, extra=()):
     """One slot-host run until idle: (lines with their seconds since start, peak RSS in MB).
     Without `root` the desktop platform reads the content from the data folder (file://), with
     no network at all. `rss_samples`, a list, receives the resident size sampled every 2 ms."""
     cmd = [args.host, "--data", str(data), "--until-idle", "--max-fps", "30", "--progress", "off",
            "--frames", str(frames or 3000), "--set", f"persistentDataFolder={persist}", "--set", f"deviceId={DEVICE}",
-           "--set", f"packageId={PACKAGE_ID}", "--set", "appVersion=12"]
+           "--set", f"packageId={PACKAGE_ID}", "--set", "appVersion=12", *extra]
     if root:
         cmd += ["--set", "platform=Android", "--set", f"contentServerRoot={root}"]
     start = time.monotonic()
@@ -289,6 +290,34 @@ def main():
             srv.close()
         shutil.rmtree(small50.data)
         shutil.rmtree(small50.folder)
+
+        # A 50 MB bundle cut off at half: what the retry fetches, resumed and not.
+        big = Content(args, tmp, 1, 50 * 1024 * 1024)
+        for resume in (True, False):
+            srv = Server(args, big.data, ["--truncate-first", "1", "--fault-match", "big0"])
+            try:
+                persist = tmp / "persist-resume"
+                shutil.rmtree(persist, ignore_errors=True)
+                lines, _ = run_host(args, big.data, srv.url, persist,
+                                    extra=() if resume else ("--set", "resumeDownloads=false"))
+                error = first_time(lines, "InitScene: network error")
+                main = first_time(lines, MAIN_LINE)
+                if error is None or main is None:
+                    fail("the cut-off bundle was not retried:\n" + "\n".join(l for _, l in lines[-40:]))
+                time.sleep(0.2)  # the server's request log is read on its own thread
+                gets = [r for r in srv.requests if len(r) >= 4 and r[0] == "GET" and "big0" in r[1]]
+                size = int(gets[-1][3])
+                fetched = size - int(gets[-1][4].split("=")[1].rstrip("-")) if len(gets[-1]) > 4 else size
+                label = "with resume" if resume else "without resume (resumeDownloads=false)"
+                print(f"50 MB bundle cut off at half, the retry {label}: {fetched / 1e6:.1f} MB fetched, "
+                      f"{(main - error) * 1000:.0f} ms from the error to the main script (the init script waits 0.5 s "
+                      f"before it retries)")
+                if resume:
+                    ok &= fetched <= size // 2 + 1
+            finally:
+                srv.close()
+        shutil.rmtree(big.data)
+        shutil.rmtree(big.folder)
 
         # Peak memory of the update, 50 x 2 MB.
         srv = Server(args, c50.data)

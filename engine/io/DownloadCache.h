@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,9 @@ class CacheDownload;
 
 class DownloadCache {
 public:
-    // Creates `folder` if needed and removes temporary files a crash may have left there.
+    // Creates `folder` if needed and removes temporary files a crash may have left there. A
+    // network download that is cut off keeps what it received (with the URL, hash and the
+    // server's validator beside it); the next fetch of the same url+hash asks for the rest.
     explicit DownloadCache(std::string folder);
 
     const std::string& folder() const { return folder_; }
@@ -39,6 +42,10 @@ public:
     // The file name url+hash would be stored under (a digest; exists or not).
     std::string storedPath(std::string_view url, std::string_view hash) const;
     bool remove(std::string_view url, std::string_view hash);
+    // Bytes a cut-off download of url+hash left for the next fetch to continue from (0: none).
+    int64_t resumableBytes(std::string_view url, std::string_view hash) const;
+    // Whether cut-off downloads are kept and resumed (on by default).
+    void setResumeDownloads(bool on) { resume_ = on; }
 
     // Serves url+hash from the cache, or downloads it through `system` (default: the current
     // world's WebRequestSystem), verifies it and stores it. With `openBundle` the file must
@@ -54,6 +61,9 @@ private:
     std::shared_ptr<CacheDownload> prepare(std::string url, std::string hash, bool openBundle);
     std::string folder_;
     bool syncWrites_ = false;
+    bool resume_ = true;
+    // Partial files being written now: a second fetch of the same url+hash does not share one.
+    std::shared_ptr<std::set<std::string>> resumesInUse_ = std::make_shared<std::set<std::string>>();
 };
 
 // One Fetch. Done on the frame its request finished (at once when served from the cache).
@@ -68,8 +78,11 @@ public:
     bool servedFromCache() const { return fromCache_; }
     long responseCode() const { return responseCode_; }
     const std::string& error() const { return error_; }
-    // Bytes received so far by the download (0 when served from the cache or still waiting).
+    // Bytes received so far by the download (0 when served from the cache or still waiting);
+    // a resumed download counts only what it fetched itself.
     int64_t downloadedBytes() const;
+    // Bytes a cut-off earlier attempt had received and this one continued from (0: none).
+    int64_t resumedFrom() const { return resumedFrom_; }
     // The stored file (when successful).
     const std::string& path() const { return path_; }
     // The opened bundle (openBundle and successful), else none.
@@ -91,8 +104,10 @@ private:
     friend class DownloadCache;
     CacheDownload() = default;
     void onRequestFinished(WebRequest& request);
-    void fail(std::string error);
+    void fail(std::string error, bool keepPartial = false);
     void begin(WebRequestSystem* system);
+    void releaseResume();
+    bool keepPartial(const WebRequest& r) const;
 
     std::string folder_;
     std::string url_, hash_;
@@ -105,6 +120,9 @@ private:
     int64_t finalBytes_ = 0;
     std::shared_ptr<WebRequest> request_;
     std::shared_ptr<AssetBundle> bundle_;
+    std::shared_ptr<std::set<std::string>> resumesInUse_;  // set while tempPath_ is a partial file
+    int64_t resumeFrom_ = 0, resumedFrom_ = 0;
+    std::string resumeValidator_;
 };
 
 }  // namespace engine

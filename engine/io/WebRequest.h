@@ -64,6 +64,16 @@ public:
     void setSyncFileOnFinish(bool on) { syncFile_ = on; }
     // Largest body kept in memory (not for file answers); a longer answer fails. Default 256 MiB.
     void setMaxBodyBytes(int64_t bytes) { maxBody_ = bytes; }
+    // File answers: ask only for the bytes from `offset` on; the file's first `offset` bytes
+    // are what an earlier, cut-off download received, and count in fileDigest(). `validator`
+    // (the ETag or Last-Modified date that download was answered with) goes as If-Range, so a
+    // changed file comes back whole. A 206 must start at `offset` (else the request fails); a
+    // 200 (the server ignored the range, or the file changed) starts the file over.
+    void setResumeFrom(int64_t offset, std::string validator = {});
+    // The kept bytes the answer continued: the offset asked for, or 0 after a whole answer.
+    int64_t resumedFrom() const { return resumeFrom_; }
+    // File answers: on failure the file keeps what arrived instead of being removed.
+    void setKeepPartialFile(bool on) { keepPartial_ = on; }
     // Compute fileDigest() while writing (file answers; on by default).
     void setComputeDigest(bool on) { computeDigest_ = on; }
     // Transfers with the other queued requests of its system, at most its queued-transfer
@@ -149,6 +159,11 @@ private:
     bool syncFile_ = false;
     bool computeDigest_ = true;
     bool queued_ = false;
+    bool keepPartial_ = false;
+    bool bodyStarted_ = false;  // the first body byte was seen (resume checks done)
+    bool skipBody_ = false;     // an error answer to a resume: its body is not written
+    int64_t resumeFrom_ = 0;
+    std::string resumeValidator_;
     int64_t maxBody_ = int64_t(256) << 20;
     bool sent_ = false;
     bool done_ = false;

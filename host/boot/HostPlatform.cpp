@@ -49,6 +49,8 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
     }
     engine::Preferences::setCurrent(preferences_.get());
     cache_ = std::make_unique<engine::DownloadCache>(s.persistentDataFolder + "/DownloadCache");
+    // A server or proxy that mangles range answers can be worked around by switching it off.
+    cache_->setResumeDownloads(s.get("resumeDownloads") != "false");
     cacheInUse_ = cache_.get();
     web_ = std::make_unique<engine::WebRequestSystem>(&world);
     web_->setCaFile(s.caFile);

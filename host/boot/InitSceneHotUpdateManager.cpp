@@ -356,8 +356,11 @@ void InitSceneHotUpdateManager::InitRequestDownloadInfo(std::vector<std::string>
     // A manifest that carries every size answers the query itself: no question to the server.
     if (items && !items->empty() &&
         std::all_of(items->begin(), items->end(), [](const auto& item) { return item->nSize >= 0; })) {
+        // What is still to fetch: a cut-off download of a bundle resumes where it stopped.
+        const engine::DownloadCache* cache = HostPlatform::Instance().downloadCacheInUse();
         int64_t total = 0;
-        for (const auto& item : *items) total += item->nSize;
+        for (const auto& item : *items)
+            total += std::max<int64_t>(0, item->nSize - (cache ? cache->resumableBytes(item->GetUrl(), item->mHash) : 0));
         nSumDownloadedSize = total;
         reportSizes();
         return;

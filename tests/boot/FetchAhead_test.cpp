@@ -243,3 +243,39 @@ TEST_F(FetchAheadTest, BundlesThatLandOutOfTurnWaitForTheirTurnToBeLoaded) {
     for (const char* b : {"lua", "common", "x1", "x2", "x3"}) EXPECT_EQ(server_.hits(release(b)), 1) << b;
     EXPECT_TRUE(hasTotal(events, 5));
 }
+
+TEST_F(FetchAheadTest, ABundleCutOffMidwayIsResumedAndOnlyTheRestIsCounted) {
+    serveContent();
+    const std::string path = release("common");
+    const std::string body = testsupport::TempDir::read(releaseFile("common"));
+    const size_t half = body.size() / 2;
+    auto gets = std::make_shared<std::atomic<int>>(0);
+    auto ranges = std::make_shared<std::vector<std::string>>();
+    server_.handle(path, [=](const httplib::Request& req, httplib::Response& res) {
+        ranges->push_back(req.get_header_value("Range"));
+        if (gets->fetch_add(1) == 0) {
+            res.set_content_provider(body.size(), "application/octet-stream",
+                                     [body, half](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset >= half) return false;  // the connection drops
+                                         sink.write(body.data() + offset, half - offset);
+                                         return true;
+                                     });
+            return;
+        }
+        res.set_content(body, "application/octet-stream");  // the library answers the range
+    });
+    boot();
+    auto* m = makeManager();
+    runUpdate(m);
+    ASSERT_EQ(errors(events), 1u) << testing::PrintToString(events);
+    events.clear();
+    runUpdate(m);
+    ASSERT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
+    ASSERT_EQ(ranges->size(), 2u);
+    EXPECT_EQ(ranges->at(1), "bytes=" + std::to_string(half) + "-");
+    // The retry's figures are the bytes it fetched: the rest of the file.
+    const std::string rest = std::to_string(body.size() - half);
+    EXPECT_NE(std::find(events.begin(), events.end(), "size 0/" + rest + " 0/1"), events.end()) << testing::PrintToString(events);
+    EXPECT_EQ(m->nDownloadedSize, int64_t(body.size() - half));
+    EXPECT_TRUE(AssetBundleManager::Instance()->ContainsBundle("common"));
+}

@@ -12,6 +12,7 @@
 #include "engine/io/TextAsset.h"
 #include "tests/engineio/IoFixture.h"
 #include "tests/support/LocalServer.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipWriter.h"
 
@@ -38,6 +39,10 @@ protected:
         return op;
     }
     std::vector<std::string> files() const { return dir.list("cache"); }
+    size_t stored() const {
+        auto f = files();
+        return std::count_if(f.begin(), f.end(), [](const std::string& n) { return n.ends_with(".bundle"); });
+    }
     // Sends half the bundle, then the rest once `release` is set; returns the half size.
     size_t serveHalfThenWait(const std::string& path) {
         const size_t half = bundle.size() / 2;
@@ -128,14 +133,65 @@ TEST_F(DownloadCacheTest, BadDownloadsAreNeverCachedAndARetryWorks) {
         EXPECT_FALSE(op->bundle());
         EXPECT_NE(op->error().find(c.errorPart), std::string::npos) << op->error();
         EXPECT_FALSE(cache.isCached(u, c.hash));
-        EXPECT_TRUE(files().empty());  // no temp file, no stored file
+        // Nothing stored; only an answer cut off after some bytes keeps them (and their info).
+        const bool cutOff = std::string(c.what) == "truncated";
+        EXPECT_EQ(files().size(), cutOff ? 2u : 0u);
         if (c.hash != hash) continue;
-        // Served right, the same request succeeds.
+        // Served right, the same request succeeds; the cut-off one asks only for the rest.
         server.serve(path, bundle);
         auto retry = fetch(u, hash);
         EXPECT_TRUE(retry->success()) << retry->error();
+        EXPECT_EQ(retry->resumedFrom(), cutOff ? int64_t(bundle.size() / 2) : 0);
+        EXPECT_EQ(retry->downloadedBytes(), int64_t(bundle.size()) - retry->resumedFrom());
         EXPECT_TRUE(cache.isCached(u, hash));
         EXPECT_TRUE(cache.remove(u, hash));
+    }
+}
+
+TEST_F(DownloadCacheTest, ACutOffDownloadIsResumedOnlyWhenTheServerSendsTheRestOfTheSameFile) {
+    // The first answer is cut off at half; the next attempt asks for the rest with If-Range.
+    const size_t half = bundle.size() / 2;
+    const std::string changed = testsupport::makeZip({{"assets/resourceabs/lua/main.lua.txt", "changed"},
+                                                      {"assets/resourceabs/big.txt", std::string(300000, 'r')}},
+                                                     false);
+    using Reply = testsupport::ScriptedServer::Reply;
+    using S = testsupport::ScriptedServer;
+    struct Case {
+        const char* what;
+        Reply answer;
+        bool success;
+        int64_t resumedFrom;  // what the attempt continued from; 0: the whole file came again
+    };
+    const Case cases[] = {
+        {"the rest", S::partial(bundle.substr(half), half, bundle.size(), "ETag: \"v1\"\r\n"), true, int64_t(half)},
+        {"range ignored: the whole body", S::ok(bundle, "ETag: \"v1\"\r\n"), true, 0},
+        {"another part", S::partial(bundle.substr(0, half), 0, bundle.size()), false, int64_t(half)},
+        {"the file changed: If-Range gives it whole", S::ok(changed, "ETag: \"v2\"\r\n"), false, 0},
+        {"the rest of another entity", S::partial(changed.substr(half), half, changed.size()), false, int64_t(half)},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScriptedServer scripted;
+        const std::string u = scripted.url("/cut" + std::to_string(n++));
+        scripted.push(S::ok(bundle, "ETag: \"v1\"\r\n", half));
+        scripted.push(c.answer);
+        auto first = fetch(u, hash);
+        EXPECT_FALSE(first->success());
+        EXPECT_EQ(files().size(), 2u);  // what arrived, and its URL, hash and ETag
+        auto second = fetch(u, hash);
+        EXPECT_EQ(scripted.requestHeader(1, "Range"), "bytes=" + std::to_string(half) + "-");
+        EXPECT_EQ(scripted.requestHeader(1, "If-Range"), "\"v1\"");
+        EXPECT_EQ(second->success(), c.success) << second->error();
+        EXPECT_EQ(second->resumedFrom(), c.resumedFrom);
+        EXPECT_EQ(cache.isCached(u, hash), c.success);
+        // A failed resume leaves nothing to resume from: the next attempt asks for everything.
+        EXPECT_EQ(files().size(), c.success ? 1u : 0u) << testing::PrintToString(files());
+        if (c.success) {
+            EXPECT_EQ(second->downloadedBytes(), int64_t(bundle.size()) - c.resumedFrom);
+            EXPECT_TRUE(second->bundle());
+            cache.remove(u, hash);
+        }
     }
 }
 
@@ -154,14 +210,24 @@ TEST_F(DownloadCacheTest, ProgressIsVisibleWhileDownloading) {
     EXPECT_EQ(files().size(), 1u);
 }
 
-TEST_F(DownloadCacheTest, AbandonedDownloadLeavesNothing) {
+TEST_F(DownloadCacheTest, AnAbandonedDownloadKeepsWhatArrivedOnlyForItsOwnUrlAndHash) {
     const size_t half = serveHalfThenWait("/slow");
     auto op = cache.fetch(server.url("/slow"), hash);
     ASSERT_TRUE(runUntil([&] { return op->downloadedBytes() == int64_t(half); }));
-    op.reset();  // the caller gave up (e.g. a newer update generation)
-    EXPECT_TRUE(files().empty());
+    op.reset();  // the caller gave up (e.g. the app is closing)
     EXPECT_EQ(web.runningCount(), 0u);
+    EXPECT_EQ(stored(), 0u);
+    EXPECT_EQ(files().size(), 2u);  // the partial file and its info
     release.set_value();
+    // Another URL, or the same URL with another hash, starts from nothing.
+    server.serve("/other", bundle);
+    auto other = fetch(server.url("/other"), hash);
+    EXPECT_TRUE(other->success());
+    EXPECT_EQ(other->resumedFrom(), 0);
+    EXPECT_EQ(other->downloadedBytes(), int64_t(bundle.size()));
+    // A restart (a new cache on the folder) keeps the partial file for the next attempt.
+    DownloadCache reopened(dir.file("cache"));
+    EXPECT_EQ(files().size(), 3u);
 }
 
 TEST_F(DownloadCacheTest, DownloadsTransferOneAfterAnotherInOrderOnOneConnection) {
@@ -235,7 +301,7 @@ TEST_F(DownloadCacheTest, AFailedOrDroppedDownloadDoesNotHoldUpTheOnesBehind) {
     ASSERT_TRUE(runUntil([&] { return behind->isDone(); }));
     EXPECT_TRUE(behind->success()) << behind->error();
     EXPECT_EQ(server.hits("/never"), 0);
-    EXPECT_EQ(files().size(), 1u);  // the one stored, nothing half-written
+    EXPECT_EQ(stored(), 1u);  // the one stored; the one given up mid-way kept for a resume
     EXPECT_EQ(web.runningCount(), 0u);
     release.set_value();
 }
