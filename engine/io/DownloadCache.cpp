@@ -244,6 +244,16 @@ float CacheDownload::progress() const {
 
 int64_t CacheDownload::downloadedBytes() const { return request_ ? request_->downloadedBytes() : finalBytes_; }
 
+void CacheDownload::setOpenBundle(bool on) {
+    openBundle_ = on;
+    if (!on || !done_ || !success_ || bundle_) return;
+    std::string error;
+    if (!(bundle_ = AssetBundle::loadFromFile(path_, &error))) {
+        removeQuietly(path_);
+        fail(error);
+    }
+}
+
 void CacheDownload::abort() {
     // Held here, so it outlives its own finishing.
     if (auto request = request_; request && !request->isDone()) request->abort();

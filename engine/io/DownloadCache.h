@@ -91,11 +91,10 @@ public:
     void abort();
     // Whether the download has reached the network (false while it waits for its turn).
     bool transferStarted() const { return done_ || (request_ && request_->transferStarted()); }
-    // Until done: whether the stored file is opened and handed back. Off, a download still
-    // finishes into the cache, verified against its hash, but nothing is opened.
-    void setOpenBundle(bool on) {
-        if (!done_) openBundle_ = on;
-    }
+    // Whether the stored file is opened and handed back. Off, a download still finishes into
+    // the cache, verified against its hash, but nothing is opened; switched on after it landed
+    // so, the stored file is opened now (a file that does not open fails the operation).
+    void setOpenBundle(bool on);
     bool opensBundle() const { return openBundle_; }
 
     ~CacheDownload() override;

@@ -63,7 +63,7 @@ void GameEngine::onFirstFrame() {
 engine::Routine GameEngine::StartInitSystem() {
     GameBootConfig::Instance().Init();
     // The update's first two requests travel while the init scene loads.
-    InitSceneHotUpdateManager::SendEarlyRequests();
+    InitSceneHotUpdateManager::SendEarlyRequests(*this);
     InitSceneLuaEnv::Init();
     co_await InitSceneLuaEnv::LoadInitScene();
 }

@@ -1,12 +1,14 @@
 // Opening and closing of the app's engine facilities.
 #include "host/boot/HostPlatform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
 #include <stdexcept>
 
 #include "engine/io/BuiltinResources.h"
+#include "engine/core/AsciiText.h"
 #include "engine/io/DownloadCache.h"
 #include "engine/core/LogConsole.h"
 #include "engine/io/Preferences.h"
@@ -76,6 +78,7 @@ void HostPlatform::keepEarlyRequest(std::shared_ptr<engine::WebRequest> request)
 }
 
 std::shared_ptr<engine::WebRequest> HostPlatform::takeEarlyRequest(const std::string& url, int64_t maxAgeFrames) {
+    earlyClaimed_ = true;
     const engine::World* world = engine::World::current();
     const int64_t now = world ? world->time().frameCount : 0;
     for (auto it = early_.begin(); it != early_.end(); ++it) {
@@ -91,11 +94,41 @@ std::shared_ptr<engine::WebRequest> HostPlatform::takeEarlyRequest(const std::st
 }
 
 void HostPlatform::dropEarlyRequests() {
+    earlyClaimed_ = true;
     for (auto& e : std::exchange(early_, {})) e.request->abort();
+}
+
+void HostPlatform::keepEarlyDownload(std::shared_ptr<engine::CacheDownload> download) {
+    earlyDownloads_.push_back(std::move(download));
+}
+
+bool HostPlatform::hasEarlyDownload(const std::string& url, const std::string& hash) const {
+    const std::string h = engine::toLowerAscii(hash);
+    return std::any_of(earlyDownloads_.begin(), earlyDownloads_.end(),
+                       [&](const auto& d) { return d->url() == url && d->hash() == h && (!d->isDone() || d->success()); });
+}
+
+std::shared_ptr<engine::CacheDownload> HostPlatform::takeEarlyDownload(const std::string& url, const std::string& hash) {
+    const std::string h = engine::toLowerAscii(hash);
+    for (auto it = earlyDownloads_.begin(); it != earlyDownloads_.end(); ++it) {
+        if ((*it)->url() != url || (*it)->hash() != h) continue;
+        auto download = std::move(*it);
+        earlyDownloads_.erase(it);
+        return download;
+    }
+    return nullptr;
+}
+
+void HostPlatform::dropEarlyDownloads() {
+    // What a transferring one received is kept for a resume, as for any download given up.
+    for (auto& d : std::exchange(earlyDownloads_, {}))
+        if (!d->isDone()) d->abort();
 }
 
 void HostPlatform::Close() {
     dropEarlyRequests();
+    dropEarlyDownloads();
+    earlyClaimed_ = false;
     // The service layers' threads and requests stop while the world and web requests still exist.
     if (preferences_) AdsServices::Instance().Close();
     web_.reset();

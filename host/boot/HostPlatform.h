@@ -10,6 +10,7 @@
 
 namespace engine {
 class Preferences;
+class CacheDownload;
 class DownloadCache;
 class WebRequest;
 class WebRequestSystem;
@@ -47,6 +48,14 @@ public:
     void keepEarlyRequest(std::shared_ptr<engine::WebRequest> request);
     std::shared_ptr<engine::WebRequest> takeEarlyRequest(const std::string& url, int64_t maxAgeFrames);
     void dropEarlyRequests();
+    // Whether takeEarlyRequest or dropEarlyRequests ran since Open (the update took over).
+    bool earlyRequestsClaimed() const { return earlyClaimed_; }
+    // Bundle downloads started from the early manifest, before the walk that will load them;
+    // the walk takes each over by URL and hash, and drops those it does not name.
+    void keepEarlyDownload(std::shared_ptr<engine::CacheDownload> download);
+    std::shared_ptr<engine::CacheDownload> takeEarlyDownload(const std::string& url, const std::string& hash);
+    bool hasEarlyDownload(const std::string& url, const std::string& hash) const;
+    void dropEarlyDownloads();
 
     // "file:///" + an absolute path (its own leading "/" dropped, so there are three).
     static std::string FileUrl(const std::string& path);
@@ -61,4 +70,6 @@ private:
         int64_t frame = 0;
     };
     std::vector<EarlyRequest> early_;
+    bool earlyClaimed_ = false;
+    std::vector<std::shared_ptr<engine::CacheDownload>> earlyDownloads_;
 };

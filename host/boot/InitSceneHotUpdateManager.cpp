@@ -184,13 +184,33 @@ void InitSceneHotUpdateManager::sendFirstRequests() {
     if (!mManifestRequest) mManifestRequest = engine::WebRequest::get(configUrl)->send();
 }
 
-void InitSceneHotUpdateManager::SendEarlyRequests() {
+void InitSceneHotUpdateManager::SendEarlyRequests(engine::Component& runner) {
     GameConfig* config = GameConfig::Instance();
     if (config && !config->orUseAssetBundle) return;
     HostPlatform& platform = HostPlatform::Instance();
     if (!platform.isOpen()) return;
-    platform.keepEarlyRequest(engine::WebRequest::get(GameBootConfig::Instance().CSharpVersionWebUrl)->send());
-    platform.keepEarlyRequest(engine::WebRequest::get(manifestUrl())->send());
+    auto version = engine::WebRequest::get(GameBootConfig::Instance().CSharpVersionWebUrl)->send();
+    auto manifest = engine::WebRequest::get(manifestUrl())->send();
+    platform.keepEarlyRequest(version);
+    platform.keepEarlyRequest(manifest);
+    runner.startRoutine(FetchEarlyBundles(std::move(version), std::move(manifest)));
+}
+
+engine::Routine InitSceneHotUpdateManager::FetchEarlyBundles(std::shared_ptr<engine::WebRequest> version,
+                                                             std::shared_ptr<engine::WebRequest> manifest) {
+    // Only what the walk would do anyway, found silently: it logs and reports its own checks.
+    co_await version;
+    co_await manifest;
+    HostPlatform& platform = HostPlatform::Instance();
+    if (platform.earlyRequestsClaimed() || !version->success() || !manifest->success()) co_return;
+    auto config = CSharpVersionConfig::Parse(version->text());
+    if (!config || HotUpdateRules::CheckVersionNeedUpdate(AppSettings::Instance().appVersion, config->versionList).needUpdate)
+        co_return;
+    auto parsed = AssetBundleHotUpdateConfig::Parse(manifest->text());
+    engine::DownloadCache* cache = platform.downloadCacheInUse();
+    if (!parsed || !cache) co_return;
+    for (const auto& [name, item] : parsed->mInitSceneWebItemDic)
+        if (item && !item->IsVersionCached()) platform.keepEarlyDownload(cache->fetch(item->GetUrl(), item->mHash, false));
 }
 
 engine::Routine InitSceneHotUpdateManager::CheckCSharpVersionConfig(int32_t generation) {
@@ -259,7 +279,8 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
     for (const auto& [name, item] : manifest->mInitSceneWebItemDic) {
         if (!item) continue;
         entries.push_back(item);
-        if (!item->IsVersionCached()) {
+        // A bundle the boot fetched ahead counts as a download even when it has landed.
+        if (!item->IsVersionCached() || HostPlatform::Instance().hasEarlyDownload(item->GetUrl(), item->mHash)) {
             ++nSumDownloadUpdateCount;
             urls.push_back(item->GetUrl());
             downloads.push_back(item);
@@ -297,14 +318,21 @@ void InitSceneHotUpdateManager::queueDownloads(const std::vector<std::shared_ptr
         auto ahead = std::find_if(mFetchedAhead.begin(), mFetchedAhead.end(), [&](const auto& op) {
             return !op->isDone() && op->url() == url && op->hash() == hash;
         });
+        std::shared_ptr<engine::CacheDownload> op;
         if (ahead != mFetchedAhead.end()) {
-            (*ahead)->setOpenBundle(true);
-            mQueuedDownloads[item.get()] = std::move(*ahead);
+            op = std::move(*ahead);
             mFetchedAhead.erase(ahead);
+        } else {
+            op = HostPlatform::Instance().takeEarlyDownload(url, hash);  // started by the boot
+        }
+        if (op && (!op->isDone() || op->success())) {
+            op->setOpenBundle(true);  // one that landed already is opened now
+            mQueuedDownloads[item.get()] = op->success() || !op->isDone() ? op : cache->fetch(url, item->mHash, true);
         } else {
             mQueuedDownloads[item.get()] = cache->fetch(url, item->mHash, true);
         }
     }
+    HostPlatform::Instance().dropEarlyDownloads();
 }
 
 void InitSceneHotUpdateManager::settleQueuedDownloads() {

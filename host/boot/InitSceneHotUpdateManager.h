@@ -50,8 +50,10 @@ public:
     // The whole update, one generation; call again to retry.
     engine::Routine CheckUpdate();
     // Sends the first generation's version file and manifest requests on the boot's first
-    // frame, before the init script runs; its first CheckUpdate takes their answers.
-    static void SendEarlyRequests();
+    // frame, before the init script runs; its first CheckUpdate takes their answers. When both
+    // are in before then and the version check lets the update go on, `runner` also starts the
+    // downloads of the bundles that manifest names and the cache lacks, for the walk to take over.
+    static void SendEarlyRequests(engine::Component& runner);
 
     void onDestroyed() override {
         dropQueuedDownloads();
@@ -59,6 +61,8 @@ public:
     }
 
 private:
+    static engine::Routine FetchEarlyBundles(std::shared_ptr<engine::WebRequest> version,
+                                             std::shared_ptr<engine::WebRequest> manifest);
     engine::Routine CheckCSharpVersionConfig(int32_t generation);
     bool CheckVersionNeedUpdate(const CSharpVersionConfig& mWebConfig);
     engine::Routine CheckHotUpdateConfig(int32_t generation);

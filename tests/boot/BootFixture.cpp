@@ -101,7 +101,10 @@ void BootFixture::boot(bool keepEarlyRequests) {
     })) << "the init script did not run; log:\n" << testing::PrintToString(log_->texts());
     // Tests change the content after the boot: the first update must not take answers the boot
     // asked for before that.
-    if (!keepEarlyRequests) HostPlatform::Instance().dropEarlyRequests();
+    if (!keepEarlyRequests) {
+        HostPlatform::Instance().dropEarlyRequests();
+        HostPlatform::Instance().dropEarlyDownloads();
+    }
 }
 
 bool BootFixture::runUntil(const std::function<bool()>& done, int maxFrames) {

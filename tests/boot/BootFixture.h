@@ -31,7 +31,8 @@ protected:
     std::string releaseFile(const std::string& bundle) const;
 
     // The start scene (camera + boot object); runs frames until the init script ran. The
-    // version file and manifest requests the boot sent ahead are dropped unless kept.
+    // version file and manifest requests (and bundle downloads) the boot sent ahead are
+    // dropped unless kept.
     void boot(bool keepEarlyRequests = false);
     bool runUntil(const std::function<bool()>& done, int maxFrames = 100000);
 

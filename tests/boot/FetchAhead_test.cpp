@@ -110,9 +110,9 @@ TEST_F(FetchAheadTest, TheBootAsksForTheVersionFileAndManifestOnceBeforeTheScrip
         const char* what;
         std::vector<std::string> versionList;
         const char* end;
-        int manifestGets;
+        int bundleGets;  // each, asked for by the boot before the script started the update
     };
-    const Case cases[] = {{"the update goes on", {"12"}, "finish", 1}, {"the app must update", {"13"}, "update", 1}};
+    const Case cases[] = {{"the update goes on", {"12"}, "finish", 1}, {"the app must update", {"13"}, "update", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         buildContent(c.versionList);
@@ -122,17 +122,26 @@ TEST_F(FetchAheadTest, TheBootAsksForTheVersionFileAndManifestOnceBeforeTheScrip
         const std::string version = "/orbitjoy-android/CSharpVersionConfig.json";
         const std::string manifest = "/orbitjoy-android/12/AssetBundleHotUpdateConfig.json";
         ASSERT_TRUE(runUntil([&] { return server_.hits(version) == 1 && server_.hits(manifest) == 1; }, 300));
+        ASSERT_TRUE(runUntil([&] { return server_.hits(release("common")) == c.bundleGets; }, 300));
         events.clear();
-        runUpdate(makeManager());
+        auto* m = makeManager();
+        runUpdate(m);
         EXPECT_EQ(count(events, c.end), 1u) << testing::PrintToString(events);
         EXPECT_EQ(server_.hits(version), 1);  // the early answers were taken, not asked again
-        EXPECT_EQ(server_.hits(manifest), c.manifestGets);
+        EXPECT_EQ(server_.hits(manifest), 1);
+        for (const char* b : {"lua", "common"}) EXPECT_EQ(server_.hits(release(b)), c.bundleGets) << b;
+        if (c.bundleGets) {
+            // Fetched by the boot, still counted and reported as this walk's downloads.
+            EXPECT_EQ(m->nSumDownloadUpdateCount, 2);
+            EXPECT_EQ(m->nDownloadedSize, m->nSumDownloadedSize);
+            EXPECT_GT(m->nDownloadedSize, 0);
+            EXPECT_TRUE(AssetBundleManager::Instance()->ContainsBundle("common"));
+        }
         EXPECT_EQ(HostPlatform::Instance().web().runningCount(), 0u);
         // A retry asks again.
         events.clear();
         engine::Log::setEnabled(true);
-        auto* again = makeManager();
-        runUpdate(again);
+        runUpdate(makeManager());
         EXPECT_EQ(server_.hits(version), 2);
         TearDown();
         SetUp();
