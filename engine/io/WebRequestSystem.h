@@ -39,17 +39,18 @@ public:
     long stallTimeout() const { return stallSeconds_; }
     // A file download whose writer has more than `pauseAbove` bytes queued waits (curl holds
     // the data) until the queue is below `resumeBelow`, so a disk slower than the network
-    // does not fill memory.
+    // does not fill memory. The queued transfers that may run at once share the two: each
+    // download gets its part, so memory stays bounded however many run.
     void setWriteQueueLimits(size_t pauseAbove, size_t resumeBelow) {
         pauseAboveBytes_ = pauseAbove;
         resumeBelowBytes_ = std::min(resumeBelow, pauseAbove);
     }
-    size_t pauseAboveBytes() const { return pauseAboveBytes_; }
+    size_t pauseAboveBytes() const { return pauseAboveBytes_ / queuedLimit_; }
+    size_t resumeBelowBytes() const { return resumeBelowBytes_ / queuedLimit_; }
     // How many queued requests (WebRequest::setQueued) transfer at once; default 1. Raising it
     // starts waiting ones at once.
     void setQueuedTransferLimit(size_t limit);
     size_t queuedTransferLimit() const { return queuedLimit_; }
-    size_t resumeBelowBytes() const { return resumeBelowBytes_; }
 
     void beginFrame() override { poll(); }
     bool transferring() const override { return runningCount() > 0; }
