@@ -291,6 +291,49 @@ def main():
         shutil.rmtree(small50.data)
         shutil.rmtree(small50.folder)
 
+        # A content update: 5 of the 50 bundles changed by 1 %, with delta patches and without.
+        c50.rebuild = lambda previous=None, out=None: subprocess.run(
+            [args.build, "--content", str(c50.folder), "--out", str(out), "--package-id", PACKAGE_ID,
+             "--app-version", "12", "--test-users", DEVICE, "--quiet"] + (["--previous", str(previous)] if previous else []),
+            check=True, capture_output=True, timeout=TIMEOUT)
+        srv = Server(args, c50.data)
+        try:
+            cached = tmp / "persist-release1"
+            shutil.rmtree(cached, ignore_errors=True)
+            run_host(args, c50.data, srv.url, cached)
+        finally:
+            srv.close()
+        for i in range(5):
+            f = c50.folder / f"Big{i}" / "data.bin"
+            data = bytearray(f.read_bytes())
+            for at in range(0, len(data), 100):
+                data[at] = (data[at] + 1) % 256
+            f.write_bytes(bytes(data))
+        whole = tmp / "data-whole"
+        shutil.copytree(c50.data, whole)
+        c50.rebuild(previous=c50.data, out=c50.data)  # the next release, with patches
+        c50.rebuild(out=whole)  # the same release without them
+        results = {}
+        for label, data in (("with patches", c50.data), ("without", whole)):
+            srv = Server(args, data)
+            try:
+                persist = tmp / "persist-release2"
+                shutil.rmtree(persist, ignore_errors=True)
+                shutil.copytree(cached, persist)
+                lines, _ = run_host(args, data, srv.url, persist)
+                time.sleep(0.2)  # the server's request log is read on its own thread
+                fetched = sum(int(r[3]) for r in srv.requests if len(r) >= 4 and r[0] == "GET" and r[2] == "200"
+                              and re.search(r"_[0-9a-f]{32}(_from_[0-9a-f]{32}\.patch)?$", r[1]))
+                results[label] = (fetched, first_time(lines, MAIN_LINE))
+            finally:
+                srv.close()
+        (pb, pt), (wb, wt) = results["with patches"], results["without"]
+        print(f"content update, 5 of 50 x 2 MB bundles changed by 1 %: with patches {pb / 1e6:.2f} MB fetched, "
+              f"{pt * 1000:.0f} ms to the main script; without {wb / 1e6:.2f} MB, {wt * 1000:.0f} ms "
+              f"({wb / max(pb, 1):.0f}x the bytes)")
+        ok &= pb * 5 < wb
+        shutil.rmtree(whole)
+
         # A 50 MB bundle cut off at half: what the retry fetches, resumed and not.
         big = Content(args, tmp, 1, 50 * 1024 * 1024)
         for resume in (True, False):

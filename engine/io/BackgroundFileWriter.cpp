@@ -14,7 +14,7 @@
 namespace engine {
 
 namespace {
-constexpr size_t kKeepSpare = 4;  // chunks kept for reuse, 1 MiB
+constexpr size_t kKeepSpare = 1;  // a chunk kept for reuse (many downloads may run at once)
 constexpr size_t kNoWake = std::numeric_limits<size_t>::max();
 }  // namespace
 

@@ -15,6 +15,7 @@
 
 #include "engine/core/AsciiText.h"
 #include "engine/io/AssetBundle.h"
+#include "engine/io/DeltaPatch.h"
 #include "engine/core/Log.h"
 #include "engine/io/Sha256.h"
 #include "engine/io/WebRequest.h"
@@ -137,6 +138,15 @@ std::shared_ptr<CacheDownload> DownloadCache::fetch(std::string url, std::string
     return op;
 }
 
+std::shared_ptr<CacheDownload> DownloadCache::fetchPatched(std::string url, std::string hash, Patch patch,
+                                                           bool openBundle, WebRequestSystem* system) {
+    auto op = prepare(std::move(url), std::move(hash), openBundle);
+    if (op->done_) return op;
+    op->patch_ = std::move(patch);
+    op->begin(system);
+    return op;
+}
+
 std::shared_ptr<CacheDownload> DownloadCache::prepare(std::string url, std::string hash, bool openBundle) {
     auto op = std::shared_ptr<CacheDownload>(new CacheDownload());
     op->folder_ = folder_;
@@ -189,6 +199,8 @@ std::shared_ptr<CacheDownload> DownloadCache::prepare(std::string url, std::stri
 // ---- CacheDownload ----
 
 void CacheDownload::begin(WebRequestSystem* system) {
+    system_ = system;
+    if (patch_) return beginPatch();
     request_ = WebRequest::downloadToFile(url_, tempPath_);
     request_->setSyncFileOnFinish(syncWrites_);
     if (resumesInUse_) {
@@ -208,7 +220,82 @@ void CacheDownload::begin(WebRequestSystem* system) {
     request_->send(system);
 }
 
+void CacheDownload::beginPatch() {
+    const std::string stem = path_.substr(0, path_.size() - 7) + "." + std::to_string(::getpid()) + "-" +
+                             std::to_string(tempCounter.fetch_add(1));
+    patchFile_ = stem + ".patch" + tempEnding;
+    patchOut_ = stem + tempEnding;
+    request_ = WebRequest::downloadToFile(patch_->url, patchFile_);
+    request_->setQueued(!startsWithFileScheme(patch_->url));
+    std::weak_ptr<CacheDownload> weak = weak_from_this();
+    const std::string file = patchFile_;
+    request_->setOnFinished([weak, file](WebRequest& r) {
+        if (auto self = weak.lock()) self->onPatchFinished(r);
+        else removeQuietly(file);
+    });
+    request_->send(system_);
+}
+
+void CacheDownload::onPatchFinished(WebRequest& r) {
+    patchBytes_ = r.downloadedBytes();
+    const auto keep = std::move(request_);
+    if (aborting_) {
+        removeQuietly(patchFile_);
+        return fail("aborted");
+    }
+    if (!r.success()) return fallBackToWhole("the patch download failed: " + r.error());
+    const std::string got = Sha256::hex(r.fileDigest(), 16);
+    if (got != toLowerAscii(patch_->hash)) return fallBackToWhole("the patch does not match its hash " + patch_->hash);
+    applying_ = std::make_shared<PatchApplyOperation>(patch_->basePath, patchFile_, patchOut_);
+}
+
+void CacheDownload::pollPatch() {
+    if (!applying_ || !applying_->isDone()) return;
+    const auto applied = std::move(applying_);
+    removeQuietly(patchFile_);
+    if (applied->hash().empty()) return fallBackToWhole(applied->error());
+    if (applied->hash() != hash_) {
+        removeQuietly(patchOut_);
+        return fallBackToWhole("the patched file does not match hash " + hash_ + " (got " + applied->hash() + ")");
+    }
+    std::error_code ec;
+    fs::rename(patchOut_, path_, ec);
+    if (ec) {
+        removeQuietly(patchOut_);
+        return fallBackToWhole("cannot store '" + path_ + "': " + ec.message());
+    }
+    patched_ = true;
+    patch_.reset();
+    if (resumesInUse_) removePartial(tempPath_);  // an older cut-off whole download is not needed
+    releaseResume();
+    tempPath_.clear();
+    if (openBundle_) {
+        std::string error;
+        if (!(bundle_ = AssetBundle::loadFromFile(path_, &error))) {
+            removeQuietly(path_);
+            return fail(error);
+        }
+    }
+    success_ = true;
+    done_ = true;
+}
+
+bool CacheDownload::waitForWorker(double seconds) const { return !applying_ || applying_->waitForWorker(seconds); }
+
+void CacheDownload::fallBackToWhole(const std::string& why) {
+    Log::warning("DownloadCache: the patch for '" + url_ + "' is not used (" + why + "); the whole file is fetched");
+    removeQuietly(patchFile_);
+    removeQuietly(patchOut_);
+    patch_.reset();
+    begin(system_);
+}
+
 CacheDownload::~CacheDownload() {
+    if (applying_) {
+        applying_.reset();  // waits for its worker
+        removeQuietly(patchFile_);
+        removeQuietly(patchOut_);
+    }
     if (request_ && !request_->isDone()) {
         request_->abort();
         if (resumesInUse_ && !keepPartial(*request_)) removePartial(tempPath_);
@@ -238,11 +325,13 @@ void CacheDownload::releaseResume() {
 }
 
 float CacheDownload::progress() const {
-    if (done_) return 1.0f;
+    if (done_ || applying_) return 1.0f;
     return request_ ? request_->progress() : 0.0f;
 }
 
-int64_t CacheDownload::downloadedBytes() const { return request_ ? request_->downloadedBytes() : finalBytes_; }
+int64_t CacheDownload::downloadedBytes() const {
+    return patchBytes_ + (request_ ? request_->downloadedBytes() : finalBytes_);
+}
 
 void CacheDownload::setOpenBundle(bool on) {
     openBundle_ = on;
@@ -255,6 +344,14 @@ void CacheDownload::setOpenBundle(bool on) {
 }
 
 void CacheDownload::abort() {
+    aborting_ = true;
+    if (applying_) {
+        applying_.reset();  // waits for its worker
+        removeQuietly(patchFile_);
+        removeQuietly(patchOut_);
+        fail("aborted");
+        return;
+    }
     // Held here, so it outlives its own finishing.
     if (auto request = request_; request && !request->isDone()) request->abort();
 }

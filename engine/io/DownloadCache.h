@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -55,6 +56,17 @@ public:
     // all of its downloads up front; each is written and checked while the next ones transfer.
     std::shared_ptr<CacheDownload> fetch(std::string url, std::string hash, bool openBundle = true,
                                          WebRequestSystem* system = nullptr);
+    // A delta patch that makes url+hash out of a file the app already holds.
+    struct Patch {
+        std::string url;       // the patch file
+        std::string hash;      // its own hash (32 hex digits)
+        std::string basePath;  // the earlier version, on disk
+    };
+    // Like fetch, but downloads `patch` and applies it to its base on a worker instead; the
+    // result must match `hash`. Any failure (download, patch hash, apply, result hash) logs a
+    // line and falls back to downloading the whole file, once.
+    std::shared_ptr<CacheDownload> fetchPatched(std::string url, std::string hash, Patch patch, bool openBundle = true,
+                                                WebRequestSystem* system = nullptr);
 
 private:
     friend class CacheDownload;
@@ -67,9 +79,16 @@ private:
 };
 
 // One Fetch. Done on the frame its request finished (at once when served from the cache).
+class PatchApplyOperation;
+
 class CacheDownload : public AsyncOperation, public std::enable_shared_from_this<CacheDownload> {
 public:
-    bool isDone() const override { return done_; }
+    // A patch being applied on its worker is looked at here, on the frame loop's thread.
+    bool isDone() const override {
+        if (applying_) const_cast<CacheDownload*>(this)->pollPatch();
+        return done_;
+    }
+    bool waitForWorker(double seconds) const override;
     float progress() const override;
 
     const std::string& url() const { return url_; }
@@ -78,8 +97,11 @@ public:
     bool servedFromCache() const { return fromCache_; }
     long responseCode() const { return responseCode_; }
     const std::string& error() const { return error_; }
+    // Whether the stored file was made from a delta patch.
+    bool patched() const { return patched_; }
     // Bytes received so far by the download (0 when served from the cache or still waiting);
-    // a resumed download counts only what it fetched itself.
+    // a resumed download counts only what it fetched itself, a patched one the patch (and the
+    // whole file too when the patch failed).
     int64_t downloadedBytes() const;
     // Bytes a cut-off earlier attempt had received and this one continued from (0: none).
     int64_t resumedFrom() const { return resumedFrom_; }
@@ -90,7 +112,7 @@ public:
     // Stops the download (or its wait for its turn); it finishes as failed, "aborted".
     void abort();
     // Whether the download has reached the network (false while it waits for its turn).
-    bool transferStarted() const { return done_ || (request_ && request_->transferStarted()); }
+    bool transferStarted() const { return done_ || applying_ || (request_ && request_->transferStarted()); }
     // Whether the stored file is opened and handed back. Off, a download still finishes into
     // the cache, verified against its hash, but nothing is opened; switched on after it landed
     // so, the stored file is opened now (a file that does not open fails the operation).
@@ -107,6 +129,10 @@ private:
     void begin(WebRequestSystem* system);
     void releaseResume();
     bool keepPartial(const WebRequest& r) const;
+    void beginPatch();
+    void onPatchFinished(WebRequest& r);
+    void pollPatch();
+    void fallBackToWhole(const std::string& why);
 
     std::string folder_;
     std::string url_, hash_;
@@ -122,6 +148,13 @@ private:
     std::shared_ptr<std::set<std::string>> resumesInUse_;  // set while tempPath_ is a partial file
     int64_t resumeFrom_ = 0, resumedFrom_ = 0;
     std::string resumeValidator_;
+    WebRequestSystem* system_ = nullptr;
+    std::optional<DownloadCache::Patch> patch_;  // while the patch is tried
+    std::string patchFile_, patchOut_;           // the downloaded patch, the file it makes
+    std::shared_ptr<PatchApplyOperation> applying_;
+    int64_t patchBytes_ = 0;
+    bool patched_ = false;
+    bool aborting_ = false;
 };
 
 }  // namespace engine

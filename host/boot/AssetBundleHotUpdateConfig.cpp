@@ -112,6 +112,16 @@ void writeDic(W& w, const char* key, const HotUpdateItemDic& dic) {
                 w.Key("nSize");
                 w.Int64(item->nSize);
             }
+            if (const auto& p = item->mPatch) {
+                w.Key("mPatch");
+                w.StartObject();
+                writeString(w, "mBaseHash", p->mBaseHash);
+                writeString(w, "mHash", p->mHash);
+                writeString(w, "fileName", p->fileName);
+                w.Key("nSize");
+                w.Int64(p->nSize);
+                w.EndObject();
+            }
         }
         w.EndObject();
     }

@@ -19,6 +19,7 @@
 #include "host/boot/GameConfig.h"
 #include "host/boot/HotUpdateRules.h"
 #include "host/boot/LogShowSecret.h"
+#include "host/boot/StreamingAssetsBundlePathDir.h"
 #include "host/boot/WebDownloadSizeHelper.h"
 #include "host/script/InitSceneLuaEnv.h"
 #include "host/util/JoinUrl.h"
@@ -169,6 +170,32 @@ std::string manifestUrl() { return JoinUrl(GameBootConfig::Instance().ResUrlRoot
 // The first generation takes the requests the boot sent on the first frame, when they are
 // this recent; older ones are asked again.
 constexpr int64_t kEarlyRequestMaxFrames = 150;
+
+// The earlier version a delta patch of `item` starts from, when the app holds it: packaged, or
+// in the download cache under its own URL. Empty otherwise.
+std::string patchBase(const engine::DownloadCache& cache, const AssetBundleHotUpdateItem& item) {
+    if (!item.mPatch) return {};
+    const std::string name = item.bundleName + "_" + item.mPatch->mBaseHash;
+    const GameBootConfig& boot = GameBootConfig::Instance();
+    if (StreamingAssetsBundlePathDir::orExistFile(name)) return JoinUrl(boot.LocalStreamingAssetsBundlePathRoot, name);
+    return cache.cachedPath(JoinUrl(boot.ResUrlRoot, name), item.mPatch->mBaseHash);
+}
+
+// The download of an entry: its patch when the base is at hand, else the whole file.
+std::shared_ptr<engine::CacheDownload> fetchEntry(engine::DownloadCache& cache, const AssetBundleHotUpdateItem& item,
+                                                  bool openBundle) {
+    if (std::string base = patchBase(cache, item); !base.empty())
+        return cache.fetchPatched(item.GetUrl(), item.mHash, {item.GetPatchUrl(), item.mPatch->mHash, std::move(base)},
+                                  openBundle);
+    return cache.fetch(item.GetUrl(), item.mHash, openBundle);
+}
+
+// What fetchEntry is expected to fetch for `item` (-1: the manifest does not say).
+int64_t expectedBytes(const engine::DownloadCache& cache, const AssetBundleHotUpdateItem& item) {
+    if (!patchBase(cache, item).empty()) return item.mPatch->nSize;
+    if (item.nSize < 0) return -1;
+    return std::max<int64_t>(0, item.nSize - cache.resumableBytes(item.GetUrl(), item.mHash));
+}
 }  // namespace
 
 void InitSceneHotUpdateManager::sendFirstRequests() {
@@ -210,7 +237,7 @@ engine::Routine InitSceneHotUpdateManager::FetchEarlyBundles(std::shared_ptr<eng
     engine::DownloadCache* cache = platform.downloadCacheInUse();
     if (!parsed || !cache) co_return;
     for (const auto& [name, item] : parsed->mInitSceneWebItemDic)
-        if (item && !item->IsVersionCached()) platform.keepEarlyDownload(cache->fetch(item->GetUrl(), item->mHash, false));
+        if (item && !item->IsVersionCached()) platform.keepEarlyDownload(fetchEntry(*cache, *item, false));
 }
 
 engine::Routine InitSceneHotUpdateManager::CheckCSharpVersionConfig(int32_t generation) {
@@ -325,17 +352,16 @@ void InitSceneHotUpdateManager::queueDownloads(const std::vector<std::shared_ptr
         } else {
             op = HostPlatform::Instance().takeEarlyDownload(url, hash);  // started by the boot
         }
-        if (op && (!op->isDone() || op->success())) {
-            op->setOpenBundle(true);  // one that landed already is opened now
-            mQueuedDownloads[item.get()] = op->success() || !op->isDone() ? op : cache->fetch(url, item->mHash, true);
-        } else {
-            mQueuedDownloads[item.get()] = cache->fetch(url, item->mHash, true);
-        }
+        mExpectedBytes[item.get()] = expectedBytes(*cache, *item);
+        if (op && (!op->isDone() || op->success())) op->setOpenBundle(true);  // one that landed is opened now
+        if (!op || (op->isDone() && !op->success())) op = fetchEntry(*cache, *item, true);
+        mQueuedDownloads[item.get()] = std::move(op);
     }
     HostPlatform::Instance().dropEarlyDownloads();
 }
 
 void InitSceneHotUpdateManager::settleQueuedDownloads() {
+    mExpectedBytes.clear();
     std::erase_if(mFetchedAhead, [](const auto& op) { return op->isDone(); });
     auto queued = std::exchange(mQueuedDownloads, {});
     for (auto& [item, op] : queued) {
@@ -381,14 +407,16 @@ void InitSceneHotUpdateManager::InitRequestDownloadInfo(std::vector<std::string>
         if (mCallbacks.OnUpdateDownloadSizeInfo) mCallbacks.OnUpdateDownloadSizeInfo(0, 0, 0, 0);
         return;
     }
-    // A manifest that carries every size answers the query itself: no question to the server.
+    // A manifest that carries every size answers the query itself, with what each download is
+    // to fetch (a patch, or the rest of a cut-off file): no question to the server.
+    auto expected = [this](const auto& item) {
+        auto it = mExpectedBytes.find(item.get());
+        return it == mExpectedBytes.end() ? int64_t(-1) : it->second;
+    };
     if (items && !items->empty() &&
-        std::all_of(items->begin(), items->end(), [](const auto& item) { return item->nSize >= 0; })) {
-        // What is still to fetch: a cut-off download of a bundle resumes where it stopped.
-        const engine::DownloadCache* cache = HostPlatform::Instance().downloadCacheInUse();
+        std::all_of(items->begin(), items->end(), [&](const auto& item) { return expected(item) >= 0; })) {
         int64_t total = 0;
-        for (const auto& item : *items)
-            total += std::max<int64_t>(0, item->nSize - (cache ? cache->resumableBytes(item->GetUrl(), item->mHash) : 0));
+        for (const auto& item : *items) total += expected(item);
         nSumDownloadedSize = total;
         reportSizes();
         return;

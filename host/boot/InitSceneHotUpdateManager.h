@@ -95,6 +95,7 @@ private:
     // each is taken out in its bundle's turn.
     std::unordered_map<const AssetBundleHotUpdateItem*, std::shared_ptr<engine::CacheDownload>> mQueuedDownloads;
     std::vector<std::shared_ptr<engine::CacheDownload>> mFetchedAhead;  // see settleQueuedDownloads
+    std::unordered_map<const AssetBundleHotUpdateItem*, int64_t> mExpectedBytes;  // per queued download
     std::shared_ptr<engine::WebRequest> mVersionRequest, mManifestRequest;
     engine::RoutineHandle mSizeQuery;  // the running size query of the current generation
     void reportProgress(float progress);

@@ -1,6 +1,6 @@
-// The update against a local HTTP server: the first two requests sent on the boot's first frame,
+// The update against a local HTTP server: the first requests sent on the boot's first frame,
 // bundles fetched ahead on several connections but loaded in order, a download in flight behind
-// a failed bundle kept for the retry, and sizes taken from the manifest.
+// a failed bundle kept for the retry, sizes from the manifest, resumed and patched downloads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "host/boot/InitSceneHotUpdateManager.h"
 #include "tests/boot/BootFixture.h"
 #include "tests/support/LocalServer.h"
+#include "tools/ContentBuild.h"
 
 namespace fs = std::filesystem;
 
@@ -287,4 +288,62 @@ TEST_F(FetchAheadTest, ABundleCutOffMidwayIsResumedAndOnlyTheRestIsCounted) {
     EXPECT_NE(std::find(events.begin(), events.end(), "size 0/" + rest + " 0/1"), events.end()) << testing::PrintToString(events);
     EXPECT_EQ(m->nDownloadedSize, int64_t(body.size() - half));
     EXPECT_TRUE(AssetBundleManager::Instance()->ContainsBundle("common"));
+}
+
+TEST_F(FetchAheadTest, AChangedBundleComesAsAPatchOnItsCachedBaseOrWholeWhenThePatchFails) {
+    enum class Fault { None, CorruptPatch, NoBase };
+    struct Case {
+        const char* what;
+        Fault fault;
+        int patchGets, wholeGets;
+    };
+    const Case cases[] = {{"the patch", Fault::None, 1, 0},
+                          {"a corrupt patch on the server", Fault::CorruptPatch, 1, 1},
+                          {"the base is not in the cache", Fault::NoBase, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        serveContent();
+        boot();
+        events.clear();
+        auto* m = makeManager();
+        runUpdate(m);  // the first release, now in the cache
+        ASSERT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
+        auto oldItem = AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig->mInitSceneWebItemDic.Find("common");
+
+        // The next release changes one file of "common" and carries a patch for it.
+        tmp_->write("content/Common/a.txt", "common text, changed\n");
+        tools::BuildOptions o;
+        o.content = content();
+        o.out = data();
+        o.packageId = kPackageId;
+        o.appVersion = "12";
+        o.previous = data();
+        o.testUsers = {kDevice};  // so the log stays on after the version check
+        auto built = tools::RunContentBuild(o);
+        const auto& common = built.bundles[2];
+        ASSERT_EQ(common.bundleName, "common");
+        ASSERT_FALSE(common.patchFileName.empty());
+        const std::string patchPath = "/orbitjoy-android/12/" + common.patchFileName;
+        if (c.fault == Fault::CorruptPatch) tmp_->write("data/AAALocalWebTest/Android/12/" + common.patchFileName, "junk");
+        if (c.fault == Fault::NoBase) HostPlatform::Instance().downloadCacheInUse()->remove(oldItem->GetWebUrl(), oldItem->mHash);
+        server_.resetCounters();
+        events.clear();
+        log_->clear();
+        runUpdate(m);
+        ASSERT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
+        EXPECT_EQ(server_.hits(patchPath), c.patchGets);
+        EXPECT_EQ(server_.hits("/orbitjoy-android/12/" + common.fileName), c.wholeGets);
+        EXPECT_EQ(log_->containsSubstring("is not used"), c.fault == Fault::CorruptPatch);
+        EXPECT_EQ(AssetBundleManager::Instance()->LoadTextAsset("common", "Assets/ResourceABs/Common/a.txt").value_or(""),
+                  "common text, changed\n");
+        // The figures are the bytes fetched: the patch's size when it is used.
+        if (c.fault == Fault::None) {
+            EXPECT_EQ(m->nSumDownloadedSize, int64_t(common.patchSize));
+            EXPECT_EQ(m->nDownloadedSize, int64_t(common.patchSize));
+        } else {
+            EXPECT_GE(m->nDownloadedSize, int64_t(common.size));
+        }
+        TearDown();
+        SetUp();
+    }
 }

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "engine/io/AssetBundle.h"
+#include "engine/io/DeltaPatch.h"
 #include "engine/io/TextAsset.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/AssetBundleHotUpdateItem.h"
@@ -271,6 +272,44 @@ TEST_F(ContentBuild, RebuildsAreIdenticalAndReplaceOnlyChangedBundles) {
     EXPECT_TRUE(fs::exists(options.out / "Resources/NotificationsManager.json"));
     for (auto& e : fs::directory_iterator(options.out))
         EXPECT_EQ(e.path().filename().string().rfind(".content-build", 0), std::string::npos) << e.path();
+}
+
+TEST_F(ContentBuild, APreviousReleaseGivesEachChangedBundleADeltaPatchThatMakesIt) {
+    auto first = tools::RunContentBuild(options);
+    const std::string oldLua = readAll(release() / first.bundles[1].fileName);
+    content.write("Lua/Main.lua", "Main = { changed = true }\n");
+    options.previous = options.out;  // the usual case: the same data folder, built again
+    auto second = tools::RunContentBuild(options);
+    const auto& lua = second.bundles[1];
+    ASSERT_FALSE(lua.patchFileName.empty());
+    EXPECT_EQ(lua.patchBaseHash, first.bundles[1].mHash);
+    EXPECT_EQ(lua.patchFileName, lua.fileName + "_from_" + first.bundles[1].mHash + ".patch");
+    const std::string patch = readAll(release() / lua.patchFileName);
+    EXPECT_EQ(lua.patchHash, sha128(patch));
+    EXPECT_EQ(lua.patchSize, patch.size());
+    EXPECT_TRUE(second.bundles[0].patchFileName.empty());  // unchanged: no patch
+    EXPECT_TRUE(second.bundles[2].patchFileName.empty());
+    // The manifest lists it; the patch applied to the old bundle gives the new one.
+    auto manifest = AssetBundleHotUpdateConfig::Parse(second.manifestJson);
+    ASSERT_NE(manifest, nullptr);
+    auto item = manifest->mInitSceneWebItemDic.Find("lua");
+    ASSERT_TRUE(item && item->mPatch);
+    EXPECT_EQ(item->mPatch->mBaseHash, lua.patchBaseHash);
+    EXPECT_EQ(item->mPatch->nSize, int64_t(patch.size()));
+    TestFolder scratch;
+    scratch.write("base", oldLua);
+    std::string error;
+    EXPECT_EQ(engine::DeltaPatch::applyFile((scratch.path() / "base").string(), (release() / lua.patchFileName).string(),
+                                            (scratch.path() / "out").string(), &error),
+              lua.mHash)
+        << error;
+    // The next build without a previous release drops the patch file with the old bundle.
+    options.previous.clear();
+    tools::RunContentBuild(options);
+    EXPECT_FALSE(fs::exists(release() / lua.patchFileName));
+    // A previous folder that is not a build is a clear error.
+    options.previous = content.path();
+    EXPECT_THROW(tools::RunContentBuild(options), tools::BuildError);
 }
 
 TEST_F(ContentBuild, ListedResourcesReplaceTheDefaultFolderAndGapsAreWarned) {
