@@ -20,6 +20,7 @@
 
 #include "engine/core/AsciiText.h"
 #include "engine/io/DeltaPatch.h"
+#include "engine/io/Ed25519.h"
 #include "engine/io/Sha256.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/CSharpVersionConfig.h"
@@ -607,6 +608,25 @@ BuildResult RunContentBuild(const BuildOptions& options) {
     writeFileAtomic(tmp, layout.contentRoot() / DataLayout::kVersionFile, result.versionJson);
     writeFileAtomic(tmp, layout.resources() / DataLayout::kVersionFile, result.versionJson);
     writeFileAtomic(tmp, layout.packaged() / DataLayout::kPackagedListFile, result.packagedListJson);
+    // Detached signatures over the exact bytes served; none left behind by an unsigned build.
+    // (The built-in version file is also the desktop platform's remote one.)
+    for (const fs::path& file : {release / DataLayout::kManifestFile, layout.contentRoot() / DataLayout::kVersionFile,
+                                 layout.resources() / DataLayout::kVersionFile}) {
+        const fs::path sig = file.string() + ".sig";
+        if (options.signKey.empty()) {
+            fs::remove(sig, ec);
+            continue;
+        }
+        std::string error;
+        const std::string line = engine::Ed25519::sign(options.signKey.string(),
+                                                       file == release / DataLayout::kManifestFile ? result.manifestJson
+                                                                                                   : result.versionJson,
+                                                       &error);
+        if (line.empty()) throw BuildError("--sign " + options.signKey.string() + ": " + error);
+        writeFileAtomic(tmp, sig, line);
+    }
+    if (!options.signKey.empty() && options.report)
+        options.report("signed; the app's setting contentPublicKey=" + engine::Ed25519::publicKeyOf(options.signKey.string()));
     removeStaleBundles(release, releaseNames, options);
     removeStaleBundles(layout.packaged(), std::set<std::string>(packagedNames.begin(), packagedNames.end()), options);
     return result;

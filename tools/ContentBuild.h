@@ -26,6 +26,9 @@ struct BuildOptions {
     // The previous release's data folder: each changed bundle also gets a delta patch from its
     // version there. Empty: no patches.
     std::filesystem::path previous;
+    // An Ed25519 private key (PEM): the version file and the manifest get detached signatures
+    // ("<file>.sig"). Empty: none, and signatures of an earlier build are removed.
+    std::filesystem::path signKey;
     std::function<void(const std::string&)> report;  // progress and warning lines; may be empty
 };
 

@@ -10,6 +10,7 @@
 #include "engine/io/BuiltinResources.h"
 #include "engine/core/AsciiText.h"
 #include "engine/io/DownloadCache.h"
+#include "engine/io/Ed25519.h"
 #include "engine/core/LogConsole.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/WebRequest.h"
@@ -69,6 +70,15 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
         }
     }
     web_->setQueuedTransferLimit(static_cast<size_t>(lanes));
+    // A content key that does not read would refuse every update: said at once instead.
+    if (const std::string key = s.get("contentPublicKey"); !key.empty()) {
+        std::string why;
+        if (!engine::Ed25519::isPublicKey(key, &why)) {
+            error = "HostPlatform: contentPublicKey: " + why;
+            web_.reset();
+            return false;
+        }
+    }
     return true;
 }
 

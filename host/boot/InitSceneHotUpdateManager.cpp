@@ -8,6 +8,7 @@
 #include "engine/io/AssetBundle.h"
 #include "engine/io/BuiltinResources.h"
 #include "engine/io/DownloadCache.h"
+#include "engine/io/Ed25519.h"
 #include "engine/core/Log.h"
 #include "engine/io/WebRequest.h"
 #include "host/assets/AssetBundleManager.h"
@@ -167,6 +168,10 @@ std::shared_ptr<engine::WebRequest> takeOrSend(std::shared_ptr<engine::WebReques
 
 std::string manifestUrl() { return JoinUrl(GameBootConfig::Instance().ResUrlRoot, GameBootConfig::mHotUpdateConfigFileName); }
 
+// The public key the version file and manifest must be signed with; empty: no signatures.
+std::string contentKey() { return AppSettings::Instance().get("contentPublicKey"); }
+constexpr const char* kSignatureEnding = ".sig";
+
 // The first generation takes the requests the boot sent on the first frame, when they are
 // this recent; older ones are asked again.
 constexpr int64_t kEarlyRequestMaxFrames = 150;
@@ -209,6 +214,26 @@ void InitSceneHotUpdateManager::sendFirstRequests() {
     platform.dropEarlyRequests();
     if (!mVersionRequest) mVersionRequest = engine::WebRequest::get(versionUrl)->send();
     if (!mManifestRequest) mManifestRequest = engine::WebRequest::get(configUrl)->send();
+    if (contentKey().empty()) return;
+    mVersionSignature = platform.takeEarlyRequest(versionUrl + kSignatureEnding, kEarlyRequestMaxFrames);
+    mManifestSignature = platform.takeEarlyRequest(configUrl + kSignatureEnding, kEarlyRequestMaxFrames);
+    if (!mVersionSignature) mVersionSignature = engine::WebRequest::get(versionUrl + kSignatureEnding)->send();
+    if (!mManifestSignature) mManifestSignature = engine::WebRequest::get(configUrl + kSignatureEnding)->send();
+}
+
+engine::Routine InitSceneHotUpdateManager::CheckSignature(int32_t generation, std::shared_ptr<engine::WebRequest>& sent,
+                                                          std::string url, std::string what, const std::string* text) {
+    const std::string key = contentKey();
+    if (key.empty()) co_return;
+    auto signature = takeOrSend(sent, url + kSignatureEnding);
+    co_await signature;
+    if (stale(generation)) co_return;
+    std::string why;
+    if (!signature->success())
+        why = "it carries no signature (" + url + kSignatureEnding + ": " + signature->error() + ")";
+    else if (!engine::Ed25519::verify(key, *text, signature->text(), &why))
+        why = "its signature is refused: " + why;
+    if (!why.empty()) fail(what + " is refused: " + why + " | " + url);
 }
 
 void InitSceneHotUpdateManager::SendEarlyRequests(engine::Component& runner) {
@@ -216,20 +241,34 @@ void InitSceneHotUpdateManager::SendEarlyRequests(engine::Component& runner) {
     if (config && !config->orUseAssetBundle) return;
     HostPlatform& platform = HostPlatform::Instance();
     if (!platform.isOpen()) return;
-    auto version = engine::WebRequest::get(GameBootConfig::Instance().CSharpVersionWebUrl)->send();
-    auto manifest = engine::WebRequest::get(manifestUrl())->send();
-    platform.keepEarlyRequest(version);
-    platform.keepEarlyRequest(manifest);
-    runner.startRoutine(FetchEarlyBundles(std::move(version), std::move(manifest)));
+    const std::string versionUrl = GameBootConfig::Instance().CSharpVersionWebUrl, configUrl = manifestUrl();
+    std::shared_ptr<engine::WebRequest> early[4];
+    const std::string urls[4] = {versionUrl, configUrl, versionUrl + kSignatureEnding, configUrl + kSignatureEnding};
+    for (int i = 0; i < (contentKey().empty() ? 2 : 4); ++i) {
+        early[i] = engine::WebRequest::get(urls[i])->send();
+        platform.keepEarlyRequest(early[i]);
+    }
+    runner.startRoutine(FetchEarlyBundles(early[0], early[1], early[2], early[3]));
 }
 
 engine::Routine InitSceneHotUpdateManager::FetchEarlyBundles(std::shared_ptr<engine::WebRequest> version,
-                                                             std::shared_ptr<engine::WebRequest> manifest) {
+                                                             std::shared_ptr<engine::WebRequest> manifest,
+                                                             std::shared_ptr<engine::WebRequest> versionSignature,
+                                                             std::shared_ptr<engine::WebRequest> manifestSignature) {
     // Only what the walk would do anyway, found silently: it logs and reports its own checks.
     co_await version;
     co_await manifest;
     HostPlatform& platform = HostPlatform::Instance();
     if (platform.earlyRequestsClaimed() || !version->success() || !manifest->success()) co_return;
+    if (const std::string key = contentKey(); !key.empty()) {
+        if (!versionSignature || !manifestSignature) co_return;
+        co_await versionSignature;
+        co_await manifestSignature;
+        if (platform.earlyRequestsClaimed() || !versionSignature->success() || !manifestSignature->success() ||
+            !engine::Ed25519::verify(key, version->text(), versionSignature->text()) ||
+            !engine::Ed25519::verify(key, manifest->text(), manifestSignature->text()))
+            co_return;
+    }
     auto config = CSharpVersionConfig::Parse(version->text());
     if (!config || HotUpdateRules::CheckVersionNeedUpdate(AppSettings::Instance().appVersion, config->versionList).needUpdate)
         co_return;
@@ -246,9 +285,13 @@ engine::Routine InitSceneHotUpdateManager::CheckCSharpVersionConfig(int32_t gene
     co_await request;
     if (stale(generation)) co_return;
     auto dropManifest = [this] {
-        if (auto m = std::exchange(mManifestRequest, nullptr)) m->abort();
+        for (auto* r : {&mManifestRequest, &mManifestSignature, &mVersionSignature})
+            if (auto m = std::exchange(*r, nullptr)) m->abort();
     };
     if (failed(*request, url)) co_return dropManifest();
+    co_await CheckSignature(generation, mVersionSignature, url, "CSharpVersionConfig.json", &request->text());
+    if (stale(generation)) co_return;
+    if (bHaveError) co_return dropManifest();  // the current content stays
     engine::Log::info("CSharpVersionConfig: " + request->text());
     std::string error;
     auto config = CSharpVersionConfig::Parse(request->text(), &error);
@@ -288,6 +331,8 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
     co_await request;
     if (stale(generation)) co_return;
     if (failed(*request, url)) co_return;
+    co_await CheckSignature(generation, mManifestSignature, url, "AssetBundleHotUpdateConfig.json", &request->text());
+    if (stale(generation) || bHaveError) co_return;  // not stored, not used
 
     // Only a manifest that parses is stored (unchanged) and used.
     std::string error;
@@ -379,8 +424,8 @@ void InitSceneHotUpdateManager::dropQueuedDownloads() {
     auto queued = std::exchange(mQueuedDownloads, {});
     for (auto& [item, op] : queued) op->abort();
     for (auto& op : std::exchange(mFetchedAhead, {})) op->abort();
-    for (auto& r : {std::exchange(mVersionRequest, nullptr), std::exchange(mManifestRequest, nullptr)})
-        if (r) r->abort();
+    for (auto* r : {&mVersionRequest, &mManifestRequest, &mVersionSignature, &mManifestSignature})
+        if (auto request = std::exchange(*r, nullptr)) request->abort();
 }
 
 namespace {

@@ -62,7 +62,13 @@ public:
 
 private:
     static engine::Routine FetchEarlyBundles(std::shared_ptr<engine::WebRequest> version,
-                                             std::shared_ptr<engine::WebRequest> manifest);
+                                             std::shared_ptr<engine::WebRequest> manifest,
+                                             std::shared_ptr<engine::WebRequest> versionSignature,
+                                             std::shared_ptr<engine::WebRequest> manifestSignature);
+    // With the setting "contentPublicKey": awaits the signature of `text` (fetched from `url`
+    // + ".sig") and checks it; on a missing or bad one, fails the generation with the reason.
+    engine::Routine CheckSignature(int32_t generation, std::shared_ptr<engine::WebRequest>& sent, std::string url,
+                                   std::string what, const std::string* text);
     engine::Routine CheckCSharpVersionConfig(int32_t generation);
     bool CheckVersionNeedUpdate(const CSharpVersionConfig& mWebConfig);
     engine::Routine CheckHotUpdateConfig(int32_t generation);
@@ -97,6 +103,7 @@ private:
     std::vector<std::shared_ptr<engine::CacheDownload>> mFetchedAhead;  // see settleQueuedDownloads
     std::unordered_map<const AssetBundleHotUpdateItem*, int64_t> mExpectedBytes;  // per queued download
     std::shared_ptr<engine::WebRequest> mVersionRequest, mManifestRequest;
+    std::shared_ptr<engine::WebRequest> mVersionSignature, mManifestSignature;  // with a content key set
     engine::RoutineHandle mSizeQuery;  // the running size query of the current generation
     void reportProgress(float progress);
 };

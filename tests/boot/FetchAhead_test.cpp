@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "engine/io/DownloadCache.h"
+#include "engine/io/Preferences.h"
 #include "engine/io/WebRequestSystem.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/AppSettings.h"
@@ -23,6 +24,7 @@
 #include "host/boot/InitSceneHotUpdateManager.h"
 #include "tests/boot/BootFixture.h"
 #include "tests/support/LocalServer.h"
+#include "tests/support/TestSigningKey.h"
 #include "tools/ContentBuild.h"
 
 namespace fs = std::filesystem;
@@ -343,6 +345,64 @@ TEST_F(FetchAheadTest, AChangedBundleComesAsAPatchOnItsCachedBaseOrWholeWhenTheP
         } else {
             EXPECT_GE(m->nDownloadedSize, int64_t(common.size));
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FetchAheadTest, WithAContentKeyOnlyFilesSignedWithItAreTakenAndTheCurrentContentStays) {
+    testsupport::TempDir keys("content-keys");  // outlives the rows' folders
+    const std::string key = testsupport::writeSigningKey(keys.file("key.pem"));
+    testsupport::writeSigningKey(keys.file("other.pem"));
+    const std::string release = "data/AAALocalWebTest/Android/12/AssetBundleHotUpdateConfig.json";
+    struct Case {
+        const char* what;
+        const char* keyFile;  // signs the build; nullptr: unsigned
+        bool keySet;
+        std::function<void()> tamper;
+        const char* error;  // nullptr: the update finishes
+    };
+    const Case cases[] = {
+        {"signed", "key.pem", true, nullptr, nullptr},
+        {"no key set: nothing changes", nullptr, false, nullptr, nullptr},
+        {"unsigned", nullptr, true, nullptr, "CSharpVersionConfig.json is refused: it carries no signature"},
+        {"signed with another key", "other.pem", true, nullptr,
+         "CSharpVersionConfig.json is refused: its signature is refused: the signature does not match"},
+        {"manifest changed after signing", "key.pem", true,
+         [&] { tmp_->write(release, testsupport::TempDir::read(tmp_->file(release)) + " "); },
+         "AssetBundleHotUpdateConfig.json is refused: its signature is refused"},
+        {"signature file garbled", "key.pem", true, [&] { tmp_->write(release + ".sig", "not base64!\n"); },
+         "AssetBundleHotUpdateConfig.json is refused: its signature is refused: the signature is not 64 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tools::BuildOptions o;
+        o.content = content();
+        o.out = data();
+        o.packageId = kPackageId;
+        o.appVersion = "12";
+        if (c.keyFile) o.signKey = keys.file(c.keyFile);
+        tools::RunContentBuild(o);
+        if (c.tamper) c.tamper();
+        if (c.keySet) AppSettings::Instance().values["contentPublicKey"] = key;
+        serveContent();
+        boot(true);  // the signatures go out with the boot's first requests too
+        events.clear();
+        auto* m = makeManager();
+        runUpdate(m);
+        const bool stored = engine::Preferences::current()->hasKey("HotUpdateConfig.json.db");
+        if (!c.error) {
+            EXPECT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
+            EXPECT_TRUE(stored);
+        } else {
+            EXPECT_EQ(count(events, "finish"), 0u);
+            ASSERT_EQ(errors(events), 1u) << testing::PrintToString(events);
+            const auto e = std::find_if(events.begin(), events.end(), [](const auto& x) { return x.rfind("error ", 0) == 0; });
+            EXPECT_EQ(e->find(std::string("error ") + c.error), 0u) << *e;
+            EXPECT_FALSE(stored);  // the refused manifest is not kept
+            for (const char* b : {"lua", "common"}) EXPECT_EQ(server_.hits(this->release(b)), 0) << b;
+        }
+        AppSettings::Instance().values.erase("contentPublicKey");
         TearDown();
         SetUp();
     }

@@ -22,6 +22,7 @@
 #include "engine/render/Texture.h"
 #include "engine/text/RichText.h"
 #include "host/script/Rc4Helper.h"
+#include "tests/support/TestSigningKey.h"
 #include "tests/tools/TestFolder.h"
 #include "tools/ContentBuild.h"
 #include "tools/Glob.h"
@@ -309,6 +310,31 @@ TEST_F(ContentBuild, APreviousReleaseGivesEachChangedBundleADeltaPatchThatMakesI
     EXPECT_FALSE(fs::exists(release() / lua.patchFileName));
     // A previous folder that is not a build is a clear error.
     options.previous = content.path();
+    EXPECT_THROW(tools::RunContentBuild(options), tools::BuildError);
+}
+
+TEST_F(ContentBuild, SignsTheVersionFileAndManifestWithTheKeyGiven) {
+    const std::string publicKey = testsupport::writeSigningKey((out.path() / "key.pem").string());
+    ASSERT_FALSE(publicKey.empty());
+    options.signKey = out.path() / "key.pem";
+    auto built = tools::RunContentBuild(options);
+    const fs::path files[] = {release() / "AssetBundleHotUpdateConfig.json",
+                              options.out / "AAALocalWebTest/Android/CSharpVersionConfig.json",
+                              options.out / "Resources/CSharpVersionConfig.json"};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.string());
+        std::string why;
+        EXPECT_TRUE(engine::Ed25519::verify(publicKey, readAll(f), readAll(f.string() + ".sig"), &why)) << why;
+        EXPECT_FALSE(engine::Ed25519::verify(publicKey, readAll(f) + " ", readAll(f.string() + ".sig")));
+    }
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [&](const std::string& r) {
+        return r.find("contentPublicKey=" + publicKey) != std::string::npos;
+    }));
+    // Built again unsigned, no signature of the earlier build is left to be taken for one.
+    options.signKey.clear();
+    tools::RunContentBuild(options);
+    for (const auto& f : files) EXPECT_FALSE(fs::exists(f.string() + ".sig")) << f;
+    options.signKey = content.path() / "bundles.json";  // not a key
     EXPECT_THROW(tools::RunContentBuild(options), tools::BuildError);
 }
 
