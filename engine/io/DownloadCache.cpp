@@ -11,6 +11,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <system_error>
 
 #include "engine/core/AsciiText.h"
@@ -94,13 +95,71 @@ DownloadCache::DownloadCache(std::string folder) : folder_(std::move(folder)) {
     }
 }
 
-std::string DownloadCache::storedPath(std::string_view url, std::string_view hash) const {
+std::string DownloadCache::storedName(std::string_view url, std::string_view hash) {
     const std::string h = normalHash(hash);
     if (h.empty()) return {};
     std::string key(url);
     key += '\n';
     key += h;
-    return folder_ + "/" + Sha256::hex(Sha256::of(key)) + ".bundle";
+    return Sha256::hex(Sha256::of(key)) + ".bundle";
+}
+
+std::string DownloadCache::storedPath(std::string_view url, std::string_view hash) const {
+    const std::string name = storedName(url, hash);
+    return name.empty() ? std::string() : folder_ + "/" + name;
+}
+
+DownloadCache::EvictionResult DownloadCache::evict(const std::string& folder, const std::set<std::string>& keep,
+                                                   const std::vector<std::string>& spare, int64_t maxBytes,
+                                                   const std::atomic<bool>* cancel,
+                                                   const std::function<void(const std::string&)>& onRemove) {
+    EvictionResult result;
+    const std::set<std::string> spareSet(spare.begin(), spare.end());
+    std::map<std::string, int64_t> spareBytes;  // stored name -> bytes of its files
+    std::vector<fs::path> unnamed;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path& p = it->path();
+        const std::string ext = p.extension().string();
+        // A partial download belongs to the stored name of its entry; ".part" files are being
+        // written now (or are a crash's leftovers, which opening the cache removes).
+        if (ext != ".bundle" && ext != resumeEnding && ext != resumeInfoEnding) continue;
+        const std::string entry = p.stem().string() + ".bundle";
+        std::error_code sizeError;
+        const auto bytes = static_cast<int64_t>(fs::file_size(p, sizeError));
+        if (keep.count(entry)) result.keptBytes += sizeError ? 0 : bytes;
+        else if (spareSet.count(entry)) spareBytes[entry] += sizeError ? 0 : bytes;
+        else unnamed.push_back(p);
+    }
+    auto removeOne = [&](const fs::path& p) {
+        if (cancel && cancel->load()) return (result.cancelled = true, false);
+        if (onRemove) onRemove(p.filename().string());
+        std::error_code e;
+        const auto bytes = static_cast<int64_t>(fs::file_size(p, e));
+        if (fs::remove(p, e)) {
+            ++result.removed;
+            result.removedBytes += e ? 0 : bytes;
+        }
+        return true;
+    };
+    for (const auto& p : unnamed)
+        if (!removeOne(p)) return result;
+    int64_t total = result.keptBytes;
+    for (const auto& [name, bytes] : spareBytes) total += bytes;
+    for (const std::string& name : spare) {
+        if (maxBytes <= 0 || total <= maxBytes) break;
+        auto it = spareBytes.find(name);
+        if (it == spareBytes.end()) continue;
+        const std::string stem = fs::path(name).stem().string();
+        for (const char* ext : {".bundle", resumeEnding, resumeInfoEnding}) {
+            const fs::path p = fs::path(folder) / (stem + ext);
+            if (fs::exists(p, ec) && !removeOne(p)) return result;
+        }
+        total -= it->second;
+        spareBytes.erase(it);
+    }
+    for (const auto& [name, bytes] : spareBytes) result.keptBytes += bytes;
+    return result;
 }
 
 bool DownloadCache::isCached(std::string_view url, std::string_view hash) const {

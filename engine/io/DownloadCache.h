@@ -2,7 +2,9 @@
 // counts as cached only once it was received whole, its SHA-256's first 128 bits matched the
 // hash, and it was renamed into place; stored names are digests, never names from outside.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -47,6 +49,24 @@ public:
     int64_t resumableBytes(std::string_view url, std::string_view hash) const;
     // Whether cut-off downloads are kept and resumed (on by default).
     void setResumeDownloads(bool on) { resume_ = on; }
+
+    // The stored file's name inside the folder for url+hash (a digest; empty for a bad hash).
+    static std::string storedName(std::string_view url, std::string_view hash);
+
+    struct EvictionResult {
+        int removed = 0;
+        int64_t removedBytes = 0, keptBytes = 0;
+        bool cancelled = false;
+    };
+    // Removes from `folder` every stored file, and the partial download of every entry, that
+    // `keep` and `spare` (stored names) do not name; then, while the rest holds more than
+    // `maxBytes` (0: no bound), the files of `spare`, in its order. What `keep` names is never
+    // touched, so a crash at any point loses nothing still named. Files only, no cache object:
+    // any thread. `cancel` stops it between two files; `onRemove` hears each before it goes.
+    static EvictionResult evict(const std::string& folder, const std::set<std::string>& keep,
+                                const std::vector<std::string>& spare, int64_t maxBytes,
+                                const std::atomic<bool>* cancel = nullptr,
+                                const std::function<void(const std::string&)>& onRemove = {});
 
     // Serves url+hash from the cache, or downloads it through `system` (default: the current
     // world's WebRequestSystem), verifies it and stores it. With `openBundle` the file must

@@ -18,9 +18,10 @@
 #include "engine/core/World.h"
 #include "host/ads/AdsServices.h"
 #include "host/boot/AppSettings.h"
+#include "host/boot/CacheEviction.h"
 #include "host/script/Rc4Helper.h"
 
-HostPlatform::HostPlatform() = default;
+HostPlatform::HostPlatform() : eviction_(std::make_unique<CacheEviction>()) {}
 HostPlatform::~HostPlatform() { Close(); }
 
 bool HostPlatform::Open(engine::World& world, std::string& error) {
@@ -136,6 +137,7 @@ void HostPlatform::dropEarlyDownloads() {
 }
 
 void HostPlatform::Close() {
+    eviction_->stop();  // before the cache folder's owner goes
     dropEarlyRequests();
     dropEarlyDownloads();
     earlyClaimed_ = false;

@@ -17,6 +17,8 @@ class WebRequestSystem;
 class World;
 }  // namespace engine
 
+class CacheEviction;
+
 class HostPlatform : public Singleton<HostPlatform> {
 public:
     // Bundle downloads in flight at once unless the setting "maxParallelDownloads" says otherwise.
@@ -41,6 +43,8 @@ public:
     // bundle walk without opening the whole platform (tests, benchmarks).
     void lendDownloadCache(engine::DownloadCache* cache) { cacheInUse_ = cache; }
     engine::WebRequestSystem& web();
+    // Removes old content from the download cache between updates.
+    CacheEviction& eviction() { return *eviction_; }
 
     // A request sent ahead of the code that will want it (the update's version file and
     // manifest go out on the first frame, before the init script asks for them). Taken once, by
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<engine::WebRequestSystem> web_;
     std::unique_ptr<engine::DownloadCache> cache_;
     engine::DownloadCache* cacheInUse_ = nullptr;
+    std::unique_ptr<CacheEviction> eviction_;
     struct EarlyRequest {
         std::shared_ptr<engine::WebRequest> request;
         int64_t frame = 0;

@@ -2,6 +2,7 @@
 #include "host/boot/InitSceneHotUpdateManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "engine/core/AsciiText.h"
@@ -9,12 +10,15 @@
 #include "engine/io/BuiltinResources.h"
 #include "engine/io/DownloadCache.h"
 #include "engine/io/Ed25519.h"
+#include "engine/io/Preferences.h"
+#include "engine/io/WebRequestSystem.h"
 #include "engine/core/Log.h"
 #include "engine/io/WebRequest.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/boot/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
+#include "host/boot/CacheEviction.h"
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/GameConfig.h"
@@ -112,6 +116,7 @@ void InitSceneHotUpdateManager::reportProgress(float progress) {
 
 engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
     const int32_t generation = ++nCheckUpdateCount;
+    HostPlatform::Instance().eviction().stop();  // nothing is removed under a running update
     settleQueuedDownloads();
     if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->InitSceneReStart();
     bHaveError = false;
@@ -145,10 +150,57 @@ engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
 
     if (stale(generation) || bHaveError) co_return;
     if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->SetInitSceneResUpdateFinish();
+    if (!config || config->orUseAssetBundle) RememberGoodManifest(generation);
     fProgress = 1;
     if (mCallbacks.OnLoadAllBundleFinish) mCallbacks.OnLoadAllBundleFinish();
     if (stale(generation)) co_return;
     reportProgress(1);
+}
+
+namespace {
+// Frames after a finished update before old content is removed: the game has started by then.
+constexpr int kEvictionDelayFrames = 90;
+constexpr int64_t kDefaultCacheMaxBytes = int64_t(512) << 20;
+}  // namespace
+
+void InitSceneHotUpdateManager::RememberGoodManifest(int32_t generation) {
+    engine::Preferences* prefs = engine::Preferences::current();
+    auto current = AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig;
+    if (!prefs || !current || !HostPlatform::Instance().downloadCacheInUse()) return;
+    std::vector<std::string> named, previous;
+    CacheEviction::addNames(*current, named);
+    CacheEviction::addPackagedNames(named);
+    // The release before this one stays as long as the bound allows (a way back, and the bases
+    // of the next release's patches if this one is skipped).
+    if (auto text = prefs->getString(CacheEviction::kLastGoodManifestKey); !text.empty())
+        if (auto lastGood = AssetBundleHotUpdateConfig::Parse(text)) CacheEviction::addNames(*lastGood, previous);
+    prefs->setString(CacheEviction::kLastGoodManifestKey, prefs->getString(AssetBundleConfig::mStoredManifestKey));
+    prefs->save();
+    std::set<std::string> keep(named.begin(), named.end());
+    std::erase_if(previous, [&](const std::string& n) { return keep.count(n) > 0; });
+    startRoutine(EvictOldContent(generation, std::move(keep), std::move(previous)));
+}
+
+engine::Routine InitSceneHotUpdateManager::EvictOldContent(int32_t generation, std::set<std::string> keep,
+                                                           std::vector<std::string> spare) {
+    HostPlatform& platform = HostPlatform::Instance();
+    // A quiet moment: some frames on, and no download running (a script's own included).
+    for (int frame = 0; frame < kEvictionDelayFrames || platform.web().runningCount() > 0; ++frame) {
+        co_await engine::NextFrame{};
+        if (stale(generation) || frame > 10 * kEvictionDelayFrames) co_return;
+    }
+    int64_t maxBytes = kDefaultCacheMaxBytes;
+    if (const std::string bound = AppSettings::Instance().get("downloadCacheMaxBytes"); !bound.empty()) {
+        char* end = nullptr;
+        const long long v = std::strtoll(bound.c_str(), &end, 10);
+        if (*end || v < 0) engine::Log::warning("downloadCacheMaxBytes \"" + bound + "\" is not a byte count; 512 MiB is used");
+        else maxBytes = v;
+    }
+    engine::DownloadCache* cache = platform.downloadCacheInUse();
+    if (!cache) co_return;
+    platform.eviction().start(cache->folder(), std::move(keep), std::move(spare), maxBytes);
+    while (platform.eviction().running()) co_await engine::NextFrame{};
+    platform.eviction().logResult(maxBytes);
 }
 
 bool InitSceneHotUpdateManager::failed(const engine::WebRequest& request, const std::string& url) {

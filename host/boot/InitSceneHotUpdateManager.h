@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ private:
     engine::Routine CheckSignature(int32_t generation, std::shared_ptr<engine::WebRequest>& sent, std::string url,
                                    std::string what, const std::string* text);
     engine::Routine CheckCSharpVersionConfig(int32_t generation);
+    // After a finished update: records its manifest as the last good one and, at a quiet moment,
+    // removes from the download cache what neither names (nor the packaged list).
+    void RememberGoodManifest(int32_t generation);
+    engine::Routine EvictOldContent(int32_t generation, std::set<std::string> keep, std::vector<std::string> spare);
     bool CheckVersionNeedUpdate(const CSharpVersionConfig& mWebConfig);
     engine::Routine CheckHotUpdateConfig(int32_t generation);
     // `items`, when given, are the entries behind `urls`: their manifest sizes stand in for the

@@ -2,9 +2,13 @@
 // dropped, not an archive, full disk) failing without leaving anything behind.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <future>
+#include <set>
 
 #include "engine/io/AssetBundle.h"
 #include "engine/io/DownloadCache.h"
@@ -353,6 +357,69 @@ TEST_F(DownloadCacheTest, FileUrlsAndLeftoverTempFiles) {
     DownloadCache reopened(dir.file("cache"));
     EXPECT_EQ(files().size(), 1u);  // the leftover is gone, the entry stays
     EXPECT_TRUE(reopened.isCached("file://" + packaged, hash));
+}
+
+}  // namespace
+}  // namespace engineio_test
+
+namespace engineio_test {
+namespace {
+
+TEST(DownloadCacheEviction, RemovesWhatNothingNamesAndTheSpareOnlyAboveTheBound) {
+    TempDir dir("eviction");
+    auto name = [](const char* url) { return DownloadCache::storedName(url, "00112233445566778899aabbccddeeff"); };
+    const std::string kept = name("http://a/kept"), spare = name("http://a/spare"), gone = name("http://a/gone");
+    auto stem = [](const std::string& n) { return n.substr(0, n.size() - 7); };
+    dir.write("c/" + kept, std::string(100, 'k'));
+    dir.write("c/" + stem(kept) + ".resume", "partial of a named one");
+    dir.write("c/" + spare, std::string(100, 's'));
+    dir.write("c/" + gone, std::string(100, 'g'));
+    dir.write("c/" + stem(gone) + ".resume", "partial");
+    dir.write("c/" + stem(gone) + ".resume-info", "info");
+    dir.write("c/x.12-3.part", "being written");
+    struct Case {
+        const char* what;
+        int64_t maxBytes;
+        bool spareKept;
+    };
+    for (const Case& c : {Case{"under the bound", 1000, true}, Case{"no bound", 0, true}, Case{"over the bound", 150, false}}) {
+        SCOPED_TRACE(c.what);
+        auto r = DownloadCache::evict(dir.file("c"), {kept}, {spare}, c.maxBytes);
+        EXPECT_FALSE(r.cancelled);
+        const auto files = dir.list("c");
+        auto has = [&](const std::string& f) { return std::find(files.begin(), files.end(), f) != files.end(); };
+        EXPECT_TRUE(has(kept) && has(stem(kept) + ".resume") && has("x.12-3.part"));
+        EXPECT_FALSE(has(gone) || has(stem(gone) + ".resume") || has(stem(gone) + ".resume-info"));
+        EXPECT_EQ(has(spare), c.spareKept);
+    }
+}
+
+TEST(DownloadCacheEviction, AKillInTheMiddleLosesNothingStillNamed) {
+    TempDir dir("eviction-kill");
+    std::set<std::string> keep;
+    for (int i = 0; i < 20; ++i) {
+        const std::string n = DownloadCache::storedName("http://a/" + std::to_string(i), "00112233445566778899aabbccddeeff");
+        dir.write("c/" + n, "bytes " + std::to_string(i));
+        if (i % 2 == 0) keep.insert(n);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int removed = 0;
+        DownloadCache::evict(dir.file("c"), keep, {}, 0, nullptr, [&](const std::string&) {
+            if (++removed == 4) raise(SIGKILL);  // as kill -9 would, between two removals
+        });
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    auto files = dir.list("c");
+    EXPECT_GT(files.size(), keep.size());  // it stopped half way
+    for (const auto& n : keep) EXPECT_NE(std::find(files.begin(), files.end(), n), files.end()) << n;
+    DownloadCache::evict(dir.file("c"), keep, {}, 0);  // the next run finishes the job
+    files = dir.list("c");
+    EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), keep);
 }
 
 }  // namespace
