@@ -240,17 +240,30 @@ def case_forced_update(env):
             check(told != runs, f"app {app}: update message {'not ' if runs else ''}expected", log)
             check(finished(log) == runs, f"app {app}: {'runs' if runs else 'stops'}", log)
             if not runs:
-                check(srv.bundle_requests() == [] and not any("AssetBundleHotUpdateConfig.json" in r for r in srv.requests),
+                # The manifest may go out beside the version file (it is then dropped unread);
+                # nothing is asked after the answer.
+                check(srv.bundle_requests() == [] and srv.bundle_requests("HEAD") == [],
                       "nothing after the version file", log)
         finally:
             srv.close()
 
 
 def case_head_without_length(env):
-    """HEAD answers without Content-Length: the size query ends in error, downloads go on."""
+    """A manifest with the sizes needs no size questions. One without them (an older build) asks
+    with HEAD; answers without Content-Length end the size query in error, downloads go on."""
     data = env.build_content(env.content_copy(), env.tmp / "data")
     srv = ContentServer(env, data, "--head-without-length")
     try:
+        log = env.run_host(data, srv.url, env.tmp / "persist-sized")
+        check(finished(log) and srv.bundle_requests("HEAD") == [], "no size question with manifest sizes", log)
+        check(any(re.match(r"InitScene: download 0\.0B / [1-9].*, bundles 0/3$", l) for l in log),
+              "the total comes from the manifest", log)
+        manifest = data / "AAALocalWebTest" / "Android" / "12" / "AssetBundleHotUpdateConfig.json"
+        text = json.loads(manifest.read_text())
+        for dic in ("mInitSceneWebItemDic", "mThemeWebItemDic"):
+            for entry in text.get(dic, {}).values():
+                entry.pop("nSize", None)
+        manifest.write_text(json.dumps(text, indent=4))
         log = env.run_host(data, srv.url, env.tmp / "persist")
         check(any("has no \"Content-Length\"" in l for l in log), "size query error logged", log)
         sizes = [l for l in log if l.startswith("InitScene: download ")]
