@@ -588,6 +588,9 @@ function Host_Component:StopAllRoutines() end
 ---@field m_AutoSizeMaxWidth number property
 ---@field m_AutoSizeMaxSize number property
 ---@field vertexCount integer property
+---@field vertices any property
+---@field uvs0 any property
+---@field triangles integer[] property
 ---@field m_Color Host.Vector4 property
 ---@field text string property
 ---@field color Host.Vector4 property

@@ -134,6 +134,9 @@ SLOT_DECLARE(CustomerTextMesh, "CustomerTextMesh") {
         .field<&CustomerTextMesh::m_AutoSizeMaxWidth>("m_AutoSizeMaxWidth")
         .field<&CustomerTextMesh::m_AutoSizeMaxSize>("m_AutoSizeMaxSize")
         .field<&CustomerTextMesh::vertexCount>("vertexCount")
+        .field<&CustomerTextMesh::vertices>("vertices")
+        .field<&CustomerTextMesh::uvs0>("uvs0")
+        .field<&CustomerTextMesh::triangles>("triangles")
         .property("m_Color", [](const CustomerTextMesh& t) { return t.color(); },
                   [](CustomerTextMesh& t, glm::vec4 c) { t.m_Color = glm::u8vec4(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); })
         .property("text", &CustomerTextMesh::text, &CustomerTextMesh::setText)
