@@ -310,11 +310,16 @@ void RichTextBeat::FillInput(float t) {
     if (allTaken) retake_ = false;
 }
 
+RichTextBeat::Played RichTextBeat::current(float t) const {
+    return {t, fAlphaTime, fAniHeight, transform() ? transform()->lossyScale().y : 1.0f, mText->buildCount(), true};
+}
+
 void RichTextBeat::PlayAni() {
     if (!mText) return;
     engine::TextInfo& ti = mText->textInfo();
     const float t = now();
-    scaleY_ = transform() ? transform()->lossyScale().y : 1.0f;
+    played_ = current(t);
+    scaleY_ = played_.scaleY;
     for (engine::TextMeshInfo& mi : ti.meshInfo) mi.vertexCount = 0;
     FillLastInput(t);
     FillInput(t);
@@ -385,7 +390,7 @@ void RichTextBeat::emitFor(engine::Renderer& renderer, engine::DrawSink& sink) {
     }
     mText->refreshIfAtlasChanged();
     if (mText->buildCount() != seenBuild_) takeLayout(true);
-    PlayAni();
+    if (!(played_ == current(now()))) PlayAni();
     mText->emitOwn(sink);
 }
 

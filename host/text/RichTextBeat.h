@@ -66,6 +66,15 @@ private:
     uint64_t seenBuild_ = 0, seenAtlas_ = 0;
     bool retake_ = false;
     float scaleY_ = 1;  // world y-scale, read once per pass
+    // What the buffers were last rebuilt for: a draw at the same moment of the same layout
+    // (the change's own pass, another camera) finds them as it would make them.
+    struct Played {
+        float time = -1, alphaTime = 0, height = 0, scaleY = 0;
+        uint64_t build = 0;
+        bool any = false;
+        bool operator==(const Played&) const = default;
+    } played_;
+    Played current(float t) const;
 };
 
 }  // namespace TextBeat
