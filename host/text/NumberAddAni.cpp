@@ -60,8 +60,10 @@ void NumberAddAni::Show(int64_t n) {
 void NumberAddAni::ChangeTo(int64_t nTarget, float during) {
     Show(nTargetNumber);
     bUpdate = false;
-    if (nTargetNumber < nTarget && during > FLT_EPSILON) {
-        nAddNumber = nTarget - nTargetNumber;
+    int64_t distance = 0;
+    // A distance beyond 64 bits (from far below zero to far above) jumps instead of wrapping.
+    if (nTargetNumber < nTarget && during > FLT_EPSILON && !__builtin_sub_overflow(nTarget, nTargetNumber, &distance)) {
+        nAddNumber = distance;
         nTargetNumber = nTarget;
         fBeginUpdateTime = now();
         fDuringTime = during;

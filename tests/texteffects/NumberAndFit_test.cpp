@@ -86,6 +86,12 @@ TEST_F(Effects, NumberRollsLinearlyUpAndJumpsOtherwise) {
         EXPECT_EQ(label->text, r.shown);
         EXPECT_FALSE(n->bUpdate);
     }
+    // From the smallest 64-bit value to the largest: a distance no 64-bit number holds jumps.
+    n->End(INT64_MIN);
+    EXPECT_EQ(label->text, "-9,223,372,036,854,775,808");
+    n->ChangeTo(INT64_MAX, 2);
+    EXPECT_FALSE(n->bUpdate);
+    EXPECT_EQ(label->text, "9,223,372,036,854,775,807");
 }
 
 TEST_F(Effects, EndStopsARollAndLargeRollsEndExact) {
