@@ -13,6 +13,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/text/Font.h"
 
 namespace engine {
@@ -34,8 +35,8 @@ public:
     float m_AutoSizeMaxWidth = 0;
     float m_AutoSizeMaxSize = 1;
 
-    engine::MeshFilter* mMeshFilter = nullptr;
-    engine::MeshRenderer* mMeshRenderer = nullptr;
+    engine::Ref<engine::MeshFilter> mMeshFilter;
+    engine::Ref<engine::MeshRenderer> mMeshRenderer;
     std::shared_ptr<engine::Mesh> m_Mesh;
 
     int vertexCount = 0;

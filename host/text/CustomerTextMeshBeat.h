@@ -7,6 +7,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "host/text/CustomerTextMeshMeshInfo.h"
 
 class CustomerTextMesh;
@@ -22,7 +23,7 @@ public:
     CustomerTextMeshMeshInfo lastInput, Input, mWillFillInput;
     std::vector<float> mWorldAniBeginTimeList;
     std::vector<bool> mWorldisPlayingAniList;
-    CustomerTextMesh* mText = nullptr;
+    engine::Ref<CustomerTextMesh> mText;
     float lastCharacterSize = 0;
     bool bRefreshAllCharacter = false;
     bool bWillRefreshAllCharacter = false;

@@ -92,7 +92,7 @@ void RichTextBeat::onDestroyed() {
 }
 
 void RichTextBeat::ON_TEXT_CHANGED(engine::RichText* obj) {
-    if (!obj || obj != mText) return;
+    if (!obj || obj != mText.get()) return;
     takeLayout(false);
 }
 
@@ -384,7 +384,7 @@ void RichTextBeat::UpdateMesh() {
 }
 
 void RichTextBeat::emitFor(engine::Renderer& renderer, engine::DrawSink& sink) {
-    if (&renderer != mText || !mText) {
+    if (!mText || &renderer != mText.get()) {
         renderer.emitOwn(sink);
         return;
     }

@@ -27,7 +27,7 @@ public:
     std::vector<float> mWorldAniBeginTimeList;
     std::vector<bool> mWorldisPlayingAniList;
     std::vector<int> mVisibleCharacterList1, mVisibleCharacterList2;
-    engine::RichText* mText = nullptr;
+    engine::Ref<engine::RichText> mText;
     static constexpr int oneSize = 4;
 
     void ON_TEXT_CHANGED(engine::RichText* obj);

@@ -9,6 +9,7 @@
 #include "engine/text/RichText.h"
 #include "host/text/ObjectPool.h"
 #include "host/text/RichTextBeat.h"
+#include "host/text/TextBeatUtility.h"
 #include "tests/text/DemoFont.h"
 
 namespace {
@@ -273,6 +274,51 @@ TEST_F(Beat, SnapshotsGoBackToThePoolsAndSteadyChangesReuseThem) {
     Object::destroy(t->sceneObject());
     world.runFrame();
     EXPECT_GE(Pool::Count(), queued + 15);  // three snapshots of five characters
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Beat, RemovingTheBeatOrTheLabelLeavesTheOtherWhole) {
+    RichText* t = label("12", TopLeft);
+    settle(t);
+    t->text = "34";
+    world.runFrames(2);  // mid-roll
+    Object::destroy(t->sceneObject()->getComponent<RichTextBeat>());
+    world.runFrame();
+    EXPECT_EQ(t->geometrySource(), nullptr);
+    draw(t);
+    ASSERT_EQ(quads(t), 2);  // the label's own layout, not a frame of the roll
+    expectShifted(drawn(t, 0), plain("34", TopLeft)[0], 0, 255);
+
+    RichText* other = label("56", TopLeft);
+    settle(other);
+    other->text = "78";
+    SceneObject* holder = other->sceneObject();
+    Object::destroy(other);
+    world.runFrames(3);  // the beat outlives its label
+    EXPECT_EQ(holder->getComponent<RichText>(), nullptr);
+    EXPECT_NE(holder->getComponent<RichTextBeat>(), nullptr);
+}
+
+TEST(TextBeatUtility, AlignmentOfEveryLabelKind) {
+    using TextBeat::TextBeatAlign;
+    using TextBeat::TextBeatUtility;
+    EXPECT_EQ(TextBeatUtility::GetAlign(TextAlignment::Left), TextBeatAlign::Left);
+    EXPECT_EQ(TextBeatUtility::GetAlign(TextAlignment::Center), TextBeatAlign::Center);
+    EXPECT_EQ(TextBeatUtility::GetAlign(TextAlignment(7)), TextBeatAlign::Right);
+    const TextBeatAlign anchors[9] = {TextBeatAlign::Left,  TextBeatAlign::Center, TextBeatAlign::Right,
+                                      TextBeatAlign::Left,  TextBeatAlign::Center, TextBeatAlign::Right,
+                                      TextBeatAlign::Left,  TextBeatAlign::Center, TextBeatAlign::Right};
+    for (int a = 0; a < 9; ++a) EXPECT_EQ(TextBeatUtility::GetAlign(TextAnchor(a)), anchors[a]) << a;
+    struct Row {
+        int option;
+        TextBeatAlign want;
+    } const rows[] = {{257, TextBeatAlign::Left},   {513, TextBeatAlign::Left},   {1025, TextBeatAlign::Left},
+                      {258, TextBeatAlign::Center}, {514, TextBeatAlign::Center}, {1026, TextBeatAlign::Center},
+                      {516, TextBeatAlign::Right},  {260, TextBeatAlign::Right},  {1, TextBeatAlign::Right}};
+    for (const Row& r : rows) EXPECT_EQ(TextBeatUtility::GetAlign(TextAlignmentOption(r.option)), r.want) << r.option;
 }
 
 }  // namespace
