@@ -137,7 +137,9 @@ constexpr const char* kSessionExpiry = "ALTER TABLE sessions ADD COLUMN expires 
 
 }  // namespace
 
-BackendDevServer::BackendDevServer(BackendDevOptions options) : options_(std::move(options)) {}
+BackendDevServer::BackendDevServer(BackendDevOptions options) : options_(std::move(options)) {
+    if (!options_.clock) options_.clock = [] { return std::chrono::system_clock::now(); };
+}
 
 BackendDevServer::~BackendDevServer() {
     stop();
@@ -157,7 +159,6 @@ bool BackendDevServer::bind() {
         return false;
     }
     sqlite3_exec(db_, kSessionExpiry, nullptr, nullptr, nullptr);  // fails once the column exists
-    if (!options_.clock) options_.clock = [] { return std::chrono::system_clock::now(); };
     server_ = makeDevServer(options_, &error_);
     if (!server_) return false;
     server_->set_keep_alive_max_count(100000);

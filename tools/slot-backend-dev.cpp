@@ -11,6 +11,8 @@ const char* kUsage =
     "  --db FILE               SQLite file of accounts, statistics and sessions (default: in memory)\n"
     "  --cloud DIR             folder of cloud functions (*.lua defining handlers.<Name>)\n"
     "  --title-id ID           refuse logins naming another title\n"
+    "  --ticket-seconds N      session tickets last N seconds (default 86400)\n"
+    "  --max-connections N     connections served at once (default 1024)\n"
     "  --port N                port on 127.0.0.1 (default 0: any free port)\n"
     "  --port-file FILE        write the chosen port to FILE once listening\n"
     "  --tls-cert F --tls-key F  serve HTTPS with this certificate and key (PEM)\n"
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
             if (a == "--db") options.database = value();
             else if (a == "--cloud") options.cloudFolder = value();
             else if (a == "--title-id") options.titleId = value();
+            else if (a == "--ticket-seconds") options.ticketLifetime = std::chrono::seconds(std::stoll(value()));
+            else if (a == "--max-connections") options.maxConnections = static_cast<size_t>(std::stoul(value()));
             else if (tools::readDevServerOption(a, value, options, common)) continue;
             else if (a == "--delay-ms") delay = std::stoi(value());
             else if (a == "--fail-status") status = std::stoi(value());

@@ -80,9 +80,9 @@ function SlotScreen:Build()
     self.balanceLabel = t:Find("BalancePanel/Value"):GetComponent(H.RichText)
     self.winLabel = t:Find("WinPanel/Value"):GetComponent(H.RichText)
     -- The counters roll with digit grouping; the win beats digit by digit as it changes.
-    self.balanceCounter = self.balanceLabel.gameObject:AddComponent(H.NumberAddAni)
-    self.winCounter = self.winLabel.gameObject:AddComponent(H.NumberAddAni)
-    local beat = self.winLabel.gameObject:AddComponent(H.TextBeat.RichTextBeat)
+    self.balanceCounter = self.balanceLabel.sceneObject:AddComponent(H.NumberAddAni)
+    self.winCounter = self.winLabel.sceneObject:AddComponent(H.NumberAddAni)
+    local beat = self.winLabel.sceneObject:AddComponent(H.TextBeat.RichTextBeat)
     beat.fAlphaTime = 0.25
     beat.fAniHeight = 4
     self.winLine = t:Find("WinLine"):GetComponent(H.SpriteRenderer)
@@ -123,7 +123,7 @@ function SlotScreen:BuildReels(parent)
 
         local reel = { x = x, pos = ROWS + 3 * c, cells = {}, shown = {}, strip = STRIPS[c] }
         for k = 1, ROWS + 1 do
-            local o = self.symbolTemplate:Instantiate(parent.gameObject)
+            local o = self.symbolTemplate:Instantiate(parent.sceneObject)
             o.name = string.format("Symbol%d_%d", c, k)
             reel.cells[k] = o:GetComponent(H.SpriteRenderer)
         end
@@ -301,7 +301,7 @@ function SlotScreen:BuildOverlay()
         message.fontSize = 16
         message.rectSize = Vector2(180, 60)
         message.alignment = 514
-        message.color = H.Vector4(0.2, 0.12, 0.3, 1)
+        message.color = H.Color.New(0.2, 0.12, 0.3, 1)
         local fit = row:AddComponent(H.ChatContentFit)
         fit.textBg = bg
         fit.mText = message
@@ -358,7 +358,7 @@ end
 function SlotScreen:BuildMascot(parent)
     local skeleton = optional(H.AssetBundleManager.Instance, "Mascot.template.json", H.Template)
     if skeleton then
-        skeleton:Instantiate(parent.gameObject)
+        skeleton:Instantiate(parent.sceneObject)
         log("mascot: skeleton, idle loop")
         return
     end

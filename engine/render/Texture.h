@@ -14,7 +14,9 @@ namespace engine {
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2 };
 
-class Texture : public Object {
+// Always owned by shared pointers (bundles, materials' declarations, sprites); one reached
+// through a raw pointer (a material's or a sprite's) can still be shared from itself.
+class Texture : public Object, public std::enable_shared_from_this<Texture> {
     SLOT_CLASS(Texture)
 public:
     // The largest side accepted from a PNG.

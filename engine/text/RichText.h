@@ -85,6 +85,8 @@ public:
     // fontSizeMax] at which the text fits the rectangle (fontSizeMin when none does).
     bool enableAutoSizing = false;
     float fontSizeMin = 18, fontSizeMax = 72;
+    // The largest font size content may declare (local units).
+    static constexpr float maxFontSize = 10000;
 
     // The keyword that turns on clipping to "_ClipRect" (xMin, yMin, xMax, yMax) in the font
     // material's shader.

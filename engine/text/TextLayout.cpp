@@ -16,6 +16,9 @@ int tagMode(const TextLayoutSettings& s) {
     return !s.richText ? 0 : 1 | (s.styleTags ? 2 : 0) | (s.spriteTags ? 4 : 0);
 }
 
+// How far right of its pen a character reaches: its advance, or its ink when that goes further.
+float reach(const TextCharacter& g) { return g.visible ? std::max(g.advance, g.x1) : g.advance; }
+
 }  // namespace
 
 void TextLayout::clear() {
@@ -152,9 +155,9 @@ void TextLayout::read(const std::string& text, const std::shared_ptr<Font>& font
     problems_.missingGlyphs = shapedMissing_;
     for (size_t i = 0; i < chars_.size(); ++i) {
         TextCharacter& g = chars_[i];
-        if (g.material != 0 || g.newline || g.trail) continue;
+        if (g.material != 0 || g.newline || g.trail || g.codePoint == '\r') continue;
         const ShapedCharacter& sc = shaped_[i];
-        if (!sc.drawn) continue;  // merged into the glyph before it, or a carriage return
+        if (!sc.drawn) continue;  // merged into the glyph before it
         const CharacterInfo& ci = glyphInfo_[i];
         const float s = g.scale;
         g.advance = sc.advance * s;
@@ -207,7 +210,8 @@ TextLine TextLayout::closeLine(int first, int end) const {
     float x = 0;
     for (int k = first; k < end; ++k) {
         const TextCharacter& g = chars_[size_t(k)];
-        if (!g.space) line.width = std::max(line.width, x + std::max(g.advance, g.x1));
+        // Spaces and characters that take no room (a carriage return) do not widen it.
+        if (!g.space && (g.visible || g.advance != 0)) line.width = std::max(line.width, x + reach(g));
         x += g.advance;
         line.ascent = std::max(line.ascent, g.ascent);
         line.descent = std::min(line.descent, g.descent);
@@ -249,15 +253,14 @@ glm::vec2 TextLayout::walkLines(float wrapWidth, std::vector<TextLine>* out) con
         }
         if (g.space) {
             lastSpace = i;
-        } else if (wrapWidth > 0 && i > first && (g.visible || g.advance != 0) &&
-                   pen + std::max(g.advance, g.x1) > wrapWidth) {
+        } else if (wrapWidth > 0 && i > first && (g.visible || g.advance != 0) && pen + reach(g) > wrapWidth) {
             if (lastSpace >= first) {
                 const int resume = lastSpace + 1;
                 close(lastSpace, resume);
                 for (int k = resume; k < i; ++k) pen += chars_[size_t(k)].advance;
-            } else {
-                close(i, i);  // a word longer than the line goes on at this character
             }
+            // A word wider than the line on its own goes on at this character.
+            if (i > first && pen + reach(g) > wrapWidth) close(i, i);
         }
         pen += g.advance;
     }

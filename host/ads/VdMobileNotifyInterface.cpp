@@ -1,11 +1,16 @@
 // Channel set-up, scheduling and the delivered and expired notices of local notifications.
 #include "host/ads/VdMobileNotifyInterface.h"
 
-#include <ctime>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "host/ads/AdsServices.h"
+#include "host/online/DateTime.h"
+#include "host/online/TimeUtility.h"
 #include "luabind/Declare.h"
+#include "luabind/Stack.h"
 
 using services::notifications::NotificationsManager;
 using services::notifications::PendingNotification;
@@ -17,12 +22,25 @@ void VdMobileNotifyInterface::QueueEvent(const std::string& text) {
 }
 
 std::string VdMobileNotifyInterface::FormatHoursMinutes(int64_t ms) {
-    const std::time_t secs = static_cast<std::time_t>(ms / 1000);
-    std::tm tm{};
-    localtime_r(&secs, &tm);
+    const int64_t secs = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+    const DateTime local = TimeUtility::GetLocalTimeFromUTCTime(DateTime::FromUnixSeconds(secs, DateTimeKind::Utc));
     char out[8];
-    std::snprintf(out, sizeof out, "%02d:%02d", tm.tm_hour, tm.tm_min);
+    std::snprintf(out, sizeof out, "%02d:%02d", local.Hour(), local.Minute());
     return out;
+}
+
+std::optional<int64_t> VdMobileNotifyInterface::DeliveryMilliseconds(double secondsSince1970) {
+    // The calendar a date-time can name: years 1 to 9999.
+    constexpr double first = -62135596800.0, last = 253402300799.0;
+    if (!(secondsSince1970 >= first && secondsSince1970 <= last)) return std::nullopt;  // NaN too
+    return static_cast<int64_t>(std::floor(secondsSince1970 * 1000.0));
+}
+
+int64_t VdMobileNotifyInterface::DeliveryMilliseconds(const DateTime& when) {
+    // A local or unspecified date-time is a wall clock in the device's zone.
+    const DateTime utc = when.Kind == DateTimeKind::Utc ? when : TimeUtility::GetUtcTimeFromLocalTime(when);
+    const int64_t ticks = utc.Ticks - DateTime::kUnixEpochTicks;
+    return ticks / 10'000 - (ticks % 10'000 < 0 ? 1 : 0);
 }
 
 void VdMobileNotifyInterface::onFirstFrame() {
@@ -111,10 +129,37 @@ SLOT_DECLARE(VdMobileNotifyInterface, "VdMobileNotifyInterface") {
     c.base<engine::Component>()
         .staticProperty("Instance", [] { return VdMobileNotifyInterface::Instance(); })
         .staticFunction("Init", [] { VdMobileNotifyInterface::Init(); })
-        .method("SendNotification",
-                [](VdMobileNotifyInterface& c, const std::string& title, const std::string& body, double deliveryTime) {
-                    // The scripts give seconds since 1970 (os.time()).
-                    c.SendNotification(title, body, static_cast<int64_t>(deliveryTime * 1000.0));
-                })
+        // deliveryTime: seconds since 1970 (os.time()) or a Host.DateTime.
+        .method("SendNotification", [](VdMobileNotifyInterface& c, const std::string& title, const std::string& body,
+                                       const luabind::LuaRef& deliveryTime) {
+            lua_State* L = deliveryTime.state();
+            int64_t ms = 0;
+            if (deliveryTime.type() == LUA_TNUMBER && L) {
+                deliveryTime.push(L);
+                const double seconds = lua_tonumber(L, -1);
+                lua_pop(L, 1);
+                const auto checked = VdMobileNotifyInterface::DeliveryMilliseconds(seconds);
+                if (!checked) {
+                    char text[32];
+                    if (std::isnan(seconds)) std::snprintf(text, sizeof text, "nan");
+                    else std::snprintf(text, sizeof text, "%.17g", seconds);
+                    throw std::invalid_argument(std::string("argument #3 (deliveryTime) must be seconds since 1970 "
+                                                            "within the years 1 to 9999, got ") + text);
+                }
+                ms = *checked;
+            } else if (L && deliveryTime.push(L) && luabind::Stack<DateTime>::is(L, -1)) {
+                ms = VdMobileNotifyInterface::DeliveryMilliseconds(luabind::Stack<DateTime>::check(L, -1));
+                lua_pop(L, 1);
+            } else {
+                const char* type = L ? luaL_typename(L, -1) : "nothing";
+                std::string message = std::string("argument #3 (deliveryTime) must be seconds since 1970 or a "
+                                                  "Host.DateTime, got ") + type;
+                if (L) lua_pop(L, 1);
+                throw std::invalid_argument(message);
+            }
+            c.SendNotification(title, body, ms);
+        })
         .method<&VdMobileNotifyInterface::CancelAllNotifications>("CancelAllNotifications");
 }
+// The boot copies the notifications template before any script environment exports the class.
+SLOT_REGISTER(VdMobileNotifyInterface);

@@ -2,10 +2,12 @@
 // the scripts, clears shown ones when the player returns and cancels everything on request.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/ClassRegistry.h"
 #include "host/base/SingleTonComponent.h"
+#include "host/online/DateTime.h"
 #include "services/notifications/NotificationsManager.h"
 
 class VdMobileNotifyInterface : public SingleTonComponent<VdMobileNotifyInterface> {
@@ -28,8 +30,13 @@ public:
 
     // "Queueing event with text " + the text in double quotes.
     static void QueueEvent(const std::string& text);
-    // 24-hour "HH:mm" of a UTC-millisecond time, in the device's time zone.
+    // 24-hour "HH:mm" of a UTC-millisecond time, in the device's time zone (TimeUtility's).
     static std::string FormatHoursMinutes(int64_t utcMilliseconds);
+    // A delivery time from the scripts as UTC milliseconds: seconds since 1970 (none when not a
+    // finite time in the years 1 to 9999), or a date-time (local and unspecified ones in the
+    // device's zone).
+    static std::optional<int64_t> DeliveryMilliseconds(double secondsSince1970);
+    static int64_t DeliveryMilliseconds(const DateTime& when);
 
 private:
     void subscribe();

@@ -31,8 +31,7 @@ bool saveFromScript(AssetBundleManager& m, const std::string& name, engine::Asse
 // another type is an error naming both.
 std::shared_ptr<engine::Object> loadFromScript(AssetBundleManager& m, const std::string& bundle, const std::string& path,
                                                luabind::TypeArg type) {
-    const engine::ClassInfo* asked = luabind::assetClassOf(type);
-    return luabind::typedAsset(m.LoadAsset(bundle, path, asked), type.type, [&] { return m.LoadAsset(bundle, path); },
+    return luabind::typedAsset(type.type, [&](const engine::ClassInfo* as) { return m.LoadAsset(bundle, path, as); },
                                "'" + path + "' in bundle '" + bundle + "'");
 }
 
@@ -48,19 +47,27 @@ SLOT_DECLARE(AssetBundleManager, "AssetBundleManager") {
         .constant("bundleRootDir", std::string(M::bundleRootDir))
         .method<&M::InitSceneReStart>("InitSceneReStart")
         .method<&M::UnLoadBundle>("UnLoadBundle")
+        .params({"bundleName", "unloadAllAssets"})
         .method<&M::SetInitSceneResUpdateFinish>("SetInitSceneResUpdateFinish")
         .method<&M::orInitSceneResUpdateFinish>("orInitSceneResUpdateFinish")
         .method("SaveBundleToDic", &saveFromScript)
         // Entries are the records the script holds (the host's own when they came from a manifest).
         .method<&M::AsyncLoadLocalBundle>("AsyncLoadLocalBundle")
+        .params({"ExternalStorePath", "mItem"})
         .method<&M::AsyncLoadWebBundle>("AsyncLoadWebBundle")
+        .params({"mItem"})
         .method("GetBundle", [](M& m, const std::string& name) { return m.GetBundle(name).get(); })
+        .params({"name"})
         .method<&M::ContainsBundle>("ContainsBundle")
+        .params({"bundleName"})
         .method<&M::ContainsAsset>("ContainsAsset")
+        .params({"bundleName", "assetPath"})
         // Shared with the script, so it can hand the asset on to fields and resource lists that
         // hold their assets; it reaches the script as its own type.
         .method("LoadAsset", &loadFromScript)
-        .method<&M::LoadTextAsset>("LoadTextAsset");
+        .params({"bundleName", "assetPath", "type"})
+        .method<&M::LoadTextAsset>("LoadTextAsset")
+        .params({"bundleName", "assetPath"});
 }
 
 bool AssetBundleManager::useAssetBundle() {
@@ -110,6 +117,9 @@ bool AssetBundleManager::SaveBundleToDic(std::string_view bundleName, std::share
         return false;
     }
     realPathMemo_.erase(name);
+    // Known by the name the scripts use from now on, not its file's (hash) name, so errors
+    // about its assets name it as the author does.
+    bundle->setName(name);
     mBundleDic.emplace(name, std::move(bundle));
     return true;
 }

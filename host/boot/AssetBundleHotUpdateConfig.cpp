@@ -240,9 +240,13 @@ SLOT_EXPORT(AssetBundleHotUpdateConfig, "AssetBundleHotUpdateConfig") {
         .rawProperty("mInitSceneWebItemDic", &dicView<&C::mInitSceneWebItemDic>, nullptr, &dicTypeName)
         .rawProperty("mThemeWebItemDic", &dicView<&C::mThemeWebItemDic>, nullptr, &dicTypeName)
         .rawStatic("GetHotUpdateItem", &getHotUpdateItem)
+        .params({"dic: table<string, Host.AssetBundleHotUpdateItem>", "name: string"}, "Host.AssetBundleHotUpdateItem?")
         // Lookups on the record itself: the entries the host holds.
         .method("GetInitSceneItem", [](const C& c, const std::string& name) { return C::GetHotUpdateItem(c.mInitSceneWebItemDic, name); })
+        .params({"name"})
         .method("GetThemeItem", [](const C& c, const std::string& name) { return C::GetHotUpdateItem(c.mThemeWebItemDic, name); })
+        .params({"name"})
         .staticFunction("Parse", [](const std::string& text) { return C::Parse(text); })
+        .params({"text"})
         .method("ToJson", [](const C& c) { return c.ToJson(); });
 }

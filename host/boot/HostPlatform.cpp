@@ -1,6 +1,7 @@
 // Opening and closing of the app's engine facilities.
 #include "host/boot/HostPlatform.h"
 
+#include <charconv>
 #include <filesystem>
 #include <stdexcept>
 
@@ -9,6 +10,8 @@
 #include "engine/io/Preferences.h"
 #include "engine/io/WebRequest.h"
 #include "engine/io/WebRequestSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/text/Font.h"
 #include "engine/text/FontLookup.h"
 #include "host/base/AppSettings.h"
 #include "host/base/Rc4Helper.h"
@@ -30,6 +33,16 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
     if (ec) {
         error = "HostPlatform: cannot create the persistent data folder " + s.persistentDataFolder + ": " + ec.message();
         return false;
+    }
+    if (const std::string side = s.get("fontAtlasMaxSide"); !side.empty()) {
+        int px = 0;
+        const auto [end, ec2] = std::from_chars(side.data(), side.data() + side.size(), px);
+        if (ec2 != std::errc() || end != side.data() + side.size() || px < 256 || px > engine::Texture::maxSide) {
+            error = "HostPlatform: fontAtlasMaxSide \"" + side + "\" is not a whole number of pixels in 256.." +
+                    std::to_string(engine::Texture::maxSide);
+            return false;
+        }
+        engine::Font::atlasLimit = px;
     }
     engine::BuiltinResources::setFolder(s.builtinResourcesFolder);
     engine::BuiltinResources::clearCache();

@@ -9,12 +9,16 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <mutex>
 #include <thread>
 
 #include "engine/core/Log.h"
 #include "host/online/OnlineTimers.h"
 #include "luabind/Declare.h"
+#include "luabind/Listener.h"
 #include "host/online/OnlineLua.h"
 
 namespace {
@@ -129,16 +133,18 @@ std::shared_ptr<IPAddressHelper::LookupOperation> IPAddressHelper::GetInterNetIp
 SLOT_EXPORT(IPAddressHelper, "IPAddressHelper") {
     c.staticProperty("Instance", [] { return &IPAddressHelper::Instance(); })
         .method("IsJuYuWangIp", [](IPAddressHelper& h, const std::string& ip) { return h.IsJuYuWangIp(ip); })
+        .params({"ip"})
         .method("GetLocalNetIpList", [](IPAddressHelper& h) { return h.GetLocalNetIpList(); })
         .method("GetLocalNetIp", [](IPAddressHelper& h) { return h.GetLocalNetIp(); })
-        // callback(address) on success, callback(nil, error text) when the lookup failed.
-        .rawMethod("GetInterNetIp", [](lua_State* L) -> int {
-            const std::string name = luaL_checkstring(L, 2);
-            auto done = online_lua::callbackArg(L, 3, true, "IPAddressHelper.GetInterNetIp");
-            IPAddressHelper::Instance().GetInterNetIp(name)->then([done](const IPAddressHelper::LookupOperation& op) {
-                if (op.result()) done.call(*op.result());
-                else done.call(luabind::LuaRef(), op.error());
+        // A callback operation: callback(address) on the frame loop once the name is resolved,
+        // callback(nil, error text) when the lookup failed.
+        .method("GetInterNetIp", [](IPAddressHelper& h, const std::string& wwwName,
+                                    std::function<void(std::optional<std::string>, std::optional<std::string>)> callback) {
+            if (!callback) throw std::invalid_argument("argument #2 (a callback function) is required");
+            h.GetInterNetIp(wwwName)->then([callback](const IPAddressHelper::LookupOperation& op) {
+                if (op.result()) callback(*op.result(), std::nullopt);
+                else callback(std::nullopt, op.error());
             });
-            return 0;
-        });
+        })
+        .params({"name: string", "callback: fun(address: string?, error: string?)"});
 }

@@ -137,10 +137,11 @@ SLOT_DECLARE(CustomerTextMesh, "CustomerTextMesh") {
         .field<&CustomerTextMesh::vertices>("vertices")
         .field<&CustomerTextMesh::uvs0>("uvs0")
         .field<&CustomerTextMesh::triangles>("triangles")
-        .property("m_Color", [](const CustomerTextMesh& t) { return t.color(); },
-                  [](CustomerTextMesh& t, glm::vec4 c) { t.m_Color = glm::u8vec4(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); })
+        .property("m_Color", [](const CustomerTextMesh& t) { return engine::Color(t.color()); },
+                  [](CustomerTextMesh& t, engine::Color c) { t.m_Color = glm::u8vec4(glm::clamp(c.toVec4(), 0.0f, 1.0f) * 255.0f + 0.5f); })
         .property("text", &CustomerTextMesh::text, &CustomerTextMesh::setText)
-        .property("color", &CustomerTextMesh::color, &CustomerTextMesh::setColor)
+        .property("color", [](const CustomerTextMesh& t) { return engine::Color(t.color()); },
+                  [](CustomerTextMesh& t, engine::Color c) { t.setColor(c.toVec4()); })
         .property("characterSize", &CustomerTextMesh::characterSize, &CustomerTextMesh::setCharacterSize)
         .readonly("font", [](const CustomerTextMesh& t) { return t.m_Font; })
         .readonly("mesh", [](const CustomerTextMesh& t) { return t.m_Mesh; })

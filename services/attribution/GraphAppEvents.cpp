@@ -76,7 +76,13 @@ void GraphAppEvents::update(double nowSeconds) {
         if (r.status >= 200 && r.status < 300) {
             pending_.pop_front();
         } else if (r.status >= 400 && r.status < 500) {
-            engine::Log::error("FaceBookSDKAppEvent: app event dropped (HTTP " + std::to_string(r.status) + ")");
+            // The server's answer says why; it never carries the token into the log.
+            std::string why = r.body.substr(0, 512);
+            if (!options_.clientToken.empty())
+                for (size_t at; (at = why.find(options_.clientToken)) != std::string::npos;)
+                    why.replace(at, options_.clientToken.size(), "***");
+            engine::Log::error("FaceBookSDKAppEvent: app event dropped, the server refused it (HTTP " +
+                               std::to_string(r.status) + ": " + why + ")");
             pending_.pop_front();
         } else {
             nextAttempt_ = now_ + options_.retrySeconds;

@@ -143,6 +143,9 @@ void ServerEventsAttribution::update(double nowSeconds) {
 
 void ServerEventsAttribution::answered(int64_t seq, HttpReply& r) {
     inFlight_ = false;
+    // The answer goes into the log and the dead letters; a server echoing the key must not put it there.
+    if (!devKey_.empty())
+        for (size_t at; (at = r.body.find(devKey_)) != std::string::npos;) r.body.replace(at, devKey_.size(), "***");
     if (r.status >= 200 && r.status < 300) {
         queue_.remove(seq);
         backoff_ = options_.firstRetrySeconds;

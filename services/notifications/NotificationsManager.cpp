@@ -16,6 +16,7 @@ const engine::ClassInfo& NotificationsManager::staticClass() {
                                             .done();
     return c;
 }
+SLOT_REGISTER(NotificationsManager);
 
 NotificationsManager::NotificationsManager() = default;
 NotificationsManager::~NotificationsManager() = default;

@@ -45,7 +45,12 @@ protected:
             received.bodies.push_back(req.body);
             received.keys.push_back(req.get_header_value("authentication"));
             res.status = status.load();
-            res.set_content(status == 400 ? "eventName is not allowed" : "ok", "text/plain");
+            // A refused key is echoed back, as some servers do: it must not reach the log.
+            const std::string key = req.get_header_value("authentication");
+            res.set_content(status == 400                    ? "eventName is not allowed"
+                            : status == 401 || status == 403 ? "invalid dev key " + key
+                                                             : "ok",
+                            "text/plain");
         });
     }
     void TearDown() override {
@@ -252,7 +257,7 @@ TEST_F(AttributionTest, ARefusedKeyKeepsEveryEventUntilTheKeyChanges) {
         EXPECT_EQ(s->queuedCount(), 3);
         EXPECT_TRUE(s->queue().deadLetters().empty());
         EXPECT_EQ(log.count("AppsFlyer: the server refused the developer key (HTTP " + std::to_string(refusal) +
-                            ": ok); 3 events are kept and sending stops until the key changes or the app restarts"),
+                            ": invalid dev key ***); 3 events are kept and sending stops until the key changes or the app restarts"),
                   1u);
         status = 200;
         s->initSDK("Zz9yXw8vUt7sRq6pOn5mLk", "id42", nullptr);

@@ -9,7 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/SceneObject.h"
+#include "engine/scene/TemplateLoader.h"
 #include "host/ads/VdMobileNotifyInterface.h"
+#include "host/base/AppSettings.h"
+#include "host/online/TimeUtility.h"
+#include "tests/luabind/LuaTestEnv.h"
 #include "tests/support/TempDir.h"
 
 using services::notifications::NotificationsManager;
@@ -44,6 +48,22 @@ protected:
     std::string store = dir.file("notifications.db");
     int64_t now = kNoon;
 };
+
+// The boot copies the notifications template before any script environment exists: both
+// classes are known by name from the start.
+TEST(NotifyTemplate, ItsClassesAreKnownBeforeAnyEnvironment) {
+    engine::World world;
+    world.makeCurrent();
+    std::string error;
+    auto t = engine::TemplateLoader::Parse(R"({"name": "NotificationsManager", "components": [
+        {"type": "NotificationsManager", "mShowToast": true}, {"type": "VdMobileNotifyInterface"}]})",
+                                           "NotificationsManager.json", &error);
+    ASSERT_TRUE(t) << error;
+    engine::SceneObject* o = t->Instantiate(world);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->getComponent<NotificationsManager>());
+    EXPECT_TRUE(o->getComponent<VdMobileNotifyInterface>());
+}
 
 TEST_F(NotifyTest, ScheduledNotificationIsLoggedAndDeliveredWithItsLineOnTheNextFrame) {
     AppRun run(store, &now);
@@ -138,6 +158,61 @@ TEST_F(NotifyTest, WithoutAManagerNothingIsScheduled) {
     front->SendNotification("t", "b", kNoon);
     EXPECT_FALSE(log.containsSubstring("Queued event"));
     EXPECT_TRUE(log.containsSubstring("no NotificationsManager"));
+}
+
+// The scripts give seconds since 1970 or a Host.DateTime; the log line shows the delivery time
+// in the device's zone (the timeZone setting), never the system's.
+class NotifyScriptTest : public luabind_test::LuaTest {
+protected:
+    void SetUp() override {
+        setenv("TZ", "America/New_York", 1);  // the system's zone, unlike the device's
+        tzset();
+        std::string error;
+        AppSettings::Instance().set(TimeUtility::kTimeZoneSetting, "Asia/Shanghai", error);
+        engine::SceneObject* o = world.createObject("NotificationsManager");
+        manager = o->addComponent<NotificationsManager>();
+        manager->storePath = dir.file("notifications.db");
+        manager->nowMilliseconds = [] { return kNoon; };
+        o->addComponent<VdMobileNotifyInterface>();
+        world.runFrame();
+    }
+    void TearDown() override {
+        AppSettings::Instance().values.erase(TimeUtility::kTimeZoneSetting);
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    testsupport::TempDir dir{"slot-notify-lua"};
+    NotificationsManager* manager = nullptr;
+};
+
+TEST_F(NotifyScriptTest, DeliveryTimesAreSecondsOrDateTimesAndShownInTheDevicesZone) {
+    engine::LogCapture log;
+    struct Case {
+        const char* when;  // a Lua expression for 2026-01-01 12:05 UTC (20:05 in Shanghai)
+    };
+    for (const Case& c : {Case{"1767269100"}, Case{"1767269100.5"},
+                          Case{"Host.DateTime.FromDate(2026, 1, 1, 12, 5, 0, Host.DateTimeKind.Utc)"},
+                          Case{"Host.DateTime.FromDate(2026, 1, 1, 20, 5, 0, Host.DateTimeKind.Local)"},
+                          Case{"Host.DateTime.FromDate(2026, 1, 1, 20, 5, 0)"}}) {
+        SCOPED_TRACE(c.when);
+        log.clear();
+        run(std::string("Host.VdMobileNotifyInterface.Instance:SendNotification('Spins', 'wait', ") + c.when + ")");
+        EXPECT_EQ(log.count(std::string("Queueing event with text \"Queued event with ID \"") +
+                            std::to_string(manager->scheduledCount()) + "\" at time 20:05\""),
+                  1u);
+    }
+    EXPECT_EQ(manager->scheduledCount(), 5u);
+}
+
+TEST_F(NotifyScriptTest, ADeliveryTimeThatIsNoTimeIsALuaErrorNamingTheArgument) {
+    for (const char* bad : {"0/0", "1/0", "-1/0", "1e300", "-1e300", "2^63", "'noon'", "{}"}) {
+        SCOPED_TRACE(bad);
+        const std::string error =
+            fail(std::string("Host.VdMobileNotifyInterface.Instance:SendNotification('t', 'b', ") + bad + ")");
+        EXPECT_NE(error.find("VdMobileNotifyInterface:SendNotification: argument #3 (deliveryTime)"), std::string::npos)
+            << error;
+    }
+    EXPECT_EQ(manager->scheduledCount(), 0u);
 }
 
 }  // namespace

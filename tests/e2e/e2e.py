@@ -575,6 +575,38 @@ def case_no_gpu_context(env):
           log)
 
 
+def case_watch_reload(env):
+    """--watch: a saved script restarts the game in the running process; a broken one is
+    reported with its line while the game goes on."""
+    content = env.content_copy()
+    data = env.build_content(content, env.tmp / "data")
+    srv = ContentServer(env, data)
+    main, screen = content / "Lua" / "Main.lua", content / "Lua" / "SlotScreen.lua"
+    steps = []
+
+    def watch(line):
+        if line == "watch: the game's first frame is done" and not steps:
+            steps.append("edited")
+            main.write_text(main.read_text().replace('log("Lua.Main is running', 'log("Lua.Main (edited) is running'))
+        elif line.startswith("Main: Lua.Main (edited) is running") and steps == ["edited"]:
+            steps.append("broken")
+            screen.write_text(screen.read_text() + "\nlocal broken = = 1\n")
+
+    try:
+        log = env.run_host(data, srv.url, env.tmp / "persist", args=("--watch", str(content)), watch=watch)
+    finally:
+        srv.close()
+    check(steps == ["edited", "broken"], f"both edits made: {steps}", log)
+    in_order(log, ["watch: watching 4 scripts under ", "Main: Lua.Main is running", "watch: the game's first frame is done",
+                   "watch: Lua/Main.lua changed; restarting the game", "Main: Lua.Main (edited) is running",
+                   "watch: game restarted in ", "[error] watch: Lua/SlotScreen.lua:",
+                   "Main: no rewarded ad arrived"])  # the edited game, ten seconds later, still running (ads are off here)
+    error = next(l for l in log if l.startswith("[error] watch: Lua/SlotScreen.lua:"))
+    check(re.match(r"\[error\] watch: Lua/SlotScreen\.lua:\d+: .* \(the running game goes on\)$", error) is not None,
+          f"the error names the file and line: {error}", log)
+    check(sum(l.endswith("restarting the game") for l in log) == 1, "the broken script restarted nothing", log)
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 

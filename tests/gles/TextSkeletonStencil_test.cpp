@@ -37,6 +37,23 @@ size_t countNear(const golden::Image& i, glm::u8vec4 c, int tol = 24) {
 
 struct TextScene : GlesScene {
     std::shared_ptr<Font> font = demoFont();
+
+    // A UI text label in "DejaVuSans" on a new overlay canvas, its rect from the bottom left.
+    Text* canvasLabel(const char* name, glm::vec2 pos, glm::vec2 size) {
+        SceneObject* c = world.createObject("Canvas");
+        c->addComponent<RectTransform>();
+        c->addComponent<Canvas>();
+        SceneObject* o = world.createObject(name, c);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->setAnchorMin({0, 0});
+        rt->setAnchorMax({0, 0});
+        rt->setPivot({0, 0});
+        rt->setAnchoredPosition(pos);
+        rt->setSizeDelta(size);
+        auto* t = o->addComponent<Text>();
+        t->font = "DejaVuSans";
+        return t;
+    }
 };
 
 TEST_F(TextScene, RichTextLabelWithInlineSprite) {
@@ -76,18 +93,7 @@ TEST_F(TextScene, LegacyTextMesh) {
 
 TEST_F(TextScene, UiTextOnACanvas) {
     FontLookup fonts(&world, [this](const std::string& name, int, FontStyle) { return name == "DejaVuSans" ? font : nullptr; });
-    SceneObject* c = world.createObject("Canvas");
-    c->addComponent<RectTransform>();
-    c->addComponent<Canvas>();
-    SceneObject* o = world.createObject("title", c);
-    auto* rt = o->addComponent<RectTransform>();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({0, 0});
-    rt->setPivot({0, 0});
-    rt->setAnchoredPosition({10, 10});
-    rt->setSizeDelta({140, 100});
-    auto* t = o->addComponent<Text>();
-    t->font = "DejaVuSans";
+    Text* t = canvasLabel("title", {10, 10}, {140, 100});
     t->fontSize = 22;
     t->alignment = TextAnchor::MiddleCenter;
     t->color = {1, 1, 1, 1};
@@ -95,6 +101,31 @@ TEST_F(TextScene, UiTextOnACanvas) {
     const golden::Image i = frame();
     EXPECT_GT(countNear(i, {64, 255, 64, 255}), 30u) << "the tagged digits";
     EXPECT_GOLDEN("text-ui-canvas", i);
+}
+
+// A paragraph wrapped at its rect: a word wider than the line broken inside, a larger run, a
+// tag colour, right alignment and line spacing. No ink crosses the rect's sides.
+TEST_F(TextScene, UiTextWrapsInsideItsRect) {
+    FontLookup fonts(&world, [this](const std::string&, int, FontStyle) { return font; });
+    Text* t = canvasLabel("paragraph", {30, 10}, {100, 100});
+    t->fontSize = 15;
+    t->alignment = TextAnchor::UpperRight;
+    t->lineSpacing = 1.2f;
+    t->text = "A <size=26><color=#FFD040>BIG</color></size> win for LUCKYSEVENSLUCKY";
+    const golden::Image i = frame();
+    ASSERT_GE(t->layout()->lines().size(), 3u);
+    const glm::u8vec4 background{26, 26, 41, 255};
+    // The rect spans columns 30..130 and rows 10..110 from the top.
+    for (int y = 0; y < i.height; ++y)
+        for (int x : {28, 29, 130, 131, 140})
+            ASSERT_TRUE(near(at(i, x, y), background, 24)) << "ink outside the rect at " << x << "," << y;
+    for (int x = 0; x < i.width; ++x) ASSERT_TRUE(near(at(i, x, 8), background, 24)) << "ink above the rect at " << x;
+    size_t rightEdge = 0;  // right alignment: lines reach the last columns of the rect
+    for (int y = 10; y < 110; ++y)
+        for (int x = 124; x < 130; ++x) rightEdge += !near(at(i, x, y), background, 24);
+    EXPECT_GT(rightEdge, 20u);
+    EXPECT_GT(countNear(i, {255, 208, 64, 255}), 30u) << "the tagged word";
+    EXPECT_GOLDEN("text-ui-wrap-size-spacing", i);
 }
 
 const char* kAtlas = R"({"pages": [

@@ -11,6 +11,8 @@
 #include "host/online/IPAddressHelper.h"
 #include "host/online/PlayFabRobotGen.h"
 #include "host/online/RandomUtility.h"
+#include "host/base/HostExports.h"
+#include "luabind/ApiReference.h"
 #include "tests/online/OnlineFixture.h"
 
 namespace online_test {
@@ -138,6 +140,35 @@ TEST_F(OnlineNamesTest, NameLookupAnswersOnTheFrameLoop) {
     EXPECT_TRUE(log.contains(*ok->result()));
     EXPECT_FALSE(bad->result());
     EXPECT_NE(bad->error().find("no-such-host.invalid"), std::string::npos);
+}
+
+// From a script it is a callback operation, and the API reference says so.
+TEST_F(OnlineNamesTest, ScriptsGetTheLookupThroughACallback) {
+    run(R"(
+        got, why = nil, nil
+        Host.IPAddressHelper.Instance:GetInterNetIp("localhost", function(address, err) got = address or "-"; why = err end)
+        Host.IPAddressHelper.Instance:GetInterNetIp("no-such-host.invalid", function(address, err) why = err end)
+    )");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto answered = [&] { return globals().get<std::string>("got") && globals().get<std::string>("why"); };
+    while (!answered() && std::chrono::steady_clock::now() < deadline) {
+        world.runFrame();
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(answered());
+    const std::string got = *globals().get<std::string>("got");
+    EXPECT_TRUE(got == "127.0.0.1" || got == "::1") << got;
+    EXPECT_NE(globals().get<std::string>("why")->find("no-such-host.invalid"), std::string::npos);
+    EXPECT_FALSE(env->DoString("Host.IPAddressHelper.Instance:GetInterNetIp('localhost')", "test").ok);
+
+    auto exports = std::make_shared<luabind::Exporter>();
+    luabind::ExportEngineClasses(*exports);
+    ExportHostClasses(*exports);
+    const std::string md = luabind::describeExport(*exports).markdown;
+    const size_t row = md.find("| `GetInterNetIp` |");
+    ASSERT_NE(row, std::string::npos);
+    const std::string line = md.substr(row, md.find('\n', row) - row);
+    EXPECT_NE(line.find("name: string, callback: fun("), std::string::npos) << line;
 }
 
 TEST_F(OnlineNamesTest, RobotRunMakesSixtyOneAccountsAndEndsWithGenFinish) {

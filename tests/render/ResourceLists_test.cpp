@@ -16,6 +16,8 @@
 #include "host/util/FindCamera.h"
 #include "host/util/SceneObjectExtention.h"
 #include "host/util/Test_SceenSetting.h"
+#include "luabind/Stack.h"
+#include "tests/luabind/LuaTestEnv.h"
 
 namespace {
 
@@ -71,6 +73,49 @@ TEST_F(ListScene, LookupsTakeTheFirstExactNameAndSkipEmptySlots) {
     mr->m_ShaderList = {named<Shader>("Customer/CurveItem")};
     EXPECT_EQ(mr->GetShader("Customer/CurveItem"), mr->m_ShaderList[0].get());
     EXPECT_EQ(mr->GetTexture("x"), nullptr);
+}
+
+// The scripts fill the lists with assets they reached through other assets: a material's
+// texture and shader, a sprite's texture.
+struct ScriptLists : luabind_test::LuaTest {};
+
+TEST_F(ScriptLists, AnAssetReachedThroughAnotherGoesIntoTheLists) {
+    auto texture = named<Texture>("coin_atlas");
+    auto sprite = std::make_shared<Sprite>(texture, Rect{0, 0, 4, 4}, glm::vec2(2, 2));
+    sprite->setName("coin");
+    auto material = named<Material>("Gold");
+    material->setShader(named<Shader>("Customer/Gold"));
+    material->setMainTexture(texture.get());
+    auto* res = world.createObject("res")->addComponent<CommonResSerialization>();
+    res->m_SpriteList = {sprite};
+    res->m_MaterialList = {material};
+    auto* mr = world.createObject("mr")->addComponent<MaterialResource>();
+    luabind::Stack<CommonResSerialization*>::push(env->L(), res);
+    lua_setglobal(env->L(), "res");
+    luabind::Stack<MaterialResource*>::push(env->L(), mr);
+    lua_setglobal(env->L(), "mr");
+    run(R"(
+        local mat, spr = res:FindMaterial("Gold"), res:FindSprite("coin")
+        mr.mTextureList = { mat.mainTexture, spr.texture }
+        mr.m_ShaderList = { mat.shader }
+        res.m_TextureList = { spr.texture }
+    )");
+    ASSERT_EQ(mr->mTextureList.size(), 2u);
+    EXPECT_EQ(mr->mTextureList[0], texture);
+    EXPECT_EQ(mr->mTextureList[1], texture);
+    EXPECT_EQ(mr->GetTexture("coin_atlas"), texture.get());
+    EXPECT_EQ(mr->GetShader("Customer/Gold"), material->shader());
+    EXPECT_EQ(res->FindTexture("coin_atlas"), texture.get());
+    // The lists share ownership: the texture outlives every other holder.
+    std::weak_ptr<Texture> watch = texture;
+    res->m_SpriteList.clear();
+    res->m_MaterialList.clear();
+    material.reset();
+    sprite.reset();
+    texture.reset();
+    lua_gc(env->L(), LUA_GCCOLLECT);
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(mr->GetTexture("coin_atlas")->name(), "coin_atlas");
 }
 
 TEST_F(ListScene, ShaderAutoFindBeforeAnyInstanceIsNoneWithAnErrorNamingTheShader) {

@@ -1,5 +1,6 @@
-// Fonts: glyph boxes and advances against FreeType's own metrics, the growing atlas, missing
-// glyphs, bad font files and the font asset.
+// Fonts: glyph boxes and advances against FreeType's own metrics, the growing atlas and its
+// version, glyphs looked up without rasterising, missing glyphs, bad font files and the font
+// asset.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -63,9 +64,17 @@ TEST(Font, GlyphBoxesAndAdvancesMatchFreeTypeAtTwoSizes) {
 TEST(Font, AtlasGrowsAndKeepsEarlierGlyphs) {
     auto font = Font::Load("DejaVuSans", readFile(kFontPath), 64);
     ASSERT_TRUE(font);
-    CharacterInfo a;
+    CharacterInfo a, found;
+    EXPECT_FALSE(font->findCharacterInfo(U'A', found)) << "not asked for yet";
     font->getCharacterInfo(U'A', a);
+    ASSERT_TRUE(font->findCharacterInfo(U'A', found));
+    EXPECT_EQ(found.uvTopLeft, a.uvTopLeft);
+    EXPECT_FALSE(font->findCharacterInfo(0x4E2D, found)) << "a glyph the face lacks";
     const int w0 = font->atlasWidth(), h0 = font->atlasHeight();
+    // A glyph that fits moves no UV: the version stays.
+    const uint64_t version = font->atlasVersion();
+    font->requestCharacters("B");
+    EXPECT_EQ(font->atlasVersion(), version);
     // Every Latin-1 and Greek glyph at 64 px does not fit 256x256.
     std::string many;
     for (char32_t c = 0x21; c < 0x3C9; ++c) {
@@ -74,8 +83,11 @@ TEST(Font, AtlasGrowsAndKeepsEarlierGlyphs) {
     }
     font->requestCharacters(many);
     EXPECT_GT(font->atlasWidth() * font->atlasHeight(), w0 * h0);
+    EXPECT_NE(font->atlasVersion(), version) << "growing moved every UV";
     CharacterInfo again;
     font->getCharacterInfo(U'A', again);
+    ASSERT_TRUE(font->findCharacterInfo(U'A', found));
+    EXPECT_EQ(found.uvTopLeft, again.uvTopLeft);
     // Same pixels, UVs rescaled to the bigger atlas.
     EXPECT_NEAR(again.uvTopLeft.x * float(font->atlasWidth()), a.uvTopLeft.x * float(w0), 1e-3f);
     EXPECT_NEAR((1 - again.uvTopLeft.y) * float(font->atlasHeight()), (1 - a.uvTopLeft.y) * float(h0), 1e-3f);

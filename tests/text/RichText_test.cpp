@@ -120,6 +120,7 @@ TEST_F(RichTextFixture, WrappingAndPreferredSize) {
     EXPECT_EQ(t->textInfo().lineCount, 2);
     EXPECT_NEAR(t->preferredHeight(), 2 * lineH, 1e-3f);
     EXPECT_NEAR(t->preferredWidth(), oneLine, 1e-3f);  // preferred width ignores wrapping
+    EXPECT_EQ(t->layout().lines().size(), 2u) << "measuring keeps the placed lines";
     // "three four" makes the second line, "three" at the left edge; the space broken at is hidden.
     const auto& info = t->textInfo();
     const auto& f = info.characterInfo[8];

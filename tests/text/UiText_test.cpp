@@ -140,20 +140,30 @@ TEST_F(UiText, WrapsAtWordsThenInsideAWordWiderThanTheLine) {
     t->rectTransform()->setSizeDelta({1000, 100});
     EXPECT_NEAR(boxOf(*t->layout(), 0, 4).x1 - boxOf(*t->layout(), 0, 4).x0, (first.x1 - first.x0) * 0.5f, 1.0f);
 
-    // A word wider than the line goes on at the character that would cross the edge.
+    // A word wider than the line goes on at the character that would cross the edge, also
+    // after a space it first wrapped at.
     const float width = 100;
     t->fontSize = 32;
-    t->text = "CLIPPEDCLIPPED";
     t->rectTransform()->setSizeDelta({width, 100});
-    const TextLayout& long1 = *t->layout();
-    ASSERT_GE(long1.lines().size(), 3u);
-    int placed = 0;
-    for (const TextLine& line : long1.lines()) {
-        EXPECT_LE(line.width, width);
-        EXPECT_GT(line.end, line.first) << "every line takes at least one character";
-        placed += line.end - line.first;
+    struct Row {
+        const char* text;
+        int drawn;  // characters in lines
+    };
+    for (const Row& r : {Row{"CLIPPEDCLIPPED", 14}, Row{"i llllll<size=60>W</size>", 8}}) {
+        SCOPED_TRACE(r.text);
+        t->text = r.text;
+        const TextLayout& l = *t->layout();
+        ASSERT_GE(l.lines().size(), 3u);
+        int placed = 0;
+        for (const TextLine& line : l.lines()) {
+            EXPECT_LE(line.width, width);
+            EXPECT_GT(line.end, line.first) << "every line takes at least one character";
+            placed += line.end - line.first;
+        }
+        EXPECT_EQ(placed, r.drawn) << "no character is lost at a break";
     }
-    EXPECT_EQ(placed, 14) << "no character is lost at a break";
+    t->text = "CLIPPEDCLIPPED";
+    const TextLayout& long1 = *t->layout();
     // Overflowing labels keep one line however narrow their rectangle, in the layout and the
     // preferred height alike.
     const float wrappedHeight = t->preferredHeight();

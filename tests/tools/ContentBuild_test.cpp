@@ -384,6 +384,46 @@ TEST_F(ContentBuild, BadInputIsAClearErrorAndLeavesNoScratchFiles) {
          "glow.anim.json does not load as AnimationClip: animation clip 'assets/resourceabs/lua/glow.anim.json': component "
          "'SpriteRenderer' has no field 'colour'"},
         {"blank package id", [](TestFolder&, tools::BuildOptions& o) { o.packageId = " "; }, "no package identifier"},
+        // Content that would hang the app or exhaust its memory.
+        {"skeleton looping an animation far shorter than a frame",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/art/hero.png", solidPng(4, 4, 255));
+             c.write("Lua/hero.skelatlas.json", R"({"pages": [{"file": "art/hero.png", "regions": []}]})");
+             c.write("Lua/hero.skel.json", R"({"bones": [{"name": "root"}], "events": ["tick"],
+                 "animations": {"flicker": {"duration": 1e-10, "events": [{"time": 0, "name": "tick"}]}}})");
+         },
+         "hero.skel.json does not load as SkeletonData: assets/resourceabs/lua/hero.skel.json: animation 'flicker': "
+         "\"duration\" 1e-10 is neither 0 nor at least 0.001 s"},
+        {"particles emitting a billion a second",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/Sparks.template.json",
+                     R"({"name": "Sparks", "components": [{"type": "ParticleSystem", "fields": {"rateOverTime": 1e9}}]})");
+         },
+         "sparks.template.json does not load as Template: template 'assets/resourceabs/lua/sparks.template.json': root "
+         "'Sparks'.components[0]: ParticleSystem.rateOverTime: 1000000000 is not in 0..1000000"},
+        {"label auto-sizing up to 1e12",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/Label.template.json", R"({"name": "Label", "components": [{"type": "RichText", "fields": {
+                 "enableAutoSizing": true, "fontSizeMax": 1e12, "rectSize": [1e7, 1e7]}}]})");
+         },
+         "label.template.json does not load as Template: template 'assets/resourceabs/lua/label.template.json': root "
+         "'Label'.components[0]: RichText.fontSizeMax: 1e+12 is not in 0..10000"},
+        {"clip keying an integer field to 1e30",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/align.anim.json", R"({"curves": [{"component": "RichText", "field": "alignment",
+                 "keys": [{"time": 0, "value": 1}, {"time": 1, "value": 1e30}]}]})");
+         },
+         "align.anim.json does not load as AnimationClip: animation clip 'assets/resourceabs/lua/align.anim.json': "
+         "RichText.alignment: value 1.000000015e+30 is not in -2147483648..2147483647"},
+        {"font whose glyphs outgrow the glyph atlas",
+         [](TestFolder& c, tools::BuildOptions&) {
+             // Glyphs 25 em wide and more: tens of thousands of pixels at 1024 px.
+             c.write("Themes/Classic01/wide.ttf",
+                     readAll(fs::path(SLOT_FUZZ_DIR) / "regressions/font/glyph_wider_than_atlas").substr(1));
+             c.write("Themes/Classic01/wide.font.json", R"({"file": "wide.ttf", "size": 1024})");
+         },
+         "font \"themes/classic01/wide.font.json\": at size 1024 its glyphs can be 28800x38400 px, more than the glyph "
+         "atlas holds (4096 px a side)"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);

@@ -7,7 +7,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "host/ads/AdsClassRegistration.h"
 #include "host/ads/AppsFlyerSDKInterface.h"
 #include "host/ads/GoogleAdsSDK_AdsInterface.h"
 #include "host/boot/GameBootConfig.h"
@@ -47,7 +46,6 @@ void GameEngine::onFirstFrame() {
     GoogleAdsSDK_AdsInterface::Init();
 
     // The local-notifications manager from its template.
-    RegisterAdsClasses();
     if (auto tmpl = engine::Template::loadBuiltin(kNotificationsTemplateName)) {
         if (engine::SceneObject* copy = tmpl->Instantiate(world, boot)) copy->setActive(true);
     } else {
