@@ -200,3 +200,33 @@ TEST_F(TextMeshFixture, CharacterSizeWrittenWaitsForTheNextRebuildThenRollsTheWh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextMeshFixture, BeatRollsSurplusPositionsOutOnceAndFollowsAGrownAtlas) {
+    CustomerTextMesh* t = mesh("8,888", font64, 0, 0.5f, true);
+    world.runFrames(6);
+    t->setText("88");  // left-aligned, three shorter: the whole text rolls, the surplus goes
+    for (int i = 0; i < 16; ++i) {
+        world.runFrame();
+        if (i >= 8) ASSERT_EQ(t->vertexCount, 2 * 4) << "frame " << i;
+    }
+    EXPECT_EQ(beatOf(t)->lastInput.characterCount(), 2);
+
+    t->setText("89");
+    world.runFrame();  // '8' stays, '9' rolls in over the outgoing '8'
+    const uint64_t before = font64->atlasVersion();
+    CharacterInfo ci;
+    for (uint32_t cp = 0xC0; font64->atlasVersion() == before && cp < 0x500; ++cp) font64->getCharacterInfo(cp, ci);
+    ASSERT_NE(font64->atlasVersion(), before);
+    world.runFrame();  // the mesh rebuilds for the new atlas; the kept glyphs move with it
+    CharacterInfo eight, nine;
+    font64->getCharacterInfo('8', eight);
+    font64->getCharacterInfo('9', nine);
+    ASSERT_EQ(t->vertexCount, 3 * 4);
+    EXPECT_EQ(t->uvs0[0], eight.uvBottomLeft);  // position 0, settled
+    EXPECT_EQ(t->uvs0[4], eight.uvBottomLeft);  // the outgoing '8' at position 1
+    EXPECT_EQ(t->uvs0[8 + 2], nine.uvTopRight);
+}
+
+}  // namespace
