@@ -504,6 +504,14 @@ function Host_Canvas:Refresh() end
 local Host_CharacterInfo = {}
 Host.CharacterInfo = Host_CharacterInfo
 
+---@class Host.ChatContentFit : Host.Component
+---@field textBg Host.Object property
+---@field mText Host.Object property
+---@field fHeight number property
+local Host_ChatContentFit = {}
+Host.ChatContentFit = Host_ChatContentFit
+function Host_ChatContentFit:DoFit() end
+
 ---@class Host.Collider : Host.Component
 ---@field isTrigger boolean property
 ---@field bounds Host.RenderBounds read-only property
@@ -621,6 +629,33 @@ function Host_Component:StartRoutine(p1) end
 ---@param height any
 function Host_Component:StopRoutine(height) end
 function Host_Component:StopAllRoutines() end
+
+---@class Host.CustomerTextMesh : Host.Component
+---@field m_Text string property
+---@field m_Font Host.Object property
+---@field mTextAlignment integer property
+---@field m_OffsetY number property
+---@field m_CharacterSize number property
+---@field m_AutoSize boolean property
+---@field m_AutoSizeMaxWidth number property
+---@field m_AutoSizeMaxSize number property
+---@field vertexCount integer property
+---@field vertices Host.Vector4[] property
+---@field uvs0 Host.Vector4[] property
+---@field triangles integer[] property
+---@field m_Color Host.Color property
+---@field text string property
+---@field color Host.Color property
+---@field characterSize number property
+---@field font Host.Font read-only property
+---@field mesh Host.Mesh read-only property
+---@field alignment integer read-only property
+local Host_CustomerTextMesh = {}
+Host.CustomerTextMesh = Host_CustomerTextMesh
+function Host_CustomerTextMesh:ForceUpdateMesh() end
+---@param p1 integer
+function Host_CustomerTextMesh:ResetMeshSize(p1) end
+function Host_CustomerTextMesh:ClearUnusedVertices() end
 
 ---@class Host.DateTime
 ---@field Ticks integer property
@@ -1418,6 +1453,28 @@ Host.MeshFilter = Host_MeshFilter
 local Host_MeshRenderer = {}
 Host.MeshRenderer = Host_MeshRenderer
 
+---@class Host.MoveTextCenter : Host.Component
+---@field bAutoRun boolean property
+---@field parentMaskNode Host.Object property
+---@field scrollSpeed number property
+local Host_MoveTextCenter = {}
+Host.MoveTextCenter = Host_MoveTextCenter
+function Host_MoveTextCenter:ReBuild() end
+
+---@class Host.NumberAddAni : Host.Component
+---@field nTargetNumber integer property
+---@field nAddNumber integer property
+---@field fBeginUpdateTime number property
+---@field fDuringTime number property
+---@field bUpdate boolean property
+local Host_NumberAddAni = {}
+Host.NumberAddAni = Host_NumberAddAni
+---@param p1 integer
+---@param p2 number
+function Host_NumberAddAni:ChangeTo(p1, p2) end
+---@param p1 integer
+function Host_NumberAddAni:End(p1) end
+
 ---@class Host.Object
 ---@field name string property
 local Host_Object = {}
@@ -1878,6 +1935,16 @@ function Host_RichText.AddTextChangedListener(p1) end
 ---@param id integer
 function Host_RichText.RemoveTextChangedListener(id) end
 
+---@class Host.RichTextEmojShow : Host.Component
+---@field OpenBtnImage Host.Object property
+---@field mItemParent Host.Object property
+---@field mEmojTemplate Host.Object property
+---@field mSpriteAsset Host.Object property
+---@field mClickFunc fun(p1: integer) write-only property
+local Host_RichTextEmojShow = {}
+Host.RichTextEmojShow = Host_RichTextEmojShow
+function Host_RichTextEmojShow:Init() end
+
 ---@class Host.Routine
 ---@field finished boolean read-only property
 local Host_Routine = {}
@@ -2265,6 +2332,7 @@ Host.Test_SceenSetting = Host_Test_SceenSetting
 ---@field alignment integer property
 ---@field lineSpacing number property
 ---@field supportRichText boolean property
+---@field horizontalOverflow integer property
 ---@field preferredWidth number read-only property
 ---@field preferredHeight number read-only property
 local Host_Text = {}
@@ -2276,6 +2344,19 @@ Host.Text = Host_Text
 ---@field length integer read-only property
 local Host_TextAsset = {}
 Host.TextAsset = Host_TextAsset
+Host.TextBeat = {}
+
+---@class Host.TextBeat.CustomerTextMeshBeat : Host.Component
+---@field fAlphaTime number property
+---@field fAniHeightScale number property
+local Host_TextBeat_CustomerTextMeshBeat = {}
+Host.TextBeat.CustomerTextMeshBeat = Host_TextBeat_CustomerTextMeshBeat
+
+---@class Host.TextBeat.RichTextBeat : Host.Component
+---@field fAlphaTime number property
+---@field fAniHeight number property
+local Host_TextBeat_RichTextBeat = {}
+Host.TextBeat.RichTextBeat = Host_TextBeat_RichTextBeat
 
 ---@class Host.TextCharacterInfo
 ---@field character integer read-only property
@@ -2299,6 +2380,16 @@ Host.TextCharacterInfo = Host_TextCharacterInfo
 local Host_TextMesh = {}
 Host.TextMesh = Host_TextMesh
 function Host_TextMesh:Rebuild() end
+
+---@class Host.TextMeshAutoSize : Host.Component
+---@field m_maxWidth number property
+---@field m_maxCharacterSize number property
+---@field m_textMesh Host.Object property
+---@field maxWitdh number property
+---@field maxCharacterSize number property
+local Host_TextMeshAutoSize = {}
+Host.TextMeshAutoSize = Host_TextMeshAutoSize
+function Host_TextMeshAutoSize:Build() end
 
 ---@class Host.TextSpriteSheet : Host.Object
 ---@field texture Host.Texture read-only property
@@ -2616,6 +2707,14 @@ function Host_UIEventVector2:RemoveListener(listener) end
 function Host_UIEventVector2:RemoveAllListeners() end
 ---@param vector Host.Vector2
 function Host_UIEventVector2:Invoke(vector) end
+
+---@class Host.UITextAutoSize : Host.Component
+---@field m_text Host.Object property
+---@field m_maxFontSize integer property
+---@field maxFontSize integer property
+local Host_UITextAutoSize = {}
+Host.UITextAutoSize = Host_UITextAutoSize
+function Host_UITextAutoSize:Build() end
 
 ---@class Host.VdMobileNotifyInterface : Host.Component
 ---@field readOnlyInstance Host.VdMobileNotifyInterface read-only property, static
