@@ -156,13 +156,25 @@ void CurveItem::UpdateMesh() {
     mesh->vertices = verts;
     mesh->uv = uvs;
     mesh->apply();  // also the flat bounds
-    // The drawn strip is bent: its bounds take the bent rows as well as the flat ones.
+    // The drawn strip is bent: its bounds take the bent strip as well as the flat one. Along a
+    // column the bend's extremes are at its ends, where it crosses the axis's height (the
+    // front) and a quarter turn from there (the highest and lowest points).
     glm::vec3 lo = mesh->bounds().min(), hi = mesh->bounds().max();
-    engine::Transform* t = transform();
+    const glm::mat4& toWorld = transform()->localToWorldMatrix();
+    const glm::mat4 toLocal = glm::inverse(toWorld);
     const glm::vec3 axis = g->axisPoint();
-    for (size_t i = 0; i < count; ++i) {
-        const glm::vec3 p = t->inverseTransformPoint(CurveBend::Bend(t->transformPoint(verts[i]), axis));
+    auto take = [&](glm::vec3 world) {
+        const glm::vec3 p = glm::vec3(toLocal * glm::vec4(CurveBend::Bend(world, axis), 1.0f));
         lo = glm::min(lo, p), hi = glm::max(hi, p);
+    };
+    const float top = bottom + hv;
+    for (const float x : {left, right}) {
+        const glm::vec3 w0 = glm::vec3(toWorld * glm::vec4(x, bottom, 0, 1)), w1 = glm::vec3(toWorld * glm::vec4(x, top, 0, 1));
+        take(w0);
+        take(w1);
+        const float d = axis.z - w0.z, quarter = d * 1.5707964f;
+        for (const float h : {axis.y, axis.y + quarter, axis.y - quarter})
+            if ((h - w0.y) * (h - w1.y) < 0) take(glm::mix(w0, w1, (h - w0.y) / (w1.y - w0.y)));
     }
     mesh->setBounds(engine::RenderBounds::fromMinMax(lo, hi));
 }
