@@ -9,6 +9,15 @@
 #include "engine/render/gles3/FrameRenderer.h"
 #include "host/render/curve/CurveAlphaMask.h"
 #include "host/render/curve/CurveBend.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/text/Font.h"
+#include "engine/text/RichText.h"
+#include "host/render/curve/CurveParticle.h"
+#include "host/render/curve/CurveRichTextMasked.h"
+#include "host/render/curve/CurveSkeleton.h"
 #include "host/slot/ThemeReal3D.h"
 #include "host/slot/ThemeReal3DCustomerShadow.h"
 #include "host/slot/ThemeReal3DMaskModify.h"
@@ -234,6 +243,101 @@ TEST_F(CurveGpu, ThreeDimensionalDrumWithShadowAndMaskEdges) {
     auto onFace = [&](float y) { return t + upDir * ((y - t.y) / upDir.y); };
     EXPECT_PIXEL(image, onFace(1.1f - 0.04f), kColumns[2]);
     EXPECT_FALSE(near(at(image, onFace(1.1f + 0.04f)), kColumns[2])) << str(at(image, onFace(1.14f)));
+}
+
+
+const char* kAtlas = R"({"pages": [
+    {"file": "body.png", "regions": [{"name": "body", "x": 0, "y": 0, "width": 8, "height": 8}]},
+    {"file": "fist.png", "regions": [{"name": "fist", "x": 0, "y": 0, "width": 8, "height": 8}]}]})";
+const char* kSkeleton = R"({
+  "bones": [{"name": "root"}, {"name": "hand", "parent": "root", "y": 30}],
+  "slots": [{"name": "body", "bone": "root", "attachment": "body", "attachments": [{"name": "body", "width": 40, "height": 60}]},
+            {"name": "fist", "bone": "hand", "attachment": "fist", "attachments": [{"name": "fist", "width": 30, "height": 30}]}]
+})";
+
+TEST_F(CurveGpu, SkeletonAndParticlesBentOntoTheDrum) {
+    CurveGroup* g = addGroup("Drum", {0, 0, 0}, 0.8f, {4, 2.0f});
+    // A two-page skeleton: the member's one material carries the second page's texture, so
+    // both parts draw blue.
+    SkeletonAtlas atlas;
+    std::string error;
+    auto red = solid(8, 8, kColumns[0]), blue = solid(8, 8, kColumns[3]);
+    ASSERT_TRUE(SkeletonAtlas::Parse(kAtlas, "hero.atlas.json", atlas,
+                                     [&](std::string_view f) { return f == "body.png" ? red : blue; }, &error)) << error;
+    auto data = SkeletonData::Parse(kSkeleton, "hero.skel.json", atlas, &error);
+    ASSERT_TRUE(data) << error;
+    SceneObject* so = world.createObject("Hero", g->sceneObject());
+    so->transform()->setPosition({-0.8f, 0.6f, 0});  // the body spans flat y -0.15 .. 1.35
+    so->transform()->setLocalScale({0.025f, 0.025f, 1});
+    so->addComponent<MeshFilter>();
+    so->addComponent<MeshRenderer>();
+    auto* anim = so->addComponent<SkeletonAnimation>();
+    anim->setData(data);
+    so->addComponent<CurveSkeleton>();
+
+    // Three still particles in a column at x 1: at the front, near the top, and beyond the zone.
+    SceneObject* po = world.createObject("Sparks", g->sceneObject());
+    auto* ps = po->addComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->rateOverTime = 0;
+    ps->simulationSpace = SimulationSpace::World;
+    auto* pr = po->addComponent<ParticleSystemRenderer>();
+    auto* cp = po->addComponent<CurveParticle>();
+    cp->m_sprite = whole(solid(8, 8, kColumns[1]));
+    std::vector<Particle> parts(3);
+    const float ys[] = {0.0f, 0.8f, 1.4f};
+    for (int i = 0; i < 3; ++i) {
+        parts[size_t(i)].position = {1.0f, ys[i], 0};
+        parts[size_t(i)].startSize = 0.3f;
+        parts[size_t(i)].remainingLifetime = parts[size_t(i)].startLifetime = 100;
+    }
+    ps->SetParticles(parts);
+    frame();
+    const golden::Image image = frame();
+    EXPECT_GOLDEN("curve-skeleton-particles", image);
+
+    const glm::vec3 axis = g->axisPoint();
+    const float p = 3.0f / 240;
+    EXPECT_PIXEL(image, CurveBend::Bend({-0.8f, 0.1f, 0}, axis), kColumns[3]);  // the red page's body, drawn with the second page
+    EXPECT_PIXEL(image, CurveBend::Bend({1.0f, 0.0f, 0}, axis), kColumns[1]);
+    EXPECT_PIXEL(image, CurveBend::Bend({1.0f, 0.8f, 0}, axis), kColumns[1]);           // bent towards the top
+    EXPECT_PIXEL(image, glm::vec3(1.0f, 0.8f, 0), kBackground);                          // not where it would be flat
+    EXPECT_PIXEL(image, CurveBend::Bend({1.0f, 1.4f, 0}, axis), kBackground);           // beyond the zone's height
+    // The zone's edge at flat 1.0 cuts the body. The bend is per vertex: the body's quad is
+    // bent at its corners (flat -0.15 and 1.35) and drawn straight between them.
+    const float lo = CurveBend::Bend({0, -0.15f, 0}, axis).y, hi = CurveBend::Bend({0, 1.35f, 0}, axis).y;
+    const float clipY = lo + (hi - lo) * (1.0f + 0.15f) / 1.5f;
+    EXPECT_PIXEL(image, glm::vec3(-0.8f, lo + 3 * p, 0), kColumns[3]);
+    EXPECT_PIXEL(image, glm::vec3(-0.8f, lo - 3 * p, 0), kBackground);
+    EXPECT_PIXEL(image, glm::vec3(-0.8f, clipY - 3 * p, 0), kColumns[3]);
+    EXPECT_PIXEL(image, glm::vec3(-0.8f, clipY + 3 * p, 0), kBackground);
+}
+
+TEST_F(CurveGpu, RichTextLabelClippedToTheZone) {
+    CurveGroup* g = addGroup("Drum", {0, -0.5f, 0}, 2.0f, {3.6f, 1.6f});  // the zone spans y -1.3 .. 0.3
+    auto font = Font::Load("DejaVuSans", readFile(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf"), 48);
+    ASSERT_TRUE(font);
+    SceneObject* label = world.createObject("Label", g->sceneObject());
+    auto* text = label->addComponent<RichText>();
+    text->font = font;
+    text->fontSize = 9;
+    text->rectSize = {36, 30};  // taller than the zone: the zone's edges clip
+    text->alignment = Center;
+    text->text = "<color=#FFD54A>BIG WIN</color>";
+    // An authored material on the content's text shader (its copy clips in the label's space).
+    label->addComponent<CurveRichTextMasked>()->m_Material = std::make_shared<Material>(contentShader("text"));
+    frame();
+    const golden::Image image = frame();
+    EXPECT_GOLDEN("curve-rich-text-clipped", image);
+    // Rows of gold just below the zone's top edge, none just above it.
+    auto goldIn = [&](float y0, float y1) {
+        int n = 0;
+        for (float y = y0; y < y1; y += 1.0f / 80)
+            for (float x = -1.8f; x < 1.8f; x += 1.0f / 80) n += near(at(image, {x, y, 0}), {255, 213, 74, 255}, 40);
+        return n;
+    };
+    EXPECT_GT(goldIn(0.3f - 0.2f, 0.3f - 3.0f / 80), 20);
+    EXPECT_EQ(goldIn(0.3f + 3.0f / 80, 0.3f + 0.4f), 0);
 }
 
 }  // namespace
