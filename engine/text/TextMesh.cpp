@@ -115,7 +115,8 @@ void TextMesh::rebuild() {
         size_ = {blockW, blockH};
         // The font's material, unless another component gave the renderer one of its own.
         if (auto* r = sceneObject()->getComponent<MeshRenderer>();
-            r && (!r->sharedMaterial() || r->sharedMaterial() == fontMaterialSet_)) {
+            r && (!r->sharedMaterial() || r->sharedMaterial() == Material::defaultSprite().get() ||
+                  r->sharedMaterial() == fontMaterialSet_)) {
             r->setSharedMaterial(font->material());
             fontMaterialSet_ = font->material().get();
         }
