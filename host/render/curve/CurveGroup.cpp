@@ -104,7 +104,8 @@ SLOT_DECLARE(CurveGroup, "CurveGroup") {
         .field<&CurveGroup::m_curveRadius>("m_curveRadius")
         .field<&CurveGroup::m_areaSize>("m_areaSize")
         .method<&CurveGroup::UpdateAllMaskChild>("UpdateAllMaskChild")
-        .method<&CurveGroup::GetWorldRect>("GetWorldRect")
+        // Rectangles reach the scripts as tables {x, y, width, height}, as template values do.
+        .method("GetWorldRect", [](CurveGroup& g) { return engine::Value(g.GetWorldRect()); })
         .method<&CurveGroup::AddMaskChild>("AddMaskChild")
         .method<&CurveGroup::RemoveMaskChild>("RemoveMaskChild");
 }

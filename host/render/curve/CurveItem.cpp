@@ -291,7 +291,8 @@ SLOT_DECLARE(CurveItem, "CurveItem") {
         .writeonly("alpha", &CurveItem::setAlpha)
         .writeonly("color", &CurveItem::setColor)
         .writeonly("center", &CurveItem::setCenter)
-        .readonly("worldRect", &CurveItem::worldRect)
+        // Rectangles reach the scripts as tables {x, y, width, height}, as template values do.
+        .readonly("worldRect", [](const CurveItem& i) { return engine::Value(i.worldRect()); })
         .readonly("worldCorners", &CurveItem::worldCorners)
         .readonly("sharedMaterial", &CurveItem::sharedMaterial)
         .enumeration<BlendOption>("BlendOption", {{"Normal", BlendOption::Normal},
