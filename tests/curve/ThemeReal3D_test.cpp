@@ -9,6 +9,8 @@
 #include "host/slot/ThemeReal3D.h"
 #include "host/slot/ThemeReal3DCustomerShadow.h"
 #include "host/slot/ThemeReal3DMaskModify.h"
+#include "host/slot/ThemeReal3DModelChangeSkin.h"
+#include "host/render/curve/CustomAnimationCurve.h"
 #include "host/slot/ThemeRuler.h"
 #include "luabind/LuaEnv.h"
 
@@ -230,6 +232,42 @@ TEST_F(ThemeTest, MaskEdgesReachEveryListedMaterial) {
         EXPECT_EQ(m->getVector("_WorldPosMaskPosUp"), glm::vec4(0, 2.5f, 1, 1));
         EXPECT_EQ(m->getVector("_WorldPosMaskPosDown"), glm::vec4(0, -2.5f, 1, 1));
     }
+}
+
+
+TEST_F(ThemeTest, OneCopyOfTheModelPerSkin) {
+    auto* skin = world.createObject("Skins")->addComponent<Spinfair::ThemeReal3DModelChangeSkin>();
+    skin->model = TemplateLoader::Parse(R"({"name": "Model", "active": false, "children": [
+        {"name": "Body", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}]},
+        {"name": "Parts", "children": [{"name": "Hat", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}]}]}]})",
+                                        "Model.template.json");
+    ASSERT_TRUE(skin->model);
+    auto red = std::make_shared<Material>(contentShader("lumora-unlit-texture"));
+    red->setName("Red");
+    auto gold = std::make_shared<Material>(contentShader("lumora-unlit-texture"));
+    gold->setName("Gold");
+    skin->mSkinMaterialList = {red, gold};
+    skin->Execute();
+    for (const auto& m : {red, gold}) {
+        SceneObject* copy = world.findObject(m->name());
+        ASSERT_TRUE(copy) << m->name();
+        EXPECT_TRUE(copy->activeSelf());
+        const auto renderers = copy->getComponentsInChildren<MeshRenderer>(true);
+        ASSERT_EQ(renderers.size(), 2u);
+        for (MeshRenderer* r : renderers) EXPECT_EQ(r->sharedMaterial(), m.get());
+    }
+}
+
+TEST(CustomAnimationCurveHolder, HandsTheAuthoredKeysToTheScripts) {
+    CustomAnimationCurve holder;
+    // (time, value, in-tangent, out-tangent), authored out of order.
+    holder.m_AnimationCurve = {{1, 2, 0, 0}, {0, 0, 0, 0}};
+    const AnimationCurve c = holder.GetAnimationCurve();
+    ASSERT_EQ(c.keys.size(), 2u);
+    EXPECT_EQ(c.keys[0].time, 0);
+    EXPECT_FLOAT_EQ(c.evaluate(0.5f), 1.0f);   // flat tangents: the Hermite midpoint
+    EXPECT_LT(c.evaluate(0.25f), 0.5f);        // eased, not straight
+    EXPECT_FLOAT_EQ(c.evaluate(3.0f), 2.0f);   // the last value holds
 }
 
 }  // namespace
