@@ -5,6 +5,7 @@
 #include "GoldenImage.h"
 #include "engine/core/Camera.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/gles3/FrameRenderer.h"
 #include "host/render/curve/CurveAlphaMask.h"
@@ -338,6 +339,42 @@ TEST_F(CurveGpu, RichTextLabelClippedToTheZone) {
     };
     EXPECT_GT(goldIn(0.3f - 0.2f, 0.3f - 3.0f / 80), 20);
     EXPECT_EQ(goldIn(0.3f + 3.0f / 80, 0.3f + 0.4f), 0);
+}
+
+
+TEST_F(CurveGpu, DemoReelsMidSpinOnTheirDrum) {
+    // The demo's drum (radius 230, zone 620 x 390) with its symbol art, every reel caught
+    // between two stops.
+    camera->orthographicSize = 240;
+    const std::string dir = std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/";
+    const std::string png = readFile(dir + "symbols.png");
+    auto tex = Texture::FromPng(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
+    ASSERT_TRUE(tex);
+    std::string error;
+    auto atlas = SpriteAtlas::Parse(readFile(dir + "symbols.atlas.json"), "symbols.atlas.json",
+                                    [&](std::string_view) { return tex; }, &error);
+    ASSERT_TRUE(atlas) << error;
+    CurveGroup* g = addGroup("Reels", {0, 0, 0}, 230, {620, 390});
+    const float cell = 120;
+    for (int c = 0; c < 5; ++c) {
+        const float shift = 0.2f * float(c) + 0.3f;  // how far between stops each reel is
+        for (int k = 0; k < 4; ++k) {
+            const float y = (float(k) - 1.5f - shift + 0.5f) * cell;
+            const auto& s = atlas->sprites[size_t((c * 3 + k) % int(atlas->sprites.size()))];
+            CurveItem* item = addItem("Symbol", g->sceneObject(), s, {128, 128}, {(float(c) - 2) * cell, y, 0});
+            item->transform()->setLocalScale({0.85f, 0.85f, 1});
+            item->m_color.a = std::clamp((195 - std::abs(y)) / 60, 0.0f, 1.0f);
+        }
+    }
+    frame();
+    const golden::Image image = frame();
+    EXPECT_GOLDEN("demo-drum-mid-spin", image);
+    // Nothing is drawn past the zone's bent top and bottom edges.
+    const float edge = CurveBend::Bend({0, 195, 0}, g->axisPoint()).y;
+    for (float x = -300; x <= 300; x += 20) {
+        EXPECT_PIXEL(image, glm::vec3(x, edge + 4, 0), kBackground);
+        EXPECT_PIXEL(image, glm::vec3(x, -edge - 4, 0), kBackground);
+    }
 }
 
 }  // namespace
