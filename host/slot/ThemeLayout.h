@@ -2,11 +2,15 @@
 // the flat grid of symbol copies, and the lookups that abort a layout when they fail.
 #pragma once
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/scene/TemplateLoader.h"
 
 namespace Spinfair {
@@ -33,9 +37,6 @@ struct ThemeLayout {
 }  // namespace Spinfair
 
 // The grid, as a template so each layout's per-copy step is inlined.
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
-#include <string>
 
 template <class F>
 bool Spinfair::ThemeLayout::BuildGrid(std::string_view who, engine::SceneObject& parent, const Markers& m, glm::vec3 centre,
