@@ -1,7 +1,8 @@
 -- The slot game's screen: the theme's screen template, five reels of three rows scrolled by
--- tweens, a mascot with an endless idle loop, a pulsing spin button, and on a win the winning
--- row lit, coins out of the fountain and the win rolled up into the balance; over it a news
--- marquee, a chat bubble that sizes itself to its message and an emoji picker.
+-- tweens and bent onto a drum (the reels' curve group), a mascot with an endless idle loop, a
+-- pulsing spin button, and on a win the winning row lit, coins out of the fountain and the win
+-- rolled up into the balance; over it a news marquee, a chat bubble that sizes itself to its
+-- message and an emoji picker.
 local H = Host
 local Vector3 = H.Vector3
 local Vector2 = H.Vector2
@@ -53,6 +54,9 @@ function SlotScreen.Load()
     res.m_MaterialList = { load("gold.mat.json"), load("coin.mat.json") }
     res.m_ShaderList = { load("gold.shader.json") }
     res.m_TemplateList = { load("SlotScreen.template.json"), load("Symbol.template.json") }
+    -- The drum's symbols find their shader by name.
+    local shaders = holder:AddComponent(H.ShaderAutoFind)
+    shaders.mShaderList = { mgr:LoadAsset("common", "Assets/ResourceABs/Common/Shaders/curve-item.shader.json") }
     local missing = {}
     local function need(what, v) if not v then missing[#missing + 1] = what end return v end
     local self = setmetatable({
@@ -125,9 +129,8 @@ function SlotScreen:BuildReels(parent)
         for k = 1, ROWS + 1 do
             local o = self.symbolTemplate:Instantiate(parent.sceneObject)
             o.name = string.format("Symbol%d_%d", c, k)
-            reel.cells[k] = o:GetComponent(H.SpriteRenderer)
+            reel.cells[k] = o:GetComponent(H.CurveItem)
         end
-        self.plain = self.plain or reel.cells[1].sharedMaterial
         self.reels[c] = reel
         self:PlaceReel(reel)
     end
@@ -144,11 +147,12 @@ function SlotScreen:PlaceReel(reel)
         local r = reel.cells[k]
         local name = reel.strip[(i - 1) % n + 1]
         if reel.shown[k] ~= name then
-            r.sprite = self.symbols:GetSprite(name)
+            r.m_mainSprite = self.symbols:GetSprite(name)
             reel.shown[k] = name
         end
         r.transform.localPosition = Vector3(reel.x, y, 0)
-        r.color = { r = 1, g = 1, b = 1, a = clamp01((195 - math.abs(y)) / 60) }
+        r.alpha = clamp01((195 - math.abs(y)) / 60)
+        r:UpdateMaskGroupClipRect()
     end
 end
 
@@ -171,7 +175,12 @@ function SlotScreen:Spin(want, done)
     self.winLine.color = { r = 1, g = 0.84, b = 0.29, a = 0 }
     self.fountain.rateOverTime = 0
     for _, reel in ipairs(self.reels) do
-        for _, cell in ipairs(reel.cells) do cell.sharedMaterial = self.plain end
+        for _, cell in ipairs(reel.cells) do
+            if cell.m_material then
+                cell.m_material = nil
+                cell:Build()
+            end
+        end
     end
     self.spinning = COLUMNS
     for c, reel in ipairs(self.reels) do
@@ -217,7 +226,10 @@ function SlotScreen:Celebrate(run, pay)
     for c = 1, run do
         local reel = self.reels[c]
         for _, cell in ipairs(reel.cells) do
-            if math.abs(cell.transform.localPosition.y) < 1 then cell.sharedMaterial = self.gold end
+            if math.abs(cell.transform.localPosition.y) < 1 then
+                cell.m_material = self.gold
+                cell:Build()
+            end
         end
     end
     H.Tween.Value(0, 0.85, 0.25, function(a) self.winLine.color = { r = 1, g = 0.84, b = 0.29, a = a } end)

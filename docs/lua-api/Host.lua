@@ -9,6 +9,13 @@ Host = {}
 ---@return boolean
 function Host.IsNull(value) end
 
+---@enum Host.BlendOption
+Host.BlendOption = {
+    Normal = 0,
+    Addictive = 1,
+    Lighten = 3,
+}
+
 ---@enum Host.CameraClearFlags
 Host.CameraClearFlags = {
     Skybox = 1,
@@ -156,6 +163,20 @@ Host.enumReturnRateTYPE = {
     enumReturnType_Rate95 = 2,
     enumReturnType_Rate200 = 3,
 }
+Host.Spinfair = {}
+
+---@enum Host.Spinfair.enumLEVELTYPE
+Host.Spinfair.enumLEVELTYPE = {
+    enumLevelType_Null = 0,
+}
+
+---@enum Host.Spinfair.enumReturnRateTYPE
+Host.Spinfair.enumReturnRateTYPE = {
+    enumReturnType_None = 0,
+    enumReturnType_Rate50 = 1,
+    enumReturnType_Rate95 = 2,
+    enumReturnType_Rate200 = 3,
+}
 
 ---@class Host.AdsLuaEventManager
 ---@field readOnlyInstance Host.AdsLuaEventManager read-only property, static
@@ -193,6 +214,16 @@ function Host_AnimationClip:AddEvent(p1, p2, p3) end
 ---@param p2 string
 ---@return Host.AnimationClip
 function Host_AnimationClip.Parse(p1, p2) end
+
+---@class Host.AnimationCurve
+---@field length integer read-only property
+local Host_AnimationCurve = {}
+Host.AnimationCurve = Host_AnimationCurve
+---@param p1 number
+---@return number
+function Host_AnimationCurve:Evaluate(p1) end
+---@return Host.AnimationCurve
+function Host_AnimationCurve.New() end
 
 ---@class Host.AnimationEvent
 ---@field time number read-only property
@@ -629,6 +660,113 @@ function Host_Component:StartRoutine(p1) end
 ---@param height any
 function Host_Component:StopRoutine(height) end
 function Host_Component:StopAllRoutines() end
+
+---@class Host.CurveAlphaMask : Host.Component
+---@field showMask boolean property
+local Host_CurveAlphaMask = {}
+Host.CurveAlphaMask = Host_CurveAlphaMask
+---@param p1 Host.CurveItem
+function Host_CurveAlphaMask:AddCurveChild(p1) end
+---@param p1 Host.CurveSkeleton
+function Host_CurveAlphaMask:AddCurveSkeletonChild(p1) end
+
+---@class Host.CurveGroup : Host.Component
+---@field m_curveRadius number property
+---@field m_areaSize Host.Vector2 property
+local Host_CurveGroup = {}
+Host.CurveGroup = Host_CurveGroup
+function Host_CurveGroup:UpdateAllMaskChild() end
+---@return any
+function Host_CurveGroup:GetWorldRect() end
+---@param p1 Host.CurveGroupChildren
+function Host_CurveGroup:AddMaskChild(p1) end
+---@param p1 Host.CurveGroupChildren
+function Host_CurveGroup:RemoveMaskChild(p1) end
+
+---@class Host.CurveGroupChildren : Host.Component
+---@field m_RectMaskGroup Host.Object property
+---@field m_ValidParentMaskGroup boolean property
+---@field ValidParentMaskGroup boolean property
+local Host_CurveGroupChildren = {}
+Host.CurveGroupChildren = Host_CurveGroupChildren
+---@param p1 Host.CurveGroup
+function Host_CurveGroupChildren:SetGroupMask(p1) end
+function Host_CurveGroupChildren:UpdateMaskGroupClipRect() end
+
+---@class Host.CurveItem : Host.CurveGroupChildren
+---@field m_material Host.Object property
+---@field m_color Host.Vector4 property
+---@field m_mainSprite Host.Object property
+---@field m_size Host.Vector2 property
+---@field m_sortingLayerName string property
+---@field m_sortingOrder integer property
+---@field blendOption integer property
+---@field sortingOrder integer property
+---@field alpha number write-only property
+---@field color Host.Vector4 write-only property
+---@field center Host.Vector3 write-only property
+---@field worldRect any read-only property
+---@field worldCorners Host.Vector3[] read-only property
+---@field sharedMaterial Host.Material read-only property
+local Host_CurveItem = {}
+Host.CurveItem = Host_CurveItem
+function Host_CurveItem:Build() end
+function Host_CurveItem:UpdateMaskGroupClipRect() end
+---@param p1 Host.Vector3
+---@param p2 Host.Vector3
+---@param p3 Host.Sprite
+function Host_CurveItem:SetMaskArea(p1, p2, p3) end
+---@param p1 Host.PropertyBlock
+function Host_CurveItem:GetPropertyBlock(p1) end
+---@param p1 Host.PropertyBlock
+function Host_CurveItem:SetPropertyBlock(p1) end
+
+---@class Host.CurveParticle : Host.CurveGroupChildren
+---@field m_sprite Host.Object property
+---@field m_color Host.Vector4 property
+---@field blendOption integer property
+---@field m_material Host.Object property
+local Host_CurveParticle = {}
+Host.CurveParticle = Host_CurveParticle
+function Host_CurveParticle:Build() end
+function Host_CurveParticle:UpdateMaskGroupClipRect() end
+
+---@class Host.CurveRichTextMasked : Host.CurveGroupChildren
+---@field m_Material Host.Object property
+local Host_CurveRichTextMasked = {}
+Host.CurveRichTextMasked = Host_CurveRichTextMasked
+function Host_CurveRichTextMasked:UpdateMaskGroupClipRect() end
+
+---@class Host.CurveSkeleton : Host.CurveGroupChildren
+---@field m_sortingLayerName string property
+---@field m_sortingOrder integer property
+---@field m_color Host.Vector4 property
+---@field sortingOrder integer property
+---@field color Host.Vector4 property
+---@field alpha number property
+---@field center Host.Vector3 write-only property
+local Host_CurveSkeleton = {}
+Host.CurveSkeleton = Host_CurveSkeleton
+function Host_CurveSkeleton:Build() end
+---@param p1 Host.Vector3
+---@param p2 Host.Vector3
+---@param p3 Host.Sprite
+function Host_CurveSkeleton:SetMaskArea(p1, p2, p3) end
+function Host_CurveSkeleton:UpdateMaskGroupClipRect() end
+
+---@class Host.CurveTextMeshFontMasked : Host.CurveGroupChildren
+---@field m_Color Host.Vector4 property
+---@field m_Material Host.Object property
+local Host_CurveTextMeshFontMasked = {}
+Host.CurveTextMeshFontMasked = Host_CurveTextMeshFontMasked
+function Host_CurveTextMeshFontMasked:UpdateMaskGroupClipRect() end
+
+---@class Host.CustomAnimationCurve : Host.Component
+---@field m_AnimationCurve Host.Vector4[] property
+local Host_CustomAnimationCurve = {}
+Host.CustomAnimationCurve = Host_CustomAnimationCurve
+---@return Host.AnimationCurve
+function Host_CustomAnimationCurve:GetAnimationCurve() end
 
 ---@class Host.CustomerTextMesh : Host.Component
 ---@field m_Text string property
@@ -2260,6 +2398,54 @@ function Host_SkeletonGraphic:ClearSlotMaterials() end
 ---@return Host.Vector3
 function Host_SkeletonGraphic:FindBonePosition(p1) end
 
+---@class Host.Spinfair.ThemeReal3D : Host.Component
+---@field goRuler Host.Object property
+---@field m_enumLevelType integer property
+---@field nRowCount integer property
+---@field nReelCount integer property
+---@field mSymbolTemplate Host.Object property
+---@field m_enumSimRateType integer property
+---@field m_SimulationCount integer property
+---@field m_nSimRateType integer property
+---@field m_nSimulationMaxCoins integer property
+---@field m_nSimulationCoin0Count integer property
+---@field center Host.Vector3 property
+---@field fRadius number property
+---@field bRealTimeCurve boolean property
+---@field m_fCentBoardX number property
+---@field m_fCentBoardY number property
+---@field m_fCentBoardZ number property
+---@field currentSceneName string property
+---@field instance Host.Spinfair.ThemeReal3D read-only property, static
+local Host_Spinfair_ThemeReal3D = {}
+Host.Spinfair.ThemeReal3D = Host_Spinfair_ThemeReal3D
+function Host_Spinfair_ThemeReal3D:SetPosition() end
+function Host_Spinfair_ThemeReal3D:Simulation() end
+
+---@class Host.Spinfair.ThemeReal3DModelChangeSkin : Host.Component
+---@field model Host.Object property
+---@field mSkinMaterialList Host.Material[] property
+local Host_Spinfair_ThemeReal3DModelChangeSkin = {}
+Host.Spinfair.ThemeReal3DModelChangeSkin = Host_Spinfair_ThemeReal3DModelChangeSkin
+function Host_Spinfair_ThemeReal3DModelChangeSkin:Execute() end
+
+---@class Host.Spinfair.ThemeRuler : Host.Component
+---@field m_enumLevelType integer property
+---@field m_enumSimRateType integer property
+---@field m_SimulationCount integer property
+---@field goRuler Host.Object property
+---@field goLevelData Host.Object property
+---@field nRowCount integer property
+---@field nReelCount integer property
+---@field mSymbolTemplate Host.Object property
+---@field m_fCentBoardX number property
+---@field m_fCentBoardY number property
+---@field m_fCentBoardZ number property
+local Host_Spinfair_ThemeRuler = {}
+Host.Spinfair.ThemeRuler = Host_Spinfair_ThemeRuler
+function Host_Spinfair_ThemeRuler:SetPosition() end
+function Host_Spinfair_ThemeRuler:Simulation() end
+
 ---@class Host.Sprite : Host.Object
 ---@field texture Host.Texture read-only property
 ---@field rect Host.Rect read-only property
@@ -2419,6 +2605,22 @@ Host.Texture = Host_Texture
 ---@field m_BuildThemeVideoList Host.BuildItem[] property
 local Host_ThemeBuild = {}
 Host.ThemeBuild = Host_ThemeBuild
+
+---@class Host.ThemeReal3DCustomerShadow : Host.Component
+---@field fDistance number property
+---@field _ShadowFalloff number property
+---@field _ShadowInvLen number property
+---@field _ShadowFadeParams Host.Vector4 property
+local Host_ThemeReal3DCustomerShadow = {}
+Host.ThemeReal3DCustomerShadow = Host_ThemeReal3DCustomerShadow
+
+---@class Host.ThemeReal3DMaskModify : Host.Component
+---@field _WorldPosMaskPosUp Host.Object property
+---@field _WorldPosMaskPosDown Host.Object property
+---@field mOriMaterialList Host.Material[] property
+local Host_ThemeReal3DMaskModify = {}
+Host.ThemeReal3DMaskModify = Host_ThemeReal3DMaskModify
+function Host_ThemeReal3DMaskModify:ModifyMaterialInfo() end
 
 ---@class Host.Time
 ---@field time number read-only property, static
