@@ -41,11 +41,11 @@ bool ContentServer::bind() {
 }
 
 void ContentServer::listen() {
-    if (server_) server_->listen_after_bind();
+    if (server_) loop_.serve(*server_);
 }
 
 void ContentServer::stop() {
-    if (server_) server_->stop();
+    if (server_) loop_.stop(*server_);
 }
 
 bool ContentServer::running() const { return server_ && server_->is_running(); }
