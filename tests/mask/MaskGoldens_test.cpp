@@ -1,0 +1,135 @@
+// Masks drawn: golden images, with probes just inside and just outside every mask and clip edge.
+// One world unit is one pixel, so edges fall between pixel centres.
+#include "MaskFixture.h"
+#include "host/render/mask/CustomerRectMaskGroup.h"
+#include "host/render/mask/CustomerSpriteMasked.h"
+#include "host/render/mask/SpriteSoftSliceMasked.h"
+
+namespace masktest {
+namespace {
+
+using glestest::near;
+using glestest::str;
+
+const glm::u8vec4 kBackground{26, 26, 41, 255};
+const glm::u8vec4 kOrange{240, 140, 20, 255};
+
+// 20 x 20, point-sampled: a 5-pixel frame of alpha `frameAlpha` around an opaque middle; with
+// `stripes` the middle's left half is opaque and its right half clear.
+std::shared_ptr<Texture> maskTexture(uint8_t frameAlpha, bool stripes = false) {
+    std::vector<uint8_t> px(20 * 20 * 4, 255);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool frame = x < 5 || y < 5 || x >= 15 || y >= 15;
+            px[size_t(y * 20 + x) * 4 + 3] = frame ? frameAlpha : (stripes && x >= 10) ? 0 : 255;
+        }
+    auto t = std::make_shared<Texture>(20, 20, std::move(px));
+    t->filterMode = FilterMode::Point;
+    return t;
+}
+
+struct MaskScene : glestest::GlesScene {
+    void SetUp() override {
+        GlesScene::SetUp();
+        if (IsSkipped()) return;
+        fillShaderRegistry(world);
+        camera->orthographicSize = 60;  // 160 x 120 world units on 160 x 120 pixels
+    }
+    // A solid sprite stretched to `size` around `at`.
+    SpriteRenderer* solid(const char* name, glm::vec3 at, glm::vec2 size, glm::u8vec4 c = kOrange,
+                          SceneObject* parent = nullptr) {
+        SceneObject* o = world.createObject(name, parent);
+        o->transform()->setPosition(at);
+        auto* r = o->addComponent<SpriteRenderer>();
+        r->setSprite(maskSprite(4, 4, glm::vec4(0), glestest::SolidTexture(c)));
+        r->setDrawMode(SpriteDrawMode::Sliced);
+        r->setSize(size);
+        return r;
+    }
+    glm::u8vec4 blend(glm::u8vec4 c, float a) const {
+        glm::u8vec4 out;
+        for (int k = 0; k < 3; ++k) out[k] = uint8_t(std::lround(c[k] * a + kBackground[k] * (1 - a)));
+        out[3] = 255;
+        return out;
+    }
+    void probe(const golden::Image& i, glm::vec2 p, glm::u8vec4 expected, const char* what) {
+        const glm::u8vec4 got = atWorld(i, p);
+        EXPECT_TRUE(near(got, expected)) << what << " at (" << p.x << ", " << p.y << "): " << str(got) << " expected "
+                                         << str(expected);
+    }
+};
+
+TEST_F(MaskScene, SlicedMaskFadesASprite) {
+    auto* mask = solid("mask", {0, 0, 0}, {100, 60});
+    mask->setSprite(std::make_shared<Sprite>(maskTexture(96), Rect{0, 0, 20, 20}, glm::vec2(10, 10), 1.0f, glm::vec4(5)));
+    mask->setEnabled(false);  // the mask shapes; it is not drawn
+    auto* masked = solid("masked", {0, 0, 0}, {140, 100});
+    masked->sceneObject()->addComponent<SpriteSoftSliceMasked>()->m_mask.reset(mask);
+    world.runFrame();
+    const golden::Image img = frame();
+    EXPECT_GOLDEN("slice-mask-sliced-fades-sprite", img);
+    const glm::u8vec4 edge = blend(kOrange, 96 / 255.0f);
+    probe(img, {0, 0}, kOrange, "middle");
+    probe(img, {-49.5f, 0}, edge, "inside left edge");
+    probe(img, {-50.5f, 0}, kBackground, "outside left edge");
+    probe(img, {49.5f, 0}, edge, "inside right edge");
+    probe(img, {50.5f, 0}, kBackground, "outside right edge");
+    probe(img, {0, 29.5f}, edge, "inside top edge");
+    probe(img, {0, 30.5f}, kBackground, "outside top edge");
+    probe(img, {0, -29.5f}, edge, "inside bottom edge");
+    probe(img, {0, -30.5f}, kBackground, "outside bottom edge");
+    probe(img, {-44.5f, 0}, kOrange, "inside the inner left edge");
+    probe(img, {-45.5f, 0}, edge, "outside the inner left edge");
+    probe(img, {49.5f, 29.5f}, edge, "corner");
+}
+
+TEST_F(MaskScene, TiledMaskRepeatsItsMiddle) {
+    auto* mask = solid("mask", {0, 0, 0}, {100, 60});
+    mask->setSprite(std::make_shared<Sprite>(maskTexture(255, true), Rect{0, 0, 20, 20}, glm::vec2(10, 10), 1.0f,
+                                             glm::vec4(5)));
+    mask->setDrawMode(SpriteDrawMode::Tiled);
+    mask->setEnabled(false);
+    auto* masked = solid("masked", {0, 0, 0}, {140, 100});
+    masked->sceneObject()->addComponent<SpriteSoftSliceMasked>()->m_mask.reset(mask);
+    world.runFrame();
+    const golden::Image img = frame();
+    EXPECT_GOLDEN("slice-mask-tiled-stripes", img);
+    // The middle (-45..45) repeats a 10-unit tile: opaque left half, clear right half.
+    probe(img, {-44.5f, 0}, kOrange, "first tile, opaque half");
+    probe(img, {-39.5f, 0}, kBackground, "first tile, clear half");
+    probe(img, {-35.5f, 0}, kBackground, "first tile's last column");
+    probe(img, {-34.5f, 0}, kOrange, "second tile starts opaque");
+    probe(img, {44.5f, 0}, kBackground, "last tile, clear half");
+    probe(img, {45.5f, 0}, kOrange, "right border");
+    probe(img, {49.5f, 0}, kOrange, "inside right edge");
+    probe(img, {50.5f, 0}, kBackground, "outside right edge");
+    probe(img, {-20, 30.5f}, kBackground, "outside top edge");
+}
+
+TEST_F(MaskScene, RectMaskGroupClipsItsSprites) {
+    auto* maskSpriteRenderer = solid("group", {-10, 5, 0}, {80, 60}, {255, 255, 255, 255});
+    maskSpriteRenderer->sceneObject()->addComponent<CustomerRectMaskGroup>();
+    SceneObject* g = maskSpriteRenderer->sceneObject();
+    auto* a = solid("a", {0, 0, 0}, {140, 100}, kOrange, g);
+    a->sceneObject()->addComponent<CustomerSpriteMasked>();
+    const glm::u8vec4 teal{30, 180, 170, 255};
+    auto* b = solid("b", {40, 30, 0}, {40, 40}, teal, g);  // crosses the right and top edges
+    b->sortingOrder = 1;
+    b->sceneObject()->addComponent<CustomerSpriteMasked>();
+    world.runFrame();
+    const golden::Image img = frame();
+    EXPECT_GOLDEN("rect-mask-group-clips-sprites", img);
+    // The group's rectangle: x -50..30, y -25..35.
+    probe(img, {-49.5f, 0}, kOrange, "inside left edge");
+    probe(img, {-50.5f, 0}, kBackground, "outside left edge");
+    probe(img, {0, -24.5f}, kOrange, "inside bottom edge");
+    probe(img, {0, -25.5f}, kBackground, "outside bottom edge");
+    probe(img, {29.5f, 20}, teal, "second sprite inside right edge");
+    probe(img, {30.5f, 20}, kBackground, "second sprite outside right edge");
+    probe(img, {25, 34.5f}, teal, "second sprite inside top edge");
+    probe(img, {25, 35.5f}, kBackground, "second sprite outside top edge");
+    probe(img, {-30, 34.5f}, kOrange, "first sprite inside top edge");
+}
+
+}  // namespace
+}  // namespace masktest
