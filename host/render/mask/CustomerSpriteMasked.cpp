@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Texture.h"
 #include "host/render/mask/CustomerRectMaskGroup.h"
+#include "host/render/mask/GroupClipValues.h"
 #include "host/render/mask/SelfSoftMask.h"
 #include "luabind/Declare.h"
 
@@ -58,12 +59,6 @@ void CustomerSpriteMasked::UpdateMaterial() {
         b.setTexture("_AlphaMask", engine::Texture::white().get());
         b.setFloat("bUseSoftMask", 0);
     }
-    if (CustomerRectMaskGroup* g = m_RectMaskGroup.get()) {
-        const engine::Rect& m = g->mMaskRect;
-        b.setVector("_ClipGroupRect", {m.x, m.y, m.width, m.height});
-        b.setFloat("bUseGroupMask", 1);
-    } else {
-        b.setFloat("bUseGroupMask", 0);
-    }
+    mask::WriteGroupClip<engine::PropertySheet>(b, m_RectMaskGroup.get());
     if (r) r->setPropertyBlock(b);
 }
