@@ -3,7 +3,12 @@
 #include "MaskFixture.h"
 #include "host/render/mask/CustomerRectMaskGroup.h"
 #include "host/render/mask/CustomerSpriteMasked.h"
+#include "host/render/mask/SpriteGroupAlpha.h"
+#include "host/render/mask/SpriteSoftMasked.h"
 #include "host/render/mask/SpriteSoftSliceMasked.h"
+#include "host/render/mask/UISoftMasked.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 
 namespace masktest {
 namespace {
@@ -129,6 +134,92 @@ TEST_F(MaskScene, RectMaskGroupClipsItsSprites) {
     probe(img, {25, 34.5f}, teal, "second sprite inside top edge");
     probe(img, {25, 35.5f}, kBackground, "second sprite outside top edge");
     probe(img, {-30, 34.5f}, kOrange, "first sprite inside top edge");
+}
+
+TEST_F(MaskScene, SpriteSoftMaskWindow) {
+    SpriteRenderer* mask = world.createObject("mask")->addComponent<SpriteRenderer>();
+    mask->transform()->setPosition({10, 0, 0});
+    mask->setSprite(std::make_shared<Sprite>(maskTexture(96), Rect{0, 0, 20, 20}, glm::vec2(10, 10), 1.0f));
+    mask->setEnabled(false);
+    auto* masked = solid("masked", {0, 0, 0}, {140, 100});
+    masked->sceneObject()->addComponent<SpriteSoftMasked>()->m_mask.reset(mask);
+    world.runFrame();
+    const golden::Image img = frame();
+    EXPECT_GOLDEN("soft-mask-sprite-window", img);
+    const glm::u8vec4 edge = blend(kOrange, 96 / 255.0f);
+    probe(img, {10, 0}, kOrange, "middle");
+    probe(img, {0.5f, 0}, edge, "inside left edge");
+    probe(img, {-0.5f, 0}, kBackground, "outside left edge");
+    probe(img, {19.5f, 0}, edge, "inside right edge");
+    probe(img, {20.5f, 0}, kBackground, "outside right edge");
+    probe(img, {10, 9.5f}, edge, "inside top edge");
+    probe(img, {10, 10.5f}, kBackground, "outside top edge");
+    probe(img, {10, -10.5f}, kBackground, "outside bottom edge");
+}
+
+// Two images under an overlay canvas, each with a 40 x 40 mask: normal on the left, inverse on
+// the right. The canvas is in screen pixels; probes count rows from the top.
+TEST_F(MaskScene, UiSoftMaskNormalAndInverse) {
+    SceneObject* c = world.createObject("Canvas");
+    c->addComponent<RectTransform>();
+    c->addComponent<Canvas>();
+    for (int k = 0; k < 2; ++k) {
+        auto* m = glestest::placeRect(world, "mask", c, {float(20 + 80 * k), 40}, {40, 40})->addComponent<Image>();
+        m->sprite = std::make_shared<Sprite>(maskTexture(96), Rect{0, 0, 20, 20}, glm::vec2(10, 10), 1.0f);
+        m->color = {1, 1, 1, 0};  // the mask image itself shows nothing
+        SceneObject* o = glestest::placeRect(world, "masked", c, {float(10 + 80 * k), 20}, {60, 80});
+        auto* image = o->addComponent<Image>();
+        image->color = {240 / 255.0f, 140 / 255.0f, 20 / 255.0f, 1};
+        auto* soft = o->addComponent<UISoftMasked>();
+        soft->m_maskGraphic.reset(m);
+        soft->inverse = k == 1;
+    }
+    world.runFrame();
+    const golden::Image img = frame();
+    EXPECT_GOLDEN("soft-mask-ui-normal-inverse", img);
+    auto px = [&](int x, int yFromBottom) { return at(img, x, img.height - 1 - yFromBottom); };
+    const glm::u8vec4 edge = blend(kOrange, 96 / 255.0f), inverseEdge = blend(kOrange, 1 - 96 / 255.0f);
+    struct Probe {
+        int x, y;
+        glm::u8vec4 expected;
+        const char* what;
+    } probes[] = {
+        {40, 60, kOrange, "normal: middle"},
+        {20, 60, edge, "normal: inside left edge"},
+        {19, 60, kBackground, "normal: outside left edge"},
+        {59, 60, edge, "normal: inside right edge"},
+        {60, 60, kBackground, "normal: outside right edge"},
+        {40, 79, edge, "normal: inside top edge"},
+        {40, 80, kBackground, "normal: outside top edge"},
+        {120, 60, kBackground, "inverse: middle"},
+        {100, 60, inverseEdge, "inverse: inside left edge"},
+        {99, 60, kOrange, "inverse: outside left edge"},
+        {120, 40, inverseEdge, "inverse: inside bottom edge"},
+        {120, 39, kOrange, "inverse: outside bottom edge"},
+        {89, 60, kBackground, "inverse: outside the image"},
+    };
+    for (const Probe& p : probes) {
+        const glm::u8vec4 got = px(p.x, p.y);
+        EXPECT_TRUE(near(got, p.expected)) << p.what << ": " << str(got) << " expected " << str(p.expected);
+    }
+}
+
+TEST_F(MaskScene, GroupAlphaHalvesItsSprites) {
+    SceneObject* g = world.createObject("group");
+    auto* group = g->addComponent<SpriteGroupAlpha>();
+    auto* a = solid("a", {-30, 0, 0}, {40, 40}, kOrange, g);
+    a->setColor({1, 1, 1, 0.8f});
+    auto* b = solid("b", {30, 0, 0}, {40, 40}, kOrange, g);
+    (void)b;
+    world.runFrame();
+    world.runFrame();
+    group->m_fAlpha = 0.5f;
+    world.runFrame();
+    const golden::Image img = frame();
+    EXPECT_GOLDEN("group-alpha-half", img);
+    probe(img, {-30, 0}, blend(kOrange, 0.4f), "own alpha 0.8 times 0.5");
+    probe(img, {30, 0}, blend(kOrange, 0.5f), "own alpha 1 times 0.5");
+    probe(img, {-50.5f, 0}, kBackground, "outside");
 }
 
 }  // namespace
