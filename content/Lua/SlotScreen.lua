@@ -1,6 +1,7 @@
 -- The slot game's screen: the theme's screen template, five reels of three rows scrolled by
--- tweens, a mascot with an endless idle loop, a pulsing spin button, and on a win the winning
--- row lit, coins out of the fountain and the win counted up into the balance.
+-- tweens and clipped to the reel window by a rect mask group, a mascot with an endless idle
+-- loop, a pulsing spin button, and on a win the winning row lit, coins out of the fountain, the
+-- win panel faded in and the win counted up into the balance.
 local H = Host
 local Vector3 = H.Vector3
 
@@ -70,7 +71,23 @@ function SlotScreen.Load()
     return self
 end
 
+-- The masked renderers find their shaders by name in the common bundle's shader list.
+local MASK_SHADERS = { "sprite-masked" }
+local function registerMaskShaders(mgr)
+    local holder = H.SceneObject.CreateObject("MaskShaders")
+    local find = holder:AddComponent(H.ShaderAutoFind)
+    local list = {}
+    for _, name in ipairs(MASK_SHADERS) do
+        local ok, shader = pcall(mgr.LoadAsset, mgr, "common", "Assets/ResourceABs/Common/Shaders/" .. name .. ".shader.json")
+        if ok and shader then list[#list + 1] = shader end
+    end
+    find.mShaderList = list
+    return #list == #MASK_SHADERS
+end
+
 function SlotScreen:Build()
+    self.masked = registerMaskShaders(H.AssetBundleManager.Instance)
+    if not self.masked then log("mask shaders missing: reels drawn unclipped") end
     self.root = self.screenTemplate:Instantiate()
     local t = self.root.transform
     self.balanceLabel = t:Find("BalancePanel/Value"):GetComponent(H.RichText)
@@ -85,6 +102,9 @@ function SlotScreen:Build()
 
     self:BuildReels(t:Find("Reels"))
     self:BuildMascot(t:Find("Mascot"))
+    -- The win panel waits dimmed and fades in on a win.
+    self.winPanel = t:Find("WinPanel").gameObject:AddComponent(H.SpriteGroupAlpha)
+    self.winPanel.m_fAlpha = 0.45
     self:ShowBalance()
 
     -- The spin button breathes while it waits for a press.
@@ -96,6 +116,15 @@ end
 -- Four symbols per reel: three rows and the one scrolling in from above.
 function SlotScreen:BuildReels(parent)
     self.reels = {}
+    if self.masked then
+        -- The reel window: its (hidden) mask sprite gives the rectangle every symbol is cut to,
+        -- so symbols scrolling in and out stop at the window's edge.
+        local window = parent.gameObject:AddComponent(H.SpriteRenderer)
+        window.sprite = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "white.sprite.json")
+        window.drawMode = H.SpriteDrawMode.Sliced
+        window.size = H.Vector2(COLUMNS * CELL, ROWS * CELL)
+        parent.gameObject:AddComponent(H.CustomerRectMaskGroup)
+    end
     for c = 1, COLUMNS do
         local x = (c - 3) * CELL
         local strip = H.SceneObject.CreateObject("Strip" .. c)
@@ -111,6 +140,7 @@ function SlotScreen:BuildReels(parent)
         for k = 1, ROWS + 1 do
             local o = self.symbolTemplate:Instantiate(parent.gameObject)
             o.name = string.format("Symbol%d_%d", c, k)
+            if self.masked then o:AddComponent(H.CustomerSpriteMasked) end
             reel.cells[k] = o:GetComponent(H.SpriteRenderer)
         end
         self.plain = self.plain or reel.cells[1].sharedMaterial
@@ -154,6 +184,7 @@ function SlotScreen:Spin(want, done)
     self.balance = self.balance - BET
     self:ShowBalance()
     self:SetWin(0)
+    self.winPanel.m_fAlpha = 0.45
     self.winLine.color = { r = 1, g = 0.84, b = 0.29, a = 0 }
     self.fountain.rateOverTime = 0
     for _, reel in ipairs(self.reels) do
@@ -207,6 +238,7 @@ function SlotScreen:Celebrate(run, pay)
         end
     end
     H.Tween.Value(0, 0.85, 0.25, function(a) self.winLine.color = { r = 1, g = 0.84, b = 0.29, a = a } end)
+    H.Tween.Value(0.45, 1, 0.3, function(a) self.winPanel.m_fAlpha = a end)
     self.fountain.rateOverTime = 12
     self.fountain:Emit(16)
     self.fountain:Play()
