@@ -121,11 +121,5 @@ void BaseSoftSliceMasked::UpdateMask() {
         if (m_mask->sprite()->texture()) maskTexture = m_mask->sprite()->texture();
     }
     take(l);
-    engine::PropertyBlock& b = *m_materialProperty;
-    b.setFloat("nSliceCount", float(nSliceCount));
-    b.setFloat("nTiledSliceCount", float(nTiledSliceCount));
-    b.setVectorArray("_ClipRect", _ClipRectList.data(), _ClipRectList.size());
-    b.setVectorArray("_AlphaMask_ST", uvScaleOffsetList.data(), uvScaleOffsetList.size());
-    b.setVectorArray("_TiledCount", _TiledCountList.data(), _TiledCountList.size());
-    b.setTexture("_AlphaMask", maskTexture);
+    blockChanged_ = mask::WriteSliceValues(*m_materialProperty, l, maskTexture, mask::kBlockNames);
 }

@@ -39,6 +39,10 @@ public:
 
     void onFirstFrame() override = 0;
 
+protected:
+    // Whether the last update wrote into the block (a steady mask writes nothing).
+    bool blockChanged_ = false;
+
 private:
     mask::SliceMaskShape shape() const;
     mask::SliceMaskLists lists();

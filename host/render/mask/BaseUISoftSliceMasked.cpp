@@ -124,11 +124,5 @@ void BaseUISoftSliceMasked::UpdateMask() {
         if (m_mask->sprite->texture()) maskTexture_ = m_mask->sprite->texture();
     }
     take(l);
-    engine::PropertyBlock& b = *m_materialProperty;
-    b.setFloat("nSliceCount", float(nSliceCount));
-    b.setFloat("nTiledSliceCount", float(nTiledSliceCount));
-    b.setVectorArray("_ClipRect", _ClipRectList.data(), _ClipRectList.size());
-    b.setVectorArray("_AlphaMask_ST", uvScaleOffsetList.data(), uvScaleOffsetList.size());
-    b.setVectorArray("_TiledCount", _TiledCountList.data(), _TiledCountList.size());
-    b.setTexture("_AlphaMask", maskTexture_);
+    blockChanged_ = mask::WriteSliceValues(*m_materialProperty, l, maskTexture_, mask::kBlockNames);
 }

@@ -46,6 +46,8 @@ public:
     void onFirstFrame() override = 0;
 
 protected:
+    // Whether the last update wrote into the block (a steady mask writes nothing).
+    bool blockChanged_ = false;
     // The mask's texture after the last update (white without a mask sprite).
     const engine::Texture* maskTexture() const { return maskTexture_; }
 

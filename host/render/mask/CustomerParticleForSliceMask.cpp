@@ -24,5 +24,5 @@ void CustomerParticleForSliceMask::onLateUpdate() {
     engine::ParticleSystemRenderer* r = renderer_.get();
     if (!r) return;
     UpdateMask();
-    r->setPropertyBlock(*m_materialProperty);
+    if (blockChanged_) r->setPropertyBlock(*m_materialProperty);
 }

@@ -29,11 +29,6 @@ void CustomerUIImageForSliceMask::onLateUpdate() {
 }
 
 void CustomerUIImageForSliceMask::writeMaterial() {
-    engine::Material& m = *mMat;
-    m.setFloat("nSliceCount", float(nSliceCount));
-    m.setFloat("nTiledSliceCount", float(nTiledSliceCount));
-    m.setVectorArray("_SliceClipRect", _ClipRectList);
-    m.setVectorArray("_SliceAlphaMask_ST", uvScaleOffsetList);
-    m.setVectorArray("_TiledCount", _TiledCountList);
-    m.setTexture("_MyAlphaMask", m_mask ? m_mask->mainTexture() : maskTexture());
+    const mask::SliceMaskLists l{&uvScaleOffsetList, &_ClipRectList, &_TiledCountList, nSliceCount, nTiledSliceCount};
+    mask::WriteSliceValues(mMat->values(), l, m_mask ? m_mask->mainTexture() : maskTexture(), mask::kUIImageNames);
 }

@@ -22,5 +22,5 @@ void CustomerUIParticleForSliceMask::onLateUpdate() {
     engine::ParticleSystemRenderer* r = renderer_.get();
     if (!r) return;
     UpdateMask();
-    r->setPropertyBlock(*m_materialProperty);
+    if (blockChanged_) r->setPropertyBlock(*m_materialProperty);
 }

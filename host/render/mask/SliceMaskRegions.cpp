@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/render/RenderBounds.h"
+#include "engine/render/Texture.h"
 
 namespace mask {
 
@@ -149,6 +150,27 @@ void ResetLists(SliceMaskLists& l, int capacity) {
     }
     for (auto* v : {l.uvScaleOffset, l.clipRect, l.tiledCount}) std::fill(v->begin(), v->end(), glm::vec4(0.0f));
     l.nSliceCount = l.nTiledSliceCount = 0;
+}
+
+bool WriteSliceValues(engine::PropertySheet& s, const SliceMaskLists& l, const engine::Texture* texture,
+                      const SliceValueNames& n) {
+    auto sameArray = [&](const char* name, const std::vector<glm::vec4>& v) {
+        const std::vector<glm::vec4>* held = s.getVectorArray(name);
+        return held && *held == v;
+    };
+    const engine::PropertyValue* tex = s.find(n.texture);
+    if (s.has(n.sliceCount) && s.getFloat(n.sliceCount) == float(l.nSliceCount) && s.has(n.tiledCount) &&
+        s.getFloat(n.tiledCount) == float(l.nTiledSliceCount) && sameArray(n.clipRect, *l.clipRect) &&
+        sameArray(n.uvScaleOffset, *l.uvScaleOffset) && sameArray(n.tiledRepeat, *l.tiledCount) && tex &&
+        tex->kind == engine::PropertyKind::Texture && tex->texture.get() == texture)
+        return false;
+    s.setFloat(n.sliceCount, float(l.nSliceCount));
+    s.setFloat(n.tiledCount, float(l.nTiledSliceCount));
+    s.setVectorArray(n.clipRect, l.clipRect->data(), l.clipRect->size());
+    s.setVectorArray(n.uvScaleOffset, l.uvScaleOffset->data(), l.uvScaleOffset->size());
+    s.setVectorArray(n.tiledRepeat, l.tiledCount->data(), l.tiledCount->size());
+    s.setTexture(n.texture, texture);
+    return true;
 }
 
 void UpdateRegions(const SliceMaskShape& s, SliceMaskLists& out) {

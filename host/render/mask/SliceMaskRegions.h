@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Value.h"
+#include "engine/render/PropertySheet.h"
 
 namespace mask {
 
@@ -46,6 +47,19 @@ void UpdateTiledQuard(glm::vec2 maskAreaMin, glm::vec2 maskAreaMax, glm::vec2 uv
 // Step 2 and 3 of an update: the lists at full capacity (made anew when short), all zero,
 // the counts 0.
 void ResetLists(SliceMaskLists& lists, int capacity);
+// The names the slice mask parameters go under (the block's, or the UI image material's own).
+struct SliceValueNames {
+    const char *sliceCount, *tiledCount, *clipRect, *uvScaleOffset, *tiledRepeat, *texture;
+};
+inline constexpr SliceValueNames kBlockNames{"nSliceCount", "nTiledSliceCount", "_ClipRect", "_AlphaMask_ST", "_TiledCount",
+                                             "_AlphaMask"};
+inline constexpr SliceValueNames kUIImageNames{"nSliceCount", "nTiledSliceCount", "_SliceClipRect", "_SliceAlphaMask_ST",
+                                               "_TiledCount", "_MyAlphaMask"};
+// Writes the parameters into `sheet` unless it holds them already; true when it wrote. Steady
+// masks so leave the sheet (and the renderer's copy of it) untouched.
+bool WriteSliceValues(engine::PropertySheet& sheet, const SliceMaskLists& lists, const engine::Texture* texture,
+                      const SliceValueNames& names);
+
 // The layout by draw mode (sliced, tiled, else simple) after clearing the lists.
 void UpdateRegions(const SliceMaskShape& s, SliceMaskLists& out);
 

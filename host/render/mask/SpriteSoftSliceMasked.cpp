@@ -24,6 +24,10 @@ void SpriteSoftSliceMasked::onLateUpdate() {
     engine::SpriteRenderer* r = renderer_.get();
     if (!r) return;
     UpdateMask();
-    if (r->sprite()) m_materialProperty->setTexture("_MainTex", r->sprite()->texture());
-    r->setPropertyBlock(*m_materialProperty);
+    bool changed = blockChanged_;
+    if (r->sprite() && m_materialProperty->getTexture("_MainTex") != r->sprite()->texture()) {
+        m_materialProperty->setTexture("_MainTex", r->sprite()->texture());
+        changed = true;
+    }
+    if (changed) r->setPropertyBlock(*m_materialProperty);
 }
