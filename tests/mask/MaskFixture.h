@@ -7,6 +7,7 @@
 
 #include "GlesFixture.h"
 #include "engine/core/Log.h"
+#include "engine/skeleton/SkeletonData.h"
 #include "host/assets/ShaderAutoFind.h"
 
 namespace masktest {
@@ -30,6 +31,26 @@ inline std::shared_ptr<Sprite> maskSprite(int w, int h, glm::vec4 border = glm::
                                           std::shared_ptr<Texture> texture = nullptr) {
     if (!texture) texture = std::make_shared<Texture>(w, h, std::vector<uint8_t>(size_t(w * h * 4), 255));
     return std::make_shared<Sprite>(texture, Rect{0, 0, float(w), float(h)}, glm::vec2(w / 2.0f, h / 2.0f), 1.0f, border);
+}
+
+// A skeleton of one 8 x 8 attachment per atlas page (one or two pages), pages of one colour.
+inline std::shared_ptr<SkeletonData> skeletonData(int pages, glm::u8vec4 colour = {255, 255, 255, 255}) {
+    std::string atlasJson = R"({"pages": [{"file": "p0.png", "regions": [{"name": "a", "x": 0, "y": 0, "width": 8, "height": 8}]})";
+    if (pages == 2) atlasJson += R"(, {"file": "p1.png", "regions": [{"name": "b", "x": 0, "y": 0, "width": 8, "height": 8}]})";
+    atlasJson += "]}";
+    SkeletonAtlas atlas;
+    std::string error;
+    EXPECT_TRUE(SkeletonAtlas::Parse(atlasJson, "t.atlas.json", atlas,
+                                     [&](std::string_view) { return glestest::SolidTexture(colour); },
+                                     &error))
+        << error;
+    std::string skel = R"({"bones": [{"name": "root"}], "slots": [{"name": "a", "bone": "root", "attachment": "a",
+        "attachments": [{"name": "a", "width": 8, "height": 8}]})";
+    if (pages == 2) skel += R"(, {"name": "b", "bone": "root", "attachment": "b", "attachments": [{"name": "b", "width": 8, "height": 8}]})";
+    skel += "]}";
+    auto d = SkeletonData::Parse(skel, "t.skel.json", atlas, &error);
+    EXPECT_TRUE(d) << error;
+    return d;
 }
 
 struct MaskWorld : ::testing::Test {

@@ -1,7 +1,17 @@
 // Masks drawn: golden images, with probes just inside and just outside every mask and clip edge.
 // One world unit is one pixel, so edges fall between pixel centres.
 #include "MaskFixture.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/text/RichText.h"
+#include "host/render/mask/CustomerParticleMasked.h"
 #include "host/render/mask/CustomerRectMaskGroup.h"
+#include "host/render/mask/CustomerRichTextMasked.h"
+#include "host/render/mask/CustomerSkeletonMasked.h"
+#include "tests/text/DemoFont.h"
 #include "host/render/mask/CustomerSpriteMasked.h"
 #include "host/render/mask/SpriteGroupAlpha.h"
 #include "host/render/mask/SpriteSoftMasked.h"
@@ -134,6 +144,62 @@ TEST_F(MaskScene, RectMaskGroupClipsItsSprites) {
     probe(img, {25, 34.5f}, teal, "second sprite inside top edge");
     probe(img, {25, 35.5f}, kBackground, "second sprite outside top edge");
     probe(img, {-30, 34.5f}, kOrange, "first sprite inside top edge");
+}
+
+// One group, three kinds: a particle burst (one large particle), a skeleton scaled to 80 x 80 and
+// a rich-text label, each crossing an edge of the group's rectangle x -50..30, y -25..35.
+TEST_F(MaskScene, RectMaskGroupClipsParticlesSkeletonAndLabel) {
+    auto* window = solid("group", {-10, 5, 0}, {80, 60}, {255, 255, 255, 255});
+    SceneObject* g = window->sceneObject();
+    g->addComponent<CustomerRectMaskGroup>();
+
+    SceneObject* p = world.createObject("burst", g);
+    p->setActive(false);
+    p->transform()->setPosition({-40, -10, 0});
+    auto* ps = p->addComponent<ParticleSystem>();
+    ps->useAutoRandomSeed = false;
+    ps->randomSeed = 3;
+    ps->rateOverTime = 0;
+    ps->bursts.push_back({0.0f, 1});
+    ps->startSpeed = 0;
+    ps->startSize = 40;
+    ps->startLifetime = 10;
+    ps->startColor = {240 / 255.0f, 140 / 255.0f, 20 / 255.0f, 1};
+    p->addComponent<ParticleSystemRenderer>();
+    p->addComponent<CustomerParticleMasked>();
+    p->setActive(true);
+
+    const glm::u8vec4 teal{30, 180, 170, 255};
+    SceneObject* s = world.createObject("skeleton", g);
+    s->transform()->setPosition({25, 30, 0});
+    s->transform()->setLocalScale({10, 10, 1});
+    s->addComponent<MeshFilter>();
+    s->addComponent<MeshRenderer>();
+    s->addComponent<SkeletonAnimation>()->skeletonDataAsset = skeletonData(1, teal);
+    s->addComponent<CustomerSkeletonMasked>();
+
+    SceneObject* l = world.createObject("label", g);
+    l->transform()->setPosition({0, -25, 0});
+    auto* label = l->addComponent<RichText>();
+    label->font = texttest::demoFont(32);
+    label->fontSharedMaterial()->setShader(glestest::contentShader("text"));
+    label->text = "777";
+    label->fontSize = 200;
+    label->rectSize = {400, 300};
+    label->alignment = Center;
+    l->addComponent<CustomerRichTextMasked>();
+
+    golden::Image img;
+    for (int f = 0; f < 3; ++f) img = frame();
+    EXPECT_GOLDEN("rect-mask-group-particles-skeleton-label", img);
+    probe(img, {-49.5f, -10}, kOrange, "particle inside left edge");
+    probe(img, {-50.5f, -10}, kBackground, "particle outside left edge");
+    probe(img, {29.5f, 30}, teal, "skeleton inside right edge");
+    probe(img, {30.5f, 30}, kBackground, "skeleton outside right edge");
+    probe(img, {25, 34.5f}, teal, "skeleton inside top edge");
+    probe(img, {25, 35.5f}, kBackground, "skeleton outside top edge");
+    // Below the bottom edge the label's lower half is cut away.
+    for (int x = -40; x <= 30; x += 2) probe(img, {float(x), -25.5f}, kBackground, "label outside bottom edge");
 }
 
 TEST_F(MaskScene, SpriteSoftMaskWindow) {

@@ -16,25 +16,6 @@
 namespace masktest {
 namespace {
 
-std::shared_ptr<SkeletonData> skeletonData(int pages) {
-    std::string atlasJson = R"({"pages": [{"file": "p0.png", "regions": [{"name": "a", "x": 0, "y": 0, "width": 8, "height": 8}]})";
-    if (pages == 2) atlasJson += R"(, {"file": "p1.png", "regions": [{"name": "b", "x": 0, "y": 0, "width": 8, "height": 8}]})";
-    atlasJson += "]}";
-    SkeletonAtlas atlas;
-    std::string error;
-    EXPECT_TRUE(SkeletonAtlas::Parse(atlasJson, "t.atlas.json", atlas,
-                                     [](std::string_view) { return std::make_shared<Texture>(8, 8, std::vector<uint8_t>(256, 255)); },
-                                     &error))
-        << error;
-    std::string skel = R"({"bones": [{"name": "root"}], "slots": [{"name": "a", "bone": "root", "attachment": "a",
-        "attachments": [{"name": "a", "width": 8, "height": 8}]})";
-    if (pages == 2) skel += R"(, {"name": "b", "bone": "root", "attachment": "b", "attachments": [{"name": "b", "width": 8, "height": 8}]})";
-    skel += "]}";
-    auto d = SkeletonData::Parse(skel, "t.skel.json", atlas, &error);
-    EXPECT_TRUE(d) << error;
-    return d;
-}
-
 struct Members : MaskWorld {
     CustomerRectMaskGroup* group = nullptr;
     void SetUp() override {
