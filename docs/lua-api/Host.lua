@@ -2398,6 +2398,15 @@ Host.Texture = Host_Texture
 local Host_ThemeBuild = {}
 Host.ThemeBuild = Host_ThemeBuild
 
+---@class Host.ThemeLoadScreenBlur : Host.Component
+---@field DownSampleNum integer property
+---@field mMaterial Host.Object property
+local Host_ThemeLoadScreenBlur = {}
+Host.ThemeLoadScreenBlur = Host_ThemeLoadScreenBlur
+---@param p1 Host.Material
+function Host_ThemeLoadScreenBlur.Active(p1) end
+function Host_ThemeLoadScreenBlur.DeActive() end
+
 ---@class Host.Time
 ---@field time number read-only property, static
 ---@field deltaTime number read-only property, static
