@@ -116,7 +116,8 @@ void TextMesh::rebuild() {
         // The font's material, unless another component gave the renderer a material of its own
         // (a clipping copy): that one is kept across rebuilds.
         if (auto* r = sceneObject()->getComponent<MeshRenderer>())
-            if (!r->sharedMaterial() || r->sharedMaterial() == fontMaterialSet_) {
+            if (!r->sharedMaterial() || r->sharedMaterial() == fontMaterialSet_ ||
+                r->sharedMaterial() == Material::defaultSprite().get()) {
                 r->setSharedMaterial(font->material());
                 fontMaterialSet_ = font->material().get();
             }
