@@ -270,22 +270,38 @@ TEST_F(MaskScene, UiSoftMaskNormalAndInverse) {
     }
 }
 
-TEST_F(MaskScene, GroupAlphaHalvesItsSprites) {
+TEST_F(MaskScene, GroupAlphaHalvesASpriteALabelAndASkeleton) {
     SceneObject* g = world.createObject("group");
     auto* group = g->addComponent<SpriteGroupAlpha>();
-    auto* a = solid("a", {-30, 0, 0}, {40, 40}, kOrange, g);
+    auto* a = solid("a", {-45, 20, 0}, {40, 40}, kOrange, g);
     a->setColor({1, 1, 1, 0.8f});
-    auto* b = solid("b", {30, 0, 0}, {40, 40}, kOrange, g);
-    (void)b;
+    const glm::u8vec4 teal{30, 180, 170, 255};
+    SceneObject* s = world.createObject("skeleton", g);
+    s->transform()->setPosition({45, 20, 0});
+    s->transform()->setLocalScale({5, 5, 1});
+    s->addComponent<MeshFilter>();
+    s->addComponent<MeshRenderer>();
+    s->addComponent<SkeletonAnimation>()->skeletonDataAsset = skeletonData(1, teal);
+    SceneObject* l = world.createObject("label", g);
+    l->transform()->setPosition({0, -25, 0});
+    auto* label = l->addComponent<RichText>();
+    label->font = texttest::demoFont(32);
+    label->fontSharedMaterial()->setShader(glestest::contentShader("text"));
+    label->text = "WIN";
+    label->fontSize = 200;
+    label->rectSize = {600, 300};
+    label->alignment = Center;
+    label->color = {1, 1, 1, 1};
     world.runFrame();
     world.runFrame();
     group->m_fAlpha = 0.5f;
     world.runFrame();
     const golden::Image img = frame();
     EXPECT_GOLDEN("group-alpha-half", img);
-    probe(img, {-30, 0}, blend(kOrange, 0.4f), "own alpha 0.8 times 0.5");
-    probe(img, {30, 0}, blend(kOrange, 0.5f), "own alpha 1 times 0.5");
-    probe(img, {-50.5f, 0}, kBackground, "outside");
+    probe(img, {-45, 20}, blend(kOrange, 0.4f), "sprite: own alpha 0.8 times 0.5");
+    probe(img, {45, 20}, blend(teal, 0.5f), "skeleton: 1 times 0.5");
+    probe(img, {-65.5f, 20}, kBackground, "outside the sprite");
+    EXPECT_FLOAT_EQ(label->color.a, 0.5f);
 }
 
 }  // namespace
