@@ -2,7 +2,10 @@
 // UI mask's extra regions and the blend-option default materials.
 #include "MaskFixture.h"
 #include "engine/ui/Image.h"
+#include "engine/particles/ParticleSystem.h"
+#include "host/render/mask/CustomerParticleForSliceMask.h"
 #include "host/render/mask/CustomerUIImageForSliceMask.h"
+#include "host/render/mask/CustomerUIParticleForSliceMask.h"
 #include "host/render/mask/SpriteSoftSliceMasked.h"
 
 namespace masktest {
@@ -182,6 +185,38 @@ TEST_F(SliceMask, UiMaskTooNarrowForItsBorders) {
     expectVec(mat.getVectorArray("_SliceAlphaMask_ST")[3], {1, 0.8f, 0, 0.1f}, "LeftRight texture");
     EXPECT_EQ(mat.getTexture("_MyAlphaMask"), maskImage->sprite->texture());
     EXPECT_EQ(t->getComponent<Image>()->sharedMaterial(), member->mMat);
+}
+
+// Particle members draw with their authored material and get the regions in their block: one
+// under a sprite-renderer mask, one under a UI mask.
+TEST_F(SliceMask, ParticleMembersOfBothBases) {
+    make(glm::vec4(10), SpriteDrawMode::Sliced, {200, 100});
+    auto authored = std::make_shared<Material>(glestest::contentShader("particle-soft-slice-masked"));
+    SceneObject* p = world.createObject("sparks");
+    p->addComponent<ParticleSystem>();
+    auto* pr = p->addComponent<ParticleSystemRenderer>();
+    auto* member = p->addComponent<CustomerParticleForSliceMask>();
+    member->m_mask.reset(mask);
+    member->m_OriginalMmaterial = authored;
+
+    SceneObject* m = glestest::placeRect(world, "uimask", nullptr, {0, 0}, {100, 100});
+    auto* maskImage = m->addComponent<Image>();
+    maskImage->sprite = maskSprite(100, 100, glm::vec4(10));
+    maskImage->type = ImageType::Tiled;
+    SceneObject* q = world.createObject("uisparks");
+    q->addComponent<ParticleSystem>();
+    auto* qr = q->addComponent<ParticleSystemRenderer>();
+    auto* uiMember = q->addComponent<CustomerUIParticleForSliceMask>();
+    uiMember->m_mask.reset(maskImage);
+    uiMember->m_OriginalMmaterial = authored;
+    world.runFrame();
+
+    EXPECT_EQ(pr->sharedMaterial(), authored.get());
+    EXPECT_EQ(pr->propertyBlock().getFloat("nSliceCount"), 9.0f);
+    expectVec((*pr->propertyBlock().getVectorArray("_ClipRect"))[0], {-90, -40, 90, 40}, "particle Center");
+    EXPECT_EQ(qr->sharedMaterial(), authored.get());
+    EXPECT_EQ(qr->propertyBlock().getFloat("nTiledSliceCount"), 9.0f) << "a UI mask neither narrow nor low: 9 regions";
+    EXPECT_EQ(qr->propertyBlock().getVectorArray("_ClipRect")->size(), 12u);
 }
 
 }  // namespace
