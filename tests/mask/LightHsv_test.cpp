@@ -12,9 +12,15 @@ struct Lights : MaskWorld {
     LightEffect* effect = nullptr;
     void SetUp() override {
         MaskWorld::SetUp();
+        // Built inactive and switched on, as a template is: the images are found all the same.
         SceneObject* root = world.createObject("lights");
+        root->setActive(false);
         for (int i = 0; i < 5; ++i) images.push_back(world.createObject("light", root)->addComponent<Image>());
+        SceneObject* off = world.createObject("unlit", root);
+        off->addComponent<Image>();
+        off->setActive(false);
         effect = root->addComponent<LightEffect>();
+        root->setActive(true);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.runFrame();
