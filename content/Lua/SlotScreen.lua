@@ -72,7 +72,7 @@ function SlotScreen.Load()
 end
 
 -- The masked renderers find their shaders by name in the common bundle's shader list.
-local MASK_SHADERS = { "sprite-masked" }
+local MASK_SHADERS = { "sprite-masked", "sprite-soft-slice-masked" }
 local function registerMaskShaders(mgr)
     local holder = H.SceneObject.CreateObject("MaskShaders")
     local find = holder:AddComponent(H.ShaderAutoFind)
@@ -124,6 +124,15 @@ function SlotScreen:BuildReels(parent)
         window.drawMode = H.SpriteDrawMode.Sliced
         window.size = H.Vector2(COLUMNS * CELL, ROWS * CELL)
         parent.gameObject:AddComponent(H.CustomerRectMaskGroup)
+        -- The reels' ends fade into the frame through a slice mask over the window: opaque in
+        -- the middle, its top and bottom borders falling to clear.
+        local fade = H.SceneObject.CreateObject("ReelFade")
+        fade.transform:SetParent(parent, false)
+        self.reelFade = fade:AddComponent(H.SpriteRenderer)
+        self.reelFade.sprite = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "reelfade.sprite.json")
+        self.reelFade.drawMode = H.SpriteDrawMode.Sliced
+        self.reelFade.size = H.Vector2(COLUMNS * CELL, ROWS * CELL)
+        self.reelFade.enabled = false
     end
     for c = 1, COLUMNS do
         local x = (c - 3) * CELL
@@ -135,6 +144,7 @@ function SlotScreen:BuildReels(parent)
         back.drawMode = H.SpriteDrawMode.Simple
         back.sortingOrder = -20
         strip.transform.localScale = Vector3((CELL - 4) / 32, ROWS * CELL / 128, 1)
+        if self.reelFade then strip:AddComponent(H.SpriteSoftSliceMasked).m_mask = self.reelFade end
 
         local reel = { x = x, pos = ROWS + 3 * c, cells = {}, shown = {}, strip = STRIPS[c] }
         for k = 1, ROWS + 1 do
