@@ -3,6 +3,10 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "host/render/mask/SkeletonSoftMasked.h"
 #include "host/render/mask/SpriteGroupAlpha.h"
 #include "host/render/mask/SpriteGroupAlphaChildren.h"
 #include "host/render/mask/SpriteSoftMasked.h"
@@ -32,6 +36,42 @@ TEST_F(SoftMasks, SpriteMaskRectangleFollowsTrimAndMoves) {
     mask->transform()->setPosition({20, 0, 0});
     world.runFrame();
     expectVec(b.getVector("_ClipRect"), {8, -10, 28, 10}, "moved");
+}
+
+// The mask is re-expressed in the skeleton's own space each frame: moving or scaling the
+// skeleton keeps the mask where it is in the world. Every page shares the one material.
+TEST_F(SoftMasks, SkeletonMaskStaysPutInTheWorld) {
+    SpriteRenderer* mask = spriteAt("mask", {10, 0, 0}, maskSprite(20, 20));
+    SceneObject* o = world.createObject("skeleton");
+    o->addComponent<MeshFilter>();
+    o->addComponent<MeshRenderer>();
+    auto* skel = o->addComponent<SkeletonAnimation>();
+    skel->skeletonDataAsset = skeletonData(2);
+    auto* soft = o->addComponent<SkeletonSoftMasked>();
+    soft->m_mask.reset(mask);
+    soft->m_stencilRef = 3;
+    world.runFrame();
+    ASSERT_TRUE(soft->m_material);
+    EXPECT_TRUE(soft->m_material->isKeywordEnabled("HAS_ALPHAMASK"));
+    for (int page : {0, 1}) EXPECT_EQ(skel->instance().sharedPageMaterial(page), soft->m_material);
+    EXPECT_EQ(soft->m_material->getInt("_Stencil"), 3);
+    EXPECT_EQ(soft->m_material->getInt("_StencilComp"), 8);
+    auto maskPoint = [&](glm::vec3 world) {
+        const glm::vec3 local = o->transform()->inverseTransformPoint(world);
+        const glm::vec4 st = soft->m_material->getVector("_AlphaMask_ST");
+        return glm::vec2(local) * glm::vec2(st.x, st.y) + glm::vec2(st.z, st.w);
+    };
+    for (auto [at, scale] : {std::pair{glm::vec3(0), glm::vec3(1)}, std::pair{glm::vec3(5, 3, 0), glm::vec3(2, 2, 1)}}) {
+        o->transform()->setPosition(at);
+        o->transform()->setLocalScale(scale);
+        world.runFrame();
+        const glm::vec2 lo = maskPoint({0, -10, 0}), hi = maskPoint({20, 10, 0});
+        EXPECT_NEAR(lo.x, 0, 1e-4f);
+        EXPECT_NEAR(lo.y, 0, 1e-4f);
+        EXPECT_NEAR(hi.x, 1, 1e-4f);
+        EXPECT_NEAR(hi.y, 1, 1e-4f);
+    }
+    expectVec(soft->m_material->getVector("_AlphaArea"), {0, 0, 1, 1}, "_AlphaArea");
 }
 
 struct UiMasks : MaskWorld {
