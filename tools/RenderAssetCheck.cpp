@@ -11,6 +11,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAsset.h"
+#include "engine/scene/TemplateLoader.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/text/Font.h"
 #include "engine/text/RichText.h"
@@ -24,7 +25,7 @@ bool checked(const engine::ClassInfo& t) {
            &t == &engine::SpriteAtlas::staticClass() || &t == &engine::Font::staticClass() ||
            &t == &engine::TextSpriteSheet::staticClass() || &t == &engine::SceneAsset::staticClass() ||
            &t == &engine::SkeletonData::staticClass() || &t == &engine::SkeletonAtlasAsset::staticClass() ||
-           &t == &engine::AnimationClip::staticClass();
+           &t == &engine::AnimationClip::staticClass() || &t == &engine::Template::staticClass();
 }
 
 std::string lower(std::string_view s) {

@@ -1,9 +1,12 @@
 -- The slot game's screen: the theme's screen template, five reels of three rows scrolled by
--- tweens and clipped to the reel window by a rect mask group, a mascot with an endless idle
--- loop, a pulsing spin button, and on a win the winning row lit, coins out of the fountain, the
--- win panel faded in and the win counted up into the balance.
+-- tweens, clipped to the reel window by a rect mask group and faded into the frame at their ends
+-- by a slice mask, a mascot with an endless idle loop, a pulsing spin button, and on a win the
+-- winning row lit, coins out of the fountain, the win panel faded in and the win rolled up into
+-- the balance; over it a news marquee, a chat bubble that sizes itself to its message and an
+-- emoji picker.
 local H = Host
 local Vector3 = H.Vector3
+local Vector2 = H.Vector2
 
 local SlotScreen = {}
 SlotScreen.__index = SlotScreen
@@ -63,6 +66,8 @@ function SlotScreen.Load()
         symbolTemplate = need("template Symbol", res:FindTemplate("Symbol")),
         -- Inline coins in the labels; the labels go without them where the sheet does not load.
         coins = optional(mgr, "coins.spritesheet.json", H.TextSpriteSheet),
+        icons = optional(mgr, "icons.spritesheet.json", H.TextSpriteSheet),
+        font = optional(mgr, "DejaVuSans.font.json", H.Font),
         balance = 1000,
         win = 0,
         spinning = 0,
@@ -92,19 +97,29 @@ function SlotScreen:Build()
     local t = self.root.transform
     self.balanceLabel = t:Find("BalancePanel/Value"):GetComponent(H.RichText)
     self.winLabel = t:Find("WinPanel/Value"):GetComponent(H.RichText)
+    -- The counters roll with digit grouping; the win beats digit by digit as it changes.
+    self.balanceCounter = self.balanceLabel.sceneObject:AddComponent(H.NumberAddAni)
+    self.winCounter = self.winLabel.sceneObject:AddComponent(H.NumberAddAni)
+    local beat = self.winLabel.sceneObject:AddComponent(H.TextBeat.RichTextBeat)
+    beat.fAlphaTime = 0.25
+    beat.fAniHeight = 4
     self.winLine = t:Find("WinLine"):GetComponent(H.SpriteRenderer)
     self.fountain = t:Find("CoinFountain"):GetComponent(H.ParticleSystem)
     self.button = t:Find("SpinButton")
     if self.coins then
-        self.balanceLabel.spriteAsset = self.coins
-        self.winLabel.spriteAsset = self.coins
+        for _, path in ipairs({ "BalancePanel/Coin", "WinPanel/Coin" }) do
+            local coin = t:Find(path):GetComponent(H.RichText)
+            coin.spriteAsset = self.coins
+            coin.text = '<sprite name="coin">'
+        end
     end
 
     self:BuildReels(t:Find("Reels"))
     self:BuildMascot(t:Find("Mascot"))
     -- The win panel waits dimmed and fades in on a win.
-    self.winPanel = t:Find("WinPanel").gameObject:AddComponent(H.SpriteGroupAlpha)
+    self.winPanel = t:Find("WinPanel").sceneObject:AddComponent(H.SpriteGroupAlpha)
     self.winPanel.m_fAlpha = 0.45
+    self:BuildOverlay()
     self:ShowBalance()
 
     -- The spin button breathes while it waits for a press.
@@ -119,11 +134,11 @@ function SlotScreen:BuildReels(parent)
     if self.masked then
         -- The reel window: its (hidden) mask sprite gives the rectangle every symbol is cut to,
         -- so symbols scrolling in and out stop at the window's edge.
-        local window = parent.gameObject:AddComponent(H.SpriteRenderer)
+        local window = parent.sceneObject:AddComponent(H.SpriteRenderer)
         window.sprite = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "white.sprite.json")
         window.drawMode = H.SpriteDrawMode.Sliced
-        window.size = H.Vector2(COLUMNS * CELL, ROWS * CELL)
-        parent.gameObject:AddComponent(H.CustomerRectMaskGroup)
+        window.size = Vector2(COLUMNS * CELL, ROWS * CELL)
+        parent.sceneObject:AddComponent(H.CustomerRectMaskGroup)
         -- The reels' ends fade into the frame through a slice mask over the window: opaque in
         -- the middle, its top and bottom borders falling to clear.
         local fade = H.SceneObject.CreateObject("ReelFade")
@@ -131,7 +146,7 @@ function SlotScreen:BuildReels(parent)
         self.reelFade = fade:AddComponent(H.SpriteRenderer)
         self.reelFade.sprite = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "reelfade.sprite.json")
         self.reelFade.drawMode = H.SpriteDrawMode.Sliced
-        self.reelFade.size = H.Vector2(COLUMNS * CELL, ROWS * CELL)
+        self.reelFade.size = Vector2(COLUMNS * CELL, ROWS * CELL)
         self.reelFade.enabled = false
     end
     for c = 1, COLUMNS do
@@ -148,7 +163,7 @@ function SlotScreen:BuildReels(parent)
 
         local reel = { x = x, pos = ROWS + 3 * c, cells = {}, shown = {}, strip = STRIPS[c] }
         for k = 1, ROWS + 1 do
-            local o = self.symbolTemplate:Instantiate(parent.gameObject)
+            local o = self.symbolTemplate:Instantiate(parent.sceneObject)
             o.name = string.format("Symbol%d_%d", c, k)
             if self.masked then o:AddComponent(H.CustomerSpriteMasked) end
             reel.cells[k] = o:GetComponent(H.SpriteRenderer)
@@ -252,41 +267,132 @@ function SlotScreen:Celebrate(run, pay)
     self.fountain.rateOverTime = 12
     self.fountain:Emit(16)
     self.fountain:Play()
-    -- The balance takes the win in steps, so coins paid meanwhile (a reward) are kept.
-    local paid = 0
-    self.countUp = H.Tween.Value(0, pay, 1.5, function(v)
-        local step = math.floor(v + 0.5) - paid
-        paid = paid + step
-        self.balance = self.balance + step
-        self:SetWin(paid)
-        self:ShowBalance()
-    end):SetEase(H.Ease.OutCubic):OnComplete(function()
-        self.balance = self.balance + pay - paid
-        paid = pay
-        self:SetWin(pay)
-        self:ShowBalance()
+    -- The balance holds the win at once (coins paid meanwhile, a reward, add to it); the two
+    -- counters roll it in over a second and a half.
+    self.balance = self.balance + pay
+    self.win = pay
+    self.winCounter:ChangeTo(pay, 1.5)
+    self.balanceCounter:ChangeTo(self.balance, 1.5)
+    self.countUp = H.Tween.DelayedCall(1.5, function()
         log("paid " .. commas(pay) .. ", balance " .. commas(self.balance))
     end)
+    self:Say("Big win! " .. commas(pay) .. ' <sprite name="coin">')
     H.Tween.Scale(self.winLabel.transform, Vector3(12, 12, 1), 0.2):SetLoops(4, H.LoopType.Yoyo)
 end
 
-function SlotScreen:CoinText(amount)
-    return (self.coins and '<sprite name="coin"> ' or "") .. amount
-end
-
 function SlotScreen:ShowBalance()
-    self.balanceLabel.text = self:CoinText(commas(self.balance))
+    self.balanceCounter:End(self.balance)
 end
 
+-- No win shows an empty counter.
 function SlotScreen:SetWin(v)
     self.win = v
-    self.winLabel.text = self:CoinText(v > 0 and ("<color=#FFD54A>" .. commas(v) .. "</color>") or "0")
+    self.winCounter:End(v)
 end
 
 function SlotScreen:AddCoins(n)
     self.balance = self.balance + n
-    self:ShowBalance()
+    self.balanceCounter:ChangeTo(self.balance, 0.8)
     log("balance " .. commas(self.balance))
+end
+
+-- A UI rectangle under `parent`, placed by its centre at `pos` from the anchor point.
+local function rect(name, parent, anchor, pos, size)
+    local o = H.SceneObject.CreateObject(name, parent)
+    local rt = o:AddComponent(H.RectTransform)
+    rt.anchorMin = anchor
+    rt.anchorMax = anchor
+    rt.pivot = Vector2(0.5, 0.5)
+    rt.anchoredPosition = pos
+    rt.sizeDelta = size
+    return o
+end
+
+-- Screen-space pieces over the game, laid out for a 540-pixel-wide screen and scaled to the
+-- real one: the news marquee across the top, the chat bubble by the mascot and the emoji
+-- picker's button at the bottom right.
+function SlotScreen:BuildOverlay()
+    local canvas = H.SceneObject.CreateObject("Overlay")
+    canvas:AddComponent(H.RectTransform)
+    canvas:AddComponent(H.Canvas).scaleFactor = H.Screen.width > 0 and H.Screen.width / 540 or 1
+
+    local window = rect("NewsWindow", canvas, Vector2(0.5, 1), Vector2(0, -14), Vector2(540, 28))
+    window:AddComponent(H.Image).color = { r = 0.07, g = 0.04, b = 0.18, a = 0.85 }
+    local mask = window:AddComponent(H.RectMask)
+    local line = rect("News", window, Vector2(0.5, 0.5), Vector2(0, 0), Vector2(10, 10))
+    local news = line:AddComponent(H.Text)
+    news.font = "DejaVuSans"
+    news.fontSize = 18
+    news.alignment = H.TextAnchor.MiddleCenter
+    news.horizontalOverflow = 1
+    news.color = { r = 1, g = 0.84, b = 0.29, a = 1 }
+    news.text = "LUCKY SEVENS JACKPOT NOW 1,250,000 COINS  *  FIVE SEVENS ON THE MIDDLE ROW PAY 50 BETS  *  FREE SPINS TONIGHT"
+    local marquee = line:AddComponent(H.MoveTextCenter)
+    marquee.parentMaskNode = mask
+    marquee.scrollSpeed = 90
+    marquee.bAutoRun = true
+
+    if self.font then
+        local row = rect("ChatRow", canvas, Vector2(0.5, 0.5), Vector2(120, 310), Vector2(300, 80))
+        local bubble = rect("Bubble", row, Vector2(0.5, 0.5), Vector2(0, 0), Vector2(10, 10))
+        local bg = bubble:AddComponent(H.Image)
+        bg.color = { r = 1, g = 0.97, b = 0.88, a = 0.92 }
+        local message = rect("Message", row, Vector2(0.5, 0.5), Vector2(0, 0), Vector2(180, 60)):AddComponent(H.RichText)
+        message.isUI = true
+        message.font = self.font
+        message.spriteAsset = self.coins
+        message.fontSize = 16
+        message.rectSize = Vector2(180, 60)
+        message.alignment = 514
+        message.color = H.Color.New(0.2, 0.12, 0.3, 1)
+        local fit = row:AddComponent(H.ChatContentFit)
+        fit.textBg = bg
+        fit.mText = message
+        self.chat = message
+        self:Say("Good luck!")
+    end
+
+    local sheet = self.icons or self.coins
+    if sheet then
+        local button = rect("EmojiButton", canvas, Vector2(1, 0), Vector2(-36, 32), Vector2(50, 50))
+        button:AddComponent(H.Image).color = { r = 0.2, g = 0.1, b = 0.4, a = 0.9 }
+        local open = button:AddComponent(H.Button)
+        local icon = rect("Icon", button, Vector2(0.5, 0.5), Vector2(0, 0), Vector2(36, 36)):AddComponent(H.RawImage)
+        local panel = rect("EmojiPanel", canvas, Vector2(1, 0), Vector2(-128, 32), Vector2(120, 50))
+        panel:AddComponent(H.Image).color = { r = 0.1, g = 0.06, b = 0.25, a = 0.9 }
+        local items = rect("Items", panel, Vector2(0.5, 0.5), Vector2(0, 0), Vector2(110, 44))
+        local template = rect("Emoji", panel, Vector2(0.5, 0.5), Vector2(0, 0), Vector2(38, 38))
+        template:AddComponent(H.RawImage)
+        template:AddComponent(H.Button)
+        local picker = panel:AddComponent(H.RichTextEmojShow)
+        picker.OpenBtnImage = icon
+        picker.mItemParent = items.transform
+        picker.mEmojTemplate = template
+        picker.mSpriteAsset = sheet
+        picker.mClickFunc = function(id) self:Say('<sprite=' .. id .. '> ' .. (id == 0 and "Coins!" or "Shiny!")) end
+        picker:Init()
+        -- The picker's buttons side by side.
+        for i = 0, items.transform.childCount - 1 do
+            items.transform:GetChild(i):GetComponent(H.RectTransform).anchoredPosition = Vector2(-26 + 52 * i, 0)
+        end
+        panel:SetActive(false)
+        open.onClick:AddListener(function() panel:SetActive(not panel.activeSelf) end)
+        self.emojiButton = open
+        self.emojiItems = items
+    end
+end
+
+-- A chat message by the mascot; its bubble fits itself to the text.
+function SlotScreen:Say(text)
+    if self.chat then self.chat.text = text end
+end
+
+-- The emoji picker opened as a player's tap would, and its first emoji sent.
+function SlotScreen:TapEmoji()
+    if not self.emojiButton then return end
+    self.emojiButton.onClick:Invoke()
+    local first = self.emojiItems.transform.childCount > 0 and self.emojiItems.transform:GetChild(0)
+    if first then first:GetComponent(H.Button).onClick:Invoke() end
 end
 
 -- The mascot, a round golden bear that bobs, nods and waves in one endless loop: the theme's
@@ -295,7 +401,7 @@ end
 function SlotScreen:BuildMascot(parent)
     local skeleton = optional(H.AssetBundleManager.Instance, "Mascot.template.json", H.Template)
     if skeleton then
-        skeleton:Instantiate(parent.gameObject)
+        skeleton:Instantiate(parent.sceneObject)
         log("mascot: skeleton, idle loop")
         return
     end

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/OwnedList.h"
 
 namespace engine {
 
@@ -42,7 +43,7 @@ public:
     void setLayer(int layer) { layer_ = layer; }
 
     SceneObject* parent() const { return parent_; }
-    const std::vector<SceneObject*>& children() const { return childView_; }
+    const std::vector<SceneObject*>& children() const { return children_.view(); }
     // Moves this object under `parent` (none: to the root of its scene). With
     // worldPositionStays the world placement is kept as closely as the new parent allows.
     void setParent(SceneObject* parent, bool worldPositionStays = true);
@@ -82,19 +83,20 @@ protected:
 private:
     friend class World;
     friend class Component;
+    template <class>
+    friend class OwnedList;
     Component* attach(std::unique_ptr<Component> component, uint32_t hookMask);
     void removeComponentInternal(Component* component);
     void propagateActive();
     void runDestroyTree();
     std::unique_ptr<SceneObject> detachChild(SceneObject* child);
-    void rebuildChildView();
     void rebuildComponentView();
 
     World* world_;
     Scene* scene_ = nullptr;  // only roots keep this current; children ask their root
     SceneObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
-    std::vector<SceneObject*> childView_;
+    OwnedList<SceneObject> children_;
+    size_t listSlot_ = 0;  // place in the list that owns it (its parent's children or its scene's roots)
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Component*> componentView_;
     Transform* transform_ = nullptr;
@@ -133,15 +135,16 @@ void SceneObject::visit(F&& f, bool includeInactive) {
     if (!includeInactive && !activeInHierarchy_) return;
     f(*this);
     // A snapshot of the children, as the visitor may reparent; on the stack for the usual few.
-    const size_t n = childView_.size();
+    const std::vector<SceneObject*>& kids = children_.view();
+    const size_t n = kids.size();
     if (n == 0) return;
     constexpr size_t kInline = 16;
     if (n <= kInline) {
         std::array<SceneObject*, kInline> small;
-        std::copy(childView_.begin(), childView_.end(), small.begin());
+        std::copy(kids.begin(), kids.end(), small.begin());
         for (size_t i = 0; i < n; ++i) small[i]->visit(f, includeInactive);
     } else {
-        auto snapshot = childView_;
+        auto snapshot = kids;
         for (auto* c : snapshot) c->visit(f, includeInactive);
     }
 }

@@ -19,7 +19,7 @@ struct Blur : MaskWorld {
 };
 
 TEST_F(Blur, TwoPassesOfTheMaterialBetweenTheCopies) {
-    auto material = std::make_shared<Material>(glestest::contentShader("screen-blur"));
+    auto material = std::make_shared<Material>(glestest::contentShader("blur"));
     ThemeLoadScreenBlur::Active(material);
     auto* blur = camera->sceneObject()->getComponent<ThemeLoadScreenBlur>();
     ASSERT_TRUE(blur);
@@ -42,10 +42,11 @@ TEST_F(Blur, TwoPassesOfTheMaterialBetweenTheCopies) {
         EXPECT_EQ(b[3].source, b[2].destination);
         EXPECT_EQ(b[3].destination, &destination);
         EXPECT_EQ(b[3].material, nullptr);
-        if (down == 0) {
-            EXPECT_EQ(b[0].destination, b[2].destination) << "each temporary goes back to the pool at once";
-            EXPECT_EQ(rs.temporaryCount(), 2u);
-        }
+        EXPECT_EQ(b[0].destination, b[2].destination) << "each temporary goes back to the pool at once";
+        const RenderTexture& reduced = *b[0].destination;
+        EXPECT_EQ(reduced.width(), 64 >> down);
+        EXPECT_EQ(reduced.height(), 32 >> down);
+        EXPECT_EQ(destination.width(), 64) << "scaled back up into the destination's own size";
     }
 
     ThemeLoadScreenBlur::Active(material);

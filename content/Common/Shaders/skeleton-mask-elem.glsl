@@ -1,14 +1,7 @@
-#version 300 es
 // Skeletons faded by a mask sprite: with HAS_ALPHAMASK each vertex's object-space position maps
 // through _AlphaMask_ST onto the mask texture; points outside _AlphaArea (the mask sprite's part
 // of its texture) are fully masked. Stencil state comes from the material's values.
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec3 aLocal;
-uniform mat4 uMatrix;
-uniform vec4 _MainTex_ST;
 uniform vec4 _AlphaMask_ST;
 out vec2 vUV;
 out vec4 vColor;
@@ -24,13 +17,11 @@ precision highp float;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vMaskUV;
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
 #ifdef HAS_ALPHAMASK
 uniform sampler2D _AlphaMask;
 uniform vec4 _AlphaArea;
 #endif
-out vec4 fragColor;
 void main() {
     vec4 c = texture(_MainTex, vUV) * vColor * _Color;
 #ifdef HAS_ALPHAMASK

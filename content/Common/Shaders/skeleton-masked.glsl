@@ -1,12 +1,6 @@
-#version 300 es
 // Skeletons of a rect mask group: the page texture times the slot colour and _Color, cut to the
 // group's world rectangle and faded by a self soft mask's alpha inside its rectangle.
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMatrix;
-uniform vec4 _MainTex_ST;
 out vec2 vUV;
 out vec4 vColor;
 out vec2 vWorld;
@@ -21,7 +15,6 @@ precision highp float;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vWorld;
-uniform sampler2D _MainTex;
 uniform sampler2D _AlphaMask;
 uniform vec4 _AlphaMask_ST;
 uniform vec4 _Color;
@@ -29,7 +22,6 @@ uniform vec4 _ClipGroupRect;  // xMin, yMin, width, height
 uniform vec4 _ClipSoftRect;   // xMin, yMin, width, height
 uniform float bUseGroupMask;
 uniform float bUseSoftMask;
-out vec4 fragColor;
 void main() {
     if (bUseGroupMask > 0.5) {
         vec2 d = vWorld - _ClipGroupRect.xy;

@@ -1,12 +1,6 @@
-#version 300 es
 // Sprites shifted in hue, saturation and value: _Hue in turns (1 is a full turn), _Saturation
 // and _Value added to the colour's own, clamped; then tinted by _Color and the vertex colour.
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMatrix;
-uniform vec4 _MainTex_ST;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
@@ -18,12 +12,10 @@ void main() {
 precision highp float;
 in vec2 vUV;
 in vec4 vColor;
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform float _Hue;
 uniform float _Saturation;
 uniform float _Value;
-out vec4 fragColor;
 
 vec3 rgbToHsv(vec3 c) {
     vec4 k = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);

@@ -1,13 +1,7 @@
-#version 300 es
 // Sprites faded by a mask sprite over its world rectangle _ClipRect (xMin, yMin, xMax, yMax):
 // the mask alpha at its texture part, hidden outside the rectangle. Output is premultiplied:
 // the blend-option materials blend with one as the source factor.
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMatrix;
-uniform vec4 _MainTex_ST;
 out vec2 vUV;
 out vec4 vColor;
 out vec2 vWorld;
@@ -22,12 +16,10 @@ precision highp float;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vWorld;
-uniform sampler2D _MainTex;
 uniform sampler2D _AlphaMask;
 uniform vec4 _AlphaMask_ST;
 uniform vec4 _ClipRect;
 uniform vec4 _Color;
-out vec4 fragColor;
 void main() {
     vec2 f = (vWorld - _ClipRect.xy) / (_ClipRect.zw - _ClipRect.xy);
     if (f.x < 0.0 || f.y < 0.0 || f.x >= 1.0 || f.y >= 1.0) discard;

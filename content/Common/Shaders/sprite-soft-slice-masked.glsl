@@ -1,13 +1,7 @@
-#version 300 es
 // Sprites seen through a slice mask: each world region takes the mask alpha from its part of the
 // mask texture (repeated across tiled regions); outside every region the sprite is hidden.
 // Output is premultiplied: the blend-option materials blend with one as the source factor.
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMatrix;
-uniform vec4 _MainTex_ST;
 out vec2 vUV;
 out vec4 vColor;
 out vec2 vWorld;
@@ -22,7 +16,6 @@ precision highp float;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vWorld;
-uniform sampler2D _MainTex;
 uniform sampler2D _AlphaMask;
 uniform vec4 _Color;
 uniform float nSliceCount;
@@ -30,7 +23,6 @@ uniform float nTiledSliceCount;
 uniform vec4 _ClipRect[9];
 uniform vec4 _AlphaMask_ST[9];
 uniform vec4 _TiledCount[9];
-out vec4 fragColor;
 
 float sliceMaskAlpha(vec2 p) {
     int stretched = int(nSliceCount + 0.5);

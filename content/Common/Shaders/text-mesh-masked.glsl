@@ -1,12 +1,6 @@
-#version 300 es
 // Text meshes of a rect mask group: atlas coverage in alpha times the vertex colour and _Color,
 // cut to _ClipRect (xMin, yMin, xMax, yMax in world x/y).
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMatrix;
-uniform vec4 _MainTex_ST;
 out vec2 vUV;
 out vec4 vColor;
 out vec2 vWorld;
@@ -21,10 +15,8 @@ precision highp float;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vWorld;
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec4 _ClipRect;
-out vec4 fragColor;
 void main() {
     if (vWorld.x < _ClipRect.x || vWorld.y < _ClipRect.y || vWorld.x >= _ClipRect.z || vWorld.y >= _ClipRect.w) discard;
     vec4 c = vColor * _Color;

@@ -1,11 +1,6 @@
-#version 300 es
 // UI images seen through a UI slice mask: each world region takes the mask alpha from its part of
 // the mask texture (repeated across tiled regions); outside every region the image is hidden.
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMatrix;
 out vec2 vUV;
 out vec4 vColor;
 out vec2 vWorld;
@@ -20,7 +15,6 @@ precision highp float;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vWorld;
-uniform sampler2D _MainTex;
 uniform sampler2D _MyAlphaMask;
 uniform vec4 _Color;
 uniform float nSliceCount;
@@ -28,7 +22,6 @@ uniform float nTiledSliceCount;
 uniform vec4 _SliceClipRect[12];
 uniform vec4 _SliceAlphaMask_ST[12];
 uniform vec4 _TiledCount[12];
-out vec4 fragColor;
 
 float sliceMaskAlpha(vec2 p) {
     int stretched = int(nSliceCount + 0.5);

@@ -1,13 +1,7 @@
-#version 300 es
 // UI images faded by another image: the canvas-space position maps through _AlphaMask_ST onto
 // the mask texture; outside _AlphaArea counts as fully masked. INVERSE_MASK shows the image where
 // the mask is clear instead.
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMatrix;
-uniform mat4 uWorldToCanvas;
 uniform vec4 _AlphaMask_ST;
 out vec2 vUV;
 out vec4 vColor;
@@ -23,11 +17,9 @@ precision highp float;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vMaskUV;
-uniform sampler2D _MainTex;
 uniform sampler2D _AlphaMask;
 uniform vec4 _AlphaArea;
 uniform vec4 _Color;
-out vec4 fragColor;
 void main() {
     bool inside = vMaskUV.x >= _AlphaArea.x && vMaskUV.y >= _AlphaArea.y && vMaskUV.x < _AlphaArea.z && vMaskUV.y < _AlphaArea.w;
     float m = inside ? textureLod(_AlphaMask, vMaskUV, 0.0).a : 0.0;

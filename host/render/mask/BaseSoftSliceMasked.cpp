@@ -14,7 +14,6 @@ std::vector<glm::vec4> BaseSoftSliceMasked::uvScaleOffsetList, BaseSoftSliceMask
     BaseSoftSliceMasked::_TiledCountList;
 
 SLOT_DECLARE(BaseSoftSliceMasked, "BaseSoftSliceMasked") {
-    using SlicePosition = BaseSoftSliceMasked::SlicePosition;
     c.base<engine::Component>()
         .field<&BaseSoftSliceMasked::m_mask>("m_mask")
         .readonlyField<&BaseSoftSliceMasked::nSliceCount>("nSliceCount")
@@ -24,15 +23,7 @@ SLOT_DECLARE(BaseSoftSliceMasked, "BaseSoftSliceMasked") {
         .method<&BaseSoftSliceMasked::HasSliceBorder>("HasSliceBorder")
         .enumeration<BlendOption>("BlendOption", {{"Normal", BlendOption::Normal},
                                                   {"Addictive", BlendOption::Addictive},
-                                                  {"Lighten", BlendOption::Lighten}})
-        .enumeration<BaseSoftSliceMasked::SlicePosition>(
-            "SlicePosition",
-            {{"Center", SlicePosition::Center}, {"TopLeft", SlicePosition::TopLeft},
-             {"TopCenter", SlicePosition::TopCenter}, {"TopRight", SlicePosition::TopRight},
-             {"LeftCenter", SlicePosition::LeftCenter}, {"RightCenter", SlicePosition::RightCenter},
-             {"BottomLeft", SlicePosition::BottomLeft}, {"BottomCenter", SlicePosition::BottomCenter},
-             {"BottomRight", SlicePosition::BottomRight}, {"Size", SlicePosition::Size}},
-            "BaseSoftSliceMasked");
+                                                  {"Lighten", BlendOption::Lighten}});
 }
 
 namespace {

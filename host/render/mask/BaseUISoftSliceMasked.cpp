@@ -12,7 +12,6 @@ std::vector<glm::vec4> BaseUISoftSliceMasked::uvScaleOffsetList, BaseUISoftSlice
     BaseUISoftSliceMasked::_TiledCountList;
 
 SLOT_DECLARE(BaseUISoftSliceMasked, "BaseUISoftSliceMasked") {
-    using P = BaseUISoftSliceMasked::SlicePosition;
     c.base<engine::Component>()
         .field<&BaseUISoftSliceMasked::m_mask>("m_mask")
         .readonlyField<&BaseUISoftSliceMasked::nSliceCount>("nSliceCount")
@@ -21,14 +20,7 @@ SLOT_DECLARE(BaseUISoftSliceMasked, "BaseUISoftSliceMasked") {
         .readonly("maskBounds", &BaseUISoftSliceMasked::maskBounds)
         .readonly("maskPivot", &BaseUISoftSliceMasked::maskPivot)
         .method<&BaseUISoftSliceMasked::UpdateMask>("UpdateMask")
-        .method<&BaseUISoftSliceMasked::HasSliceBorder>("HasSliceBorder")
-        .enumeration<P>("SlicePosition",
-                        {{"Center", P::Center}, {"TopLeft", P::TopLeft}, {"TopCenter", P::TopCenter},
-                         {"TopRight", P::TopRight}, {"LeftCenter", P::LeftCenter}, {"RightCenter", P::RightCenter},
-                         {"BottomLeft", P::BottomLeft}, {"BottomCenter", P::BottomCenter},
-                         {"BottomRight", P::BottomRight}, {"LeftRight", P::LeftRight}, {"TopBottom", P::TopBottom},
-                         {"LeftRightTopBottom", P::LeftRightTopBottom}, {"Size", P::Size}},
-                        "BaseUISoftSliceMasked");
+        .method<&BaseUISoftSliceMasked::HasSliceBorder>("HasSliceBorder");
 }
 
 void BaseUISoftSliceMasked::onCreated() { m_worldCornors.assign(4, glm::vec3(0.0f)); }
