@@ -745,6 +745,11 @@ function Host_CustomerTextMesh:ForceUpdateMesh() end
 function Host_CustomerTextMesh:ResetMeshSize(p1) end
 function Host_CustomerTextMesh:ClearUnusedVertices() end
 
+---@class Host.CustomerTextMeshFontMasked : Host.CustomerRectMaskGroupChildren
+---@field orUseMaterialBlock boolean property
+local Host_CustomerTextMeshFontMasked = {}
+Host.CustomerTextMeshFontMasked = Host_CustomerTextMeshFontMasked
+
 ---@class Host.CustomerUIImageForSliceMask : Host.BaseUISoftSliceMasked
 ---@field m_CommonMat Host.Object property
 ---@field mMat Host.Object property

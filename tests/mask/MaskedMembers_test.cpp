@@ -10,6 +10,7 @@
 #include "host/render/mask/CustomerRichTextMasked.h"
 #include "host/render/mask/CustomerSkeletonMasked.h"
 #include "host/render/mask/CustomerSpriteMasked.h"
+#include "host/render/mask/CustomerTextMeshFontMasked.h"
 #include "host/render/mask/TextMeshFontMasked.h"
 #include "tests/text/DemoFont.h"
 
@@ -153,6 +154,35 @@ TEST_F(Members, TextMeshCopyModeAndAMaterialWithoutClip) {
     world.runFrame();
     EXPECT_TRUE(log.contains("Material Shader: 属性:_ClipRect 不存在"));
     TextMeshFontMasked::mDefaultMat.reset();
+}
+
+// The program's own text mesh: the group's rectangle as (xMin, yMin, xMax, yMax), kept across the
+// text's rebuilds; a copy of its own in copy mode.
+TEST_F(Members, CustomTextMeshBlockAndCopyModes) {
+    for (bool block : {true, false}) {
+        SCOPED_TRACE(block ? "block mode" : "copy mode");
+        SceneObject* t = child("custom text", group->sceneObject());
+        auto* text = t->addComponent<CustomerTextMesh>();
+        text->m_Font = texttest::demoFont(16);
+        text->setText("777");
+        auto* m = t->addComponent<CustomerTextMeshFontMasked>();
+        m->orUseMaterialBlock = block;
+        world.runFrame();
+        world.runFrame();
+        auto* r = t->getComponent<MeshRenderer>();
+        ASSERT_TRUE(r);
+        const glm::vec4 clip = block ? r->propertyBlock().getVector("_ClipRect") : r->sharedMaterial()->getVector("_ClipRect");
+        expectVec(clip, {-1, 0, 3, 2}, "_ClipRect");
+        Material* drawn = r->sharedMaterial();
+        EXPECT_EQ(drawn->shader()->name(), "Customer/TextMeshFontMasked");
+        if (!block) {
+            EXPECT_EQ(drawn->name(), "Customer/TextMeshFontMasked (Instance)");
+        }
+        text->setText("12345");
+        world.runFrame();
+        EXPECT_EQ(r->sharedMaterial(), drawn) << "a rebuild keeps the member's material";
+        Object::destroyImmediate(t);
+    }
 }
 
 struct RichTexts : Members {
