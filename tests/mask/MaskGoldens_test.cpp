@@ -16,6 +16,7 @@
 #include "host/render/mask/SpriteGroupAlpha.h"
 #include "host/render/mask/SpriteSoftMasked.h"
 #include "host/render/mask/SpriteSoftSliceMasked.h"
+#include "host/render/mask/ThemeLoadScreenBlur.h"
 #include "host/render/mask/UISoftMasked.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -302,6 +303,33 @@ TEST_F(MaskScene, GroupAlphaHalvesASpriteALabelAndASkeleton) {
     probe(img, {45, 20}, blend(teal, 0.5f), "skeleton: 1 times 0.5");
     probe(img, {-65.5f, 20}, kBackground, "outside the sprite");
     EXPECT_FLOAT_EQ(label->color.a, 0.5f);
+}
+
+// The loading blur on the main camera: at full size and at a quarter of it. A hard edge of the
+// sprite spreads across a few pixels at full size and across more at a quarter; far from it
+// the image is untouched.
+TEST_F(MaskScene, LoadingBlurAtFullAndQuarterSize) {
+    solid("block", {0, 0, 0}, {60, 60});
+    ThemeLoadScreenBlur::Active(std::make_shared<Material>(glestest::contentShader("blur")));
+    auto* blur = camera->sceneObject()->getComponent<ThemeLoadScreenBlur>();
+    ASSERT_TRUE(blur);
+    struct Row {
+        int down;
+        const char* golden;
+        float spreadProbe;  // this far outside the edge still shows the blur
+    } rows[] = {{0, "blur-down-sample-0", 1.5f}, {2, "blur-down-sample-2", 4.5f}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.golden);
+        blur->DownSampleNum = r.down;
+        const golden::Image img = frame();
+        EXPECT_GOLDEN(r.golden, img);
+        probe(img, {0, 0}, kOrange, "middle of the block");
+        probe(img, {-70, 0}, kBackground, "far from the block");
+        const glm::u8vec4 spread = atWorld(img, {30 + r.spreadProbe, 0});
+        EXPECT_GT(int(spread.r), int(kBackground.r) + 10) << "blurred past the right edge: " << str(spread);
+        const glm::u8vec4 inside = atWorld(img, {29.5f, 0});
+        EXPECT_LT(int(inside.r), int(kOrange.r) - 10) << "softened inside the right edge: " << str(inside);
+    }
 }
 
 }  // namespace
