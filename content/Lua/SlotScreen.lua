@@ -46,8 +46,15 @@ local function optional(mgr, file, type)
 end
 
 -- Loads the theme's pieces into a resource list; nil and what is missing when one does not load.
+-- The screen blurs while the theme loads, through the common bundle's blur material.
+local function blurWhileLoading(mgr)
+    local ok, shader = pcall(mgr.LoadAsset, mgr, "common", "Assets/ResourceABs/Common/Shaders/blur.shader.json")
+    if ok and shader then H.ThemeLoadScreenBlur.Active(H.Material.New(shader)) end
+end
+
 function SlotScreen.Load()
     local mgr = H.AssetBundleManager.Instance
+    blurWhileLoading(mgr)
     local function load(file) return mgr:LoadAsset("themedemo", BASE .. file) end
     local holder = H.SceneObject.CreateObject("ThemeRes")
     local res = holder:AddComponent(H.CommonResSerialization)
@@ -72,7 +79,10 @@ function SlotScreen.Load()
         win = 0,
         spinning = 0,
     }, SlotScreen)
-    if #missing > 0 then return nil, table.concat(missing, ", ") end
+    if #missing > 0 then
+        H.ThemeLoadScreenBlur.DeActive()
+        return nil, table.concat(missing, ", ")
+    end
     return self
 end
 
@@ -126,6 +136,8 @@ function SlotScreen:Build()
     H.Tween.Scale(self.button, Vector3(1.05, 1.05, 1), 0.6):SetEase(H.Ease.InOutQuad)
         :SetLoops(-1, H.LoopType.Yoyo):SetId("button-pulse")
     log(string.format("built: %d reels of %d rows, balance %s", COLUMNS, ROWS, commas(self.balance)))
+    -- The theme is in: the blur clears once its first frames are up.
+    H.Tween.DelayedCall(0.2, function() H.ThemeLoadScreenBlur.DeActive() end)
 end
 
 -- Four symbols per reel: three rows and the one scrolling in from above.
