@@ -1,8 +1,9 @@
 -- The slot game's screen: the theme's screen template, five reels of three rows scrolled by
--- tweens and bent onto a drum (the reels' curve group), a mascot with an endless idle loop, a
--- pulsing spin button, and on a win the winning row lit, coins out of the fountain and the win
--- rolled up into the balance; over it a news marquee, a chat bubble that sizes itself to its
--- message and an emoji picker.
+-- tweens and bent onto a drum (the reels' curve group; their backs fade into the frame at their
+-- ends through a slice mask), a mascot with an endless idle loop, a pulsing spin button, and on a
+-- win the winning row lit, coins out of the fountain, the win panel faded in and the win rolled up
+-- into the balance; over it a news marquee, a chat bubble that sizes itself to its message and an
+-- emoji picker.
 local H = Host
 local Vector3 = H.Vector3
 local Vector2 = H.Vector2
@@ -45,8 +46,15 @@ local function optional(mgr, file, type)
 end
 
 -- Loads the theme's pieces into a resource list; nil and what is missing when one does not load.
+-- The screen blurs while the theme loads, through the common bundle's blur material.
+local function blurWhileLoading(mgr)
+    local ok, shader = pcall(mgr.LoadAsset, mgr, "common", "Assets/ResourceABs/Common/Shaders/blur.shader.json")
+    if ok and shader then H.ThemeLoadScreenBlur.Active(H.Material.New(shader)) end
+end
+
 function SlotScreen.Load()
     local mgr = H.AssetBundleManager.Instance
+    blurWhileLoading(mgr)
     local function load(file) return mgr:LoadAsset("themedemo", BASE .. file) end
     local holder = H.SceneObject.CreateObject("ThemeRes")
     local res = holder:AddComponent(H.CommonResSerialization)
@@ -74,11 +82,30 @@ function SlotScreen.Load()
         win = 0,
         spinning = 0,
     }, SlotScreen)
-    if #missing > 0 then return nil, table.concat(missing, ", ") end
+    if #missing > 0 then
+        H.ThemeLoadScreenBlur.DeActive()
+        return nil, table.concat(missing, ", ")
+    end
     return self
 end
 
+-- The masked renderers find their shaders by name in the common bundle's shader list.
+local MASK_SHADERS = { "sprite-masked", "sprite-soft-slice-masked" }
+local function registerMaskShaders(mgr)
+    local holder = H.SceneObject.CreateObject("MaskShaders")
+    local find = holder:AddComponent(H.ShaderAutoFind)
+    local list = {}
+    for _, name in ipairs(MASK_SHADERS) do
+        local ok, shader = pcall(mgr.LoadAsset, mgr, "common", "Assets/ResourceABs/Common/Shaders/" .. name .. ".shader.json")
+        if ok and shader then list[#list + 1] = shader end
+    end
+    find.mShaderList = list
+    return #list == #MASK_SHADERS
+end
+
 function SlotScreen:Build()
+    self.masked = registerMaskShaders(H.AssetBundleManager.Instance)
+    if not self.masked then log("mask shaders missing: reels drawn unclipped") end
     self.root = self.screenTemplate:Instantiate()
     local t = self.root.transform
     self.balanceLabel = t:Find("BalancePanel/Value"):GetComponent(H.RichText)
@@ -102,6 +129,9 @@ function SlotScreen:Build()
 
     self:BuildReels(t:Find("Reels"))
     self:BuildMascot(t:Find("Mascot"))
+    -- The win panel waits dimmed and fades in on a win.
+    self.winPanel = t:Find("WinPanel").sceneObject:AddComponent(H.SpriteGroupAlpha)
+    self.winPanel.m_fAlpha = 0.45
     self:BuildOverlay()
     self:ShowBalance()
 
@@ -109,11 +139,26 @@ function SlotScreen:Build()
     H.Tween.Scale(self.button, Vector3(1.05, 1.05, 1), 0.6):SetEase(H.Ease.InOutQuad)
         :SetLoops(-1, H.LoopType.Yoyo):SetId("button-pulse")
     log(string.format("built: %d reels of %d rows, balance %s", COLUMNS, ROWS, commas(self.balance)))
+    -- The theme is in: the blur clears once its first frames are up.
+    H.Tween.DelayedCall(0.2, function() H.ThemeLoadScreenBlur.DeActive() end)
 end
 
 -- Four symbols per reel: three rows and the one scrolling in from above.
 function SlotScreen:BuildReels(parent)
     self.reels = {}
+    if self.masked then
+        -- The symbols are cut to the window by the reels' curve group; the reels' backs, flat
+        -- behind them, fade into the frame through a slice mask.
+        -- The reels' ends fade into the frame through a slice mask over the window: opaque in
+        -- the middle, its top and bottom borders falling to clear.
+        local fade = H.SceneObject.CreateObject("ReelFade")
+        fade.transform:SetParent(parent, false)
+        self.reelFade = fade:AddComponent(H.SpriteRenderer)
+        self.reelFade.sprite = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "reelfade.sprite.json")
+        self.reelFade.drawMode = H.SpriteDrawMode.Sliced
+        self.reelFade.size = Vector2(COLUMNS * CELL, ROWS * CELL)
+        self.reelFade.enabled = false
+    end
     for c = 1, COLUMNS do
         local x = (c - 3) * CELL
         local strip = H.SceneObject.CreateObject("Strip" .. c)
@@ -124,6 +169,7 @@ function SlotScreen:BuildReels(parent)
         back.drawMode = H.SpriteDrawMode.Simple
         back.sortingOrder = -20
         strip.transform.localScale = Vector3((CELL - 4) / 32, ROWS * CELL / 128, 1)
+        if self.reelFade then strip:AddComponent(H.SpriteSoftSliceMasked).m_mask = self.reelFade end
 
         local reel = { x = x, pos = ROWS + 3 * c, cells = {}, shown = {}, strip = STRIPS[c] }
         for k = 1, ROWS + 1 do
@@ -172,6 +218,7 @@ function SlotScreen:Spin(want, done)
     self.balance = self.balance - BET
     self:ShowBalance()
     self:SetWin(0)
+    self.winPanel.m_fAlpha = 0.45
     self.winLine.color = { r = 1, g = 0.84, b = 0.29, a = 0 }
     self.fountain.rateOverTime = 0
     for _, reel in ipairs(self.reels) do
@@ -233,6 +280,7 @@ function SlotScreen:Celebrate(run, pay)
         end
     end
     H.Tween.Value(0, 0.85, 0.25, function(a) self.winLine.color = { r = 1, g = 0.84, b = 0.29, a = a } end)
+    H.Tween.Value(0.45, 1, 0.3, function(a) self.winPanel.m_fAlpha = a end)
     self.fountain.rateOverTime = 12
     self.fountain:Emit(16)
     self.fountain:Play()

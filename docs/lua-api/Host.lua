@@ -16,6 +16,13 @@ Host.BlendOption = {
     Lighten = 3,
 }
 
+---@enum Host.BlendOption
+Host.BlendOption = {
+    Normal = 0,
+    Addictive = 1,
+    Lighten = 3,
+}
+
 ---@enum Host.CameraClearFlags
 Host.CameraClearFlags = {
     Skybox = 1,
@@ -435,6 +442,30 @@ function Host_BackendClient.GetDeviceId() end
 ---@return boolean
 function Host_BackendClient.HasEndpoint() end
 
+---@class Host.BaseSoftSliceMasked : Host.Component
+---@field m_mask Host.Object property
+---@field nSliceCount integer read-only property
+---@field nTiledSliceCount integer read-only property
+---@field nArrayLength integer constant, static
+local Host_BaseSoftSliceMasked = {}
+Host.BaseSoftSliceMasked = Host_BaseSoftSliceMasked
+function Host_BaseSoftSliceMasked:UpdateMask() end
+---@return boolean
+function Host_BaseSoftSliceMasked:HasSliceBorder() end
+
+---@class Host.BaseUISoftSliceMasked : Host.Component
+---@field m_mask Host.Object property
+---@field nSliceCount integer read-only property
+---@field nTiledSliceCount integer read-only property
+---@field nArrayLength integer constant, static
+---@field maskBounds Host.RenderBounds read-only property
+---@field maskPivot Host.Vector2 read-only property
+local Host_BaseUISoftSliceMasked = {}
+Host.BaseUISoftSliceMasked = Host_BaseUISoftSliceMasked
+function Host_BaseUISoftSliceMasked:UpdateMask() end
+---@return boolean
+function Host_BaseUISoftSliceMasked:HasSliceBorder() end
+
 ---@class Host.BoxCollider : Host.Collider
 ---@field center Host.Vector3 property
 ---@field size Host.Vector3 property
@@ -768,6 +799,63 @@ Host.CustomAnimationCurve = Host_CustomAnimationCurve
 ---@return Host.AnimationCurve
 function Host_CustomAnimationCurve:GetAnimationCurve() end
 
+---@class Host.CustomerParticleForSliceMask : Host.BaseSoftSliceMasked
+---@field m_OriginalMmaterial Host.Object property
+---@field mTexture2D Host.Object property
+local Host_CustomerParticleForSliceMask = {}
+Host.CustomerParticleForSliceMask = Host_CustomerParticleForSliceMask
+
+---@class Host.CustomerParticleMasked : Host.CustomerRectMaskGroupChildren
+---@field m_SelfSoftMask Host.Object property
+---@field m_Texture Host.Object property
+---@field m_CustomMaterial Host.Object property
+local Host_CustomerParticleMasked = {}
+Host.CustomerParticleMasked = Host_CustomerParticleMasked
+
+---@class Host.CustomerRectMaskGroup : Host.Component
+---@field m_SpriteMask Host.Object property
+local Host_CustomerRectMaskGroup = {}
+Host.CustomerRectMaskGroup = Host_CustomerRectMaskGroup
+function Host_CustomerRectMaskGroup:UpdateAllMaskChild() end
+---@return Host.Rect
+function Host_CustomerRectMaskGroup:GetWorldRect() end
+---@param p1 Host.CustomerRectMaskGroupChildren
+function Host_CustomerRectMaskGroup:AddMaskChild(p1) end
+---@param p1 Host.CustomerRectMaskGroupChildren
+function Host_CustomerRectMaskGroup:RemoveMaskChild(p1) end
+
+---@class Host.CustomerRectMaskGroupChildren : Host.Component
+---@field m_RectMaskGroup Host.Object property
+---@field m_ValidParentMaskGroup boolean property
+---@field ValidParentMaskGroup boolean property
+local Host_CustomerRectMaskGroupChildren = {}
+Host.CustomerRectMaskGroupChildren = Host_CustomerRectMaskGroupChildren
+---@param p1 Host.CustomerRectMaskGroup
+function Host_CustomerRectMaskGroupChildren:SetGroupMask(p1) end
+function Host_CustomerRectMaskGroupChildren:UpdateMaskGroupClipRect() end
+
+---@class Host.CustomerRichTextMasked : Host.CustomerRectMaskGroupChildren
+---@field m_Material Host.Object property
+local Host_CustomerRichTextMasked = {}
+Host.CustomerRichTextMasked = Host_CustomerRichTextMasked
+
+---@class Host.CustomerSkeletonAnimatorMasked : Host.CustomerSkeletonMasked
+local Host_CustomerSkeletonAnimatorMasked = {}
+Host.CustomerSkeletonAnimatorMasked = Host_CustomerSkeletonAnimatorMasked
+
+---@class Host.CustomerSkeletonMasked : Host.CustomerRectMaskGroupChildren
+---@field m_Color Host.Color property
+---@field m_SelfSoftMask Host.Object property
+local Host_CustomerSkeletonMasked = {}
+Host.CustomerSkeletonMasked = Host_CustomerSkeletonMasked
+
+---@class Host.CustomerSpriteMasked : Host.CustomerRectMaskGroupChildren
+---@field m_SelfSoftMask Host.Object property
+---@field m_blendOption integer property
+---@field m_CustomMaterial Host.Object property
+local Host_CustomerSpriteMasked = {}
+Host.CustomerSpriteMasked = Host_CustomerSpriteMasked
+
 ---@class Host.CustomerTextMesh : Host.Component
 ---@field m_Text string property
 ---@field m_Font Host.Object property
@@ -794,6 +882,23 @@ function Host_CustomerTextMesh:ForceUpdateMesh() end
 ---@param p1 integer
 function Host_CustomerTextMesh:ResetMeshSize(p1) end
 function Host_CustomerTextMesh:ClearUnusedVertices() end
+
+---@class Host.CustomerTextMeshFontMasked : Host.CustomerRectMaskGroupChildren
+---@field orUseMaterialBlock boolean property
+local Host_CustomerTextMeshFontMasked = {}
+Host.CustomerTextMeshFontMasked = Host_CustomerTextMeshFontMasked
+
+---@class Host.CustomerUIImageForSliceMask : Host.BaseUISoftSliceMasked
+---@field m_CommonMat Host.Object property
+---@field mMat Host.Object property
+---@field mImage Host.Object property
+local Host_CustomerUIImageForSliceMask = {}
+Host.CustomerUIImageForSliceMask = Host_CustomerUIImageForSliceMask
+
+---@class Host.CustomerUIParticleForSliceMask : Host.BaseUISoftSliceMasked
+---@field m_OriginalMmaterial Host.Object property
+local Host_CustomerUIParticleForSliceMask = {}
+Host.CustomerUIParticleForSliceMask = Host_CustomerUIParticleForSliceMask
 
 ---@class Host.DateTime
 ---@field Ticks integer property
@@ -1327,6 +1432,10 @@ Host.JsonHelper = Host_JsonHelper
 ---@param p1 string?
 ---@return string?
 function Host_JsonHelper.FormatJsonString(p1) end
+
+---@class Host.LightEffect : Host.Component
+local Host_LightEffect = {}
+Host.LightEffect = Host_LightEffect
 
 ---@class Host.Log
 local Host_Log = {}
@@ -2398,6 +2507,14 @@ function Host_SkeletonGraphic:ClearSlotMaterials() end
 ---@return Host.Vector3
 function Host_SkeletonGraphic:FindBonePosition(p1) end
 
+---@class Host.SkeletonSoftMasked : Host.Component
+---@field m_mask Host.Object property
+---@field m_stencilRef integer property
+---@field m_stencilComp integer property
+---@field m_stencilOp integer property
+local Host_SkeletonSoftMasked = {}
+Host.SkeletonSoftMasked = Host_SkeletonSoftMasked
+
 ---@class Host.Spinfair.ThemeReal3D : Host.Component
 ---@field goRuler Host.Object property
 ---@field m_enumLevelType integer property
@@ -2468,6 +2585,20 @@ function Host_SpriteAtlas:GetSprite(p1) end
 ---@return Host.Sprite[]
 function Host_SpriteAtlas:GetSprites() end
 
+---@class Host.SpriteGroupAlpha : Host.Component
+---@field m_fAlpha number property
+local Host_SpriteGroupAlpha = {}
+Host.SpriteGroupAlpha = Host_SpriteGroupAlpha
+
+---@class Host.SpriteGroupAlphaChildren : Host.Component
+---@field m_Parent Host.Object property
+---@field m_AlphaValue number property
+---@field m_OriMaterial Host.Object property
+local Host_SpriteGroupAlphaChildren = {}
+Host.SpriteGroupAlphaChildren = Host_SpriteGroupAlphaChildren
+---@param p1 boolean
+function Host_SpriteGroupAlphaChildren:UpdateAlpha(p1) end
+
 ---@class Host.SpriteRenderer : Host.Renderer
 ---@field color Host.Color property
 ---@field drawMode integer property
@@ -2477,6 +2608,24 @@ function Host_SpriteAtlas:GetSprites() end
 ---@field sprite Host.Sprite property
 local Host_SpriteRenderer = {}
 Host.SpriteRenderer = Host_SpriteRenderer
+
+---@class Host.SpriteRendererRGBtoHSVControl : Host.Component
+---@field _Hue number property
+---@field _Saturation number property
+---@field _Value number property
+local Host_SpriteRendererRGBtoHSVControl = {}
+Host.SpriteRendererRGBtoHSVControl = Host_SpriteRendererRGBtoHSVControl
+
+---@class Host.SpriteSoftMasked : Host.Component
+---@field m_mask Host.Object property
+---@field m_blendOption integer property
+local Host_SpriteSoftMasked = {}
+Host.SpriteSoftMasked = Host_SpriteSoftMasked
+
+---@class Host.SpriteSoftSliceMasked : Host.BaseSoftSliceMasked
+---@field m_blendOption integer property
+local Host_SpriteSoftSliceMasked = {}
+Host.SpriteSoftSliceMasked = Host_SpriteSoftSliceMasked
 
 ---@class Host.StreamingAssetsBundlePathDir
 ---@field mBundleNameList string[] read-only property, static
@@ -2577,6 +2726,12 @@ local Host_TextMeshAutoSize = {}
 Host.TextMeshAutoSize = Host_TextMeshAutoSize
 function Host_TextMeshAutoSize:Build() end
 
+---@class Host.TextMeshFontMasked : Host.CustomerRectMaskGroupChildren
+---@field orUseMaterialBlock boolean property
+---@field m_Color Host.Color property
+local Host_TextMeshFontMasked = {}
+Host.TextMeshFontMasked = Host_TextMeshFontMasked
+
 ---@class Host.TextSpriteSheet : Host.Object
 ---@field texture Host.Texture read-only property
 ---@field spriteCount integer read-only property
@@ -2605,6 +2760,15 @@ Host.Texture = Host_Texture
 ---@field m_BuildThemeVideoList Host.BuildItem[] property
 local Host_ThemeBuild = {}
 Host.ThemeBuild = Host_ThemeBuild
+
+---@class Host.ThemeLoadScreenBlur : Host.Component
+---@field DownSampleNum integer property
+---@field mMaterial Host.Object property
+local Host_ThemeLoadScreenBlur = {}
+Host.ThemeLoadScreenBlur = Host_ThemeLoadScreenBlur
+---@param p1 Host.Material
+function Host_ThemeLoadScreenBlur.Active(p1) end
+function Host_ThemeLoadScreenBlur.DeActive() end
 
 ---@class Host.ThemeReal3DCustomerShadow : Host.Component
 ---@field fDistance number property
@@ -2909,6 +3073,16 @@ function Host_UIEventVector2:RemoveListener(listener) end
 function Host_UIEventVector2:RemoveAllListeners() end
 ---@param vector Host.Vector2
 function Host_UIEventVector2:Invoke(vector) end
+
+---@class Host.UISoftMasked : Host.Component
+---@field m_maskGraphic Host.Object property
+---@field blendOption integer property
+---@field inverse boolean property
+local Host_UISoftMasked = {}
+Host.UISoftMasked = Host_UISoftMasked
+function Host_UISoftMasked:Build() end
+---@return Host.Rect
+function Host_UISoftMasked:GetCanvasRect() end
 
 ---@class Host.UITextAutoSize : Host.Component
 ---@field m_text Host.Object property

@@ -32,7 +32,10 @@ void CustomerTextMesh::Init() {
     m_Mesh = std::make_shared<engine::Mesh>();
     m_Mesh->setName(o->name() + " text");
     m_Mesh->markDynamic();
-    if (m_Font) mMeshRenderer->setSharedMaterial(m_Font->material());
+    if (m_Font) {
+        mMeshRenderer->setSharedMaterial(m_Font->material());
+        fontMaterialSet_ = m_Font->material().get();
+    }
 }
 
 float CustomerTextMesh::TextWidth() const {
@@ -107,8 +110,13 @@ void CustomerTextMesh::UpdateMesh() {
     ClearUnusedVertices();
     UploadMesh();
     builtAtlas_ = m_Font->atlasVersion();
+    // The font's material, unless another component gave the renderer one of its own (a clipping
+    // material of a masked member): that one is kept across rebuilds.
     if (mMeshRenderer) {
-        if (mMeshRenderer->sharedMaterial() != m_Font->material().get()) mMeshRenderer->setSharedMaterial(m_Font->material());
+        engine::Material* current = mMeshRenderer->sharedMaterial();
+        const bool ours = !current || current == fontMaterialSet_ || current == engine::Material::defaultSprite().get();
+        if (ours && current != m_Font->material().get()) mMeshRenderer->setSharedMaterial(m_Font->material());
+        if (ours) fontMaterialSet_ = m_Font->material().get();
     }
     if (mMeshFilter && mMeshFilter->sharedMesh != m_Mesh) mMeshFilter->sharedMesh = m_Mesh;
     // Copied: a listener may add or remove listeners.

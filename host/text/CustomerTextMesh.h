@@ -87,6 +87,7 @@ public:
     void onLateUpdate() override;
 
 private:
+    const engine::Material* fontMaterialSet_ = nullptr;  // what the last rebuild gave the renderer
     uint64_t builtAtlas_ = 0;
 };
 
