@@ -52,6 +52,25 @@ local function blurWhileLoading(mgr)
     if ok and shader then H.ThemeLoadScreenBlur.Active(H.Material.New(shader)) end
 end
 
+-- One shader list, found by name: the drum's symbols' and the masked renderers' (the newest
+-- list is the one searched, so there is only this one). True when the mask shaders loaded.
+local MASK_SHADERS = { "sprite-masked", "sprite-soft-slice-masked" }
+local function registerShaders(mgr)
+    local holder = H.SceneObject.CreateObject("Shaders")
+    local find = holder:AddComponent(H.ShaderAutoFind)
+    local list = { mgr:LoadAsset("common", "Assets/ResourceABs/Common/Shaders/curve-item.shader.json") }
+    local masks = 0
+    for _, name in ipairs(MASK_SHADERS) do
+        local ok, shader = pcall(mgr.LoadAsset, mgr, "common", "Assets/ResourceABs/Common/Shaders/" .. name .. ".shader.json")
+        if ok and shader then
+            list[#list + 1] = shader
+            masks = masks + 1
+        end
+    end
+    find.mShaderList = list
+    return masks == #MASK_SHADERS
+end
+
 function SlotScreen.Load()
     local mgr = H.AssetBundleManager.Instance
     blurWhileLoading(mgr)
@@ -62,9 +81,6 @@ function SlotScreen.Load()
     res.m_MaterialList = { load("gold.mat.json"), load("coin.mat.json") }
     res.m_ShaderList = { load("gold.shader.json") }
     res.m_TemplateList = { load("SlotScreen.template.json"), load("Symbol.template.json") }
-    -- The drum's symbols find their shader by name.
-    local shaders = holder:AddComponent(H.ShaderAutoFind)
-    shaders.mShaderList = { mgr:LoadAsset("common", "Assets/ResourceABs/Common/Shaders/curve-item.shader.json") }
     local missing = {}
     local function need(what, v) if not v then missing[#missing + 1] = what end return v end
     local self = setmetatable({
@@ -81,6 +97,8 @@ function SlotScreen.Load()
         balance = 1000,
         win = 0,
         spinning = 0,
+        -- The drum's symbols and the masked renderers find their shaders by name.
+        masked = registerShaders(mgr),
     }, SlotScreen)
     if #missing > 0 then
         H.ThemeLoadScreenBlur.DeActive()
@@ -89,23 +107,8 @@ function SlotScreen.Load()
     return self
 end
 
--- The masked renderers find their shaders by name in the common bundle's shader list.
-local MASK_SHADERS = { "sprite-masked", "sprite-soft-slice-masked" }
-local function registerMaskShaders(mgr)
-    local holder = H.SceneObject.CreateObject("MaskShaders")
-    local find = holder:AddComponent(H.ShaderAutoFind)
-    local list = {}
-    for _, name in ipairs(MASK_SHADERS) do
-        local ok, shader = pcall(mgr.LoadAsset, mgr, "common", "Assets/ResourceABs/Common/Shaders/" .. name .. ".shader.json")
-        if ok and shader then list[#list + 1] = shader end
-    end
-    find.mShaderList = list
-    return #list == #MASK_SHADERS
-end
-
 function SlotScreen:Build()
-    self.masked = registerMaskShaders(H.AssetBundleManager.Instance)
-    if not self.masked then log("mask shaders missing: reels drawn unclipped") end
+    if not self.masked then log("mask shaders missing: reels drawn without their fade") end
     self.root = self.screenTemplate:Instantiate()
     local t = self.root.transform
     self.balanceLabel = t:Find("BalancePanel/Value"):GetComponent(H.RichText)

@@ -7,7 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Texture.h"
-#include "host/render/mask/BlendOption.h"
+#include "host/render/BlendOption.h"
 #include "luabind/Declare.h"
 
 std::vector<glm::vec4> BaseSoftSliceMasked::uvScaleOffsetList, BaseSoftSliceMasked::_ClipRectList,

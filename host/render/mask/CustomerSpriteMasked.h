@@ -6,7 +6,7 @@
 #include "engine/render/PropertyBlock.h"
 #include "engine/render/RenderBounds.h"
 #include "engine/render/SpriteRenderer.h"
-#include "host/render/mask/BlendOption.h"
+#include "host/render/BlendOption.h"
 #include "host/render/mask/CustomerRectMaskGroupChildren.h"
 #include "host/render/mask/MaskMaterials.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/RenderBounds.h"
-#include "host/render/mask/BlendOption.h"
+#include "host/render/BlendOption.h"
 
 namespace mask {
 

@@ -4,7 +4,7 @@
 
 #include "engine/render/PropertyBlock.h"
 #include "engine/render/SpriteRenderer.h"
-#include "host/render/mask/BlendOption.h"
+#include "host/render/BlendOption.h"
 #include "host/render/mask/MaskMaterials.h"
 
 class SpriteSoftMasked : public engine::Component {

@@ -1,7 +1,7 @@
 // A sprite seen only through a slice mask, drawn with its class's blend-option default material.
 #pragma once
 #include "host/render/mask/BaseSoftSliceMasked.h"
-#include "host/render/mask/BlendOption.h"
+#include "host/render/BlendOption.h"
 #include "host/render/mask/MaskMaterials.h"
 
 class SpriteSoftSliceMasked : public BaseSoftSliceMasked {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Value.h"
 #include "engine/ui/Image.h"
-#include "host/render/mask/BlendOption.h"
+#include "host/render/BlendOption.h"
 
 class UISoftMasked : public engine::Component {
     SLOT_CLASS(UISoftMasked)
