@@ -13,6 +13,13 @@ Host.CameraClearFlags = {
     Nothing = 4,
 }
 
+---@enum Host.CoinFlyCount
+Host.CoinFlyCount = {
+    Few = 6,
+    middle = 10,
+    many = 14,
+}
+
 ---@enum Host.DateTimeKind
 Host.DateTimeKind = {
     Unspecified = 0,
@@ -173,6 +180,12 @@ function Host_AdsLuaEventManager:SetLuaOnAdLoadedEvent(p1) end
 ---@field RewardedInterstitialAds string constant, static
 local Host_AdsTypeUnitName = {}
 Host.AdsTypeUnitName = Host_AdsTypeUnitName
+
+---@class Host.AnchorPosition0Fixed : Host.Component
+---@field anchorMin Host.Vector2 property
+---@field anchorMax Host.Vector2 property
+local Host_AnchorPosition0Fixed = {}
+Host.AnchorPosition0Fixed = Host_AnchorPosition0Fixed
 
 ---@class Host.AnimationClip : Host.Object
 ---@field events Host.AnimationEvent[] read-only property
@@ -481,6 +494,21 @@ function Host_Canvas:Refresh() end
 ---@field missing boolean read-only property
 local Host_CharacterInfo = {}
 Host.CharacterInfo = Host_CharacterInfo
+
+---@class Host.CoinFly : Host.Component
+---@field m_coinCount integer property
+---@field m_frameTime number property
+---@field coinFlipSprites Host.Sprite[] property
+---@field m_coinFlipList any[] property
+---@field instance Host.CoinFly property, static
+local Host_CoinFly = {}
+Host.CoinFly = Host_CoinFly
+---@param p1 Host.Vector3
+---@param p2 Host.Vector3
+---@param p3 integer
+---@param p4 fun()
+function Host_CoinFly:Fly(p1, p2, p3, p4) end
+function Host_CoinFly:Clear() end
 
 ---@class Host.Collider : Host.Component
 ---@field isTrigger boolean property
@@ -1915,6 +1943,20 @@ Host.Screen = Host_Screen
 local Host_ScrollRect = {}
 Host.ScrollRect = Host_ScrollRect
 
+---@class Host.ScrollRectZoneHideHelper : Host.Component
+---@field mScrollRect Host.Object property
+---@field leftobj Host.Object property
+---@field rightObj Host.Object property
+---@field hideOffsetValue number property
+local Host_ScrollRectZoneHideHelper = {}
+Host.ScrollRectZoneHideHelper = Host_ScrollRectZoneHideHelper
+function Host_ScrollRectZoneHideHelper:ClearAllItem() end
+---@param p1 Host.SceneObject
+function Host_ScrollRectZoneHideHelper:AddItem(p1) end
+---@param p1 Host.SceneObject[]
+function Host_ScrollRectZoneHideHelper:SetAllItem(p1) end
+function Host_ScrollRectZoneHideHelper:Active() end
+
 ---@class Host.ServerTimeHelper : Host.Component
 ---@field readOnlyInstance Host.ServerTimeHelper read-only property, static
 ---@field m_Instance Host.ServerTimeHelper read-only property, static
@@ -2483,6 +2525,28 @@ function Host_Tween.KillId(p1, p2) end
 function Host_Tween.KillAll() end
 ---@return integer
 function Host_Tween.ActiveCount() end
+
+---@class Host.UIFrameAnimation : Host.Component
+---@field mSpriteAtlas Host.Object property
+---@field fPerFrameTime number property
+---@field nBeginIndex integer property
+---@field nEndIndex integer property
+---@field prefix string property
+---@field bLoop boolean property
+---@field mImage Host.Object property
+---@field fCdTime number property
+---@field nFrameIndex integer property
+---@field bInit boolean property
+local Host_UIFrameAnimation = {}
+Host.UIFrameAnimation = Host_UIFrameAnimation
+---@overload fun(self: Host.UIFrameAnimation, p1: string, p2: integer, p3: integer, p4: boolean)
+---@overload fun(self: Host.UIFrameAnimation, p1: integer, p2: integer, p3: boolean)
+---@param p1 Host.SpriteAtlas
+---@param p2 string
+---@param p3 integer
+---@param p4 integer
+---@param p5 boolean
+function Host_UIFrameAnimation:SwitchAnimation(p1, p2, p3, p4, p5) end
 
 ---@class Host.UnityEvent
 local Host_UnityEvent = {}
