@@ -51,6 +51,7 @@ Component* SceneObject::attach(std::unique_ptr<Component> component, uint32_t ho
     raw->hookMask_ = hookMask;
     components_.push_back(std::move(component));
     componentView_.push_back(raw);
+    world_->noteComponentAdded();
     raw->refreshActive();
     return raw;
 }
@@ -82,12 +83,12 @@ void SceneObject::propagateActive() {
     bool want = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (want == activeInHierarchy_) return;
     activeInHierarchy_ = want;
-    auto comps = componentView_;
-    for (auto* c : comps)
+    detail::forEachSnapshot(componentView_, [](Component* c) {
         if (!c->destroyed()) c->refreshActive();
-    auto kids = childView_;
-    for (auto* k : kids)
+    });
+    detail::forEachSnapshot(childView_, [](SceneObject* k) {
         if (!k->destroyed()) k->propagateActive();
+    });
 }
 
 int SceneObject::siblingIndex() const {

@@ -26,7 +26,11 @@ SLOT_REGISTER(ParticleAttractor);
 void ParticleAttractor::onFirstFrame() {
     instance.reset(this);
     if (!m_particleSystem.get()) m_particleSystem.reset(sceneObject()->getComponent<engine::ParticleSystem>());
-    if (engine::ParticleSystem* ps = m_particleSystem.get()) m_particles.resize(size_t(std::max(ps->maxParticles, 0)));
+    if (engine::ParticleSystem* ps = m_particleSystem.get()) {
+        m_particles.resize(size_t(std::max(ps->maxParticles, 0)));
+        m_customData.reserve(m_particles.size());
+        m_dict.reserve(m_particles.size());
+    }
 }
 
 void ParticleAttractor::Play(glm::vec3 pos, glm::vec3 targetPos) {
@@ -50,7 +54,10 @@ void ParticleAttractor::onLateUpdate() {
     engine::ParticleSystem* ps = m_particleSystem.get();
     if (!ps || !ps->isPlaying()) return;
     // The buffer keeps its size: GetParticles fills at most that many.
-    if (m_particles.size() < size_t(std::max(ps->maxParticles, 0))) m_particles.resize(size_t(ps->maxParticles));
+    if (m_particles.size() < size_t(std::max(ps->maxParticles, 0))) {
+        m_particles.resize(size_t(ps->maxParticles));
+        m_dict.reserve(m_particles.size());
+    }
     const int n = ps->GetParticles(m_particles);
     ps->GetCustomParticleData(m_customData);
     if (m_customData.size() < size_t(n)) m_customData.resize(size_t(n), glm::vec4(0.0f));
@@ -64,8 +71,8 @@ void ParticleAttractor::onLateUpdate() {
             custom = glm::vec4(float(m_uniqueID), 0, 0, 0);
         }
         const int32_t id = int32_t(custom.x);
-        if (auto it = m_dict.find(id); it != m_dict.end()) {
-            ParticleData& data = it->second;
+        if (ParticleData* found = m_dict.find(id)) {
+            ParticleData& data = *found;
             const float distance = glm::distance(m_targetPos, data.startPos);
             data.time += dt;
             // Distance 0 gives +inf: placed at the target, final size, dead.
@@ -74,15 +81,18 @@ void ParticleAttractor::onLateUpdate() {
             const float k = std::clamp((t - 0.8f) / 0.2f, 0.0f, 1.0f);
             p.startSize = data.startSize + (m_finalSize - data.startSize) * k;
             if (t > 1) p.remainingLifetime = 0;
+            m_dict.keep(id, data);
         } else if (p.position.y < kCaptureLine) {
             ParticleData data;
             data.startPos = p.position;
             data.controlPos = glm::vec3(p.position.x < 0 ? p.position.x - 100 : p.position.x + 100, 0, p.position.z);
             data.startSize = p.startSize;
             data.time = 0;
-            m_dict[id] = data;
+            m_dict.keep(id, data);
         }
     }
+    // Flights of particles that died since the last frame are dropped here.
+    m_dict.commit();
     ps->SetParticles(m_particles, n);
     ps->SetCustomParticleData(m_customData);
 }

@@ -1,7 +1,6 @@
 // Takes over the particles of its particle system once they fall below the capture line and
 // flies each along a quadratic Bézier curve into the target point, resizing it on arrival.
 #pragma once
-#include <map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -10,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/particles/ParticleSystem.h"
-#include "host/slot/ParticleData.h"
+#include "host/slot/ParticleFlights.h"
 
 class ParticleAttractor : public engine::Component {
     SLOT_CLASS(ParticleAttractor)
@@ -20,7 +19,7 @@ public:
     engine::Ref<engine::ParticleSystem> m_particleSystem;
     std::vector<engine::Particle> m_particles;
     std::vector<glm::vec4> m_customData;
-    std::map<int32_t, ParticleData> m_dict;
+    ParticleFlights m_dict;
     glm::vec3 m_targetPos{0.0f};
     float m_speed = 5;
     float m_finalSize = 0;

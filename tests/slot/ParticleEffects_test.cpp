@@ -93,6 +93,7 @@ TEST_F(AttractorTest, ACapturedParticleFliesTheCurveAndChangesSizeOnlyAtTheEnd) 
     EXPECT_EQ(ps->particleCount(), 3);
     world.runFrames(2);  // t > 1: lifetime 0, removed by the next step
     EXPECT_EQ(ps->particleCount(), 1);
+    EXPECT_TRUE(attractor->m_dict.empty());  // a dead particle's flight is not kept
 }
 
 TEST_F(AttractorTest, AParticleCapturedAtTheTargetArrivesAndDiesAtOnce) {
