@@ -85,6 +85,7 @@ function SlotScreen:Build()
 
     self:BuildReels(t:Find("Reels"))
     self:BuildMascot(t:Find("Mascot"))
+    self:BuildCoinLayer()
     self:ShowBalance()
 
     -- The spin button breathes while it waits for a press.
@@ -210,6 +211,12 @@ function SlotScreen:Celebrate(run, pay)
     self.fountain.rateOverTime = 12
     self.fountain:Emit(16)
     self.fountain:Play()
+    if self.coinFly then
+        -- A handful of coins from the fountain into the balance; more for a bigger win.
+        local count = run >= 5 and H.CoinFlyCount.many or (run == 4 and H.CoinFlyCount.middle or H.CoinFlyCount.Few)
+        self.coinFly:Fly(self.fountain.transform.position, self.balanceLabel.transform.position, count,
+            function() log("coins flown into the balance") end)
+    end
     -- The balance takes the win in steps, so coins paid meanwhile (a reward) are kept.
     local paid = 0
     self.countUp = H.Tween.Value(0, pay, 1.5, function(v)
@@ -247,6 +254,30 @@ function SlotScreen:AddCoins(n)
     log("balance " .. commas(self.balance))
 end
 
+-- A canvas in front of the camera holding the flying coins: a pool made when its CoinFly is
+-- created, so the count is set on the object before it becomes active.
+function SlotScreen:BuildCoinLayer()
+    local coin = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "coin.sprite.json")
+    if not coin then return end
+    local layer = H.SceneObject.CreateObject("CoinLayer")
+    layer:AddComponent(H.RectTransform)
+    local canvas = layer:AddComponent(H.Canvas)
+    canvas.renderMode = H.RenderMode.ScreenSpaceCamera
+    canvas.worldCamera = H.Camera.main
+    local pool = H.SceneObject.CreateObject("CoinFly")
+    pool.transform:SetParent(layer.transform, false)
+    pool.transform.localScale = Vector3(0.3, 0.3, 1)
+    pool:SetActive(false)
+    local fly = pool:AddComponent(H.CoinFly)
+    fly.m_coinCount = H.CoinFlyCount.many
+    fly.m_frameTime = 0.06
+    fly.coinFlipSprites = { coin }
+    pool:SetActive(true)
+    self.coinFly = fly
+    self.coinLayer = layer
+    log(string.format("coin layer: %d coins", #fly.m_coinFlipList))
+end
+
 -- The mascot, a round golden bear that bobs, nods and waves in one endless loop: the theme's
 -- skeleton where this build loads skeleton assets, else the same three parts as sprites whose
 -- loop is a tween.
@@ -277,6 +308,18 @@ function SlotScreen:BuildMascot(parent)
         right.localEulerAngles = Vector3(0, 0, 150 - 30 * v)
     end):SetEase(H.Ease.InOutQuad):SetLoops(-1, H.LoopType.Yoyo):SetId("mascot-idle")
     log("mascot: sprites, idle loop")
+end
+
+-- Leaves the theme: its endless loops stop and its objects go (the lobby comes next).
+function SlotScreen:Close()
+    H.Tween.KillId("mascot-idle")
+    H.Tween.KillId("button-pulse")
+    if self.countUp and self.countUp:IsActive() then self.countUp:Kill(true) end
+    if self.root then H.Object.Destroy(self.root) end
+    if self.coinLayer then H.Object.Destroy(self.coinLayer) end
+    H.Object.Destroy(self.res.gameObject)
+    self.root, self.coinLayer = nil, nil
+    log("closed")
 end
 
 return SlotScreen
