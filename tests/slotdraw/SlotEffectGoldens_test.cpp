@@ -11,11 +11,14 @@
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
 #include "host/slot/CoinFlip.h"
 #include "host/slot/CoinFly.h"
 #include "host/slot/EffectRandom.h"
 #include "host/slot/ElementController.h"
 #include "host/slot/ParticleAttractor.h"
+#include "host/slot/ScrollRectActiveHelper.h"
 
 namespace {
 
@@ -190,6 +193,61 @@ TEST_F(SlotGoldens, HighlightedWinningLine) {
         EXPECT_TRUE(near(atScreen(i, x0 + 10, 18 + 20 + 1.5f), kBackground));
     }
     EXPECT_GOLDEN("slot-winning-line-highlighted", i);
+}
+
+TEST_F(SlotGoldens, LobbyScrolledToTheMiddle) {
+    // A 140 x 60 view at (10, 30) over 40 cards 30 apart, 24 wide; the item window keeps the
+    // cards near the view active and the view's rect mask clips the ones it cuts.
+    // The window's test takes the view's and the cards' positions as their centres.
+    SceneObject* view = placeRect(world, "view", canvas, {80, 60}, {140, 60});
+    view->getComponent<RectTransform>()->setPivot({0.5f, 0.5f});
+    auto* scroll = view->addComponent<ScrollRect>();
+    scroll->vertical = false;
+    view->addComponent<RectMask>();
+    SceneObject* content = placeRect(world, "content", view, {0, 0}, {40 * 30, 60});
+    scroll->content.reset(content->getComponent<RectTransform>());
+    std::vector<SceneObject*> cards;
+    for (int k = 0; k < 40; ++k) {
+        auto* card = placeRect(world, "card", content, {30.0f * float(k) + 15, 30}, {24, 44});
+        card->getComponent<RectTransform>()->setPivot({0.5f, 0.5f});
+        auto* image = card->addComponent<Image>();
+        image->sprite = std::make_shared<Sprite>(SolidTexture({255, 255, 255, 255}), Rect{0, 0, 4, 4}, glm::vec2(2), 100.0f);
+        image->color = {0.3f + 0.7f * float(k) / 39.0f, 0.6f, 1.0f - 0.7f * float(k) / 39.0f, 1};
+        cards.push_back(card);
+    }
+    auto* helper = content->addComponent<ScrollRectActiveHelper>();
+    helper->bHor = true;
+    helper->nShowItemCount = 4;
+    helper->ItemWidth = 30;
+    frame();  // the window takes the cards: content back at 0
+    for (int f = 1; f <= 10; ++f) {  // scrolled to the middle in steps, as a drag does
+        scroll->setHorizontalNormalizedPosition(0.05f * float(f));
+        frame();
+    }
+    const golden::Image i = frame();
+    const float x = content->getComponent<RectTransform>()->anchoredPosition().x;  // -(1200 - 140) / 2
+    EXPECT_NEAR(x, -530, 0.5f);
+    int active = 0;
+    for (int k = 0; k < 40; ++k) {
+        const float left = 10 + x + 30.0f * float(k) + 3;  // the card's screen x
+        const bool inView = left + 24 > 10 && left < 150;
+        if (inView) {
+            EXPECT_TRUE(cards[size_t(k)]->activeSelf()) << "card " << k << " is in view";
+        }
+        active += cards[size_t(k)]->activeSelf();
+        if (!inView || left < 11 || left + 24 > 149) continue;
+        SCOPED_TRACE("card " + std::to_string(k));
+        const glm::u8vec4 c = atScreen(i, left + 12, 52);
+        EXPECT_FALSE(near(c, kBackground, 30)) << str(c);
+        EXPECT_TRUE(near(atScreen(i, left + 0.5f, 52), c, 8)) << "just inside the left edge";
+        EXPECT_TRUE(near(atScreen(i, left - 0.5f, 52), kBackground)) << "just outside it";
+    }
+    EXPECT_LE(active, 8);  // of 40
+    // The view's edges clip: just inside a card cut by the left edge, just outside the view.
+    EXPECT_TRUE(near(atScreen(i, 9.5f, 52), kBackground));
+    EXPECT_TRUE(near(atScreen(i, 150.5f, 52), kBackground));
+    EXPECT_TRUE(near(atScreen(i, 80, 29.5f), kBackground));
+    EXPECT_GOLDEN("slot-lobby-scrolled-to-middle", i);
 }
 
 }  // namespace
