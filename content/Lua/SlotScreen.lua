@@ -211,6 +211,13 @@ function SlotScreen:Celebrate(run, pay)
     self.fountain.rateOverTime = 12
     self.fountain:Emit(16)
     self.fountain:Play()
+    -- A big win adds a burst of coins that falls and is pulled into the balance.
+    local burst = run >= 5 and optional(H.AssetBundleManager.Instance, "PullBurst.template.json", H.Template)
+    if burst then
+        local o = burst:Instantiate()
+        H.Tween.DelayedCall(4, function() H.Object.Destroy(o) end)
+        log("coin burst pulled into the balance")
+    end
     if self.coinFly then
         -- A handful of coins from the fountain into the balance; more for a bigger win.
         local count = run >= 5 and H.CoinFlyCount.many or (run == 4 and H.CoinFlyCount.middle or H.CoinFlyCount.Few)
