@@ -15,6 +15,7 @@ bool parseInt(const std::string& text, int64_t& out) {
 const char* AppUsage() {
     return "usage: slot-host [--data DIR] [--set key=value]... [--frames N] [--until-idle]\n"
            "                 [--max-fps N] [--progress auto|bar|lines|off] [--lua-api DIR]\n"
+           "                 [--watch CONTENT_DIR]\n"
            "                 [--size WxH] [--capture DIR [--every K]] [--screenshot FILE] [--draw]\n"
            "  --data DIR       the app's data folder (settings.json, Resources/, StreamingAssets/)\n"
            "  --set key=value  overrides one setting of settings.json (repeatable)\n"
@@ -33,7 +34,10 @@ const char* AppUsage() {
            "  --sprite-load N  adds N sprites of one atlas and material to the start scene (a\n"
            "                   drawing load for measurements)\n"
            "  --lua-api DIR    writes the scripts' API reference (Host.lua, .luacheckrc, lua-api.md)\n"
-           "                   into DIR and stops\n";
+           "                   into DIR and stops\n"
+           "  --watch DIR      development: DIR is the content folder; saving a script under DIR/Lua\n"
+           "                   restarts the game with it (a script that does not compile, or a game\n"
+           "                   that fails in Main:Init, leaves the last good game running)\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -52,6 +56,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--data") { if (!value(o.dataFolder)) return std::nullopt; }
         else if (a == "--lua-api") { if (!value(o.luaApiDir)) return std::nullopt; }
+        else if (a == "--watch") { if (!value(o.watchFolder)) return std::nullopt; }
         else if (a == "--set") {
             if (!value(v)) return std::nullopt;
             o.overrides.push_back(v);

@@ -19,6 +19,7 @@ struct AppOptions {
     std::string frameStatsFile;            // --frame-stats FILE: each drawn frame's times, one line each
     int spriteLoad = 0;                    // --sprite-load N: N sprites of one material in the start scene
     std::string luaApiDir;                 // --lua-api DIR: write the scripts' API reference there and stop
+    std::string watchFolder;               // --watch DIR: restart the game when a script under DIR/Lua is saved
     bool help = false;
 };
 

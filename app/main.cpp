@@ -27,6 +27,7 @@
 #include "host/boot/launch/GameEngine.h"
 #include "host/boot/HostPlatform.h"
 #include "host/script/LuaEnvFactory.h"
+#include "host/script/ScriptReloader.h"
 #include "luabind/ApiReference.h"
 
 namespace {
@@ -159,6 +160,15 @@ static int run(int argc, char** argv, bool& started) {
         camera->addComponent<engine::Camera>();
         world.createObject("GameEngine")->addComponent<GameEngine>();
         engine::Transform* spriteLoad = options->spriteLoad > 0 ? addSpriteLoad(world, options->spriteLoad) : nullptr;
+        std::unique_ptr<ScriptReloader> reloader;
+        if (!options->watchFolder.empty()) {
+            std::error_code ec;
+            if (!std::filesystem::is_directory(std::filesystem::path(options->watchFolder) / "Lua", ec)) {
+                std::cerr << "slot-host: --watch " << options->watchFolder << ": no Lua folder there\n";
+                return 2;
+            }
+            reloader = std::make_unique<ScriptReloader>(world, options->watchFolder);
+        }
         std::FILE* frameStats = nullptr;
         if (gpu && !options->frameStatsFile.empty()) {
             frameStats = std::fopen(options->frameStatsFile.c_str(), "w");
@@ -175,6 +185,7 @@ static int run(int argc, char** argv, bool& started) {
         int64_t frame = 0;
         for (; options->frames < 0 || frame < options->frames; ++frame) {
             fitSpriteLoad(world, spriteLoad);
+            if (reloader && reloader->poll()) idleFrames = 0;
             const auto frameStart = Clock::now();
             world.runFrame();
             if (frameStats) {

@@ -27,6 +27,8 @@ struct Member {
 };
 
 struct ClassModel {
+    std::vector<std::string> operators;     // Lua-written classes: ---@operator lines
+    std::string call;                       // Lua-written classes: the constructor as fun(...)
     std::string full;                       // "TextBeat.RichTextBeat"
     std::string base;                       // full name of the base, or empty
     std::vector<Member> members;
@@ -66,6 +68,9 @@ std::string fieldTypeName(engine::ValueType t) {
         case ValueType::Vec3: return "Host.Vector3";
         case ValueType::Vec4: return "Host.Vector4";
         case ValueType::Quat: return "Host.Quaternion";
+        case ValueType::Color: return "Host.Color";
+        case ValueType::Rect: return "Host.Rect";
+        case ValueType::VectorArray: return "Host.Vector4[]";
         case ValueType::Object: return "Host.Object";
         case ValueType::Asset: return "Host.Object";
         case ValueType::IntArray: return "integer[]";
@@ -77,8 +82,20 @@ std::string fieldTypeName(engine::ValueType t) {
 Signature signatureOf(const MemberDecl& m) {
     Signature s;
     if (m.describe) m.describe(s);
-    else s.params = {"..."};  // reads the stack itself
+    else if (!m.named) s.params = {"..."};  // reads the stack itself, undescribed
+    else s.params.assign(m.params.size(), "any");
+    for (size_t i = 0; i < m.params.size() && i < s.params.size(); ++i) {
+        const std::string& spec = m.params[i];
+        const size_t colon = spec.find(':');
+        s.names.push_back(spec.substr(0, colon));
+        if (colon != std::string::npos) s.params[i] = spec.substr(spec.find_first_not_of(' ', colon + 1));
+    }
+    if (!m.result.empty()) s.result = m.result;
     return s;
+}
+
+std::string paramName(const Signature& s, size_t i) {
+    return i < s.names.size() && !s.names[i].empty() ? s.names[i] : "p" + std::to_string(i + 1);
 }
 
 Member& memberNamed(std::vector<Member>& list, const std::string& name, Kind kind) {
@@ -111,7 +128,15 @@ std::vector<Member> membersOf(const ClassDecl& d) {
             case MemberKind::Constant: out.push_back(Member{m.name, Kind::Constant, m.valueType ? m.valueType() : "any", {}}); break;
         }
     }
-    if (d.constructor) out.push_back(Member{"New", Kind::Constructor, {}, {Signature{{"..."}, "Host." + d.fullName()}}});
+    if (d.constructor) {
+        Signature s{{"..."}, {}, {}};
+        if (d.describeConstructor) {
+            s.params.clear();
+            d.describeConstructor(s);
+        }
+        s.result = "Host." + d.fullName();
+        out.push_back(Member{"New", Kind::Constructor, {}, {s}});
+    }
     return out;
 }
 
@@ -125,7 +150,7 @@ std::string paramList(const Signature& s) {
     std::string out;
     for (size_t i = 0; i < s.params.size(); ++i) {
         if (i) out += ", ";
-        out += s.params[i] == "..." ? "..." : "p" + std::to_string(i + 1);
+        out += s.params[i] == "..." ? "..." : paramName(s, i);
     }
     return out;
 }
@@ -140,7 +165,7 @@ std::string funType(const Signature& s, const std::string& self) {
     for (size_t i = 0; i < s.params.size(); ++i) {
         if (!first) out += ", ";
         first = false;
-        out += s.params[i] == "..." ? "...: any" : "p" + std::to_string(i + 1) + ": " + luaType(s.params[i]);
+        out += s.params[i] == "..." ? "...: any" : paramName(s, i) + ": " + luaType(s.params[i]);
     }
     out += ")";
     if (!s.result.empty()) out += ": " + s.result;
@@ -188,17 +213,30 @@ Model buildModel(const Exporter& ex) {
     for (const LuaValueClass& v : vectorClasses()) {
         ClassModel c;
         c.full = v.name;
+        c.operators = v.operators;
         for (const LuaValueMember& mem : v.members) {
+            if (mem.name == "New") {
+                Signature s{mem.params, mem.result, {}};
+                const std::vector<std::string> axes = v.name == "Color"  ? std::vector<std::string>{"r", "g", "b", "a"}
+                                                      : v.name == "Rect" ? std::vector<std::string>{"x", "y", "width", "height"}
+                                                                         : std::vector<std::string>{"x", "y", "z", "w"};
+                for (size_t i = 0; i < s.params.size(); ++i) s.names.push_back(axes[i]);
+                c.call = funType(s, "");
+                c.members.push_back(Member{mem.name, Kind::Static, {}, {s}});
+                continue;
+            }
             if (mem.kind == LuaValueMember::Field) c.members.push_back(Member{mem.name, Kind::Property, mem.params.front(), {}});
             else
                 c.members.push_back(Member{mem.name, mem.kind == LuaValueMember::Method ? Kind::Method : Kind::Static, {},
-                                           {Signature{mem.params, mem.result}}});
+                                           {Signature{mem.params, mem.result, {}}}});
         }
         m.classes.push_back(std::move(c));
     }
     std::sort(m.classes.begin(), m.classes.end(), [](const ClassModel& a, const ClassModel& b) { return a.full < b.full; });
     for (const ClassModel& c : m.classes) m.byName[c.full] = &c;
-    std::sort(m.functions.begin(), m.functions.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // What every environment installs itself, beside the export.
+    m.functions.emplace_back("", std::vector<Member>{Member{"IsNull", Kind::Static, {}, {Signature{{"any"}, "boolean", {"value"}}}}});
+    std::stable_sort(m.functions.begin(), m.functions.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const EnumDecl& e : ex.enums()) m.enums.push_back(&e);
     std::sort(m.enums.begin(), m.enums.end(), [](const EnumDecl* a, const EnumDecl* b) {
         return (a->nameSpace + "." + a->name) < (b->nameSpace + "." + b->name);
@@ -239,7 +277,7 @@ std::string definitions(const Model& m) {
             for (size_t i = 1; i < f.overloads.size(); ++i) o << "---@overload " << funType(f.overloads[i], "") << "\n";
             const Signature& s = f.overloads.front();
             for (size_t i = 0; i < s.params.size(); ++i)
-                if (s.params[i] != "...") o << "---@param p" << i + 1 << " " << luaType(s.params[i]) << "\n";
+                if (s.params[i] != "...") o << "---@param " << paramName(s, i) << " " << luaType(s.params[i]) << "\n";
             if (!s.result.empty()) o << "---@return " << s.result << "\n";
             o << "function Host." << (ns.empty() ? "" : ns + ".") << f.name << "(" << paramList(s) << ") end\n";
         }
@@ -257,19 +295,33 @@ std::string definitions(const Model& m) {
         o << "\n---@class Host." << c.full;
         if (!c.base.empty()) o << " : Host." << c.base;
         o << "\n";
+        if (!c.call.empty()) o << "---@overload " << c.call << "\n";
+        for (const std::string& op : c.operators) o << "---@operator " << op << "\n";
         for (const Member& mem : c.members)
             if (!isFunction(mem.kind))
                 o << "---@field " << mem.name << " " << luaType(mem.type) << " " << kindName(mem.kind)
                   << (isStatic(mem.kind) ? ", static" : "") << "\n";
         o << "local " << id << " = {}\nHost." << c.full << " = " << id << "\n";
+        auto staticNamed = [&](const std::string& name) {
+            for (const Member& other : c.members)
+                if (other.name == name && other.kind == Kind::Static) return &other;
+            return static_cast<const Member*>(nullptr);
+        };
         for (const Member& mem : c.members) {
             if (!isFunction(mem.kind)) continue;
             const bool method = mem.kind == Kind::Method;
+            // A name that is both (Object.Destroy(o) and o:Destroy()) is declared once, as the
+            // function, with the method's forms as overloads taking self.
+            if (method && staticNamed(mem.name)) continue;
+            if (mem.kind == Kind::Static)
+                for (const Member& other : c.members)
+                    if (other.name == mem.name && other.kind == Kind::Method)
+                        for (const Signature& s : other.overloads) o << "---@overload " << funType(s, "Host." + c.full) << "\n";
             for (size_t i = 1; i < mem.overloads.size(); ++i)
                 o << "---@overload " << funType(mem.overloads[i], method ? "Host." + c.full : "") << "\n";
             const Signature& s = mem.overloads.front();
             for (size_t i = 0; i < s.params.size(); ++i)
-                if (s.params[i] != "...") o << "---@param p" << i + 1 << " " << luaType(s.params[i]) << "\n";
+                if (s.params[i] != "...") o << "---@param " << paramName(s, i) << " " << luaType(s.params[i]) << "\n";
             if (!s.result.empty()) o << "---@return " << s.result << "\n";
             o << "function " << id << (method ? ":" : ".") << mem.name << "(" << paramList(s) << ") end\n";
         }
@@ -279,26 +331,47 @@ std::string definitions(const Model& m) {
 
 void indent(std::ostringstream& o, int depth) { o << std::string(static_cast<size_t>(depth) * 2, ' '); }
 
+// How luacheck sees a property reached on an instance: writable ones take writes; read-only
+// ones holding a record, an object or a table take writes below them (a record's fields, a
+// write-through map's entries, an object's own properties); read-only scalars and values
+// (vectors, colours: copies) take none.
+std::string instanceField(const Member& mem) {
+    const bool scalar = mem.type == "boolean" || mem.type == "integer" || mem.type == "number" || mem.type == "string";
+    const bool value = mem.type.starts_with("Host.Vector") || mem.type == "Host.Quaternion" || mem.type == "Host.Color";
+    switch (mem.kind) {
+        case Kind::Property:
+        case Kind::StaticProperty:
+        case Kind::WriteOnly: return scalar ? "{read_only = false}" : "{read_only = false, other_fields = true}";
+        case Kind::ReadOnly:
+        case Kind::StaticReadOnly: return scalar ? "{}" : value ? "{other_fields = true}" : "{read_only = false, other_fields = true}";
+        default: return "{}";
+    }
+}
+
 // A class table's fields for luacheck: everything reachable on it; a static property holding
 // an exported class lists that class's instance members, so `X.Instance:Misspelled()` is
-// flagged too. Other values take any field.
+// flagged too, and so are writes to its read-only properties.
 void luacheckClass(std::ostringstream& o, const Model& m, const ClassModel& c, int depth) {
     for (const Member* mem : flattened(m, c)) {
         indent(o, depth);
-        o << mem->name << " = {";
+        o << mem->name << " = ";
         const bool holdsClass = (mem->kind == Kind::StaticProperty || mem->kind == Kind::StaticReadOnly) &&
                                 mem->type.starts_with("Host.") && m.byName.count(mem->type.substr(5));
         if (holdsClass) {
-            o << "read_only = true, fields = {\n";
+            o << (mem->kind == Kind::StaticProperty ? "{read_only = false, fields = {\n" : "{fields = {\n");
             for (const Member* im : flattened(m, *m.byName.at(mem->type.substr(5)))) {
                 if (isStatic(im->kind)) continue;
                 indent(o, depth + 1);
-                o << im->name << (isFunction(im->kind) ? " = {},\n" : " = {other_fields = true},\n");
+                o << im->name << " = " << (isFunction(im->kind) ? "{}" : mem->kind == Kind::StaticProperty ? "{other_fields = true}" : instanceField(*im)) << ",\n";
             }
             indent(o, depth);
             o << "}},\n";
+        } else if (isFunction(mem->kind) || mem->kind == Kind::Constant) {
+            o << "{},\n";
+        } else if (isStatic(mem->kind)) {
+            o << instanceField(*mem) << ",\n";
         } else {
-            o << (isFunction(mem->kind) ? "},\n" : "other_fields = true},\n");
+            o << "{other_fields = true},\n";  // an instance property named on its class table
         }
     }
 }
@@ -323,10 +396,12 @@ std::string luacheckrc(const Model& m) {
         for (const Member& f : fns) at(ns.empty() ? f.name : ns + "." + f.name);
 
     std::ostringstream o;
-    o << "-- luacheck configuration: the scripts' API (the global table Host) as read-only globals,\n"
-         "-- written by slot-host --lua-api from the export declarations. Regenerate it rather than\n"
-         "-- editing it.\nstd = \"lua54\"\nallow_defined_top = true\nmax_line_length = false\n"
-         "unused_args = false\nread_globals = {\n  Host = {fields = {\n";
+    o << "-- luacheck configuration: the scripts' API (the global table Host), written by slot-host\n"
+         "-- --lua-api from the export declarations. Regenerate it rather than editing it. What the host\n"
+         "-- lets a script write is writable (read_only = false), the rest read-only; setting a field\n"
+         "-- Host does not have (142) is how scripts extend class tables, so it is no warning.\n"
+         "std = \"lua54\"\nallow_defined_top = true\nmax_line_length = false\n"
+         "unused_args = false\nignore = {\"142\"}\nread_globals = {\n  Host = {fields = {\n";
     std::function<void(const Node&, int)> emit = [&](const Node& n, int depth) {
         for (const auto& [name, child] : n.children) {
             indent(o, depth);
@@ -355,7 +430,37 @@ std::string markdown(const Model& m) {
          "export declarations (regenerate it rather than editing it). Static members are called with `.`\n"
          "(`Host.Class.Name(...)`), instance members with `:` (`obj:Name(...)`); a call the other way is\n"
          "an error saying which form to use. The editor definitions are in `docs/lua-api/Host.lua`, the\n"
-         "luacheck configuration in `content/.luacheckrc`.\n";
+         "luacheck configuration in `content/.luacheckrc`. A first script, step by step: `docs/first-script.md`.\n"
+         "\n## Conventions\n\n"
+         "- **Entry point.** The main environment runs `require \"Lua.Main\"` (the file `Lua/Main.lua` of the\n"
+         "  bundle \"lua\"), which defines the global table `Main`; the host then calls `Main:Init()`. A syntax\n"
+         "  or run-time error there is logged with its file, line and traceback (`LuaEnv: script error: ...`)\n"
+         "  and the game does not start; the engine and the init environment go on. Under `slot-host --watch`\n"
+         "  the last good game keeps running instead.\n"
+         "- **Indices.** Operations that take a position count from 0, as the host does: `GetChild(i)`,\n"
+         "  `GetSceneAt(i)`, `SetSiblingIndex(i)`, `RichText:GetCharacterInfo(i)`, vertex and material\n"
+         "  indices. Arrays the host returns are Lua sequences from 1: `children`, `GetComponents(...)`,\n"
+         "  `GetAllAssetNames()`, `GetRootObjects()`.\n"
+         "- **Asset paths.** `AssetBundleManager:LoadAsset(bundle, path)` takes a short, extension-less path:\n"
+         "  the first asset of the bundle, in the bundle's own order, whose path (lower case) contains the text\n"
+         "  given (`\"coin\"` finds `assets/resourceabs/themes/demo/coin.png`). When two match (`coin.png` and\n"
+         "  `coinbag.png`) the first wins, so give enough of the path to name one (`\"demo/coin.png\"`).\n"
+         "  `AssetBundle:LoadAsset(path)` takes the exact path. A type asked for that the asset is not is an\n"
+         "  error naming both; a missing asset is nil.\n"
+         "- **Text size.** A world label (`RichText` with `isUI` false) lays out in font pixels and is drawn\n"
+         "  at a tenth of a world unit per pixel, so a label of font size 32 stands about 3 units tall in a view\n"
+         "  of orthographic size 5: `rectSize` 200x50 gives a `localRect` of 20x5 units, and `fontSize` 32 a\n"
+         "  line height of 3.7 (the font's line is 1.16 times its size). UI labels (`isUI` true) use canvas\n"
+         "  pixels as they are.\n"
+         "- **Values** carry their class wherever the host gives them: `Host.Color` (`r, g, b, a`, 0..1) for\n"
+         "  every colour, `Host.Rect` (`x, y, width, height`) for every rectangle, `Host.Vector2/3/4` and\n"
+         "  `Host.Quaternion`. They are copies: change one and assign it back.\n"
+         "- **Errors** name the function, the argument (numbered as Lua numbers them: `obj:F(a)` makes `a`\n"
+         "  argument 1) and what was given, at the line that made the call; an unknown member or class name\n"
+         "  offers the nearest known one.\n"
+         "- **JSON.** `rapidjson.encode(t)` writes an object's keys in the table's own (unstable) order; pass\n"
+         "  `{sort_keys = true}` (and `pretty = true` for indented text) for output that compares equal run to\n"
+         "  run.\n";
     auto row = [&](const Member& mem, const std::string& self) {
         std::string type = isFunction(mem.kind) ? "" : mem.type;
         if (isFunction(mem.kind))
@@ -391,11 +496,30 @@ std::string markdown(const Model& m) {
     return o.str();
 }
 
+std::vector<std::string> namesOf(const Model& m) {
+    std::set<std::string> out;
+    auto add = [&](const std::string& full) {
+        for (const std::string& ns : namespacesOf(full)) out.insert("Host." + ns);
+        out.insert("Host." + full);
+    };
+    for (const ClassModel& c : m.classes) {
+        add(c.full);
+        for (const Member* mem : flattened(m, c)) out.insert("Host." + c.full + "." + mem->name);
+    }
+    for (const auto& [ns, fns] : m.functions)
+        for (const Member& f : fns) add(ns.empty() ? f.name : ns + "." + f.name);
+    for (const EnumDecl* e : m.enums) {
+        add(enumFull(*e));
+        for (auto& [k, v] : e->values) out.insert("Host." + enumFull(*e) + "." + k);
+    }
+    return {out.begin(), out.end()};
+}
+
 }  // namespace
 
 ApiReference describeExport(const Exporter& ex) {
     const Model m = buildModel(ex);
-    return ApiReference{definitions(m), luacheckrc(m), markdown(m)};
+    return ApiReference{definitions(m), luacheckrc(m), markdown(m), namesOf(m)};
 }
 
 bool writeApiReference(const Exporter& ex, const std::string& dir, std::string& error) {

@@ -3,6 +3,7 @@
 // markdown table per class.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace luabind {
 
@@ -12,6 +13,9 @@ struct ApiReference {
     std::string definitions;  // Host.lua: ---@meta, ---@class, ---@field, ---@param, ---@return, ---@enum
     std::string luacheckrc;   // .luacheckrc: Host and every member as read-only globals
     std::string markdown;     // lua-api.md: member, kind, type, static or instance per class
+    // Every name the three describe: "Host.X" for classes, namespaces, enums and functions,
+    // "Host.X.m" for a class's members (instance and static, its bases' too) and enum values; sorted.
+    std::vector<std::string> names;
 };
 
 ApiReference describeExport(const Exporter& ex);

@@ -230,6 +230,8 @@ const char* expectedName() {
     else if constexpr (std::is_same_v<B, glm::vec3>) return "Vector3";
     else if constexpr (std::is_same_v<B, glm::vec4>) return "Vector4";
     else if constexpr (std::is_same_v<B, glm::quat>) return "Quaternion";
+    else if constexpr (std::is_same_v<B, engine::Color>) return "Color";
+    else if constexpr (std::is_same_v<B, engine::Rect>) return "Rect";
     else if constexpr (std::is_pointer_v<B> && std::is_class_v<std::remove_pointer_t<B>>) return typeInfoOf<std::remove_cv_t<std::remove_pointer_t<B>>>().name.c_str();
     else if constexpr (std::is_class_v<B> && requires { typeInfoOf<B>(); }) return typeInfoOf<B>().name.empty() ? "value" : typeInfoOf<B>().name.c_str();
     else return "value";

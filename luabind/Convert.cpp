@@ -102,15 +102,6 @@ bool arrayFrom(lua_State* L, int idx, engine::ValueType want, engine::Value& out
     return ok;
 }
 
-// A colour or rectangle as a table of its four named parts.
-template <class Parts>
-void pushNumbers(lua_State* L, const char* const* keys, const Parts& v) {
-    lua_createtable(L, 0, 4);
-    for (int i = 0; i < 4; ++i) {
-        lua_pushnumber(L, v[i]);
-        lua_setfield(L, -2, keys[i]);
-    }
-}
 }  // namespace
 
 void registerAnyPusher(std::type_index type, void (*pusher)(lua_State*, const std::any&)) {
@@ -271,8 +262,8 @@ void pushValue(lua_State* L, const engine::Value& v) {
             using X = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<X, std::monostate>) lua_pushnil(L);
             else if constexpr (std::is_same_v<X, engine::Ref<engine::Object>>) pushObject(L, x.get(), nullptr);
-            else if constexpr (std::is_same_v<X, engine::Color>) pushNumbers(L, kRgba, x);
-            else if constexpr (std::is_same_v<X, engine::Rect>) pushNumbers(L, kRect, x);
+            else if constexpr (std::is_same_v<X, engine::Color>) pushColor(L, x);
+            else if constexpr (std::is_same_v<X, engine::Rect>) pushRect(L, x);
             else if constexpr (std::is_same_v<X, engine::IntArray> || std::is_same_v<X, engine::FloatArray> ||
                                std::is_same_v<X, engine::VectorArray>) {
                 lua_createtable(L, static_cast<int>(x.size()), 0);

@@ -1,11 +1,14 @@
 // Type identities, argument errors and the per-state helpers shared by the binding layer.
 #include "luabind/Core.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/io/TextAsset.h"
 #include "luabind/Bind.h"
+#include "luabind/Suggest.h"
 
 namespace luabind {
 
@@ -60,7 +63,8 @@ const char* typeNameAt(lua_State* L, int idx) {
     return luaL_typename(L, idx);
 }
 
-void raise(lua_State* L, std::string_view message) {
+namespace {
+std::string where(lua_State* L) {
     // Position of the calling script line, when there is one.
     luaL_where(L, 1);
     if (lua_rawlen(L, -1) == 0) {
@@ -69,6 +73,20 @@ void raise(lua_State* L, std::string_view message) {
     }
     std::string text = lua_tostring(L, -1);
     lua_pop(L, 1);
+    return text;
+}
+}  // namespace
+
+void raiseHint(lua_State* L, std::string_view hint) {
+    std::string text = where(L);
+    text += hint;
+    lua_pushlstring(L, text.data(), text.size());
+    lua_error(L);
+    __builtin_unreachable();
+}
+
+void raise(lua_State* L, std::string_view message) {
+    std::string text = where(L);
     text += calledName(L);
     text += ": ";
     text += message;
@@ -131,21 +149,44 @@ const TypeInfo* classNamed(lua_State* L, std::string_view name) {
     return t;
 }
 
+void unknownClassError(lua_State* L, int idx) {
+    std::string name = lua_tostring(L, idx);
+    const bool prefixed = name.starts_with("Host.");
+    std::string suggestion = nearestName(prefixed ? name.substr(5) : name, exportedClassNames(L));
+    if (!suggestion.empty()) suggestion = " (did you mean '" + std::string(prefixed ? "Host." : "") + suggestion + "'?)";
+    raise(L, argLabel(L, idx) + ": unknown class '" + name + "'" + suggestion);
+}
+
 const engine::ClassInfo* assetClassOf(const TypeArg& type) {
     if (!type.type || type.type == &typeInfoOf<engine::Object>()) return nullptr;
     if (!type.type->classInfo) throw std::runtime_error(type.type->name + " is not an asset type");
     return type.type->classInfo;
 }
 
-std::shared_ptr<engine::Object> typedAsset(std::shared_ptr<engine::Object> typed, const TypeInfo* asked,
-                                           const std::function<std::shared_ptr<engine::Object>()>& loadAny,
+std::shared_ptr<engine::Object> typedAsset(const TypeInfo* asked,
+                                           const std::function<std::shared_ptr<engine::Object>(const engine::ClassInfo*)>& loadAs,
                                            const std::string& where) {
-    if (typed || !asked || asked == &typeInfoOf<engine::Object>()) return typed;
-    std::shared_ptr<engine::Object> found = loadAny();
-    if (!found) return nullptr;
-    const TypeInfo* foundType = typeInfoForClass(found->classInfo());
-    const std::string foundName = foundType ? foundType->name : found->classInfo() ? found->classInfo()->name : "Object";
-    throw std::runtime_error("asked for " + asked->name + ", found " + foundName + " at " + where);
+    std::shared_ptr<engine::Object> natural = loadAs(nullptr);
+    const engine::ClassInfo* askedClass = assetClassOf(TypeArg{asked});
+    if (!natural || !askedClass || (natural->classInfo() && natural->classInfo()->isA(askedClass))) return natural;
+    // Any bytes read as text, so text is only what holds text; other types convert when their
+    // loader can make them from the entry (a sprite from a picture).
+    std::shared_ptr<engine::Object> typed = askedClass == &engine::TextAsset::staticClass() ? nullptr : loadAs(askedClass);
+    if (typed) return typed;
+    const TypeInfo* foundType = typeInfoForClass(natural->classInfo());
+    const std::string found = foundType ? foundType->name : natural->classInfo() ? natural->classInfo()->name : "Object";
+    throw std::runtime_error("asked for " + asked->name + ", found " + found + " at " + where);
+}
+
+std::string instanceCallHint(lua_State* L, const std::string& qualified) {
+    const size_t colon = qualified.rfind(':');
+    const std::string cls = qualified.substr(0, colon), method = qualified.substr(colon + 1);
+    std::string self = "obj";
+    if (pushClassTable(L, cls)) {
+        if (hasStaticProperty(L, "Instance")) self = cls + ".Instance";
+        lua_pop(L, 1);
+    }
+    return cls + "." + method + " is an instance method: call it as " + self + ":" + method + "(...)";
 }
 
 std::string callFormHint(lua_State* L, int arg) {
@@ -154,13 +195,7 @@ std::string callFormHint(lua_State* L, int arg) {
     if (const size_t colon = name.rfind(':'); colon != std::string::npos) {
         // An instance method reached with '.': self is missing, or is the class table itself.
         if (arg != 1 || (toBox(L, 1) && !classOf(L, 1))) return {};
-        const std::string cls = name.substr(0, colon), method = name.substr(colon + 1);
-        std::string self = "obj";
-        if (pushClassTable(L, cls)) {
-            if (hasStaticProperty(L, "Instance")) self = cls + ".Instance";
-            lua_pop(L, 1);
-        }
-        return cls + "." + method + " is an instance method: call it as " + self + ":" + method + "(...)";
+        return instanceCallHint(L, name);
     }
     // A static function reached with ':': its first argument is its own class table.
     const size_t dot = name.rfind('.');
@@ -172,23 +207,58 @@ std::string callFormHint(lua_State* L, int arg) {
 
 void checkStaticCallForm(lua_State* L) {
     const std::string hint = callFormHint(L, 1);
-    if (!hint.empty()) raise(L, hint);
+    if (!hint.empty()) raiseHint(L, hint);
 }
 
 bool selfIsMissing(lua_State* L) { return lua_isnoneornil(L, 1) || classOf(L, 1); }
 
+bool calledAsMethod(lua_State* L) {
+    lua_Debug ar;
+    for (int level = 0; lua_getstack(L, level, &ar); ++level) {
+        if (!lua_getinfo(L, "n", &ar)) return false;
+        if (ar.namewhat && *ar.namewhat) return std::strcmp(ar.namewhat, "method") == 0;
+        // Look through C callers only (the overload dispatcher forwarding to a candidate).
+        lua_Debug up;
+        if (!lua_getstack(L, level + 1, &up) || !lua_getinfo(L, "S", &up) || std::strcmp(up.what, "C") != 0) return false;
+    }
+    return false;
+}
+
+std::string argLabel(lua_State* L, int arg) {
+    // As in Lua's own messages: a call written obj:Name(...) does not count self.
+    if (calledAsMethod(L)) --arg;
+    return arg == 0 ? std::string("self") : "argument " + std::to_string(arg);
+}
+
 void argError(lua_State* L, int arg, std::string_view expected) {
+    // A value written to a property (run by __newindex, whose upvalue 1 is a table) is no argument.
+    if (lua_type(L, lua_upvalueindex(1)) == LUA_TTABLE && stateData(L)->currentProp && arg == 3)
+        propertyValueError(L, *stateData(L)->currentProp, std::string(expected).c_str());
     const std::string hint = callFormHint(L, arg);
-    if (!hint.empty() && selfIsMissing(L)) raise(L, hint);
-    std::string m = "argument " + std::to_string(arg) + ": expected " + std::string(expected) + ", got " +
-                    (lua_isnone(L, arg) ? std::string("no value") : std::string(typeNameAt(L, arg)));
+    if (!hint.empty() && selfIsMissing(L)) raiseHint(L, hint);
+    std::string m = argLabel(L, arg) + ": expected " + std::string(expected) + ", got " + givenAt(L, arg);
     if (!hint.empty()) m += " (" + hint + ")";
     raise(L, m);
 }
 
+std::string givenAt(lua_State* L, int idx) {
+    if (lua_isnone(L, idx)) return "no value";
+    std::string t = typeNameAt(L, idx);
+    // Show short scalars themselves: "got string \"false\"" says more than "got string".
+    if (lua_type(L, idx) == LUA_TSTRING) {
+        size_t n = 0;
+        const char* s = lua_tolstring(L, idx, &n);
+        if (n <= 24) t += " \"" + std::string(s, n) + "\"";
+    } else if (lua_type(L, idx) == LUA_TNUMBER || lua_type(L, idx) == LUA_TBOOLEAN) {
+        lua_pushvalue(L, idx);
+        t += " " + std::string(luaL_tolstring(L, -1, nullptr));
+        lua_pop(L, 2);
+    }
+    return t;
+}
+
 void destroyedError(lua_State* L, int arg, const TypeInfo* type) {
-    std::string m = "attempt to use a destroyed " + (type ? type->name : std::string("object")) + " (argument " +
-                    std::to_string(arg) + ")";
+    std::string m = "attempt to use a destroyed " + (type ? type->name : std::string("object")) + " (" + argLabel(L, arg) + ")";
     raise(L, m);
 }
 

@@ -88,6 +88,8 @@ struct StateData {
     int pointerCache = LUA_NOREF;  // weak-valued table: pointer -> its non-owning box
     int traceback = LUA_NOREF;
     int vecMeta[4] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};  // vec2, vec3, vec4, quat
+    int colorMeta = LUA_NOREF;    // Host.Color
+    int rectMeta = LUA_NOREF;     // Host.Rect
     int nullSentinel = LUA_NOREF;
     int plainMeta = LUA_NOREF;    // __gc/__tostring only, for boxes of types not exported here
     const PropAccess* currentProp = nullptr;  // accessor run by __index/__newindex, for errors
@@ -111,12 +113,21 @@ inline UserBox* toBox(lua_State* L, int idx) {
 [[noreturn]] void argError(lua_State* L, int arg, std::string_view expected);
 [[noreturn]] void destroyedError(lua_State* L, int arg, const TypeInfo* type);
 [[noreturn]] void raise(lua_State* L, std::string_view message);
+// A hint on the call form, which names the function itself: raised without the name before it.
+[[noreturn]] void raiseHint(lua_State* L, std::string_view hint);
 std::string calledName(lua_State* L);
 // When the running function was reached with the wrong one of '.' and ':' (an instance method
 // without self at `arg` 1, a static given its class table first), the text saying which form
 // to use; empty otherwise. checkStaticCallForm raises it for a static given extra arguments.
 std::string callFormHint(lua_State* L, int arg);
+std::string instanceCallHint(lua_State* L, const std::string& qualified);  // for "Class:Method"
 [[gnu::cold, gnu::noinline]] void checkStaticCallForm(lua_State* L);
+// Whether the running function was called as obj:Name(...), which Lua's messages number from
+// the argument after self; argLabel gives "argument N" (or "self") by that rule.
+bool calledAsMethod(lua_State* L);
+std::string argLabel(lua_State* L, int arg);
+// What a script gave at idx, for errors: its type, and short strings and numbers themselves.
+std::string givenAt(lua_State* L, int idx);
 // Whether argument 1 shows self was left out: no value, nil, or a class table.
 bool selfIsMissing(lua_State* L);
 const TypeInfo* classOf(lua_State* L, int idx);  // "Class:Method" of the running C function

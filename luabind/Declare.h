@@ -140,6 +140,11 @@ public:
         if (export_) export_->rawStatic(std::move(name), fn);
         return *this;
     }
+    // Parameter names (and types, for functions reading the stack) of the member declared last.
+    Declaration& params(std::initializer_list<const char*> spec, std::string result = {}) {
+        if (export_) export_->params(spec, std::move(result));
+        return *this;
+    }
     template <class G>
     Declaration& staticProperty(std::string name, G getter) {
         if (export_) export_->staticProperty(std::move(name), std::move(getter));

@@ -37,6 +37,7 @@ struct TypeArg;
 struct Signature {
     std::vector<std::string> params;
     std::string result;
+    std::vector<std::string> names;  // parameter names where the declaration gives them
 };
 using DescribeFn = void (*)(Signature&);
 using TypeNameFn = std::string (*)();
@@ -72,6 +73,8 @@ struct Name {
         else if constexpr (std::is_same_v<T, glm::vec3>) return "Host.Vector3";
         else if constexpr (std::is_same_v<T, glm::vec4>) return "Host.Vector4";
         else if constexpr (std::is_same_v<T, glm::quat>) return "Host.Quaternion";
+        else if constexpr (std::is_same_v<T, engine::Color>) return "Host.Color";
+        else if constexpr (std::is_same_v<T, engine::Rect>) return "Host.Rect";
         else if constexpr (std::is_same_v<T, ClassArg>) return "table";
         else if constexpr (std::is_same_v<T, TypeArg>) return "table|string|nil";
         else if constexpr (std::is_same_v<T, LuaTable>) return "table";

@@ -133,8 +133,11 @@ void exportLog(Exporter& ex) {
     struct LogTag {};
     ex.cls<LogTag>("Log")
         .staticFunction("info", [](std::string_view s) { engine::Log::info(s); })
+        .params({"text"})
         .staticFunction("warning", [](std::string_view s) { engine::Log::warning(s); })
-        .staticFunction("error", [](std::string_view s) { engine::Log::error(s); });
+        .params({"text"})
+        .staticFunction("error", [](std::string_view s) { engine::Log::error(s); })
+        .params({"text"});
 }
 
 // Input, rendering and bundle types the host's components hand to scripts.
@@ -146,7 +149,8 @@ void exportSubjects(Exporter& ex) {
         .readonly("height", &RenderTexture::height)
         .method<&RenderTexture::copyFrom>("CopyFrom")
         .method<&RenderTexture::fill>("Fill")
-        .method("GetPixel", [](const RenderTexture& t, int x, int y) { return glm::vec4(t.pixel(x, y)) / 255.0f; });
+        .method("GetPixel", [](const RenderTexture& t, int x, int y) { return engine::Color(glm::vec4(t.pixel(x, y)) / 255.0f); })
+        .params({"x", "y"});
     ex.cls<engine::EventData>("EventData")
         .property("type", [](const engine::EventData& d) { return static_cast<int32_t>(d.type); },
                   [](engine::EventData& d, int32_t t) { d.type = static_cast<engine::EventTriggerType>(t); })
@@ -162,10 +166,10 @@ void exportSubjects(Exporter& ex) {
         .method<&engine::AssetBundle::contains>("Contains")
         .method<&engine::AssetBundle::unload>("Unload")
         .method("LoadAsset", [](engine::AssetBundle& b, const std::string& path, TypeArg type) {
-            const engine::ClassInfo* asked = assetClassOf(type);
-            return typedAsset(b.loadAsset(path, asked), type.type, [&] { return b.loadAsset(path); },
+            return typedAsset(type.type, [&](const engine::ClassInfo* as) { return b.loadAsset(path, as); },
                               "'" + path + "' in bundle '" + b.name() + "'");
-        });
+        })
+        .params({"path", "type"});
     ex.cls<engine::TextAsset>("TextAsset")
         .base<engine::Object>()
         .readonly("text", &engine::TextAsset::text)

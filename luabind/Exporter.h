@@ -33,6 +33,9 @@ struct MemberDecl {
     PropAccess prop;                      // properties
     std::function<void(lua_State*)> pushConstant;
     DescribeFn describe = nullptr;        // functions: parameter and result types (reference only)
+    std::vector<std::string> params;      // functions: "name" or "name: type" per parameter (reference only)
+    std::string result;                   // functions: the result type, where describe cannot tell
+    bool named = false;                   // params() was given (an empty list: no parameters)
     TypeNameFn valueType = nullptr;       // properties and constants: the value's type
 };
 
@@ -54,6 +57,7 @@ struct ClassDecl {
     std::string nameSpace;                // "TextBeat" (dot-separated for nesting); empty = Host
     std::vector<MemberDecl> members;
     lua_CFunction constructor = nullptr;  // Host.Class(...) and Host.Class.New(...)
+    DescribeFn describeConstructor = nullptr;
     std::string fullName() const { return nameSpace.empty() ? name : nameSpace + "." + name; }
 };
 
@@ -146,6 +150,7 @@ public:
                 else return T(std::forward<A>(a)...);
             }, 1);
         };
+        decl_.describeConstructor = &describe::fill<std::tuple<A...>, T>;
         return *this;
     }
 
@@ -160,6 +165,7 @@ public:
                 else return std::make_shared<T>(std::forward<A>(a)...);
             }, 1);
         };
+        decl_.describeConstructor = &describe::fill<std::tuple<A...>, T>;
         return *this;
     }
     // A property with accessors reading the stack themselves (object at 1, written value at 3).
@@ -168,6 +174,16 @@ public:
         p.get = get;
         p.set = set;
         return addProp(std::move(name), std::move(p), MemberKind::Property, valueType);
+    }
+
+    // Names the parameters of the member declared last, for the API reference: "name", or
+    // "name: type" where the C++ type does not say (a function reading the stack itself).
+    ClassExport& params(std::initializer_list<const char*> spec, std::string result = {}) {
+        MemberDecl& m = decl_.members.back();
+        m.params.assign(spec.begin(), spec.end());
+        m.result = std::move(result);
+        m.named = true;
+        return *this;
     }
 
     ClassDecl& decl() { return decl_; }
@@ -239,6 +255,7 @@ public:
                           std::string nameSpace = {}) {
         EnumDecl d{std::move(name), std::move(nameSpace), {}};
         for (auto& [k, v] : values) d.values.emplace_back(k, static_cast<lua_Integer>(v));
+        registerEnumValues(typeid(E), EnumValues{d.name, d.values});
         enums_.push_back(std::move(d));
         return *this;
     }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/ClassRegistry.h"
+#include "luabind/Suggest.h"
 
 namespace luabind {
 
@@ -14,10 +15,21 @@ namespace {
 
 const char kClassKey = 0;  // class table -> its TypeInfo (light userdata key)
 
-[[noreturn]] void memberError(lua_State* L, const char* className, const char* what, int keyIdx) {
-    const char* key = lua_type(L, keyIdx) == LUA_TSTRING ? lua_tostring(L, keyIdx) : luaL_typename(L, keyIdx);
-    luaL_where(L, 2);
-    lua_pushfstring(L, "%s%s %s '%s'", lua_tostring(L, -1), className, what, key);
+// Raised at the script line that named the member, with the nearest known name when the
+// key looks like a slip; `known` are stack indices (or upvalue pseudo-indices) of tables whose
+// keys are the class's members.
+[[noreturn]] void memberError(lua_State* L, const char* className, const char* what, int keyIdx,
+                              std::initializer_list<int> known = {}) {
+    const bool named = lua_type(L, keyIdx) == LUA_TSTRING;
+    std::string key = named ? lua_tostring(L, keyIdx) : luaL_typename(L, keyIdx);
+    std::string suggestion;
+    if (named) {
+        std::vector<std::string> names;
+        for (int t : known) tableKeys(L, t, names);
+        suggestion = didYouMean(key, names);
+    }
+    luaL_where(L, 1);
+    lua_pushfstring(L, "%s%s %s '%s'%s", lua_tostring(L, -1), className, what, key.c_str(), suggestion.c_str());
     lua_error(L);
     __builtin_unreachable();
 }
@@ -62,7 +74,7 @@ const char* upvalueName(lua_State* L, int i) { return lua_tostring(L, lua_upvalu
         if (!p->get) memberError(L, upvalueName(L, 3), "has a write-only property", 2);
         return getProp(L, p);
     }
-    memberError(L, upvalueName(L, 3), "has no member", 2);
+    memberError(L, upvalueName(L, 3), "has no member", 2, {lua_upvalueindex(1), lua_upvalueindex(2)});
 }
 
 // __index of a class with properties: upvalues methods, getters, class name.
@@ -73,13 +85,13 @@ int indexWithProps(lua_State* L) {
 }
 
 // __index of a plain method table: a miss is an unknown member. Upvalue: class name.
-int missingMember(lua_State* L) { memberError(L, upvalueName(L, 1), "has no member", 2); }
+int missingMember(lua_State* L) { memberError(L, upvalueName(L, 1), "has no member", 2, {1}); }
 
 // __newindex: upvalues setters, getters, class name.
 int newIndex(lua_State* L) {
     if (const PropAccess* p = findProp(L, 1)) return setProp(L, p);
     if (hasKey(L, 2)) memberError(L, upvalueName(L, 3), "has a read-only property", 2);
-    memberError(L, upvalueName(L, 3), "has no property", 2);
+    memberError(L, upvalueName(L, 3), "has no property", 2, {lua_upvalueindex(2)});
 }
 
 // Class tables: __index for static properties (upvalues getters, class name).
@@ -88,7 +100,7 @@ int staticIndex(lua_State* L) {
         if (!p->get) memberError(L, upvalueName(L, 2), "has a write-only static property", 2);
         return getProp(L, p);
     }
-    memberError(L, upvalueName(L, 2), "has no static member", 2);
+    memberError(L, upvalueName(L, 2), "has no static member", 2, {1, lua_upvalueindex(1)});
 }
 
 // Class tables: __newindex (upvalues setters, getters, class name); unknown keys are stored,
@@ -110,10 +122,17 @@ int dispatch(lua_State* L) {
         if (!(*matchers)[i]) chosen = static_cast<int>(i);  // a raw candidate reads anything
     if (chosen < 0) {
         const std::string hint = callFormHint(L, 1);
-        if (!hint.empty() && selfIsMissing(L)) raise(L, hint);
+        if (!hint.empty() && selfIsMissing(L)) raiseHint(L, hint);
+        // An instance method reached with '.': the arguments are one place off.
+        const std::string name = lua_tostring(L, lua_upvalueindex(1));
+        const size_t colon = name.rfind(':');
+        const bool method = colon != std::string::npos, asMethod = calledAsMethod(L);
         std::string types;
-        for (int i = 1; i <= lua_gettop(L); ++i) types += (i > 1 ? ", " : "") + std::string(typeNameAt(L, i));
-        raise(L, "no overload takes (" + types + ")" + (hint.empty() ? "" : " (" + hint + ")"));
+        for (int i = asMethod ? 2 : 1; i <= lua_gettop(L); ++i) types += (types.empty() ? "" : ", ") + givenAt(L, i);
+        std::string m = "no overload takes (" + types + ")";
+        if (!hint.empty()) m += " (" + hint + ")";
+        else if (method && !asMethod) m += " (" + instanceCallHint(L, name) + ")";
+        raise(L, m);
     }
     lua_pushvalue(L, lua_upvalueindex(3 + chosen));
     lua_insert(L, 1);
@@ -167,12 +186,18 @@ int fieldSet(lua_State* L, const void* data) {
     auto* f = static_cast<const engine::FieldInfo*>(data);
     engine::Object* o = checkObject(L, 1, &typeInfoOf<engine::Object>(), false);
     engine::Value v;
+    const EnumValues* e = f->enumType ? enumValuesOf(*f->enumType) : nullptr;
+    if (e) {
+        bool known = false;
+        for (const auto& [name, value] : e->values) known = known || (lua_isinteger(L, 3) && lua_tointeger(L, 3) == value);
+        if (!known) propertyValueError(L, *stateData(L)->currentProp, enumExpected(*e).c_str());
+    }
     if (!toValue(L, 3, v, f->type)) propertyValueError(L, *stateData(L)->currentProp, engine::valueTypeName(f->type));
     bool set = false;
     try {
         set = f->set(*o, v);
     } catch (const std::invalid_argument& e) {  // a value the class checks itself (an unknown layer name)
-        luaL_where(L, 2);
+        luaL_where(L, 1);
         lua_pushfstring(L, "%s%s: %s", lua_tostring(L, -1), stateData(L)->currentProp->name.c_str(), e.what());
         lua_error(L);
     }
@@ -513,8 +538,8 @@ const PropAccess& currentProp(lua_State* L) {
 }
 
 void propertyValueError(lua_State* L, const PropAccess& p, const char* expected) {
-    luaL_where(L, 2);
-    lua_pushfstring(L, "%s%s: expected %s, got %s", lua_tostring(L, -1), p.name.c_str(), expected, typeNameAt(L, 3));
+    luaL_where(L, 1);  // the script line that wrote the property
+    lua_pushfstring(L, "%s%s: expected %s, got %s", lua_tostring(L, -1), p.name.c_str(), expected, givenAt(L, 3).c_str());
     lua_error(L);
     __builtin_unreachable();
 }

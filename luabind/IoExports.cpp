@@ -73,19 +73,27 @@ void exportWebRequest(Exporter& ex) {
                                                     {"Delete", engine::WebMethod::Delete}});
     ex.cls<WebRequest>("WebRequest")
         .staticFunction("Create", [](engine::WebMethod method, std::string url) { return WebRequest::create(method, checkedUrl(std::move(url))); })
+        .params({"method", "url"})
         .staticFunction("Create", [](std::string method, std::string url) { return WebRequest::create(methodNamed(method), checkedUrl(std::move(url))); })
+        .params({"method", "url"})
         .staticFunction("Get", [](std::string url) { return WebRequest::get(checkedUrl(std::move(url))); })
+        .params({"url"})
         .staticFunction("Head", [](std::string url) { return WebRequest::head(checkedUrl(std::move(url))); })
+        .params({"url"})
         .staticFunction("Post", [](std::string url, std::string body) { return WebRequest::post(checkedUrl(std::move(url)), std::move(body)); })
+        .params({"url", "body"})
         .staticFunction("Post", [](std::string url, std::string body, std::string contentType) {
             return WebRequest::post(checkedUrl(std::move(url)), std::move(body), std::move(contentType));
         })
         .staticFunction("Put", [](std::string url, std::string body) { return WebRequest::put(checkedUrl(std::move(url)), std::move(body)); })
+        .params({"url", "body"})
         .staticFunction("Put", [](std::string url, std::string body, std::string contentType) {
             return WebRequest::put(checkedUrl(std::move(url)), std::move(body), std::move(contentType));
         })
         .staticFunction("Delete", [](std::string url) { return WebRequest::del(checkedUrl(std::move(url))); })
+        .params({"url"})
         .staticFunction("GetTexture", [](std::string url) { return WebRequest::getTexture(checkedUrl(std::move(url))); })
+        .params({"url"})
         .staticFunction("DownloadToFile",
                         [](std::string url, std::string path) { return WebRequest::downloadToFile(checkedUrl(std::move(url)), std::move(path)); })
         .method("SetRequestHeader", [](WebRequest& r, std::string name, std::string value) {
@@ -111,7 +119,9 @@ void exportWebRequest(Exporter& ex) {
         .method("SendWebRequest", &send)
         .method<&WebRequest::abort>("Abort")
         .method("GetResponseHeader", [](const WebRequest& r, std::string_view name) { return r.responseHeader(name); })
+        .params({"name"})
         .rawMethod("GetResponseHeaders", &responseHeaders)
+        .params({}, "table<string, string>")
         .readonly("url", [](const WebRequest& r) { return r.url(); })
         .readonly("method", [](const WebRequest& r) { return std::string(engine::webMethodName(r.method())); })
         .readonly("isSent", &WebRequest::sent)
@@ -139,16 +149,27 @@ void exportPreferences(Exporter& ex) {
     using engine::Preferences;
     ex.cls<Preferences>("Preferences")
         .staticFunction("GetString", [](std::string_view key) { return store().getString(key); })
+        .params({"key"})
         .staticFunction("GetString", [](std::string_view key, std::string_view otherwise) { return store().getString(key, otherwise); })
+        .params({"key", "otherwise"})
         .staticFunction("SetString", [](std::string_view key, std::string_view value) { store().setString(key, value); })
+        .params({"key", "value"})
         .staticFunction("GetInt", [](std::string_view key) { return store().getInt(key); })
+        .params({"key"})
         .staticFunction("GetInt", [](std::string_view key, int64_t otherwise) { return store().getInt(key, otherwise); })
+        .params({"key", "otherwise"})
         .staticFunction("SetInt", [](std::string_view key, int64_t value) { store().setInt(key, value); })
+        .params({"key", "value"})
         .staticFunction("GetFloat", [](std::string_view key) { return store().getFloat(key); })
+        .params({"key"})
         .staticFunction("GetFloat", [](std::string_view key, double otherwise) { return store().getFloat(key, otherwise); })
+        .params({"key", "otherwise"})
         .staticFunction("SetFloat", [](std::string_view key, double value) { store().setFloat(key, value); })
+        .params({"key", "value"})
         .staticFunction("HasKey", [](std::string_view key) { return store().hasKey(key); })
+        .params({"key"})
         .staticFunction("DeleteKey", [](std::string_view key) { store().deleteKey(key); })
+        .params({"key"})
         .staticFunction("DeleteAll", [] { store().deleteAll(); })
         .staticFunction("Save", [] { return store().save(); });
 }

@@ -13,8 +13,13 @@ RefCore::~RefCore() {
     if (!env) return;
     std::lock_guard lock(env->pendingLock);
     if (callback) {
+        // Swapped with the last: constant time however many callbacks are alive.
         auto& v = env->callbacks;
-        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        if (callbackSlot < v.size() && v[callbackSlot] == this) {
+            v[callbackSlot] = v.back();
+            v[callbackSlot]->callbackSlot = callbackSlot;
+            v.pop_back();
+        }
     }
     if (ref >= 0 && env->L) env->pendingRelease.push_back(ref);
 }
@@ -240,6 +245,7 @@ void LuaFunction::markCallback() const {
     std::lock_guard lock(core_->env->pendingLock);
     core_->where = std::move(w);
     core_->callback = true;
+    core_->callbackSlot = core_->env->callbacks.size();
     core_->env->callbacks.push_back(core_.get());
 }
 

@@ -19,6 +19,7 @@ struct RefCore {
     std::shared_ptr<EnvShared> env;
     int ref = LUA_NOREF;
     bool callback = false;   // made from a callback argument: blocks Dispose while alive
+    size_t callbackSlot = 0;  // its place in env->callbacks while `callback`
     std::string where;       // "source:line" of a function, for the Dispose diagnostic
     ~RefCore();
 };

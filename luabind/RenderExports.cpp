@@ -40,25 +40,13 @@
 
 namespace luabind {
 
-// Rectangles cross as {x=, y=, width=, height=} tables, as rectangle fields do.
-template <>
-struct Stack<engine::Rect> {
-    static void push(lua_State* L, const engine::Rect& r) { pushValue(L, engine::Value(r)); }
-    static engine::Rect check(lua_State* L, int idx) {
-        engine::Value v;
-        if (!toValue(L, idx, v, engine::ValueType::Rect) || !std::holds_alternative<engine::Rect>(v))
-            argError(L, idx, "rectangle {x, y, width, height}");
-        return std::get<engine::Rect>(v);
-    }
-    static bool is(lua_State* L, int idx) { return lua_istable(L, idx); }
-};
-
 namespace {
 
 using namespace engine;
 using V2 = glm::vec2;
 using V3 = glm::vec3;
 using V4 = glm::vec4;
+using Col = engine::Color;
 
 World& world() {
     World* w = World::current();
@@ -71,9 +59,13 @@ template <class T>
 void sheetMembers(ClassExport<T>& c) {
     c.method("SetInt", [](T& s, const std::string& n, int v) { s.setInt(n, v); })
         .method("SetFloat", [](T& s, const std::string& n, float v) { s.setFloat(n, v); })
+        .params({"name", "value"})
         .method("SetVector", [](T& s, const std::string& n, V4 v) { s.setVector(n, v); })
-        .method("SetColor", [](T& s, const std::string& n, V4 v) { s.setColor(n, v); })
+        .params({"name", "vector"})
+        .method("SetColor", [](T& s, const std::string& n, Col v) { s.setColor(n, v.toVec4()); })
+        .params({"name", "color"})
         .method("SetTexture", [](T& s, const std::string& n, Texture* t) { s.setTexture(n, t); })
+        .params({"name", "texture"})
         .method("SetFloatArray", [](T& s, const std::string& n, const std::vector<float>& v) {
             if constexpr (std::is_same_v<T, Material>) s.setFloatArray(n, v);
             else s.setFloatArray(n, v.data(), v.size());
@@ -96,10 +88,15 @@ void sheetMembers(ClassExport<T>& c) {
             return v;
         })
         .method("GetInt", [](const T& s, const std::string& n) { return s.getInt(n); })
+        .params({"name"})
         .method("GetFloat", [](const T& s, const std::string& n) { return s.getFloat(n); })
+        .params({"name"})
         .method("GetVector", [](const T& s, const std::string& n) { return s.getVector(n); })
-        .method("GetColor", [](const T& s, const std::string& n) { return s.getColor(n); })
+        .params({"name"})
+        .method("GetColor", [](const T& s, const std::string& n) { return Col(s.getColor(n)); })
+        .params({"name"})
         .method("GetTexture", [](const T& s, const std::string& n) { return s.getTexture(n); })
+        .params({"name"})
         .method("GetFloatArray", [](const T& s, const std::string& n) {
             if constexpr (std::is_same_v<T, Material>) return s.getFloatArray(n);
             else {
@@ -117,13 +114,14 @@ void sheetMembers(ClassExport<T>& c) {
 }
 
 void exportAssets(Exporter& ex) {
-    ex.cls<RenderBounds>("Bounds")
+    ex.cls<RenderBounds>("RenderBounds")
         .field<&RenderBounds::center>("center")
         .field<&RenderBounds::extents>("extents")
         .readonly("size", &RenderBounds::size)
         .readonly("min", &RenderBounds::min)
         .readonly("max", &RenderBounds::max)
-        .method("Contains", [](const RenderBounds& b, V3 p) { return b.contains(p); });
+        .method("Contains", [](const RenderBounds& b, V3 p) { return b.contains(p); })
+        .params({"point"});
 
     ex.enumeration<FilterMode>("FilterMode", {{"Point", FilterMode::Point}, {"Bilinear", FilterMode::Bilinear}, {"Trilinear", FilterMode::Trilinear}});
     ex.enumeration<TextureWrapMode>("TextureWrapMode", {{"Repeat", TextureWrapMode::Repeat}, {"Clamp", TextureWrapMode::Clamp}, {"Mirror", TextureWrapMode::Mirror}});
@@ -141,17 +139,21 @@ void exportAssets(Exporter& ex) {
         .readonly("width", &RenderTexture::width)
         .readonly("height", &RenderTexture::height)
         .staticFunction("GetTemporary", [](int w, int h) { return RenderSystem::of(world()).getTemporary(w, h); })
-        .staticFunction("ReleaseTemporary", [](RenderTexture* t) { RenderSystem::of(world()).releaseTemporary(t); });
+        .params({"width", "height"})
+        .staticFunction("ReleaseTemporary", [](RenderTexture* t) { RenderSystem::of(world()).releaseTemporary(t); })
+        .params({"renderTexture"});
     ex.cls<AudioClip>().base<Object>().readonly("length", [](const AudioClip& c) { return c.length; });
     ex.cls<Template>()
         .base<Object>()
         .method("Instantiate", [](const Template& t) { return t.Instantiate(world()); })
-        .method("Instantiate", [](const Template& t, SceneObject* parent) { return t.Instantiate(world(), parent); });
+        .method("Instantiate", [](const Template& t, SceneObject* parent) { return t.Instantiate(world(), parent); })
+        .params({"parent"});
 
     ex.cls<Shader>()
         .base<Object>()
         .readonly("renderQueue", [](const Shader& s) { return s.renderQueue; })
-        .method("HasProperty", [](const Shader& s, const std::string& n) { return s.hasProperty(n); });
+        .method("HasProperty", [](const Shader& s, const std::string& n) { return s.hasProperty(n); })
+        .params({"name"});
 
     auto mat = ex.cls<Material>();
     mat.base<Object>()
@@ -160,28 +162,39 @@ void exportAssets(Exporter& ex) {
             return std::make_shared<Material>(s);
         })
         .staticFunction("Copy", [](const Material& m) { return Material::Copy(m); })
+        .params({"material"})
         .property("shader", [](const Material& m) { return m.sharedShader(); },
                   [](Material& m, const std::shared_ptr<Shader>& s) { m.setShader(s); })
         .property("renderQueue", &Material::renderQueue, [](Material& m, int q) { m.setRenderQueue(q); })
-        .property("color", [](const Material& m) { return m.color(); }, [](Material& m, V4 c) { m.setColor(c); })
+        .property("color", [](const Material& m) { return Col(m.color()); }, [](Material& m, Col c) { m.setColor(c.toVec4()); })
         .property("mainTexture", &Material::mainTexture, [](Material& m, Texture* t) { m.setMainTexture(t); })
         .readonly("shaderKeywords", [](const Material& m) { return m.keywords(); })
         .method("HasProperty", [](const Material& m, const std::string& n) { return m.hasProperty(n); })
+        .params({"name"})
         .method("EnableKeyword", [](Material& m, const std::string& k) { m.enableKeyword(k); })
+        .params({"keyword"})
         .method("DisableKeyword", [](Material& m, const std::string& k) { m.disableKeyword(k); })
+        .params({"keyword"})
         .method("IsKeywordEnabled", [](const Material& m, const std::string& k) { return m.isKeywordEnabled(k); })
+        .params({"keyword"})
         .method("SetTextureScale", [](Material& m, const std::string& n, V2 s) { m.setTextureScale(n, s); })
+        .params({"name", "scale"})
         .method("SetTextureOffset", [](Material& m, const std::string& n, V2 o) { m.setTextureOffset(n, o); })
+        .params({"name", "offset"})
         .method("GetTextureScale", [](const Material& m, const std::string& n) { return m.textureScale(n); })
+        .params({"name"})
         .method("GetTextureOffset", [](const Material& m, const std::string& n) { return m.textureOffset(n); })
-        .method("CopyPropertiesFromMaterial", [](Material& m, const Material& o) { m.values().merge(o.values()); });
+        .params({"name"})
+        .method("CopyPropertiesFromMaterial", [](Material& m, const Material& o) { m.values().merge(o.values()); })
+        .params({"material"});
     sheetMembers(mat);
 
-    auto block = ex.cls<PropertyBlock>("MaterialPropertyBlock");
+    auto block = ex.cls<PropertyBlock>("PropertyBlock");
     block.constructor<>()
         .readonly("isEmpty", &PropertyBlock::isEmpty)
         .method("Clear", [](PropertyBlock& b) { b.Clear(); })
-        .method("HasProperty", [](const PropertyBlock& b, const std::string& n) { return b.has(n); });
+        .method("HasProperty", [](const PropertyBlock& b, const std::string& n) { return b.has(n); })
+        .params({"name"});
     sheetMembers(block);
 
     ex.cls<Sprite>()
@@ -217,6 +230,7 @@ void exportRenderers(Exporter& ex) {
         .readonly("bounds", [](const Renderer& r) { return r.bounds(); })
         .readonly("HasPropertyBlock", [](const Renderer& r) { return r.hasPropertyBlock(); })
         .method("GetPropertyBlock", [](const Renderer& r, PropertyBlock& b) { r.getPropertyBlock(b); })
+        .params({"propertyBlock"})
         .method("SetPropertyBlock", [](Renderer& r, PropertyBlock* b) {
             if (b) r.setPropertyBlock(*b);
             else r.clearPropertyBlock();
@@ -231,7 +245,11 @@ void exportRenderers(Exporter& ex) {
         .property("vertices", [](const Mesh& m) { return m.vertices; }, [](Mesh& m, std::vector<V3> v) { m.vertices = std::move(v); })
         .property("uv", [](const Mesh& m) { return m.uv; }, [](Mesh& m, std::vector<V2> v) { m.uv = std::move(v); })
         .property("uv2", [](const Mesh& m) { return m.uv2; }, [](Mesh& m, std::vector<V2> v) { m.uv2 = std::move(v); })
-        .property("colors", [](const Mesh& m) { return m.colors; }, [](Mesh& m, std::vector<V4> v) { m.colors = std::move(v); })
+        .property("colors", [](const Mesh& m) { return std::vector<Col>(m.colors.begin(), m.colors.end()); },
+                  [](Mesh& m, const std::vector<Col>& v) {
+                      m.colors.clear();
+                      for (const Col& c : v) m.colors.push_back(c.toVec4());
+                  })
         .property("normals", [](const Mesh& m) { return m.normals; }, [](Mesh& m, std::vector<V3> v) { m.normals = std::move(v); })
         .property("tangents", [](const Mesh& m) { return m.tangents; }, [](Mesh& m, std::vector<V4> v) { m.tangents = std::move(v); })
         .property("triangles", [](const Mesh& m) { return m.triangles; }, [](Mesh& m, std::vector<int> v) { m.triangles = std::move(v); })
@@ -260,7 +278,7 @@ void exportParticles(Exporter& ex) {
         .field<&Particle::startSize>("startSize")
         .field<&Particle::startLifetime>("startLifetime")
         .field<&Particle::remainingLifetime>("remainingLifetime")
-        .field<&Particle::startColor>("startColor")
+        .property("startColor", [](const Particle& p) { return Col(p.startColor); }, [](Particle& p, Col c) { p.startColor = c.toVec4(); })
         .field<&Particle::randomSeed>("randomSeed");
     ex.cls<ParticleSystem>()
         .base<Component>()
@@ -271,23 +289,29 @@ void exportParticles(Exporter& ex) {
         .method("Play", [](ParticleSystem& p) { p.Play(); })
         .method("Stop", [](ParticleSystem& p) { p.Stop(); })
         .method("Stop", [](ParticleSystem& p, bool clear) { p.Stop(clear); })
+        .params({"clear"})
         .method("Pause", [](ParticleSystem& p) { p.Pause(); })
         .method("Clear", [](ParticleSystem& p) { p.Clear(); })
         .method("Emit", [](ParticleSystem& p, int n) { p.Emit(n); })
+        .params({"count"})
         .method("Simulate", [](ParticleSystem& p, float dt) { p.Simulate(dt); })
+        .params({"deltaTime"})
         .method("AddBurst", [](ParticleSystem& p, float time, int count) { p.bursts.push_back({time, count}); })
+        .params({"time", "count"})
         .method("GetParticles", [](const ParticleSystem& p) {
             std::vector<Particle> out;
             p.GetParticles(out);
             return out;
         })
         .method("SetParticles", [](ParticleSystem& p, const std::vector<Particle>& in) { p.SetParticles(in); })
+        .params({"list"})
         .method("GetCustomParticleData", [](const ParticleSystem& p) {
             std::vector<V4> out;
             p.GetCustomParticleData(out);
             return out;
         })
-        .method("SetCustomParticleData", [](ParticleSystem& p, const std::vector<V4>& in) { p.SetCustomParticleData(in); });
+        .method("SetCustomParticleData", [](ParticleSystem& p, const std::vector<V4>& in) { p.SetCustomParticleData(in); })
+        .params({"list"});
     ex.cls<ParticleSystemRenderer>().base<Renderer>();
 }
 
@@ -299,16 +323,21 @@ Listener<NoArg> noArgListener(const LuaFunction& f) {
 }
 
 void exportUI(Exporter& ex) {
-    ex.cls<UIEvent<>>("UnityEvent")
+    ex.cls<UIEvent<>>("UIEvent")
         .method("AddListener", [](UIEvent<>& e, const LuaFunction& f) { e.AddListener(noArgListener(f)); })
+        .params({"callback"})
         .method("RemoveListener", [](UIEvent<>& e, const LuaFunction& f) { e.RemoveListener(noArgListener(f)); })
+        .params({"callback"})
         .method("RemoveAllListeners", [](UIEvent<>& e) { e.RemoveAllListeners(); })
         .method("Invoke", [](const UIEvent<>& e) { e.Invoke(); });
-    ex.cls<UIEvent<V2>>("Vector2Event")
+    ex.cls<UIEvent<V2>>("UIEventVector2")
         .method("AddListener", [](UIEvent<V2>& e, const Listener<V2>& l) { e.AddListener(l); })
+        .params({"listener"})
         .method("RemoveListener", [](UIEvent<V2>& e, const Listener<V2>& l) { e.RemoveListener(l); })
+        .params({"listener"})
         .method("RemoveAllListeners", [](UIEvent<V2>& e) { e.RemoveAllListeners(); })
-        .method("Invoke", [](const UIEvent<V2>& e, V2 v) { e.Invoke(v); });
+        .method("Invoke", [](const UIEvent<V2>& e, V2 v) { e.Invoke(v); })
+        .params({"vector"});
 
     ex.cls<RectTransform>()
         .base<Component>()

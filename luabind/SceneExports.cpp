@@ -150,22 +150,29 @@ void exportObject(Exporter& ex) {
         .method("Destroy", [](Object& o) { Object::destroy(&o); })
         .method("DestroyImmediate", [](Object& o) { Object::destroyImmediate(&o); })
         .staticFunction("Destroy", [](Object* o) { if (o) Object::destroy(o); })
+        .params({"obj"})
         .staticFunction("DestroyImmediate", [](Object* o) { if (o) Object::destroyImmediate(o); })
+        .params({"obj"})
         .staticFunction("Instantiate", [](const SceneObject& original) { return world().instantiate(original); })
+        .params({"original"})
         .staticFunction("Instantiate",
                         [](const SceneObject& original, SceneObject* parent) { return world().instantiate(original, parent); })
         .staticFunction("Instantiate", [](const SceneObject& original, SceneObject* parent, bool stays) {
             return world().instantiate(original, parent, stays);
         })
         .staticFunction("Instantiate", [](const Component& original) { return instantiateComponent(original, nullptr, true); })
+        .params({"original"})
         .staticFunction("Instantiate",
                         [](const Component& original, SceneObject* parent) { return instantiateComponent(original, parent, true); })
         .staticFunction("Instantiate", [](const Component& original, SceneObject* parent, bool stays) {
             return instantiateComponent(original, parent, stays);
         })
         .staticFunction("FindObjectOfType", [](ClassArg c) { return findObjectOfType(c, false); })
+        .params({"type"})
         .staticFunction("FindObjectOfType", [](ClassArg c, bool includeInactive) { return findObjectOfType(c, includeInactive); })
+        .params({"type", "includeInactive"})
         .staticFunction("FindObjectsOfType", [](ClassArg c) { return findObjectsOfType(c, false); })
+        .params({"type"})
         .staticFunction("FindObjectsOfType",
                         [](ClassArg c, bool includeInactive) { return findObjectsOfType(c, includeInactive); });
 }
@@ -183,31 +190,46 @@ void exportSceneObject(Exporter& ex) {
         .readonly("childCount", [](const SceneObject& o) { return static_cast<int>(o.children().size()); })
         .readonly("scene", [](const SceneObject& o) { return o.scene(); })
         .method("SetActive", [](SceneObject& o, bool on) { o.setActive(on); })
+        .params({"value"})
         .method("CompareTag", [](const SceneObject& o, std::string_view t) { return o.compareTag(t); })
+        .params({"tag"})
         .method("AddComponent", addComponent)
         .method("GetComponent", [](const SceneObject& o, ClassArg c) { return findComponent(o, c.type); })
+        .params({"type"})
         .method("GetComponents", [](const SceneObject& o, ClassArg c) { return findComponents(o, c.type); })
+        .params({"type"})
         .method("GetComponentInChildren", [](SceneObject& o, ClassArg c) { return findInChildren(o, c.type, false); })
+        .params({"type"})
         .method("GetComponentInChildren",
                 [](SceneObject& o, ClassArg c, bool includeInactive) { return findInChildren(o, c.type, includeInactive); })
         .method("GetComponentsInChildren", [](SceneObject& o, ClassArg c) { return findAllInChildren(o, c.type, false); })
+        .params({"type"})
         .method("GetComponentsInChildren",
                 [](SceneObject& o, ClassArg c, bool includeInactive) { return findAllInChildren(o, c.type, includeInactive); })
         .method("GetComponentInParent", [](const SceneObject& o, ClassArg c) { return findInParent(o, c.type); })
+        .params({"type"})
         .method("Find", [](const SceneObject& o, std::string_view path) { return o.find(path); })
+        .params({"path"})
         .method("SetParent", [](SceneObject& o, SceneObject* parent) { o.setParent(parent); })
+        .params({"parent"})
         .method("SetParent", [](SceneObject& o, SceneObject* parent, bool stays) { o.setParent(parent, stays); })
-        .method("DontDestroyOnLoad", [](SceneObject& o) { o.dontDestroyOnLoad(); })
+        .params({"parent", "worldPositionStays"})
+        .method("KeepAcrossSceneLoads", [](SceneObject& o) { o.dontDestroyOnLoad(); })
         .staticFunction("CreateObject", [](std::string name) { return world().createObject(std::move(name)); })
+        .params({"name"})
         .staticFunction("CreateObject", [](std::string name, SceneObject* parent) { return world().createObject(std::move(name), parent); })
+        .params({"name", "parent"})
         .staticFunction("Instantiate", [](const SceneObject& original) { return world().instantiate(original); })
+        .params({"original"})
         .staticFunction("Instantiate",
                         [](const SceneObject& original, SceneObject* parent) { return world().instantiate(original, parent); })
         .staticFunction("Instantiate", [](const SceneObject& original, SceneObject* parent, bool stays) {
             return world().instantiate(original, parent, stays);
         })
         .staticFunction("Find", [](std::string_view path) { return world().findObject(path); })
-        .staticFunction("FindWithTag", [](std::string_view tag) { return world().findWithTag(tag); });
+        .params({"path"})
+        .staticFunction("FindWithTag", [](std::string_view tag) { return world().findWithTag(tag); })
+        .params({"tag"});
 }
 
 void exportComponent(Exporter& ex) {
@@ -218,17 +240,19 @@ void exportComponent(Exporter& ex) {
     ex.cls<Component>("Component")
         .base<Object>()
         .readonly("sceneObject", [](const Component& c) { return c.sceneObject(); })
-        .readonly("gameObject", [](const Component& c) { return c.sceneObject(); })
         .readonly("transform", [](const Component& c) { return c.transform(); })
         .readonly("tag", [self](const Component& c) { return self(c).tag(); })
         .property("enabled", [](const Component& c) { return c.enabled(); }, [](Component& c, bool on) { c.setEnabled(on); })
         .readonly("isActiveAndEnabled", [](const Component& c) { return c.isActiveAndEnabled(); })
         .method("CompareTag", [self](const Component& c, std::string_view t) { return self(c).compareTag(t); })
+        .params({"tag"})
         .method("GetComponent", [](const Component& c, ClassArg k) {
             return c.sceneObject() ? findComponent(*c.sceneObject(), k.type) : nullptr;
         })
         .method("GetComponents", [self](const Component& c, ClassArg k) { return findComponents(self(c), k.type); })
+        .params({"type"})
         .method("GetComponentInChildren", [self](const Component& c, ClassArg k) { return findInChildren(self(c), k.type, false); })
+        .params({"type"})
         .method("GetComponentInChildren", [self](const Component& c, ClassArg k, bool includeInactive) {
             return findInChildren(self(c), k.type, includeInactive);
         })
@@ -238,8 +262,10 @@ void exportComponent(Exporter& ex) {
             return findAllInChildren(self(c), k.type, includeInactive);
         })
         .method("GetComponentInParent", [self](const Component& c, ClassArg k) { return findInParent(self(c), k.type); })
+        .params({"type"})
         .method("StartRoutine", StartLuaRoutine)
         .method("StopRoutine", [](Component& c, const engine::RoutineHandle& h) { c.stopRoutine(h); })
+        .params({"height"})
         .method("StopAllRoutines", [](Component& c) { c.stopAllRoutines(); });
 }
 
@@ -269,7 +295,9 @@ void exportTransform(Exporter& ex) {
         })
         .readonly("childCount", &Transform::childCount)
         .method("SetParent", [](Transform& t, Transform* p) { t.setParent(p); })
+        .params({"parent"})
         .method("SetParent", [](Transform& t, Transform* p, bool stays) { t.setParent(p, stays); })
+        .params({"parent", "worldPositionStays"})
         .method("GetChild", [](const Transform& t, int i) {
             if (i < 0 || i >= t.childCount()) throw std::out_of_range("child index " + std::to_string(i) + " out of range");
             return t.child(i);
@@ -281,16 +309,24 @@ void exportTransform(Exporter& ex) {
         })
         .method("GetSiblingIndex", [sibling](const Transform& t) { return sibling(t).siblingIndex(); })
         .method("SetSiblingIndex", [sibling](const Transform& t, int i) { sibling(t).setSiblingIndex(i); })
+        .params({"index"})
         .method("SetAsFirstSibling", [sibling](const Transform& t) { sibling(t).setSiblingIndex(0); })
         // Indices past either end go to that end.
         .method("SetAsLastSibling", [sibling](const Transform& t) { sibling(t).setSiblingIndex(std::numeric_limits<int>::max()); })
         .method("Find", [](const Transform& t, std::string_view path) { return t.find(path); })
+        .params({"path"})
         .method("TransformPoint", [](const Transform& t, V3 p) { return t.transformPoint(p); })
+        .params({"point"})
         .method("InverseTransformPoint", [](const Transform& t, V3 p) { return t.inverseTransformPoint(p); })
+        .params({"point"})
         .method("TransformDirection", [](const Transform& t, V3 d) { return t.transformDirection(d); })
+        .params({"direction"})
         .method("InverseTransformDirection", [](const Transform& t, V3 d) { return t.inverseTransformDirection(d); })
+        .params({"direction"})
         .method("TransformVector", [](const Transform& t, V3 v) { return t.transformVector(v); })
-        .method("InverseTransformVector", [](const Transform& t, V3 v) { return t.inverseTransformVector(v); });
+        .params({"vector"})
+        .method("InverseTransformVector", [](const Transform& t, V3 v) { return t.inverseTransformVector(v); })
+        .params({"vector"});
 }
 
 // The answer of a raycast as a script keeps it: the collider by reference, so a hit held after
@@ -320,11 +356,14 @@ void exportCameraPhysics(Exporter& ex) {
         .constructor<V3, V3>()
         .field<&Ray::origin>("origin")
         .field<&Ray::direction>("direction")
-        .method("GetPoint", [](const Ray& r, float d) { return r.origin + glm::normalize(r.direction) * d; });
+        .method("GetPoint", [](const Ray& r, float d) { return r.origin + glm::normalize(r.direction) * d; })
+        .params({"distance"});
     // Registry fields (orthographic, orthographicSize, fieldOfView, near/far planes,
-    // clearFlags, backgroundColor, depth) come from the class itself.
+    // clearFlags, depth) come from the class itself; the background is a colour to scripts.
     ex.cls<Camera>()
         .base<Component>()
+        .property("backgroundColor", [](const Camera& c) { return engine::Color(c.backgroundColor); },
+                  [](Camera& c, engine::Color v) { c.backgroundColor = v.toVec4(); })
         .readonly("aspect", &Camera::aspect)
         .readonly("pixelWidth", &Camera::pixelWidth)
         .readonly("pixelHeight", &Camera::pixelHeight)
@@ -341,6 +380,7 @@ void exportCameraPhysics(Exporter& ex) {
             return V3(p.x * static_cast<float>(c.pixelWidth()), p.y * static_cast<float>(c.pixelHeight()), p.z);
         })
         .method("ScreenPointToRay", [](const Camera& c, V3 p) { return c.screenPointToRay(glm::vec2(p)); })
+        .params({"point"})
         .method("ViewportPointToRay", [](const Camera& c, V3 p) {
             return c.screenPointToRay({p.x * static_cast<float>(c.pixelWidth()), p.y * static_cast<float>(c.pixelHeight())});
         })
@@ -349,7 +389,7 @@ void exportCameraPhysics(Exporter& ex) {
     // isTrigger, and a box's center and size, are registry fields.
     ex.cls<engine::Collider>()
         .base<Component>()
-        // The world box, as renderers give theirs (Host.Bounds).
+        // The world box, as renderers give theirs (Host.RenderBounds).
         .readonly("bounds", [](const engine::Collider& c) {
             const engine::Bounds b = c.bounds();
             return engine::RenderBounds::fromMinMax(b.min, b.max);
@@ -372,7 +412,9 @@ void exportCameraPhysics(Exporter& ex) {
     constexpr float kFar = std::numeric_limits<float>::infinity();
     ex.cls<PhysicsTag>("Physics")
         .staticFunction("Raycast", [](const Ray& r) { return raycast(r, kFar, true); })
+        .params({"ray"})
         .staticFunction("Raycast", [](const Ray& r, float maxDistance) { return raycast(r, maxDistance, true); })
+        .params({"ray", "maxDistance"})
         .staticFunction("Raycast",
                         [](const Ray& r, float maxDistance, bool hitTriggers) { return raycast(r, maxDistance, hitTriggers); });
 }
@@ -415,11 +457,15 @@ void exportScenes(Exporter& ex) {
     ex.cls<SceneManagerTag>("SceneManager")
         .staticFunction("LoadScene",
                         [](engine::AssetBundle& b, std::string_view name) { return loadScene(sceneFromBundle(b, name), LoadSceneMode::Single); })
+        .params({"bundle", "nameOrPath"})
         .staticFunction("LoadScene", [](engine::AssetBundle& b, std::string_view name, LoadSceneMode mode) {
             return loadScene(sceneFromBundle(b, name), mode);
-        })
+        })        .params({"bundle", "nameOrPath", "mode"})
+
         .staticFunction("LoadScene", [](const std::shared_ptr<SceneAsset>& s) { return loadScene(s, LoadSceneMode::Single); })
+        .params({"sceneAsset"})
         .staticFunction("LoadScene", [](const std::shared_ptr<SceneAsset>& s, LoadSceneMode mode) { return loadScene(s, mode); })
+        .params({"sceneAsset", "mode"})
         .staticFunction("UnloadScene", [](Scene& s) {
             engine::World& w = world();
             if (w.unloadScene(s)) return;
@@ -429,7 +475,9 @@ void exportScenes(Exporter& ex) {
         })
         .staticFunction("GetActiveScene", [] { return &world().activeScene(); })
         .staticFunction("SetActiveScene", [](Scene& s) { return world().setActiveScene(s); })
+        .params({"scene"})
         .staticFunction("GetSceneByName", [](std::string_view name) { return world().sceneByName(name); })
+        .params({"name"})
         .staticFunction("GetSceneAt", [](int i) {
             const auto& all = world().scenes();
             if (i < 0 || i >= static_cast<int>(all.size()))
@@ -438,6 +486,7 @@ void exportScenes(Exporter& ex) {
         })
         .staticProperty("sceneCount", [] { return static_cast<int>(world().scenes().size()); })
         .staticFunction("AddSceneLoaded", [](engine::Listener<SceneLoadEvent> l) { world().addSceneLoadedListener(std::move(l)); })
+        .params({"listener"})
         .staticFunction("RemoveSceneLoaded",
                         [](const engine::Listener<SceneLoadEvent>& l) { world().removeSceneLoadedListener(l); });
 }
@@ -451,8 +500,7 @@ void exportTimeScreen(Exporter& ex) {
         .staticProperty("deltaTime", [] { return world().time().deltaTime; })
         .staticProperty("unscaledTime", [] { return world().time().unscaledTime; })
         .staticProperty("unscaledDeltaTime", [] { return world().time().unscaledDeltaTime; })
-        .staticProperty("realtimeSinceStartup", [] { return world().time().realtimeSinceStartup; })
-        .staticProperty("realtime", [] { return world().time().realtimeSinceStartup; })
+        .staticProperty("realTime", [] { return world().time().realtimeSinceStartup; })
         .staticProperty("fixedTime", [] { return world().time().fixedTime; })
         .staticProperty("fixedDeltaTime", [] { return world().time().fixedDeltaTime; }, [](double s) {
             // Shorter steps would run millions of physics steps in one frame.
@@ -498,6 +546,7 @@ void exportAnimation(Exporter& ex) {
         .method<&AnimationPlayer::play>("Play")
         .method<&AnimationPlayer::stop>("Stop")
         .method("GetClip", [](const AnimationPlayer& p, std::string_view name) { return p.clip(name); })
+        .params({"name"})
         .readonly("clip", &AnimationPlayer::current)
         .readonly("clipCount", [](const AnimationPlayer& p) { return static_cast<int>(p.clips().size()); })
         .method<&AnimationPlayer::addEventListener>("AddEventListener")

@@ -1,7 +1,10 @@
 // Engine objects, exported pointers, owned copies and vectors on the Lua stack.
 #include "luabind/Stack.h"
 
+#include <mutex>
 #include <new>
+#include <typeindex>
+#include <unordered_map>
 #include <string_view>
 
 #include "engine/core/ClassRegistry.h"
@@ -231,6 +234,65 @@ void pushVector(lua_State* L, int kind, const float* v, int n) {
     }
 }
 
+namespace {
+// A table of four named numbers with the metatable in registry slot `meta` (when there is one).
+template <class Parts>
+void pushParts(lua_State* L, const char* const (&keys)[4], const Parts& v, int meta) {
+    lua_createtable(L, 0, 4);
+    for (int i = 0; i < 4; ++i) {
+        lua_pushnumber(L, v[i]);
+        lua_setfield(L, -2, keys[i]);
+    }
+    if (meta != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, meta);
+        lua_setmetatable(L, -2);
+    }
+}
+}  // namespace
+
+void pushColor(lua_State* L, const engine::Color& c) {
+    static const char* const keys[4] = {"r", "g", "b", "a"};
+    pushParts(L, keys, c, stateData(L)->colorMeta);
+}
+
+void pushRect(lua_State* L, const engine::Rect& r) {
+    static const char* const keys[4] = {"x", "y", "width", "height"};
+    pushParts(L, keys, r, stateData(L)->rectMeta);
+}
+
+bool toRect(lua_State* L, int idx, engine::Rect& out) {
+    if (!lua_istable(L, idx)) return false;
+    idx = lua_absindex(L, idx);
+    static const char* const keys[4] = {"x", "y", "width", "height"};
+    for (int i = 0; i < 4; ++i) {
+        const bool ok = lua_getfield(L, idx, keys[i]) == LUA_TNUMBER;
+        if (ok) out[i] = static_cast<float>(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool toColor(lua_State* L, int idx, engine::Color& out) {
+    if (!lua_istable(L, idx)) return false;
+    idx = lua_absindex(L, idx);
+    auto read = [&](const char* const* keys, int required, float fill) {
+        float f[4] = {0, 0, 0, fill};
+        for (int i = 0; i < 4; ++i) {
+            const int t = lua_getfield(L, idx, keys[i]);
+            const bool ok = t == LUA_TNUMBER || (t == LUA_TNIL && i >= required);
+            if (t == LUA_TNUMBER) f[i] = static_cast<float>(lua_tonumber(L, -1));
+            lua_pop(L, 1);
+            if (!ok) return false;
+        }
+        out = engine::Color(f[0], f[1], f[2], f[3]);
+        return true;
+    };
+    static const char* const rgba[4] = {"r", "g", "b", "a"};
+    static const char* const xyzw[4] = {"x", "y", "z", "w"};
+    return read(rgba, 3, 1.0f) || read(xyzw, 4, 0.0f);
+}
+
 bool toVector(lua_State* L, int idx, float* out, int n) {
     if (!lua_istable(L, idx)) return false;
     idx = lua_absindex(L, idx);
@@ -247,6 +309,41 @@ bool toVector(lua_State* L, int idx, float* out, int n) {
         lua_pop(L, 1);
     }
     return true;
+}
+
+}  // namespace luabind
+
+namespace luabind {
+
+namespace {
+std::mutex enumLock;
+std::unordered_map<std::type_index, EnumValues>& enumMap() {
+    static std::unordered_map<std::type_index, EnumValues> m;
+    return m;
+}
+}  // namespace
+
+const EnumValues* enumValuesOf(const std::type_info& type) {
+    std::lock_guard lock(enumLock);
+    auto it = enumMap().find(std::type_index(type));
+    return it == enumMap().end() ? nullptr : &it->second;  // entries are never removed
+}
+
+void registerEnumValues(const std::type_info& type, EnumValues values) {
+    std::lock_guard lock(enumLock);
+    enumMap().insert_or_assign(std::type_index(type), std::move(values));
+}
+
+std::string enumExpected(const EnumValues& e) {
+    std::string s = "Host." + e.name + " value (";
+    for (size_t i = 0; i < e.values.size(); ++i)
+        s += (i ? ", " : "") + e.values[i].first + " = " + std::to_string(e.values[i].second);
+    return s + ")";
+}
+
+void enumError(lua_State* L, int idx, const std::type_info& type) {
+    const EnumValues* e = enumValuesOf(type);
+    argError(L, idx, e ? enumExpected(*e) : std::string("enum value (integer)"));
 }
 
 }  // namespace luabind

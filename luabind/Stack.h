@@ -2,8 +2,10 @@
 // strings, enums, vectors (tables with a shared metatable), optional, std::vector, engine
 // objects (userdata holding a Ref) and other exported classes (pointer or owned copy).
 #pragma once
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <typeinfo>
 #include <limits>
 #include <map>
 #include <memory>
@@ -75,11 +77,14 @@ struct TypeArg {
     const TypeInfo* type = nullptr;
 };
 const TypeInfo* classNamed(lua_State* L, std::string_view name);  // nullptr unless exported here
+// "argument N: unknown class 'Textur' (did you mean 'Texture'?)"
+[[noreturn]] void unknownClassError(lua_State* L, int idx);
 template <>
 struct Stack<TypeArg> {
     static TypeArg check(lua_State* L, int idx) {
         if (lua_isnoneornil(L, idx)) return {};
         const TypeInfo* t = lua_type(L, idx) == LUA_TSTRING ? classNamed(L, lua_tostring(L, idx)) : classOf(L, idx);
+        if (!t && lua_type(L, idx) == LUA_TSTRING) unknownClassError(L, idx);
         if (!t) argError(L, idx, "class table, class name or nil");
         return TypeArg{t};
     }
@@ -92,11 +97,12 @@ struct Stack<TypeArg> {
 // The registered class an asset load asks for: null for any (no type, or Host.Object); throws
 // for an exported type that is no registered class.
 const engine::ClassInfo* assetClassOf(const TypeArg& type);
-// A load's answer for a script: `typed` (the load as `asked`), or, when that gave none but the
-// load as any type finds something, an error naming what was asked, what was found, and
-// `where` (e.g. "'a.txt' in bundle 'lua'"). None when nothing is there at all.
-std::shared_ptr<engine::Object> typedAsset(std::shared_ptr<engine::Object> typed, const TypeInfo* asked,
-                                           const std::function<std::shared_ptr<engine::Object>()>& loadAny,
+// A load's answer for a script: the asset loaded as its own type (loadAs(nullptr), which logs a
+// missing one once), or as `asked` when that is another type its entry can make; otherwise an
+// error naming what was asked, what is there, and `where` (e.g. "'a.txt' in bundle 'lua'").
+// Text is only what holds text. None when nothing is there.
+std::shared_ptr<engine::Object> typedAsset(const TypeInfo* asked,
+                                           const std::function<std::shared_ptr<engine::Object>(const engine::ClassInfo*)>& loadAs,
                                            const std::string& where);
 
 // The vector metatables (Host.Vector2 … Host.Quaternion); kind 0..3.
@@ -138,7 +144,11 @@ struct Stack {
 template <>
 struct Stack<bool> {
     static void push(lua_State* L, bool v) { lua_pushboolean(L, v); }
-    static bool check(lua_State* L, int idx) { return lua_toboolean(L, idx) != 0; }
+    // Only true, false and nil: "false" or 0 would otherwise read as true.
+    static bool check(lua_State* L, int idx) {
+        if (!lua_isboolean(L, idx) && !lua_isnoneornil(L, idx)) [[unlikely]] argError(L, idx, "boolean");
+        return lua_toboolean(L, idx) != 0;
+    }
     static bool is(lua_State* L, int idx) { return lua_isboolean(L, idx) || lua_isnoneornil(L, idx); }
 };
 
@@ -177,13 +187,34 @@ struct Stack<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TNUMBER; }
 };
 
+// The values an exported enumeration names (Exporter::enumeration); an enum parameter or field
+// refuses any other number.
+struct EnumValues {
+    std::string name;  // "CameraClearFlags"
+    std::vector<std::pair<std::string, lua_Integer>> values;
+};
+const EnumValues* enumValuesOf(const std::type_info& type);
+void registerEnumValues(const std::type_info& type, EnumValues values);
+// "CameraClearFlags (Skybox 0, SolidColor 1, ...)" for errors.
+std::string enumExpected(const EnumValues& e);
+[[noreturn]] void enumError(lua_State* L, int idx, const std::type_info& type);
+
 template <class T>
 struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void push(lua_State* L, T v) { lua_pushinteger(L, static_cast<lua_Integer>(v)); }
     static T check(lua_State* L, int idx) {
         int ok = 0;
         lua_Integer v = lua_tointegerx(L, idx, &ok);
-        if (!ok) argError(L, idx, "enum value (integer)");
+        if (!ok || lua_type(L, idx) != LUA_TNUMBER) [[unlikely]] enumError(L, idx, typeid(T));
+        // Looked up once per type: exports register their values before any script runs.
+        static std::atomic<const EnumValues*> cached{nullptr};
+        const EnumValues* e = cached.load(std::memory_order_acquire);
+        if (!e && (e = enumValuesOf(typeid(T)))) cached.store(e, std::memory_order_release);
+        if (e) {
+            bool known = false;
+            for (const auto& [name, value] : e->values) known = known || value == v;
+            if (!known) [[unlikely]] enumError(L, idx, typeid(T));
+        }
         return static_cast<T>(v);
     }
     static bool is(lua_State* L, int idx) { return lua_isinteger(L, idx); }
@@ -263,6 +294,35 @@ template <> struct Stack<glm::vec2> : VectorStack<glm::vec2, 0, 2> {};
 template <> struct Stack<glm::vec3> : VectorStack<glm::vec3, 1, 3> {};
 template <> struct Stack<glm::vec4> : VectorStack<glm::vec4, 2, 4> {};
 template <> struct Stack<glm::quat> : VectorStack<glm::quat, 3, 4> {};
+
+// Rectangles: tables {x=,y=,width=,height=} with the metatable Host.Rect.
+void pushRect(lua_State* L, const engine::Rect& r);
+bool toRect(lua_State* L, int idx, engine::Rect& out);
+template <>
+struct Stack<engine::Rect> {
+    static void push(lua_State* L, const engine::Rect& r) { pushRect(L, r); }
+    static engine::Rect check(lua_State* L, int idx) {
+        engine::Rect r;
+        if (!toRect(L, idx, r)) argError(L, idx, "Rect {x, y, width, height}");
+        return r;
+    }
+    static bool is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
+};
+
+// Colours: tables {r=,g=,b=,a=} with the metatable Host.Color (a defaults to 1); a Vector4
+// reads as one too (x, y, z, w as r, g, b, a).
+void pushColor(lua_State* L, const engine::Color& c);
+bool toColor(lua_State* L, int idx, engine::Color& out);
+template <>
+struct Stack<engine::Color> {
+    static void push(lua_State* L, const engine::Color& c) { pushColor(L, c); }
+    static engine::Color check(lua_State* L, int idx) {
+        engine::Color c;
+        if (!toColor(L, idx, c)) argError(L, idx, "Color");
+        return c;
+    }
+    static bool is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
+};
 
 // ---- exported classes --------------------------------------------------------------------
 

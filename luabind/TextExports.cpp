@@ -1,5 +1,6 @@
 // The tween facility, text and skeleton components as the scripts see them.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,22 @@ namespace luabind {
 namespace {
 
 using namespace engine;
+
+// A float argument that is a number: NaN and infinities (also doubles beyond float range,
+// which arrive as infinities) are refused naming the function.
+float finiteArgument(const char* function, const char* argument, float v) {
+    if (!std::isfinite(v))
+        throw std::invalid_argument(std::string(function) + ": " + argument + " must be a finite number");
+    return v;
+}
+
+int checkedTrack(const char* function, int track) {
+    if (track < 0 || track >= AnimationState::maxTracks)
+        throw std::invalid_argument(std::string(function) + ": track " + std::to_string(track) + " is not in 0.." +
+                                    std::to_string(AnimationState::maxTracks - 1));
+    return track;
+}
+
 using V3 = glm::vec3;
 
 TweenSystem& tweens() {
@@ -47,11 +64,11 @@ struct Tween {
     int Kill(bool complete) const { return tweens().kill(handle, complete); }
 };
 
-Tween makePath(Transform* t, const std::vector<V3>& points, float duration) {
+Tween makePath(Transform& t, const std::vector<V3>& points, float duration) {
     auto path = std::make_shared<BezierPath>();
     std::string error;
     if (!path->setPoints(points, &error)) throw std::runtime_error("Tween.MovePath: " + error);
-    return {tweens().movePath(t, std::move(path), duration)};
+    return {tweens().movePath(&t, std::move(path), duration)};
 }
 
 void exportTween(Exporter& ex) {
@@ -66,6 +83,7 @@ void exportTween(Exporter& ex) {
         .method<&Tween::SetDelay>("SetDelay")
         .method<&Tween::SetLoops>("SetLoops")
         .method("SetLoops", [](const Tween& t, int n) { return t.SetLoops(n, LoopType::Restart); })
+        .params({"count"})
         .method<&Tween::SetId>("SetId")
         .method<&Tween::SetUpdate>("SetUpdate")
         .method<&Tween::OnComplete>("OnComplete")
@@ -80,19 +98,29 @@ void exportTween(Exporter& ex) {
         .staticFunction("Value", [](float from, float to, float d, std::function<void(float)> f, Object* target) {
             return Tween{tweens().value(from, to, d, std::move(f), target)};
         })
-        .staticFunction("Fade", [](Graphic* g, float to, float d) { return Tween{tweens().fade(g, to, d)}; })
-        .staticFunction("Fade", [](SpriteRenderer* r, float to, float d) { return Tween{tweens().fade(r, to, d)}; })
-        .staticFunction("Scale", [](Transform* t, V3 to, float d) { return Tween{tweens().scale(t, to, d)}; })
-        .staticFunction("Move", [](Transform* t, V3 to, float d) { return Tween{tweens().move(t, to, d)}; })
-        .staticFunction("MoveLocal", [](Transform* t, V3 to, float d) { return Tween{tweens().move(t, to, d, true)}; })
+        // A tween needs its target: nil is an error at the call, not a dead tween.
+        .staticFunction("Fade", [](Graphic& g, float to, float d) { return Tween{tweens().fade(&g, to, d)}; })
+        .params({"graphic", "to", "duration"})
+        .staticFunction("Fade", [](SpriteRenderer& r, float to, float d) { return Tween{tweens().fade(&r, to, d)}; })
+        .params({"spriteRenderer", "to", "duration"})
+        .staticFunction("Scale", [](Transform& t, V3 to, float d) { return Tween{tweens().scale(&t, to, d)}; })
+        .params({"transform", "to", "duration"})
+        .staticFunction("Move", [](Transform& t, V3 to, float d) { return Tween{tweens().move(&t, to, d)}; })
+        .params({"transform", "to", "duration"})
+        .staticFunction("MoveLocal", [](Transform& t, V3 to, float d) { return Tween{tweens().move(&t, to, d, true)}; })
+        .params({"transform", "to", "duration"})
         .staticFunction("MovePath", &makePath)
         .staticFunction("DelayedCall", [](float s, std::function<void()> f) {
             return Tween{tweens().delayedCall(s, std::move(f))};
         })
         .staticFunction("KillTarget", [](Object* o, bool complete) { return tweens().killTarget(o, complete); })
+        .params({"obj", "complete"})
         .staticFunction("KillTarget", [](Object* o) { return tweens().killTarget(o); })
+        .params({"obj"})
         .staticFunction("KillId", [](const std::string& id, bool complete) { return tweens().killId(id, complete); })
+        .params({"id", "complete"})
         .staticFunction("KillId", [](const std::string& id) { return tweens().killId(id); })
+        .params({"id"})
         .staticFunction("KillAll", [] { tweens().killAll(); })
         .staticFunction("ActiveCount", [] { return lua_Integer(tweens().activeCount()); });
 }
@@ -121,7 +149,9 @@ void exportText(Exporter& ex) {
         .readonly("material", [](Font& f) { return f.material(); })
         .readonly("texture", [](Font& f) { return f.texture(); })
         .method("RequestCharactersInTexture", [](Font& f, const std::string& text) { f.requestCharacters(text); })
+        .params({"text"})
         .method("HasCharacter", [](const Font& f, lua_Integer cp) { return f.hasCharacter(uint32_t(cp)); })
+        .params({"codePoint"})
         .method("GetCharacterInfo", [](Font& f, lua_Integer cp) {
             CharacterInfo info;
             f.getCharacterInfo(uint32_t(cp), info);
@@ -129,6 +159,7 @@ void exportText(Exporter& ex) {
         });
     ex.cls<TextMesh>()
         .base<Component>()
+        .property("color", [](const TextMesh& t) { return engine::Color(t.color); }, [](TextMesh& t, engine::Color c) { t.color = c.toVec4(); })
         .readonly("size", &TextMesh::size)
         .method("Rebuild", [](TextMesh& t) { t.rebuild(); });
 }
@@ -159,11 +190,15 @@ void exportRichText(Exporter& ex) {
         .readonly("texture", [](const TextSpriteSheet& s) { return s.texture; })
         .readonly("spriteCount", [](const TextSpriteSheet& s) { return lua_Integer(s.sprites.size()); })
         .method("HasSprite", [](const TextSpriteSheet& s, const std::string& name) { return s.find(name) != nullptr; })
-        .method("HasSpriteId", [](const TextSpriteSheet& s, int id) { return s.find(id) != nullptr; });
+        .params({"name"})
+        .method("HasSpriteId", [](const TextSpriteSheet& s, int id) { return s.find(id) != nullptr; })
+        .params({"id"});
     ex.cls<RichText>()
-        .base<Component>()
+        .base<engine::Renderer>()
+        .property("color", [](const RichText& t) { return engine::Color(t.color); }, [](RichText& t, engine::Color c) { t.color = c.toVec4(); })
         .method("ForceMeshUpdate", [](RichText& t) { t.forceMeshUpdate(); })
         .method("SetAlpha", [](RichText& t, float alpha) { t.setAlpha(alpha); })
+        .params({"alpha"})
         .property("fontSharedMaterial", [](const RichText& t) { return t.fontSharedMaterial(); },
                   [](RichText& t, std::shared_ptr<Material> m) { t.setFontSharedMaterial(std::move(m)); })
         .property("fontMaterial", [](RichText& t) { return t.fontMaterial(); },
@@ -173,10 +208,7 @@ void exportRichText(Exporter& ex) {
         .method("MakeClipMaterial", [](RichText& t, std::shared_ptr<Material> source) {
             return t.makeClipMaterial(source);
         })
-        .readonly("localRect", [](const RichText& t) {
-            const Rect r = t.localRect();
-            return glm::vec4(r.x, r.y, r.xMax(), r.yMax());
-        })
+        .readonly("localRect", [](const RichText& t) { return t.localRect(); })
         .readonly("layoutSize", [](const RichText& t) { return t.layoutSize(); })
         .method("UpdateVertexData", [](RichText& t) { t.updateVertexData(); })
         .readonly("preferredWidth", [](RichText& t) { return t.preferredWidth(); })
@@ -190,9 +222,13 @@ void exportRichText(Exporter& ex) {
             return all[size_t(i)];
         })
         .method("GetVertexCount", [](RichText& t, int m) { return meshInfo(t, m).vertexCount; })
-        .method("GetVertexColor", [](RichText& t, int m, int v) { return glm::vec4(vertexColor(t, m, v)) / 255.0f; })
-        .method("SetVertexColor", [](RichText& t, int m, int v, glm::vec4 c) {
-            vertexColor(t, m, v) = glm::u8vec4(glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f));
+        .params({"material"})
+        .method("GetVertexColor", [](RichText& t, int m, int v) { return engine::Color(glm::vec4(vertexColor(t, m, v)) / 255.0f); })
+        .params({"material", "vertex"})
+        .method("SetVertexColor", [](RichText& t, int m, int v, engine::Color c) {
+            const glm::vec4 c4 = c.toVec4();
+            for (int k = 0; k < 4; ++k) finiteArgument("SetVertexColor", "color", c4[k]);
+            vertexColor(t, m, v) = glm::u8vec4(glm::round(glm::clamp(c4, 0.0f, 1.0f) * 255.0f));
         })
         .method("GetVertex", [](RichText& t, int m, int v) {
             vertexColor(t, m, v);  // range check
@@ -205,7 +241,8 @@ void exportRichText(Exporter& ex) {
         .staticFunction("AddTextChangedListener", [](std::function<void(RichText*)> f) {
             return RichText::addTextChangedListener(std::move(f));
         })
-        .staticFunction("RemoveTextChangedListener", [](int id) { RichText::removeTextChangedListener(id); });
+        .staticFunction("RemoveTextChangedListener", [](int id) { RichText::removeTextChangedListener(id); })
+        .params({"id"});
 }
 
 // Material choices every skeleton component offers.
@@ -248,19 +285,28 @@ void exportSkeletonTracks(ClassExport<T>& cls) {
         return *e;
     };
     cls.method("SetAnimation", [state](T& s, int track, const std::string& name, bool loop) {
-           return state(s).setAnimation(track, name, loop) != nullptr;
+           return state(s).setAnimation(checkedTrack("SetAnimation", track), name, loop) != nullptr;
        })
         .method("AddAnimation", [state](T& s, int track, const std::string& name, bool loop, float delay) {
-            return state(s).addAnimation(track, name, loop, delay) != nullptr;
+            return state(s).addAnimation(checkedTrack("AddAnimation", track), name, loop,
+                                         finiteArgument("AddAnimation", "delay", delay)) != nullptr;
         })
         .method("GetCurrent", [state](T& s, int track) {
             const AnimationState::TrackEntry* e = state(s).current(track);
             return e ? *e : AnimationState::TrackEntry{};
         })
-        .method("SetTrackTime", [entry](T& s, int track, float t) { entry(s, track).trackTime = std::max(t, 0.0f); })
-        .method("SetTrackTimeScale", [entry](T& s, int track, float k) { entry(s, track).timeScale = k; })
+        .method("SetTrackTime", [entry](T& s, int track, float t) {
+            entry(s, track).trackTime = std::max(finiteArgument("SetTrackTime", "time", t), 0.0f);
+        })
+        .params({"track", "time"})
+        .method("SetTrackTimeScale", [entry](T& s, int track, float k) {
+            entry(s, track).timeScale = finiteArgument("SetTrackTimeScale", "scale", k);
+        })
+        .params({"track", "scale"})
         .method("ClearTrack", [state](T& s, int track) { state(s).clearTrack(track); })
-        .method("Advance", [](T& s, float dt) { s.advance(dt); })
+        .params({"track"})
+        .method("Advance", [](T& s, float dt) { s.advance(finiteArgument("Advance", "delta", dt)); })
+        .params({"deltaTime"})
         .method("OnComplete", [state](T& s, std::function<void(int)> f) {
             state(s).onComplete = [f = std::move(f)](int track, const AnimationState::TrackEntry&) { if (f) f(track); };
         })

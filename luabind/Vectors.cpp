@@ -13,21 +13,44 @@ local Host = ...
 local sqrt, acos, sin, cos, abs, min, max = math.sqrt, math.acos, math.sin, math.cos, math.abs, math.min, math.max
 local setmetatable, rawget, type, fmt = setmetatable, rawget, type, string.format
 
+-- Constructors a script calls check their numbers (nil means 0), so a slip fails at the call
+-- and not later inside an operator or a property write.
+local function checked(name, make, n)
+  local what = "Host." .. name .. ".New"
+  local function bad(i, v)
+    local given = type(v) == "string" and fmt("string %q", v) or type(v)
+    error(fmt("%s: argument %d: expected number, got %s", what, i, given), 3)
+  end
+  local function ok(v) return v == nil or type(v) == "number" end
+  return function(x, y, z, w)
+    if not (ok(x) and ok(y) and ok(z) and ok(w)) then
+      if not ok(x) then bad(1, x) elseif not ok(y) then bad(2, y) elseif not ok(z) then bad(3, z) else bad(4, w) end
+    end
+    if n == 2 then return make(x, y) end
+    return make(x, y, z, w)
+  end
+end
+
 local function class(name, fields, make)
   local V = {}
   V.__index = V
   V.__name = "Host." .. name
-  setmetatable(V, { __call = function(_, ...) return make(...) end })
-  V.New = make
+  local new = checked(name, make, fields)
+  setmetatable(V, { __call = function(_, ...) return new(...) end })
+  V.New = new
   return V
 end
 
-local V2, V3, V4, Q
+local V2, V3, V4, Q, C, R
 local function v2(x, y) return setmetatable({ x = x or 0, y = y or 0 }, V2) end
 local function v3(x, y, z) return setmetatable({ x = x or 0, y = y or 0, z = z or 0 }, V3) end
 local function v4(x, y, z, w) return setmetatable({ x = x or 0, y = y or 0, z = z or 0, w = w or 0 }, V4) end
 local function q(x, y, z, w) return setmetatable({ x = x or 0, y = y or 0, z = z or 0, w = w or 1 }, Q) end
+local function c(r, g, b, a) return setmetatable({ r = r or 0, g = g or 0, b = b or 0, a = a or 1 }, C) end
 V2 = class("Vector2", 2, v2); V3 = class("Vector3", 3, v3); V4 = class("Vector4", 4, v4); Q = class("Quaternion", 4, q)
+C = class("Color", 4, c)
+local function rect(x, y, w, h) return setmetatable({ x = x or 0, y = y or 0, width = w or 0, height = h or 0 }, R) end
+R = class("Rect", 4, rect)
 
 -- Vector2
 V2.__add = function(a, b) return v2(a.x + b.x, a.y + b.y) end
@@ -98,8 +121,28 @@ function Q.Euler(x, y, z)
   return Q.__mul(Q.__mul(qy, qx), qz) -- the engine's order: Y * X * Z
 end
 
-Host.Vector2, Host.Vector3, Host.Vector4, Host.Quaternion = V2, V3, V4, Q
-return V2, V3, V4, Q
+-- Color (r, g, b, a; linear, nominally 0..1)
+C.__add = function(a, b) return c(a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a) end
+C.__sub = function(a, b) return c(a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a) end
+C.__mul = function(a, b) if type(a) == "number" then a, b = b, a end
+  if type(b) == "number" then return c(a.r * b, a.g * b, a.b * b, a.a * b) end return c(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a) end
+C.__eq = function(a, b) return a.r == b.r and a.g == b.g and a.b == b.b and a.a == b.a end
+C.__tostring = function(a) return fmt("RGBA(%.3f, %.3f, %.3f, %.3f)", a.r, a.g, a.b, a.a) end
+function C.Lerp(a, b, t) t = min(max(t, 0), 1)
+  return c(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t) end
+function C.Clone(a) return c(a.r, a.g, a.b, a.a) end
+C.white = function() return c(1, 1, 1, 1) end
+C.black = function() return c(0, 0, 0, 1) end
+C.clear = function() return c(0, 0, 0, 0) end
+
+-- Rect (x, y: the corner with the smallest coordinates; width, height)
+R.__eq = function(a, b) return a.x == b.x and a.y == b.y and a.width == b.width and a.height == b.height end
+R.__tostring = function(a) return fmt("(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", a.x, a.y, a.width, a.height) end
+function R.Contains(a, p) return p.x >= a.x and p.x < a.x + a.width and p.y >= a.y and p.y < a.y + a.height end
+function R.Clone(a) return rect(a.x, a.y, a.width, a.height) end
+
+Host.Vector2, Host.Vector3, Host.Vector4, Host.Quaternion, Host.Color, Host.Rect = V2, V3, V4, Q, C, R
+return V2, V3, V4, Q, C, R
 )LUA";
 }  // namespace
 
@@ -107,7 +150,9 @@ void openVectors(lua_State* L) {
     StateData* sd = stateData(L);
     if (luaL_loadbuffer(L, kPrelude, std::char_traits<char>::length(kPrelude), "=Host.Vectors") != LUA_OK) lua_error(L);
     pushNamespace(L, "");
-    lua_call(L, 1, 4);
+    lua_call(L, 1, 6);
+    sd->rectMeta = luaL_ref(L, LUA_REGISTRYINDEX);
+    sd->colorMeta = luaL_ref(L, LUA_REGISTRYINDEX);
     for (int k = 3; k >= 0; --k) sd->vecMeta[k] = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
@@ -115,7 +160,14 @@ const std::vector<LuaValueClass>& vectorClasses() {
     using M = LuaValueMember;
     auto vector = [](const std::string& name, int n) {
         const std::string t = "Host." + name;
-        LuaValueClass c{name, {}};
+        LuaValueClass c{name, {}, {}};
+        for (const char* op : {"add", "sub"}) c.operators.push_back(std::string(op) + "(" + t + "): " + t);
+        c.operators.push_back("mul(number): " + t);
+        if (n < 4) {
+            c.operators.push_back("mul(" + t + "): " + t);
+            c.operators.push_back("div(number): " + t);
+        }
+        c.operators.push_back("unm: " + t);
         const char* axes[] = {"x", "y", "z", "w"};
         for (int i = 0; i < n; ++i) c.members.push_back(M{axes[i], M::Field, {"number"}, {}});
         c.members.push_back(M{"New", M::Static, std::vector<std::string>(static_cast<size_t>(n), "number"), t});
@@ -134,12 +186,26 @@ const std::vector<LuaValueClass>& vectorClasses() {
     };
     static const std::vector<LuaValueClass> classes = [&] {
         std::vector<LuaValueClass> out{vector("Vector2", 2), vector("Vector3", 3), vector("Vector4", 4)};
-        LuaValueClass q{"Quaternion", {}};
+        LuaValueClass q{"Quaternion", {}, {"mul(Host.Quaternion): Host.Quaternion", "mul(Host.Vector3): Host.Vector3"}};
         for (const char* a : {"x", "y", "z", "w"}) q.members.push_back(M{a, M::Field, {"number"}, {}});
         q.members.push_back(M{"New", M::Static, {"number", "number", "number", "number"}, "Host.Quaternion"});
         q.members.push_back(M{"identity", M::Static, {}, "Host.Quaternion"});
         q.members.push_back(M{"Euler", M::Static, {"number", "number", "number"}, "Host.Quaternion"});
         out.push_back(std::move(q));
+        LuaValueClass col{"Color", {}, {"add(Host.Color): Host.Color", "sub(Host.Color): Host.Color", "mul(number): Host.Color",
+                                        "mul(Host.Color): Host.Color"}};
+        for (const char* a : {"r", "g", "b", "a"}) col.members.push_back(M{a, M::Field, {"number"}, {}});
+        col.members.push_back(M{"New", M::Static, {"number", "number", "number", "number"}, "Host.Color"});
+        col.members.push_back(M{"Lerp", M::Method, {"Host.Color", "number"}, "Host.Color"});
+        col.members.push_back(M{"Clone", M::Method, {}, "Host.Color"});
+        for (const char* s : {"white", "black", "clear"}) col.members.push_back(M{s, M::Static, {}, "Host.Color"});
+        out.push_back(std::move(col));
+        LuaValueClass rc{"Rect", {}, {}};
+        for (const char* a : {"x", "y", "width", "height"}) rc.members.push_back(M{a, M::Field, {"number"}, {}});
+        rc.members.push_back(M{"New", M::Static, {"number", "number", "number", "number"}, "Host.Rect"});
+        rc.members.push_back(M{"Contains", M::Method, {"Host.Vector2"}, "boolean"});
+        rc.members.push_back(M{"Clone", M::Method, {}, "Host.Rect"});
+        out.push_back(std::move(rc));
         return out;
     }();
     return classes;

@@ -20,6 +20,7 @@ struct LuaValueMember {
 struct LuaValueClass {
     std::string name;
     std::vector<LuaValueMember> members;
+    std::vector<std::string> operators;  // "add(Host.Vector3): Host.Vector3"
 };
 const std::vector<LuaValueClass>& vectorClasses();
 

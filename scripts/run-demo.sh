@@ -54,4 +54,7 @@ cat > "$DATA/settings.json" <<JSON
 JSON
 # The last frame is kept as a picture (slot-host names the file when it writes it).
 SCREENSHOT="${SLOT_DEMO_SCREENSHOT:-$BUILD/demo-screenshot.png}"
-"$BUILD/app/slot-host" --data "$DATA" --until-idle --frames 3000 --size 540x960 --screenshot "$SCREENSHOT" "$@"
+# With --watch the game keeps running (and restarting on each save) until stopped.
+RUN_FOR=(--until-idle --frames 3000)
+for a in "$@"; do [ "$a" = "--watch" ] && RUN_FOR=(); done
+"$BUILD/app/slot-host" --data "$DATA" "${RUN_FOR[@]}" --size 540x960 --screenshot "$SCREENSHOT" "$@"

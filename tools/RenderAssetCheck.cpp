@@ -11,9 +11,13 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAsset.h"
+#include "engine/scene/TemplateLoader.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/text/Font.h"
 #include "engine/text/RichText.h"
+#include "host/base/HostExports.h"
+#include "luabind/LuaEnv.h"
+#include "luabind/Exporter.h"
 
 namespace {
 
@@ -24,7 +28,7 @@ bool checked(const engine::ClassInfo& t) {
            &t == &engine::SpriteAtlas::staticClass() || &t == &engine::Font::staticClass() ||
            &t == &engine::TextSpriteSheet::staticClass() || &t == &engine::SceneAsset::staticClass() ||
            &t == &engine::SkeletonData::staticClass() || &t == &engine::SkeletonAtlasAsset::staticClass() ||
-           &t == &engine::AnimationClip::staticClass();
+           &t == &engine::AnimationClip::staticClass() || &t == &engine::Template::staticClass();
 }
 
 std::string lower(std::string_view s) {
@@ -64,6 +68,15 @@ private:
 
 std::string CheckRenderAssets(const std::string& bundleName, const std::vector<std::string>& names,
                               const std::function<const std::string*(std::string_view)>& bytes) {
+    // Templates name the host's components, which join the class registry when they are
+    // declared for export: declare them all once, as the game does before it loads any.
+    static const bool declared = [] {
+        luabind::Exporter ex;
+        luabind::ExportEngineClasses(ex);
+        ExportHostClasses(ex);
+        return true;
+    }();
+    (void)declared;
     BundleResolver resolver(bytes);
     for (const std::string& name : names) {
         const engine::ClassInfo& type = engine::AssetTypes::typeOfPath(name);

@@ -1,6 +1,6 @@
 // Checks the render assets of a bundle while it is built: shader declarations, materials,
-// sprite sidecars and atlases, fonts and text sprite sheets, skeletons with their atlases, and
-// animation clips load with every asset they refer to (PNGs decoding within the size limit), so
+// sprite sidecars and atlases, fonts and text sprite sheets, skeletons with their atlases,
+// animation clips, scenes and templates load with every asset they refer to (PNGs decoding within the size limit), so
 // a broken one fails the build naming the file and the field.
 #pragma once
 #include <functional>

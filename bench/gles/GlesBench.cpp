@@ -132,8 +132,8 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         vs_.reserve(kSprites * 4);
         is_.reserve(kSprites * 6);
-        const std::string vsrc = gles3::StageSource(gles3::DefaultSpriteSource(), true, {});
-        const std::string fsrc = gles3::StageSource(gles3::DefaultSpriteSource(), false, {});
+        const std::string vsrc = gles3::StageSource(gles3::DefaultSpriteSource(), true, 0, {});
+        const std::string fsrc = gles3::StageSource(gles3::DefaultSpriteSource(), false, 0, {});
         auto compile = [](GLenum type, const std::string& s) {
             GLuint id = glCreateShader(type);
             const char* p = s.c_str();

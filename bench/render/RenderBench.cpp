@@ -118,7 +118,7 @@ ParticleSystem* filledSystem(World& world) {
     ps->startLifetime = 1e9f;
     ps->gravityModifier = 0.5f;
     ps->velocityOverLifetime = {0.1f, 0, 0};
-    ps->playOnAwake = false;
+    ps->playOnCreate = false;
     o->setActive(true);
     ps->Emit(kParticles);
     return ps;

@@ -24,7 +24,7 @@ function Lobby.Show()
     self.scroll = t:Find("View"):GetComponent(H.ScrollRect)
     local content = t:Find("View/Content")
     self.scroll.content = content:GetComponent(H.RectTransform)
-    self.spinner = t:Find("Loading").gameObject
+    self.spinner = t:Find("Loading").sceneObject
     -- Cards in a row from the content's left edge, each tinted by its place in the list; the
     -- item window takes them on its first frame.
     self.cards = {}
@@ -39,7 +39,7 @@ function Lobby.Show()
         local image = o:AddComponent(H.Image)
         image.sprite = card
         local hue = (i - 1) / CARDS
-        image.color = { r = 0.5 + 0.5 * hue, g = 0.8, b = 1 - 0.5 * hue, a = 1 }
+        image.color = H.Color.New(0.5 + 0.5 * hue, 0.8, 1 - 0.5 * hue, 1)
         self.cards[i] = o
     end
     log(string.format("%d theme cards", CARDS))

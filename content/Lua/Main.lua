@@ -77,7 +77,11 @@ end
 
 -- Back to the lobby, along its cards to the middle, and into the theme again for one spin.
 function Main:VisitLobby()
-    if self.screen then self.screen:Close() end
+    -- The player's coins go with them to the lobby and back.
+    if self.screen then
+        self.balance = self.screen.balance
+        self.screen:Close()
+    end
     self.screen = nil
     local lobby = Lobby.Show()
     if not lobby then
@@ -100,9 +104,12 @@ function Main:ShowTheme(spun)
         log("theme demo incomplete: " .. missing)
         return
     end
+    if self.balance then screen.balance = self.balance end
     screen:Build()
     self.screen = screen
     log(string.format("theme ready: %d symbols, material %s (glow %s), screen %s",
         screen.symbols.spriteCount, screen.gold.name, tostring(screen.gold:IsKeywordEnabled("GLOW_ON")), screen.root.name))
     H.Tween.DelayedCall(0.2, function() screen:Spin(nil, spun) end)
+    -- A player's tap on the emoji button a little later: the picker opens and sends one.
+    H.Tween.DelayedCall(3, function() if self.screen == screen then screen:TapEmoji() end end)
 end

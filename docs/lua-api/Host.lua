@@ -5,6 +5,17 @@
 ---@class Host
 Host = {}
 
+---@param value any
+---@return boolean
+function Host.IsNull(value) end
+
+---@enum Host.BlendOption
+Host.BlendOption = {
+    Normal = 0,
+    Addictive = 1,
+    Lighten = 3,
+}
+
 ---@enum Host.CameraClearFlags
 Host.CameraClearFlags = {
     Skybox = 1,
@@ -159,6 +170,20 @@ Host.enumReturnRateTYPE = {
     enumReturnType_Rate95 = 2,
     enumReturnType_Rate200 = 3,
 }
+Host.Spinfair = {}
+
+---@enum Host.Spinfair.enumLEVELTYPE
+Host.Spinfair.enumLEVELTYPE = {
+    enumLevelType_Null = 0,
+}
+
+---@enum Host.Spinfair.enumReturnRateTYPE
+Host.Spinfair.enumReturnRateTYPE = {
+    enumReturnType_None = 0,
+    enumReturnType_Rate50 = 1,
+    enumReturnType_Rate95 = 2,
+    enumReturnType_Rate200 = 3,
+}
 
 ---@class Host.AdsLuaEventManager
 ---@field readOnlyInstance Host.AdsLuaEventManager read-only property, static
@@ -167,10 +192,10 @@ Host.enumReturnRateTYPE = {
 local Host_AdsLuaEventManager = {}
 Host.AdsLuaEventManager = Host_AdsLuaEventManager
 function Host_AdsLuaEventManager:Init() end
----@param p1 fun(p1: string)
-function Host_AdsLuaEventManager:SetLuaOnReceivedRewardEvent(p1) end
----@param p1 fun(p1: string)
-function Host_AdsLuaEventManager:SetLuaOnAdLoadedEvent(p1) end
+---@param mEvent fun(p1: string)
+function Host_AdsLuaEventManager:SetLuaOnReceivedRewardEvent(mEvent) end
+---@param mEvent fun(p1: string)
+function Host_AdsLuaEventManager:SetLuaOnAdLoadedEvent(mEvent) end
 
 ---@class Host.AdsTypeUnitName
 ---@field AppOpenAds string constant, static
@@ -203,6 +228,16 @@ function Host_AnimationClip:AddEvent(p1, p2, p3) end
 ---@return Host.AnimationClip
 function Host_AnimationClip.Parse(p1, p2) end
 
+---@class Host.AnimationCurve
+---@field length integer read-only property
+local Host_AnimationCurve = {}
+Host.AnimationCurve = Host_AnimationCurve
+---@param p1 number
+---@return number
+function Host_AnimationCurve:Evaluate(p1) end
+---@return Host.AnimationCurve
+function Host_AnimationCurve.New() end
+
 ---@class Host.AnimationEvent
 ---@field time number read-only property
 ---@field functionName string read-only property
@@ -223,9 +258,9 @@ Host.AnimationPlayer = Host_AnimationPlayer
 ---@return boolean
 function Host_AnimationPlayer:Play() end
 function Host_AnimationPlayer:Stop() end
----@param p1 string
+---@param name string
 ---@return Host.AnimationClip
-function Host_AnimationPlayer:GetClip(p1) end
+function Host_AnimationPlayer:GetClip(name) end
 ---@param p1 function
 function Host_AnimationPlayer:AddEventListener(p1) end
 ---@param p1 function
@@ -234,7 +269,9 @@ function Host_AnimationPlayer:RemoveEventListener(p1) end
 ---@class Host.AppsFlyerEvent
 local Host_AppsFlyerEvent = {}
 Host.AppsFlyerEvent = Host_AppsFlyerEvent
-function Host_AppsFlyerEvent.SendCustomEvent(...) end
+---@param strEventName string
+---@param paramDic1 table<string, any>?
+function Host_AppsFlyerEvent.SendCustomEvent(strEventName, paramDic1) end
 ---@param p1 string
 ---@param p2 number
 function Host_AppsFlyerEvent.SendBuyEvent(p1, p2) end
@@ -257,10 +294,10 @@ function Host_AssetBundle:GetAllAssetNames() end
 function Host_AssetBundle:Contains(p1) end
 ---@param p1 boolean
 function Host_AssetBundle:Unload(p1) end
----@param p1 string
----@param p2 table|string|nil
+---@param path string
+---@param type table|string|nil
 ---@return Host.Object
-function Host_AssetBundle:LoadAsset(p1, p2) end
+function Host_AssetBundle:LoadAsset(path, type) end
 
 ---@class Host.AssetBundleConfig
 ---@field readOnlyInstance Host.AssetBundleConfig read-only property, static
@@ -276,20 +313,23 @@ Host.AssetBundleConfig = Host_AssetBundleConfig
 ---@field mThemeWebItemDic table<string, Host.AssetBundleHotUpdateItem> read-only property
 local Host_AssetBundleHotUpdateConfig = {}
 Host.AssetBundleHotUpdateConfig = Host_AssetBundleHotUpdateConfig
-function Host_AssetBundleHotUpdateConfig.GetHotUpdateItem(...) end
----@param p1 string
+---@param dic table<string, Host.AssetBundleHotUpdateItem>
+---@param name string
+---@return Host.AssetBundleHotUpdateItem?
+function Host_AssetBundleHotUpdateConfig.GetHotUpdateItem(dic, name) end
+---@param name string
 ---@return Host.AssetBundleHotUpdateItem
-function Host_AssetBundleHotUpdateConfig:GetInitSceneItem(p1) end
----@param p1 string
+function Host_AssetBundleHotUpdateConfig:GetInitSceneItem(name) end
+---@param name string
 ---@return Host.AssetBundleHotUpdateItem
-function Host_AssetBundleHotUpdateConfig:GetThemeItem(p1) end
----@param p1 string
+function Host_AssetBundleHotUpdateConfig:GetThemeItem(name) end
+---@param text string
 ---@return Host.AssetBundleHotUpdateConfig
-function Host_AssetBundleHotUpdateConfig.Parse(p1) end
+function Host_AssetBundleHotUpdateConfig.Parse(text) end
 ---@return string
 function Host_AssetBundleHotUpdateConfig:ToJson() end
 ---@return Host.AssetBundleHotUpdateConfig
-function Host_AssetBundleHotUpdateConfig.New(...) end
+function Host_AssetBundleHotUpdateConfig.New() end
 
 ---@class Host.AssetBundleHotUpdateItem
 ---@field bundleName string property
@@ -311,7 +351,7 @@ function Host_AssetBundleHotUpdateItem:GetUrl() end
 ---@return boolean
 function Host_AssetBundleHotUpdateItem:IsVersionCached() end
 ---@return Host.AssetBundleHotUpdateItem
-function Host_AssetBundleHotUpdateItem.New(...) end
+function Host_AssetBundleHotUpdateItem.New() end
 
 ---@class Host.AssetBundleManager : Host.Component
 ---@field m_bInitSceneResUpdateFinish boolean property
@@ -323,9 +363,9 @@ function Host_AssetBundleHotUpdateItem.New(...) end
 local Host_AssetBundleManager = {}
 Host.AssetBundleManager = Host_AssetBundleManager
 function Host_AssetBundleManager:InitSceneReStart() end
----@param p1 string
----@param p2 boolean
-function Host_AssetBundleManager:UnLoadBundle(p1, p2) end
+---@param bundleName string
+---@param unloadAllAssets boolean
+function Host_AssetBundleManager:UnLoadBundle(bundleName, unloadAllAssets) end
 function Host_AssetBundleManager:SetInitSceneResUpdateFinish() end
 ---@return boolean
 function Host_AssetBundleManager:orInitSceneResUpdateFinish() end
@@ -333,32 +373,32 @@ function Host_AssetBundleManager:orInitSceneResUpdateFinish() end
 ---@param p2 Host.AssetBundle
 ---@return boolean
 function Host_AssetBundleManager:SaveBundleToDic(p1, p2) end
----@param p1 string
----@param p2 Host.AssetBundleHotUpdateItem
+---@param ExternalStorePath string
+---@param mItem Host.AssetBundleHotUpdateItem
 ---@return Host.PendingRoutine
-function Host_AssetBundleManager:AsyncLoadLocalBundle(p1, p2) end
----@param p1 Host.AssetBundleHotUpdateItem
+function Host_AssetBundleManager:AsyncLoadLocalBundle(ExternalStorePath, mItem) end
+---@param mItem Host.AssetBundleHotUpdateItem
 ---@return Host.PendingRoutine
-function Host_AssetBundleManager:AsyncLoadWebBundle(p1) end
----@param p1 string
+function Host_AssetBundleManager:AsyncLoadWebBundle(mItem) end
+---@param name string
 ---@return Host.AssetBundle
-function Host_AssetBundleManager:GetBundle(p1) end
----@param p1 string
+function Host_AssetBundleManager:GetBundle(name) end
+---@param bundleName string
 ---@return boolean
-function Host_AssetBundleManager:ContainsBundle(p1) end
----@param p1 string
----@param p2 string
+function Host_AssetBundleManager:ContainsBundle(bundleName) end
+---@param bundleName string
+---@param assetPath string
 ---@return boolean
-function Host_AssetBundleManager:ContainsAsset(p1, p2) end
----@param p1 string
----@param p2 string
----@param p3 table|string|nil
+function Host_AssetBundleManager:ContainsAsset(bundleName, assetPath) end
+---@param bundleName string
+---@param assetPath string
+---@param type table|string|nil
 ---@return Host.Object
-function Host_AssetBundleManager:LoadAsset(p1, p2, p3) end
----@param p1 string
----@param p2 string
+function Host_AssetBundleManager:LoadAsset(bundleName, assetPath, type) end
+---@param bundleName string
+---@param assetPath string
 ---@return string?
-function Host_AssetBundleManager:LoadTextAsset(p1, p2) end
+function Host_AssetBundleManager:LoadTextAsset(bundleName, assetPath) end
 
 ---@class Host.AudioClip : Host.Object
 ---@field length number read-only property
@@ -368,32 +408,45 @@ Host.AudioClip = Host_AudioClip
 ---@class Host.BackendClient
 local Host_BackendClient = {}
 Host.BackendClient = Host_BackendClient
-function Host_BackendClient.Call(...) end
-function Host_BackendClient.LoginWithAndroidDeviceID(...) end
-function Host_BackendClient.LoginWithCustomID(...) end
-function Host_BackendClient.GetTime(...) end
-function Host_BackendClient.ExecuteCloudScript(...) end
-function Host_BackendClient.UpdatePlayerStatistics(...) end
-function Host_BackendClient.UpdateUserTitleDisplayName(...) end
-function Host_BackendClient.UpdateAvatarUrl(...) end
+---@param method string
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.Call(method, request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.LoginWithAndroidDeviceID(request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.LoginWithCustomID(request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.GetTime(request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.ExecuteCloudScript(request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.UpdatePlayerStatistics(request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.UpdateUserTitleDisplayName(request, onSuccess, onError) end
+---@param request table?
+---@param onSuccess fun(data: table)?
+---@param onError fun(error: table)?
+function Host_BackendClient.UpdateAvatarUrl(request, onSuccess, onError) end
 ---@return boolean
 function Host_BackendClient.IsClientLoggedIn() end
 ---@return string
 function Host_BackendClient.GetDeviceId() end
 ---@return boolean
 function Host_BackendClient.HasEndpoint() end
-
----@class Host.Bounds
----@field center Host.Vector3 property
----@field extents Host.Vector3 property
----@field size Host.Vector3 read-only property
----@field min Host.Vector3 read-only property
----@field max Host.Vector3 read-only property
-local Host_Bounds = {}
-Host.Bounds = Host_Bounds
----@param p1 Host.Vector3
----@return boolean
-function Host_Bounds:Contains(p1) end
 
 ---@class Host.BoxCollider : Host.Collider
 ---@field center Host.Vector3 property
@@ -407,11 +460,11 @@ Host.BoxCollider = Host_BoxCollider
 local Host_BuildItem = {}
 Host.BuildItem = Host_BuildItem
 ---@return Host.BuildItem
-function Host_BuildItem.New(...) end
+function Host_BuildItem.New() end
 
 ---@class Host.Button : Host.Component
 ---@field interactable boolean property
----@field onClick Host.UnityEvent read-only property
+---@field onClick Host.UIEvent read-only property
 local Host_Button = {}
 Host.Button = Host_Button
 
@@ -420,13 +473,13 @@ Host.Button = Host_Button
 ---@field testUsers string[] property
 local Host_CSharpVersionConfig = {}
 Host.CSharpVersionConfig = Host_CSharpVersionConfig
----@param p1 string
+---@param text string
 ---@return Host.CSharpVersionConfig
-function Host_CSharpVersionConfig.Parse(p1) end
+function Host_CSharpVersionConfig.Parse(text) end
 ---@return string
 function Host_CSharpVersionConfig:ToJson() end
 ---@return Host.CSharpVersionConfig
-function Host_CSharpVersionConfig.New(...) end
+function Host_CSharpVersionConfig.New() end
 
 ---@class Host.Camera : Host.Component
 ---@field orthographic boolean property
@@ -435,8 +488,8 @@ function Host_CSharpVersionConfig.New(...) end
 ---@field nearClipPlane number property
 ---@field farClipPlane number property
 ---@field clearFlags integer property
----@field backgroundColor Host.Vector4 property
 ---@field depth number property
+---@field backgroundColor Host.Color property
 ---@field aspect number read-only property
 ---@field pixelWidth integer read-only property
 ---@field pixelHeight integer read-only property
@@ -462,9 +515,9 @@ function Host_Camera:ScreenToViewportPoint(p1) end
 ---@param p1 Host.Vector3
 ---@return Host.Vector3
 function Host_Camera:ViewportToScreenPoint(p1) end
----@param p1 Host.Vector3
+---@param point Host.Vector3
 ---@return Host.Ray
-function Host_Camera:ScreenPointToRay(p1) end
+function Host_Camera:ScreenPointToRay(point) end
 ---@param p1 Host.Vector3
 ---@return Host.Ray
 function Host_Camera:ViewportPointToRay(p1) end
@@ -495,6 +548,14 @@ function Host_Canvas:Refresh() end
 local Host_CharacterInfo = {}
 Host.CharacterInfo = Host_CharacterInfo
 
+---@class Host.ChatContentFit : Host.Component
+---@field textBg Host.Object property
+---@field mText Host.Object property
+---@field fHeight number property
+local Host_ChatContentFit = {}
+Host.ChatContentFit = Host_ChatContentFit
+function Host_ChatContentFit:DoFit() end
+
 ---@class Host.CoinFly : Host.Component
 ---@field m_coinCount integer property
 ---@field m_frameTime number property
@@ -512,7 +573,7 @@ function Host_CoinFly:Clear() end
 
 ---@class Host.Collider : Host.Component
 ---@field isTrigger boolean property
----@field bounds Host.Bounds read-only property
+---@field bounds Host.RenderBounds read-only property
 ---@field velocity Host.Vector3 read-only property
 local Host_Collider = {}
 Host.Collider = Host_Collider
@@ -526,6 +587,37 @@ Host.Collider = Host_Collider
 local Host_Collision = {}
 Host.Collision = Host_Collision
 
+---@class Host.Color
+---@overload fun(r: number, g: number, b: number, a: number): Host.Color
+---@operator add(Host.Color): Host.Color
+---@operator sub(Host.Color): Host.Color
+---@operator mul(number): Host.Color
+---@operator mul(Host.Color): Host.Color
+---@field r number property
+---@field g number property
+---@field b number property
+---@field a number property
+local Host_Color = {}
+Host.Color = Host_Color
+---@param r number
+---@param g number
+---@param b number
+---@param a number
+---@return Host.Color
+function Host_Color.New(r, g, b, a) end
+---@param p1 Host.Color
+---@param p2 number
+---@return Host.Color
+function Host_Color:Lerp(p1, p2) end
+---@return Host.Color
+function Host_Color:Clone() end
+---@return Host.Color
+function Host_Color.white() end
+---@return Host.Color
+function Host_Color.black() end
+---@return Host.Color
+function Host_Color.clear() end
+
 ---@class Host.CommonResSerialization : Host.Component
 ---@field m_TemplateList Host.Template[] property
 ---@field m_AtlasList Host.SpriteAtlas[] property
@@ -536,27 +628,27 @@ Host.Collision = Host_Collision
 ---@field m_MaterialList Host.Material[] property
 local Host_CommonResSerialization = {}
 Host.CommonResSerialization = Host_CommonResSerialization
----@param p1 string
+---@param name string
 ---@return Host.Template
-function Host_CommonResSerialization:FindTemplate(p1) end
----@param p1 string
+function Host_CommonResSerialization:FindTemplate(name) end
+---@param name string
 ---@return Host.Sprite
-function Host_CommonResSerialization:FindSprite(p1) end
----@param p1 string
+function Host_CommonResSerialization:FindSprite(name) end
+---@param name string
 ---@return Host.Texture
-function Host_CommonResSerialization:FindTexture(p1) end
----@param p1 string
+function Host_CommonResSerialization:FindTexture(name) end
+---@param name string
 ---@return Host.AudioClip
-function Host_CommonResSerialization:FindAudioClip(p1) end
----@param p1 string
+function Host_CommonResSerialization:FindAudioClip(name) end
+---@param name string
 ---@return Host.Shader
-function Host_CommonResSerialization:FindShader(p1) end
----@param p1 string
+function Host_CommonResSerialization:FindShader(name) end
+---@param name string
 ---@return Host.Material
-function Host_CommonResSerialization:FindMaterial(p1) end
----@param p1 string
+function Host_CommonResSerialization:FindMaterial(name) end
+---@param name string
 ---@return Host.SpriteAtlas
-function Host_CommonResSerialization:GetAtlas(p1) end
+function Host_CommonResSerialization:GetAtlas(name) end
 ---@param p1 string
 ---@param p2 string
 ---@return Host.Sprite
@@ -564,39 +656,172 @@ function Host_CommonResSerialization:GetSpriteByAtlas(p1, p2) end
 
 ---@class Host.Component : Host.Object
 ---@field sceneObject Host.SceneObject read-only property
----@field gameObject Host.SceneObject read-only property
 ---@field transform Host.Transform read-only property
 ---@field tag string read-only property
 ---@field enabled boolean property
 ---@field isActiveAndEnabled boolean read-only property
 local Host_Component = {}
 Host.Component = Host_Component
----@param p1 string
+---@param tag string
 ---@return boolean
-function Host_Component:CompareTag(p1) end
+function Host_Component:CompareTag(tag) end
 ---@param p1 table
 ---@return Host.Component
 function Host_Component:GetComponent(p1) end
----@param p1 table
+---@param type table
 ---@return Host.Component[]
-function Host_Component:GetComponents(p1) end
+function Host_Component:GetComponents(type) end
 ---@overload fun(self: Host.Component, p1: table, p2: boolean): Host.Component
----@param p1 table
+---@param type table
 ---@return Host.Component
-function Host_Component:GetComponentInChildren(p1) end
+function Host_Component:GetComponentInChildren(type) end
 ---@overload fun(self: Host.Component, p1: table, p2: boolean): Host.Component[]
 ---@param p1 table
 ---@return Host.Component[]
 function Host_Component:GetComponentsInChildren(p1) end
----@param p1 table
+---@param type table
 ---@return Host.Component
-function Host_Component:GetComponentInParent(p1) end
+function Host_Component:GetComponentInParent(type) end
 ---@param p1 any
 ---@return any
 function Host_Component:StartRoutine(p1) end
----@param p1 any
-function Host_Component:StopRoutine(p1) end
+---@param height any
+function Host_Component:StopRoutine(height) end
 function Host_Component:StopAllRoutines() end
+
+---@class Host.CurveAlphaMask : Host.Component
+---@field showMask boolean property
+local Host_CurveAlphaMask = {}
+Host.CurveAlphaMask = Host_CurveAlphaMask
+---@param p1 Host.CurveItem
+function Host_CurveAlphaMask:AddCurveChild(p1) end
+---@param p1 Host.CurveSkeleton
+function Host_CurveAlphaMask:AddCurveSkeletonChild(p1) end
+
+---@class Host.CurveGroup : Host.Component
+---@field m_curveRadius number property
+---@field m_areaSize Host.Vector2 property
+local Host_CurveGroup = {}
+Host.CurveGroup = Host_CurveGroup
+function Host_CurveGroup:UpdateAllMaskChild() end
+---@return any
+function Host_CurveGroup:GetWorldRect() end
+---@param p1 Host.CurveGroupChildren
+function Host_CurveGroup:AddMaskChild(p1) end
+---@param p1 Host.CurveGroupChildren
+function Host_CurveGroup:RemoveMaskChild(p1) end
+
+---@class Host.CurveGroupChildren : Host.Component
+---@field m_RectMaskGroup Host.Object property
+---@field m_ValidParentMaskGroup boolean property
+---@field ValidParentMaskGroup boolean property
+local Host_CurveGroupChildren = {}
+Host.CurveGroupChildren = Host_CurveGroupChildren
+---@param p1 Host.CurveGroup
+function Host_CurveGroupChildren:SetGroupMask(p1) end
+function Host_CurveGroupChildren:UpdateMaskGroupClipRect() end
+
+---@class Host.CurveItem : Host.CurveGroupChildren
+---@field m_material Host.Object property
+---@field m_color Host.Vector4 property
+---@field m_mainSprite Host.Object property
+---@field m_size Host.Vector2 property
+---@field m_sortingLayerName string property
+---@field m_sortingOrder integer property
+---@field blendOption integer property
+---@field sortingOrder integer property
+---@field alpha number write-only property
+---@field color Host.Vector4 write-only property
+---@field center Host.Vector3 write-only property
+---@field worldRect any read-only property
+---@field worldCorners Host.Vector3[] read-only property
+---@field sharedMaterial Host.Material read-only property
+local Host_CurveItem = {}
+Host.CurveItem = Host_CurveItem
+function Host_CurveItem:Build() end
+function Host_CurveItem:UpdateMaskGroupClipRect() end
+---@param p1 Host.Vector3
+---@param p2 Host.Vector3
+---@param p3 Host.Sprite
+function Host_CurveItem:SetMaskArea(p1, p2, p3) end
+---@param p1 Host.PropertyBlock
+function Host_CurveItem:GetPropertyBlock(p1) end
+---@param p1 Host.PropertyBlock
+function Host_CurveItem:SetPropertyBlock(p1) end
+
+---@class Host.CurveParticle : Host.CurveGroupChildren
+---@field m_sprite Host.Object property
+---@field m_color Host.Vector4 property
+---@field blendOption integer property
+---@field m_material Host.Object property
+local Host_CurveParticle = {}
+Host.CurveParticle = Host_CurveParticle
+function Host_CurveParticle:Build() end
+function Host_CurveParticle:UpdateMaskGroupClipRect() end
+
+---@class Host.CurveRichTextMasked : Host.CurveGroupChildren
+---@field m_Material Host.Object property
+local Host_CurveRichTextMasked = {}
+Host.CurveRichTextMasked = Host_CurveRichTextMasked
+function Host_CurveRichTextMasked:UpdateMaskGroupClipRect() end
+
+---@class Host.CurveSkeleton : Host.CurveGroupChildren
+---@field m_sortingLayerName string property
+---@field m_sortingOrder integer property
+---@field m_color Host.Vector4 property
+---@field sortingOrder integer property
+---@field color Host.Vector4 property
+---@field alpha number property
+---@field center Host.Vector3 write-only property
+local Host_CurveSkeleton = {}
+Host.CurveSkeleton = Host_CurveSkeleton
+function Host_CurveSkeleton:Build() end
+---@param p1 Host.Vector3
+---@param p2 Host.Vector3
+---@param p3 Host.Sprite
+function Host_CurveSkeleton:SetMaskArea(p1, p2, p3) end
+function Host_CurveSkeleton:UpdateMaskGroupClipRect() end
+
+---@class Host.CurveTextMeshFontMasked : Host.CurveGroupChildren
+---@field m_Color Host.Vector4 property
+---@field m_Material Host.Object property
+local Host_CurveTextMeshFontMasked = {}
+Host.CurveTextMeshFontMasked = Host_CurveTextMeshFontMasked
+function Host_CurveTextMeshFontMasked:UpdateMaskGroupClipRect() end
+
+---@class Host.CustomAnimationCurve : Host.Component
+---@field m_AnimationCurve Host.Vector4[] property
+local Host_CustomAnimationCurve = {}
+Host.CustomAnimationCurve = Host_CustomAnimationCurve
+---@return Host.AnimationCurve
+function Host_CustomAnimationCurve:GetAnimationCurve() end
+
+---@class Host.CustomerTextMesh : Host.Component
+---@field m_Text string property
+---@field m_Font Host.Object property
+---@field mTextAlignment integer property
+---@field m_OffsetY number property
+---@field m_CharacterSize number property
+---@field m_AutoSize boolean property
+---@field m_AutoSizeMaxWidth number property
+---@field m_AutoSizeMaxSize number property
+---@field vertexCount integer property
+---@field vertices Host.Vector4[] property
+---@field uvs0 Host.Vector4[] property
+---@field triangles integer[] property
+---@field m_Color Host.Color property
+---@field text string property
+---@field color Host.Color property
+---@field characterSize number property
+---@field font Host.Font read-only property
+---@field mesh Host.Mesh read-only property
+---@field alignment integer read-only property
+local Host_CustomerTextMesh = {}
+Host.CustomerTextMesh = Host_CustomerTextMesh
+function Host_CustomerTextMesh:ForceUpdateMesh() end
+---@param p1 integer
+function Host_CustomerTextMesh:ResetMeshSize(p1) end
+function Host_CustomerTextMesh:ClearUnusedVertices() end
 
 ---@class Host.DateTime
 ---@field Ticks integer property
@@ -617,53 +842,53 @@ function Host_Component:StopAllRoutines() end
 ---@field Today Host.DateTime read-only property, static
 local Host_DateTime = {}
 Host.DateTime = Host_DateTime
----@overload fun(self: Host.DateTime, p1: string): string
+---@overload fun(self: Host.DateTime, format: string): string
 ---@return string
 function Host_DateTime:ToString() end
----@param p1 integer
+---@param ticks integer
 ---@return Host.DateTime
-function Host_DateTime:AddTicks(p1) end
----@param p1 number
+function Host_DateTime:AddTicks(ticks) end
+---@param milliseconds number
 ---@return Host.DateTime
-function Host_DateTime:AddMilliseconds(p1) end
----@param p1 number
+function Host_DateTime:AddMilliseconds(milliseconds) end
+---@param seconds number
 ---@return Host.DateTime
-function Host_DateTime:AddSeconds(p1) end
----@param p1 number
+function Host_DateTime:AddSeconds(seconds) end
+---@param minutes number
 ---@return Host.DateTime
-function Host_DateTime:AddMinutes(p1) end
----@param p1 number
+function Host_DateTime:AddMinutes(minutes) end
+---@param hours number
 ---@return Host.DateTime
-function Host_DateTime:AddHours(p1) end
----@param p1 number
+function Host_DateTime:AddHours(hours) end
+---@param days number
 ---@return Host.DateTime
-function Host_DateTime:AddDays(p1) end
----@param p1 Host.TimeSpan
+function Host_DateTime:AddDays(days) end
+---@param timeSpan Host.TimeSpan
 ---@return Host.DateTime
-function Host_DateTime:Add(p1) end
----@overload fun(self: Host.DateTime, p1: Host.TimeSpan): Host.DateTime
----@param p1 Host.DateTime
+function Host_DateTime:Add(timeSpan) end
+---@overload fun(self: Host.DateTime, timeSpan: Host.TimeSpan): Host.DateTime
+---@param other Host.DateTime
 ---@return Host.TimeSpan
-function Host_DateTime:Subtract(p1) end
----@param p1 Host.DateTime
+function Host_DateTime:Subtract(other) end
+---@param other Host.DateTime
 ---@return integer
-function Host_DateTime:CompareTo(p1) end
----@param p1 Host.DateTime
+function Host_DateTime:CompareTo(other) end
+---@param other Host.DateTime
 ---@return boolean
-function Host_DateTime:Equals(p1) end
+function Host_DateTime:Equals(other) end
 ---@return Host.DateTime
 function Host_DateTime:ToUniversalTime() end
 ---@return Host.DateTime
 function Host_DateTime:ToLocalTime() end
 ---@overload fun(p1: integer, p2: integer, p3: integer, p4: integer, p5: integer, p6: integer): Host.DateTime
 ---@overload fun(p1: integer, p2: integer, p3: integer, p4: integer, p5: integer, p6: integer, p7: integer): Host.DateTime
----@param p1 integer
----@param p2 integer
----@param p3 integer
+---@param year integer
+---@param month integer
+---@param day integer
 ---@return Host.DateTime
-function Host_DateTime.FromDate(p1, p2, p3) end
+function Host_DateTime.FromDate(year, month, day) end
 ---@return Host.DateTime
-function Host_DateTime.New(...) end
+function Host_DateTime.New() end
 
 ---@class Host.DbParser
 local Host_DbParser = {}
@@ -671,9 +896,9 @@ Host.DbParser = Host_DbParser
 ---@param p1 string?
 ---@return string?
 function Host_DbParser.Decode(p1) end
----@param p1 string?
+---@param text string?
 ---@return string?
-function Host_DbParser.Encode(p1) end
+function Host_DbParser.Encode(text) end
 
 ---@class Host.DebugUtility
 local Host_DebugUtility = {}
@@ -684,7 +909,10 @@ function Host_DebugUtility.LogWithColor(p1) end
 ---@class Host.DelegateUtility
 local Host_DelegateUtility = {}
 Host.DelegateUtility = Host_DelegateUtility
-function Host_DelegateUtility.CheckFunIsExist(...) end
+---@param list function[]
+---@param func function
+---@return boolean
+function Host_DelegateUtility.CheckFunIsExist(list, func) end
 
 ---@class Host.EngineHelper
 local Host_EngineHelper = {}
@@ -692,10 +920,10 @@ Host.EngineHelper = Host_EngineHelper
 ---@param p1 string
 ---@param p2 fun(p1: boolean)
 function Host_EngineHelper.orStreamingAssetsBundleExist(p1, p2) end
----@param p1 string
----@param p2 fun(p1: boolean)
+---@param bundlePath string
+---@param mFinishEvent fun(p1: boolean)
 ---@return Host.PendingRoutine
-function Host_EngineHelper.orStreamingAssetsBundleExistByIEnumerator(p1, p2) end
+function Host_EngineHelper.orStreamingAssetsBundleExistByIEnumerator(bundlePath, mFinishEvent) end
 
 ---@class Host.EnglishNameGenerator
 local Host_EnglishNameGenerator = {}
@@ -732,7 +960,7 @@ function Host_EventManager:Clear() end
 ---@return boolean
 function Host_EventManager:orContainListenFunc(p1, p2) end
 ---@return Host.EventManager
-function Host_EventManager.New(...) end
+function Host_EventManager.New() end
 
 ---@class Host.EventTrigger : Host.Component
 local Host_EventTrigger = {}
@@ -741,18 +969,18 @@ Host.EventTrigger = Host_EventTrigger
 ---@class Host.EventTriggerListener : Host.EventTrigger
 local Host_EventTriggerListener = {}
 Host.EventTriggerListener = Host_EventTriggerListener
----@param p1 Host.SceneObject
+---@param go Host.SceneObject
 ---@return Host.EventTriggerListener
-function Host_EventTriggerListener.Get(p1) end
----@param p1 integer
----@param p2 function
-function Host_EventTriggerListener:AddListener(p1, p2) end
----@param p1 integer
----@param p2 function
-function Host_EventTriggerListener:RemoveListener(p1, p2) end
+function Host_EventTriggerListener.Get(go) end
+---@param nType integer
+---@param func function
+function Host_EventTriggerListener:AddListener(nType, func) end
+---@param nType integer
+---@param func function
+function Host_EventTriggerListener:RemoveListener(nType, func) end
 function Host_EventTriggerListener:RemoveAllListener() end
----@param p1 function
-function Host_EventTriggerListener:TestAllEvent(p1) end
+---@param func function
+function Host_EventTriggerListener:TestAllEvent(func) end
 
 ---@class Host.FaceBookCommonLogin
 ---@field readOnlyInstance Host.FaceBookCommonLogin read-only property, static
@@ -774,7 +1002,9 @@ function Host_FaceBookCommonLogin:Init() end
 ---@class Host.FaceBookSDKAppEvent
 local Host_FaceBookSDKAppEvent = {}
 Host.FaceBookSDKAppEvent = Host_FaceBookSDKAppEvent
-function Host_FaceBookSDKAppEvent.SendCustomEvent(...) end
+---@param strEventName string
+---@param paramDic1 table<string, any>?
+function Host_FaceBookSDKAppEvent.SendCustomEvent(strEventName, paramDic1) end
 ---@param p1 string
 ---@param p2 number
 function Host_FaceBookSDKAppEvent.SendBuyEvent(p1, p2) end
@@ -803,7 +1033,7 @@ function Host_FaceBookSDKInit.Init() end
 local Host_FaceBookUserInfo = {}
 Host.FaceBookUserInfo = Host_FaceBookUserInfo
 ---@return Host.FaceBookUserInfo
-function Host_FaceBookUserInfo.New(...) end
+function Host_FaceBookUserInfo.New() end
 
 ---@class Host.FindCamera : Host.Component
 local Host_FindCamera = {}
@@ -817,11 +1047,11 @@ Host.FindCamera = Host_FindCamera
 ---@field texture Host.Texture read-only property
 local Host_Font = {}
 Host.Font = Host_Font
----@param p1 string
-function Host_Font:RequestCharactersInTexture(p1) end
----@param p1 integer
+---@param text string
+function Host_Font:RequestCharactersInTexture(text) end
+---@param codePoint integer
 ---@return boolean
-function Host_Font:HasCharacter(p1) end
+function Host_Font:HasCharacter(codePoint) end
 ---@param p1 integer
 ---@return Host.CharacterInfo
 function Host_Font:GetCharacterInfo(p1) end
@@ -847,9 +1077,9 @@ function Host_Font:GetCharacterInfo(p1) end
 local Host_GameBootConfig = {}
 Host.GameBootConfig = Host_GameBootConfig
 function Host_GameBootConfig:Init() end
----@param p1 string
+---@param relativePath string
 ---@return string
-function Host_GameBootConfig:getStreamingAssetsPathUrl(p1) end
+function Host_GameBootConfig:getStreamingAssetsPathUrl(relativePath) end
 
 ---@class Host.GameConfig : Host.Component
 ---@field orUseAssetBundle boolean property
@@ -1023,7 +1253,7 @@ function Host_GoogleLogin:LoginAsync(p1) end
 
 ---@class Host.Graphic : Host.Component
 ---@field raycastTarget boolean property
----@field color any property
+---@field color Host.Color property
 ---@field material Host.Material property
 ---@field mainTexture Host.Texture read-only property
 ---@field rectTransform Host.RectTransform read-only property
@@ -1041,10 +1271,10 @@ function Host_Graphic:SetAlpha(p1) end
 local Host_HeadIconManager = {}
 Host.HeadIconManager = Host_HeadIconManager
 function Host_HeadIconManager:Init() end
----@param p1 string
----@param p2 fun(p1: Host.Texture)
+---@param avatarUrl string
+---@param mFinishEvent fun(p1: Host.Texture)
 ---@return Host.PendingRoutine
-function Host_HeadIconManager:AsyncRequestOrUpdateHeadIcon(p1, p2) end
+function Host_HeadIconManager:AsyncRequestOrUpdateHeadIcon(avatarUrl, mFinishEvent) end
 
 ---@class Host.IOS14AdsSupport : Host.Component
 ---@field m_Instance Host.IOS14AdsSupport read-only property, static
@@ -1062,16 +1292,16 @@ function Host_IOS14AdsSupport:RequestAuthorizationTracking() end
 ---@field Instance Host.IPAddressHelper read-only property, static
 local Host_IPAddressHelper = {}
 Host.IPAddressHelper = Host_IPAddressHelper
----@param p1 string
+---@param ip string
 ---@return boolean
-function Host_IPAddressHelper:IsJuYuWangIp(p1) end
+function Host_IPAddressHelper:IsJuYuWangIp(ip) end
 ---@return string[]
 function Host_IPAddressHelper:GetLocalNetIpList() end
 ---@return string
 function Host_IPAddressHelper:GetLocalNetIp() end
----@param p1 string
----@param p2 fun(p1: string?, p2: string?)
-function Host_IPAddressHelper:GetInterNetIp(p1, p2) end
+---@param name string
+---@param callback fun(address: string?, error: string?)
+function Host_IPAddressHelper:GetInterNetIp(name, callback) end
 
 ---@class Host.Image : Host.Graphic
 ---@field type integer property
@@ -1129,12 +1359,12 @@ function Host_JsonHelper.FormatJsonString(p1) end
 ---@class Host.Log
 local Host_Log = {}
 Host.Log = Host_Log
----@param p1 string
-function Host_Log.info(p1) end
----@param p1 string
-function Host_Log.warning(p1) end
----@param p1 string
-function Host_Log.error(p1) end
+---@param text string
+function Host_Log.info(text) end
+---@param text string
+function Host_Log.warning(text) end
+---@param text string
+function Host_Log.error(text) end
 
 ---@class Host.LogShowSecret : Host.Component
 ---@field readOnlyInstance Host.LogShowSecret read-only property, static
@@ -1167,11 +1397,11 @@ function Host_LuaBindBasicComponent:Start() end
 ---@field mLuaTable table property
 local Host_LuaBindComponentBase = {}
 Host.LuaBindComponentBase = Host_LuaBindComponentBase
----@param p1 Host.SceneObject
----@param p2 table
-function Host_LuaBindComponentBase.UnBind(p1, p2) end
----@param p1 Host.SceneObject
-function Host_LuaBindComponentBase.UnBindAll(p1) end
+---@param obj Host.SceneObject
+---@param mLuaTable table
+function Host_LuaBindComponentBase.UnBind(obj, mLuaTable) end
+---@param obj Host.SceneObject
+function Host_LuaBindComponentBase.UnBindAll(obj) end
 
 ---@class Host.LuaBindEmptyComponent : Host.LuaBindComponentBase
 local Host_LuaBindEmptyComponent = {}
@@ -1203,7 +1433,9 @@ function Host_LuaBindUpdateComponent:Start() end
 ---@field mCallBackQueue function[] read-only property
 local Host_LuaCoroutine = {}
 Host.LuaCoroutine = Host_LuaCoroutine
-function Host_LuaCoroutine:YieldAndCallback(...) end
+---@param wait nil|number|Host.WaitSeconds|Host.Routine|Host.WebRequest|Host.AssetBundleOpenOperation
+---@param callback fun(completed: boolean)
+function Host_LuaCoroutine:YieldAndCallback(wait, callback) end
 
 ---@class Host.LuaEnv
 local Host_LuaEnv = {}
@@ -1223,7 +1455,10 @@ function Host_LuaEnv:IsDisposed() end
 ---@field removeSceneObject integer[] read-only property
 local Host_LuaGlobalCoroutine = {}
 Host.LuaGlobalCoroutine = Host_LuaGlobalCoroutine
-function Host_LuaGlobalCoroutine:YieldAndCallback(...) end
+---@param owner Host.SceneObject
+---@param wait nil|number|Host.WaitSeconds|Host.Routine|Host.WebRequest|Host.AssetBundleOpenOperation
+---@param callback fun(completed: boolean)
+function Host_LuaGlobalCoroutine:YieldAndCallback(owner, wait, callback) end
 
 ---@class Host.LuaMainEnv : Host.Component
 ---@field lastGCTime number property
@@ -1236,8 +1471,8 @@ Host.LuaMainEnv = Host_LuaMainEnv
 function Host_LuaMainEnv.Init() end
 ---@return Host.LuaEnv?
 function Host_LuaMainEnv.GetLuaClientEnv() end
----@param p1 Host.LuaEnv
-function Host_LuaMainEnv.InitLuaLoader(p1) end
+---@param env Host.LuaEnv
+function Host_LuaMainEnv.InitLuaLoader(env) end
 
 ---@class Host.MainThreadEventManager : Host.Component
 ---@field queuedCount integer read-only property
@@ -1259,7 +1494,7 @@ function Host_MainThreadEventManager:Clear() end
 ---@class Host.Material : Host.Object
 ---@field shader Host.Shader property
 ---@field renderQueue integer property
----@field color Host.Vector4 property
+---@field color Host.Color property
 ---@field mainTexture Host.Texture property
 ---@field shaderKeywords string[] read-only property
 local Host_Material = {}
@@ -1267,48 +1502,48 @@ Host.Material = Host_Material
 ---@param p1 Host.Shader
 ---@return Host.Material
 function Host_Material.New(p1) end
----@param p1 Host.Material
+---@param material Host.Material
 ---@return Host.Material
-function Host_Material.Copy(p1) end
----@param p1 string
+function Host_Material.Copy(material) end
+---@param name string
 ---@return boolean
-function Host_Material:HasProperty(p1) end
----@param p1 string
-function Host_Material:EnableKeyword(p1) end
----@param p1 string
-function Host_Material:DisableKeyword(p1) end
----@param p1 string
+function Host_Material:HasProperty(name) end
+---@param keyword string
+function Host_Material:EnableKeyword(keyword) end
+---@param keyword string
+function Host_Material:DisableKeyword(keyword) end
+---@param keyword string
 ---@return boolean
-function Host_Material:IsKeywordEnabled(p1) end
----@param p1 string
----@param p2 Host.Vector2
-function Host_Material:SetTextureScale(p1, p2) end
----@param p1 string
----@param p2 Host.Vector2
-function Host_Material:SetTextureOffset(p1, p2) end
----@param p1 string
+function Host_Material:IsKeywordEnabled(keyword) end
+---@param name string
+---@param scale Host.Vector2
+function Host_Material:SetTextureScale(name, scale) end
+---@param name string
+---@param offset Host.Vector2
+function Host_Material:SetTextureOffset(name, offset) end
+---@param name string
 ---@return Host.Vector2
-function Host_Material:GetTextureScale(p1) end
----@param p1 string
+function Host_Material:GetTextureScale(name) end
+---@param name string
 ---@return Host.Vector2
-function Host_Material:GetTextureOffset(p1) end
----@param p1 Host.Material
-function Host_Material:CopyPropertiesFromMaterial(p1) end
+function Host_Material:GetTextureOffset(name) end
+---@param material Host.Material
+function Host_Material:CopyPropertiesFromMaterial(material) end
 ---@param p1 string
 ---@param p2 integer
 function Host_Material:SetInt(p1, p2) end
----@param p1 string
----@param p2 number
-function Host_Material:SetFloat(p1, p2) end
----@param p1 string
----@param p2 Host.Vector4
-function Host_Material:SetVector(p1, p2) end
----@param p1 string
----@param p2 Host.Vector4
-function Host_Material:SetColor(p1, p2) end
----@param p1 string
----@param p2 Host.Texture
-function Host_Material:SetTexture(p1, p2) end
+---@param name string
+---@param value number
+function Host_Material:SetFloat(name, value) end
+---@param name string
+---@param vector Host.Vector4
+function Host_Material:SetVector(name, vector) end
+---@param name string
+---@param color Host.Color
+function Host_Material:SetColor(name, color) end
+---@param name string
+---@param texture Host.Texture
+function Host_Material:SetTexture(name, texture) end
 ---@param p1 string
 ---@param p2 number[]
 function Host_Material:SetFloatArray(p1, p2) end
@@ -1321,21 +1556,21 @@ function Host_Material:SetMatrix(p1, p2) end
 ---@param p1 string
 ---@return number[]
 function Host_Material:GetMatrix(p1) end
----@param p1 string
+---@param name string
 ---@return integer
-function Host_Material:GetInt(p1) end
----@param p1 string
+function Host_Material:GetInt(name) end
+---@param name string
 ---@return number
-function Host_Material:GetFloat(p1) end
----@param p1 string
+function Host_Material:GetFloat(name) end
+---@param name string
 ---@return Host.Vector4
-function Host_Material:GetVector(p1) end
----@param p1 string
----@return Host.Vector4
-function Host_Material:GetColor(p1) end
----@param p1 string
+function Host_Material:GetVector(name) end
+---@param name string
+---@return Host.Color
+function Host_Material:GetColor(name) end
+---@param name string
 ---@return Host.Texture
-function Host_Material:GetTexture(p1) end
+function Host_Material:GetTexture(name) end
 ---@param p1 string
 ---@return number[]
 function Host_Material:GetFloatArray(p1) end
@@ -1343,86 +1578,27 @@ function Host_Material:GetFloatArray(p1) end
 ---@return Host.Vector4[]
 function Host_Material:GetVectorArray(p1) end
 
----@class Host.MaterialPropertyBlock
----@field isEmpty boolean read-only property
-local Host_MaterialPropertyBlock = {}
-Host.MaterialPropertyBlock = Host_MaterialPropertyBlock
-function Host_MaterialPropertyBlock:Clear() end
----@param p1 string
----@return boolean
-function Host_MaterialPropertyBlock:HasProperty(p1) end
----@param p1 string
----@param p2 integer
-function Host_MaterialPropertyBlock:SetInt(p1, p2) end
----@param p1 string
----@param p2 number
-function Host_MaterialPropertyBlock:SetFloat(p1, p2) end
----@param p1 string
----@param p2 Host.Vector4
-function Host_MaterialPropertyBlock:SetVector(p1, p2) end
----@param p1 string
----@param p2 Host.Vector4
-function Host_MaterialPropertyBlock:SetColor(p1, p2) end
----@param p1 string
----@param p2 Host.Texture
-function Host_MaterialPropertyBlock:SetTexture(p1, p2) end
----@param p1 string
----@param p2 number[]
-function Host_MaterialPropertyBlock:SetFloatArray(p1, p2) end
----@param p1 string
----@param p2 Host.Vector4[]
-function Host_MaterialPropertyBlock:SetVectorArray(p1, p2) end
----@param p1 string
----@param p2 number[]
-function Host_MaterialPropertyBlock:SetMatrix(p1, p2) end
----@param p1 string
----@return number[]
-function Host_MaterialPropertyBlock:GetMatrix(p1) end
----@param p1 string
----@return integer
-function Host_MaterialPropertyBlock:GetInt(p1) end
----@param p1 string
----@return number
-function Host_MaterialPropertyBlock:GetFloat(p1) end
----@param p1 string
----@return Host.Vector4
-function Host_MaterialPropertyBlock:GetVector(p1) end
----@param p1 string
----@return Host.Vector4
-function Host_MaterialPropertyBlock:GetColor(p1) end
----@param p1 string
----@return Host.Texture
-function Host_MaterialPropertyBlock:GetTexture(p1) end
----@param p1 string
----@return number[]
-function Host_MaterialPropertyBlock:GetFloatArray(p1) end
----@param p1 string
----@return Host.Vector4[]
-function Host_MaterialPropertyBlock:GetVectorArray(p1) end
----@return Host.MaterialPropertyBlock
-function Host_MaterialPropertyBlock.New(...) end
-
 ---@class Host.MaterialResource : Host.Component
 ---@field m_ShaderList Host.Shader[] property
 ---@field mTextureList Host.Texture[] property
 local Host_MaterialResource = {}
 Host.MaterialResource = Host_MaterialResource
----@param p1 string
+---@param name string
 ---@return Host.Shader
-function Host_MaterialResource:GetShader(p1) end
----@param p1 string
+function Host_MaterialResource:GetShader(name) end
+---@param name string
 ---@return Host.Texture
-function Host_MaterialResource:GetTexture(p1) end
+function Host_MaterialResource:GetTexture(name) end
 
 ---@class Host.Mesh : Host.Object
 ---@field vertices Host.Vector3[] property
 ---@field uv Host.Vector2[] property
 ---@field uv2 Host.Vector2[] property
----@field colors Host.Vector4[] property
+---@field colors Host.Color[] property
 ---@field normals Host.Vector3[] property
 ---@field tangents Host.Vector4[] property
 ---@field triangles integer[] property
----@field bounds Host.Bounds read-only property
+---@field bounds Host.RenderBounds read-only property
 ---@field vertexCount integer read-only property
 local Host_Mesh = {}
 Host.Mesh = Host_Mesh
@@ -1443,34 +1619,56 @@ Host.MeshFilter = Host_MeshFilter
 local Host_MeshRenderer = {}
 Host.MeshRenderer = Host_MeshRenderer
 
+---@class Host.MoveTextCenter : Host.Component
+---@field bAutoRun boolean property
+---@field parentMaskNode Host.Object property
+---@field scrollSpeed number property
+local Host_MoveTextCenter = {}
+Host.MoveTextCenter = Host_MoveTextCenter
+function Host_MoveTextCenter:ReBuild() end
+
+---@class Host.NumberAddAni : Host.Component
+---@field nTargetNumber integer property
+---@field nAddNumber integer property
+---@field fBeginUpdateTime number property
+---@field fDuringTime number property
+---@field bUpdate boolean property
+local Host_NumberAddAni = {}
+Host.NumberAddAni = Host_NumberAddAni
+---@param p1 integer
+---@param p2 number
+function Host_NumberAddAni:ChangeTo(p1, p2) end
+---@param p1 integer
+function Host_NumberAddAni:End(p1) end
+
 ---@class Host.Object
 ---@field name string property
 local Host_Object = {}
 Host.Object = Host_Object
 ---@return integer
 function Host_Object:GetInstanceID() end
-function Host_Object:Destroy() end
-function Host_Object:DestroyImmediate() end
----@param p1 Host.Object
-function Host_Object.Destroy(p1) end
----@param p1 Host.Object
-function Host_Object.DestroyImmediate(p1) end
+---@overload fun(self: Host.Object)
+---@param obj Host.Object
+function Host_Object.Destroy(obj) end
+---@overload fun(self: Host.Object)
+---@param obj Host.Object
+function Host_Object.DestroyImmediate(obj) end
 ---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject): Host.SceneObject
 ---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject, p3: boolean): Host.SceneObject
----@overload fun(p1: Host.Component): Host.Component
+---@overload fun(original: Host.Component): Host.Component
 ---@overload fun(p1: Host.Component, p2: Host.SceneObject): Host.Component
 ---@overload fun(p1: Host.Component, p2: Host.SceneObject, p3: boolean): Host.Component
----@param p1 Host.SceneObject
+---@param original Host.SceneObject
 ---@return Host.SceneObject
-function Host_Object.Instantiate(p1) end
----@overload fun(p1: table, p2: boolean): Host.Component
----@param p1 table
+function Host_Object.Instantiate(original) end
+---@overload fun(type: table, includeInactive: boolean): Host.Component
+---@param type table
 ---@return Host.Component
-function Host_Object.FindObjectOfType(p1) end
+function Host_Object.FindObjectOfType(type) end
 ---@overload fun(p1: table, p2: boolean): Host.Component[]
----@param p1 table
+---@param type table
 ---@return Host.Component[]
-function Host_Object.FindObjectsOfType(p1) end
+function Host_Object.FindObjectsOfType(type) end
 
 ---@class Host.ObjectEventManager
 ---@field mEventDic table<string, function[]> read-only property
@@ -1480,11 +1678,11 @@ Host.ObjectEventManager = Host_ObjectEventManager
 ---@param p2 function
 function Host_ObjectEventManager:AddListener(p1, p2) end
 ---@overload fun(self: Host.ObjectEventManager, p1: string, p2: function)
----@param p1 string
-function Host_ObjectEventManager:RemoveListener(p1) end
+---@param id string
+function Host_ObjectEventManager:RemoveListener(id) end
 ---@overload fun(self: Host.ObjectEventManager, p1: string, p2: any)
----@param p1 string
-function Host_ObjectEventManager:Brocast(p1) end
+---@param id string
+function Host_ObjectEventManager:Brocast(id) end
 function Host_ObjectEventManager:Clear() end
 ---@param p1 string
 ---@param p2 function
@@ -1497,17 +1695,17 @@ function Host_ObjectEventManager:orContainListenFunc(p1, p2) end
 ---@field startSize number property
 ---@field startLifetime number property
 ---@field remainingLifetime number property
----@field startColor Host.Vector4 property
+---@field startColor Host.Color property
 ---@field randomSeed integer property
 local Host_Particle = {}
 Host.Particle = Host_Particle
 ---@return Host.Particle
-function Host_Particle.New(...) end
+function Host_Particle.New() end
 
 ---@class Host.ParticleSystem : Host.Component
 ---@field duration number property
 ---@field looping boolean property
----@field playOnAwake boolean property
+---@field playOnCreate boolean property
 ---@field startLifetime number property
 ---@field startSpeed number property
 ---@field startSize number property
@@ -1520,7 +1718,7 @@ function Host_Particle.New(...) end
 ---@field velocityOverLifetime Host.Vector3 property
 ---@field randomSeed integer property
 ---@field useAutoRandomSeed boolean property
----@field startColor any property
+---@field startColor Host.Color property
 ---@field isPlaying boolean read-only property
 ---@field isEmitting boolean read-only property
 ---@field particleCount integer read-only property
@@ -1528,25 +1726,25 @@ function Host_Particle.New(...) end
 local Host_ParticleSystem = {}
 Host.ParticleSystem = Host_ParticleSystem
 function Host_ParticleSystem:Play() end
----@overload fun(self: Host.ParticleSystem, p1: boolean)
+---@overload fun(self: Host.ParticleSystem, clear: boolean)
 function Host_ParticleSystem:Stop() end
 function Host_ParticleSystem:Pause() end
 function Host_ParticleSystem:Clear() end
----@param p1 integer
-function Host_ParticleSystem:Emit(p1) end
----@param p1 number
-function Host_ParticleSystem:Simulate(p1) end
----@param p1 number
----@param p2 integer
-function Host_ParticleSystem:AddBurst(p1, p2) end
+---@param count integer
+function Host_ParticleSystem:Emit(count) end
+---@param deltaTime number
+function Host_ParticleSystem:Simulate(deltaTime) end
+---@param time number
+---@param count integer
+function Host_ParticleSystem:AddBurst(time, count) end
 ---@return Host.Particle[]
 function Host_ParticleSystem:GetParticles() end
----@param p1 Host.Particle[]
-function Host_ParticleSystem:SetParticles(p1) end
+---@param list Host.Particle[]
+function Host_ParticleSystem:SetParticles(list) end
 ---@return Host.Vector4[]
 function Host_ParticleSystem:GetCustomParticleData() end
----@param p1 Host.Vector4[]
-function Host_ParticleSystem:SetCustomParticleData(p1) end
+---@param list Host.Vector4[]
+function Host_ParticleSystem:SetCustomParticleData(list) end
 
 ---@class Host.ParticleSystemRenderer : Host.Renderer
 local Host_ParticleSystemRenderer = {}
@@ -1559,25 +1757,37 @@ Host.PendingRoutine = Host_PendingRoutine
 ---@class Host.Physics
 local Host_Physics = {}
 Host.Physics = Host_Physics
----@overload fun(p1: Host.Ray, p2: number): Host.RaycastHit?
+---@overload fun(ray: Host.Ray, maxDistance: number): Host.RaycastHit?
 ---@overload fun(p1: Host.Ray, p2: number, p3: boolean): Host.RaycastHit?
----@param p1 Host.Ray
+---@param ray Host.Ray
 ---@return Host.RaycastHit?
-function Host_Physics.Raycast(p1) end
+function Host_Physics.Raycast(ray) end
 
 ---@class Host.PlayFabCloudScriptHelper
 local Host_PlayFabCloudScriptHelper = {}
 Host.PlayFabCloudScriptHelper = Host_PlayFabCloudScriptHelper
-function Host_PlayFabCloudScriptHelper.ExecuteRevisionsCloudScript(...) end
+---@param FunctionName string
+---@param param any
+---@param resultFunc fun(result: table)?
+---@param errorFunc fun(error: table)?
+function Host_PlayFabCloudScriptHelper.ExecuteRevisionsCloudScript(FunctionName, param, resultFunc, errorFunc) end
 function Host_PlayFabCloudScriptHelper.ExecuteAzureCloudScript() end
 
 ---@class Host.PlayFabHelper
 local Host_PlayFabHelper = {}
 Host.PlayFabHelper = Host_PlayFabHelper
-function Host_PlayFabHelper.LoginWithGuest(...) end
-function Host_PlayFabHelper.LoginWithFaceBook(...) end
-function Host_PlayFabHelper.LoginWithGoogle(...) end
-function Host_PlayFabHelper.GetServerTime(...) end
+---@param onLogin fun(result: table)
+---@param onError fun(error: table)
+function Host_PlayFabHelper.LoginWithGuest(onLogin, onError) end
+---@param onLogin fun(playFabId: string)
+---@param onError fun(error: table)
+function Host_PlayFabHelper.LoginWithFaceBook(onLogin, onError) end
+---@param onLogin fun(result: table)
+---@param onError fun(error: table)
+function Host_PlayFabHelper.LoginWithGoogle(onLogin, onError) end
+---@param onTime fun(stamp: integer)?
+---@param onError fun(error: table)?
+function Host_PlayFabHelper.GetServerTime(onTime, onError) end
 
 ---@class Host.PlayFabRobotGen : Host.Component
 ---@field TitleId string property
@@ -1594,49 +1804,111 @@ function Host_PlayFabRobotGen:Build() end
 ---@class Host.Preferences
 local Host_Preferences = {}
 Host.Preferences = Host_Preferences
----@overload fun(p1: string, p2: string): string
----@param p1 string
+---@overload fun(key: string, otherwise: string): string
+---@param key string
 ---@return string
-function Host_Preferences.GetString(p1) end
----@param p1 string
----@param p2 string
-function Host_Preferences.SetString(p1, p2) end
----@overload fun(p1: string, p2: integer): integer
----@param p1 string
+function Host_Preferences.GetString(key) end
+---@param key string
+---@param value string
+function Host_Preferences.SetString(key, value) end
+---@overload fun(key: string, otherwise: integer): integer
+---@param key string
 ---@return integer
-function Host_Preferences.GetInt(p1) end
----@param p1 string
----@param p2 integer
-function Host_Preferences.SetInt(p1, p2) end
----@overload fun(p1: string, p2: number): number
----@param p1 string
+function Host_Preferences.GetInt(key) end
+---@param key string
+---@param value integer
+function Host_Preferences.SetInt(key, value) end
+---@overload fun(key: string, otherwise: number): number
+---@param key string
 ---@return number
-function Host_Preferences.GetFloat(p1) end
----@param p1 string
----@param p2 number
-function Host_Preferences.SetFloat(p1, p2) end
----@param p1 string
+function Host_Preferences.GetFloat(key) end
+---@param key string
+---@param value number
+function Host_Preferences.SetFloat(key, value) end
+---@param key string
 ---@return boolean
-function Host_Preferences.HasKey(p1) end
----@param p1 string
-function Host_Preferences.DeleteKey(p1) end
+function Host_Preferences.HasKey(key) end
+---@param key string
+function Host_Preferences.DeleteKey(key) end
 function Host_Preferences.DeleteAll() end
 ---@return boolean
 function Host_Preferences.Save() end
 
+---@class Host.PropertyBlock
+---@field isEmpty boolean read-only property
+local Host_PropertyBlock = {}
+Host.PropertyBlock = Host_PropertyBlock
+function Host_PropertyBlock:Clear() end
+---@param name string
+---@return boolean
+function Host_PropertyBlock:HasProperty(name) end
+---@param p1 string
+---@param p2 integer
+function Host_PropertyBlock:SetInt(p1, p2) end
+---@param name string
+---@param value number
+function Host_PropertyBlock:SetFloat(name, value) end
+---@param name string
+---@param vector Host.Vector4
+function Host_PropertyBlock:SetVector(name, vector) end
+---@param name string
+---@param color Host.Color
+function Host_PropertyBlock:SetColor(name, color) end
+---@param name string
+---@param texture Host.Texture
+function Host_PropertyBlock:SetTexture(name, texture) end
+---@param p1 string
+---@param p2 number[]
+function Host_PropertyBlock:SetFloatArray(p1, p2) end
+---@param p1 string
+---@param p2 Host.Vector4[]
+function Host_PropertyBlock:SetVectorArray(p1, p2) end
+---@param p1 string
+---@param p2 number[]
+function Host_PropertyBlock:SetMatrix(p1, p2) end
+---@param p1 string
+---@return number[]
+function Host_PropertyBlock:GetMatrix(p1) end
+---@param name string
+---@return integer
+function Host_PropertyBlock:GetInt(name) end
+---@param name string
+---@return number
+function Host_PropertyBlock:GetFloat(name) end
+---@param name string
+---@return Host.Vector4
+function Host_PropertyBlock:GetVector(name) end
+---@param name string
+---@return Host.Color
+function Host_PropertyBlock:GetColor(name) end
+---@param name string
+---@return Host.Texture
+function Host_PropertyBlock:GetTexture(name) end
+---@param p1 string
+---@return number[]
+function Host_PropertyBlock:GetFloatArray(p1) end
+---@param p1 string
+---@return Host.Vector4[]
+function Host_PropertyBlock:GetVectorArray(p1) end
+---@return Host.PropertyBlock
+function Host_PropertyBlock.New() end
+
 ---@class Host.Quaternion
+---@overload fun(x: number, y: number, z: number, w: number): Host.Quaternion
+---@operator mul(Host.Quaternion): Host.Quaternion
+---@operator mul(Host.Vector3): Host.Vector3
 ---@field x number property
 ---@field y number property
 ---@field z number property
 ---@field w number property
 local Host_Quaternion = {}
 Host.Quaternion = Host_Quaternion
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
+---@param x number
+---@param y number
+---@param z number
+---@param w number
 ---@return Host.Quaternion
-function Host_Quaternion.New(p1, p2, p3, p4) end
+function Host_Quaternion.New(x, y, z, w) end
 ---@return Host.Quaternion
 function Host_Quaternion.identity() end
 ---@param p1 number
@@ -1648,11 +1920,14 @@ function Host_Quaternion.Euler(p1, p2, p3) end
 ---@class Host.RandomUtility
 local Host_RandomUtility = {}
 Host.RandomUtility = Host_RandomUtility
-function Host_RandomUtility.Random(...) end
+---@param x integer?
+---@param y integer?
+---@return number
+function Host_RandomUtility.Random(x, y) end
 
 ---@class Host.RawImage : Host.Graphic
 ---@field texture Host.Texture property
----@field uvRect any property
+---@field uvRect Host.Rect property
 local Host_RawImage = {}
 Host.RawImage = Host_RawImage
 
@@ -1661,11 +1936,13 @@ Host.RawImage = Host_RawImage
 ---@field direction Host.Vector3 property
 local Host_Ray = {}
 Host.Ray = Host_Ray
----@param p1 number
+---@param distance number
 ---@return Host.Vector3
-function Host_Ray:GetPoint(p1) end
+function Host_Ray:GetPoint(distance) end
+---@param p1 Host.Vector3
+---@param p2 Host.Vector3
 ---@return Host.Ray
-function Host_Ray.New(...) end
+function Host_Ray.New(p1, p2) end
 
 ---@class Host.RaycastHit
 ---@field collider Host.Collider read-only property
@@ -1675,6 +1952,26 @@ function Host_Ray.New(...) end
 ---@field transform Host.Transform read-only property
 local Host_RaycastHit = {}
 Host.RaycastHit = Host_RaycastHit
+
+---@class Host.Rect
+---@overload fun(x: number, y: number, width: number, height: number): Host.Rect
+---@field x number property
+---@field y number property
+---@field width number property
+---@field height number property
+local Host_Rect = {}
+Host.Rect = Host_Rect
+---@param x number
+---@param y number
+---@param width number
+---@param height number
+---@return Host.Rect
+function Host_Rect.New(x, y, width, height) end
+---@param p1 Host.Vector2
+---@return boolean
+function Host_Rect:Contains(p1) end
+---@return Host.Rect
+function Host_Rect:Clone() end
 
 ---@class Host.RectMask : Host.Component
 local Host_RectMask = {}
@@ -1686,7 +1983,7 @@ Host.RectMask = Host_RectMask
 ---@field anchoredPosition Host.Vector2 property
 ---@field sizeDelta Host.Vector2 property
 ---@field pivot Host.Vector2 property
----@field rect any read-only property
+---@field rect Host.Rect read-only property
 ---@field hasChanged boolean property
 local Host_RectTransform = {}
 Host.RectTransform = Host_RectTransform
@@ -1697,6 +1994,18 @@ function Host_RectTransform:GetWorldCorners() end
 function Host_RectTransform:SetSizeWithCurrentAnchors(p1, p2) end
 function Host_RectTransform:ForceUpdateRectTransforms() end
 
+---@class Host.RenderBounds
+---@field center Host.Vector3 property
+---@field extents Host.Vector3 property
+---@field size Host.Vector3 read-only property
+---@field min Host.Vector3 read-only property
+---@field max Host.Vector3 read-only property
+local Host_RenderBounds = {}
+Host.RenderBounds = Host_RenderBounds
+---@param point Host.Vector3
+---@return boolean
+function Host_RenderBounds:Contains(point) end
+
 ---@class Host.RenderTexture : Host.Object
 ---@field width integer read-only property
 ---@field height integer read-only property
@@ -1706,16 +2015,16 @@ Host.RenderTexture = Host_RenderTexture
 function Host_RenderTexture:CopyFrom(p1) end
 ---@param p1 Host.Vector4
 function Host_RenderTexture:Fill(p1) end
----@param p1 integer
----@param p2 integer
----@return Host.Vector4
-function Host_RenderTexture:GetPixel(p1, p2) end
----@param p1 integer
----@param p2 integer
+---@param x integer
+---@param y integer
+---@return Host.Color
+function Host_RenderTexture:GetPixel(x, y) end
+---@param width integer
+---@param height integer
 ---@return Host.RenderTexture
-function Host_RenderTexture.GetTemporary(p1, p2) end
----@param p1 Host.RenderTexture
-function Host_RenderTexture.ReleaseTemporary(p1) end
+function Host_RenderTexture.GetTemporary(width, height) end
+---@param renderTexture Host.RenderTexture
+function Host_RenderTexture.ReleaseTemporary(renderTexture) end
 
 ---@class Host.Renderer : Host.Component
 ---@field sortingOrder integer property
@@ -1724,21 +2033,20 @@ function Host_RenderTexture.ReleaseTemporary(p1) end
 ---@field sharedMaterial Host.Material property
 ---@field sharedMaterials Host.Material[] property
 ---@field material Host.Material property
----@field bounds Host.Bounds read-only property
+---@field bounds Host.RenderBounds read-only property
 ---@field HasPropertyBlock boolean read-only property
 local Host_Renderer = {}
 Host.Renderer = Host_Renderer
----@param p1 Host.MaterialPropertyBlock
-function Host_Renderer:GetPropertyBlock(p1) end
----@param p1 Host.MaterialPropertyBlock
+---@param propertyBlock Host.PropertyBlock
+function Host_Renderer:GetPropertyBlock(propertyBlock) end
+---@param p1 Host.PropertyBlock
 function Host_Renderer:SetPropertyBlock(p1) end
 
----@class Host.RichText : Host.Component
+---@class Host.RichText : Host.Renderer
 ---@field text string property
 ---@field font Host.Object property
 ---@field spriteAsset Host.Object property
 ---@field fontSize number property
----@field color Host.Vector4 property
 ---@field alignment integer property
 ---@field enableWordWrapping boolean property
 ---@field rectSize Host.Vector2 property
@@ -1746,9 +2054,10 @@ function Host_Renderer:SetPropertyBlock(p1) end
 ---@field enableAutoSizing boolean property
 ---@field fontSizeMin number property
 ---@field fontSizeMax number property
+---@field color Host.Color property
 ---@field fontSharedMaterial Host.Material property
 ---@field fontMaterial Host.Material property
----@field localRect Host.Vector4 read-only property
+---@field localRect Host.Rect read-only property
 ---@field layoutSize Host.Vector2 read-only property
 ---@field preferredWidth number read-only property
 ---@field preferredHeight number read-only property
@@ -1758,8 +2067,8 @@ function Host_Renderer:SetPropertyBlock(p1) end
 local Host_RichText = {}
 Host.RichText = Host_RichText
 function Host_RichText:ForceMeshUpdate() end
----@param p1 number
-function Host_RichText:SetAlpha(p1) end
+---@param alpha number
+function Host_RichText:SetAlpha(alpha) end
 ---@overload fun(self: Host.RichText, p1: Host.Material): Host.Material
 ---@return Host.Material
 function Host_RichText:MakeClipMaterial() end
@@ -1767,16 +2076,16 @@ function Host_RichText:UpdateVertexData() end
 ---@param p1 integer
 ---@return Host.TextCharacterInfo
 function Host_RichText:GetCharacterInfo(p1) end
----@param p1 integer
+---@param material integer
 ---@return integer
-function Host_RichText:GetVertexCount(p1) end
+function Host_RichText:GetVertexCount(material) end
+---@param material integer
+---@param vertex integer
+---@return Host.Color
+function Host_RichText:GetVertexColor(material, vertex) end
 ---@param p1 integer
 ---@param p2 integer
----@return Host.Vector4
-function Host_RichText:GetVertexColor(p1, p2) end
----@param p1 integer
----@param p2 integer
----@param p3 Host.Vector4
+---@param p3 Host.Color
 function Host_RichText:SetVertexColor(p1, p2, p3) end
 ---@param p1 integer
 ---@param p2 integer
@@ -1789,8 +2098,18 @@ function Host_RichText:SetVertex(p1, p2, p3) end
 ---@param p1 fun(p1: Host.RichText)
 ---@return integer
 function Host_RichText.AddTextChangedListener(p1) end
----@param p1 integer
-function Host_RichText.RemoveTextChangedListener(p1) end
+---@param id integer
+function Host_RichText.RemoveTextChangedListener(id) end
+
+---@class Host.RichTextEmojShow : Host.Component
+---@field OpenBtnImage Host.Object property
+---@field mItemParent Host.Object property
+---@field mEmojTemplate Host.Object property
+---@field mSpriteAsset Host.Object property
+---@field mClickFunc fun(p1: integer) write-only property
+local Host_RichTextEmojShow = {}
+Host.RichTextEmojShow = Host_RichTextEmojShow
+function Host_RichTextEmojShow:Init() end
 
 ---@class Host.Routine
 ---@field finished boolean read-only property
@@ -1821,28 +2140,28 @@ Host.SceneLoadEvent = Host_SceneLoadEvent
 ---@field sceneCount integer read-only property, static
 local Host_SceneManager = {}
 Host.SceneManager = Host_SceneManager
----@overload fun(p1: Host.AssetBundle, p2: string, p3: integer): Host.Scene
----@overload fun(p1: Host.SceneAsset): Host.Scene
----@overload fun(p1: Host.SceneAsset, p2: integer): Host.Scene
----@param p1 Host.AssetBundle
----@param p2 string
+---@overload fun(bundle: Host.AssetBundle, nameOrPath: string, mode: integer): Host.Scene
+---@overload fun(sceneAsset: Host.SceneAsset): Host.Scene
+---@overload fun(sceneAsset: Host.SceneAsset, mode: integer): Host.Scene
+---@param bundle Host.AssetBundle
+---@param nameOrPath string
 ---@return Host.Scene
-function Host_SceneManager.LoadScene(p1, p2) end
+function Host_SceneManager.LoadScene(bundle, nameOrPath) end
 ---@param p1 Host.Scene
 function Host_SceneManager.UnloadScene(p1) end
 ---@return Host.Scene
 function Host_SceneManager.GetActiveScene() end
----@param p1 Host.Scene
+---@param scene Host.Scene
 ---@return boolean
-function Host_SceneManager.SetActiveScene(p1) end
----@param p1 string
+function Host_SceneManager.SetActiveScene(scene) end
+---@param name string
 ---@return Host.Scene
-function Host_SceneManager.GetSceneByName(p1) end
+function Host_SceneManager.GetSceneByName(name) end
 ---@param p1 integer
 ---@return Host.Scene
 function Host_SceneManager.GetSceneAt(p1) end
----@param p1 function
-function Host_SceneManager.AddSceneLoaded(p1) end
+---@param listener function
+function Host_SceneManager.AddSceneLoaded(listener) end
 ---@param p1 function
 function Host_SceneManager.RemoveSceneLoaded(p1) end
 
@@ -1858,53 +2177,51 @@ function Host_SceneManager.RemoveSceneLoaded(p1) end
 ---@field scene Host.Scene read-only property
 local Host_SceneObject = {}
 Host.SceneObject = Host_SceneObject
----@param p1 boolean
-function Host_SceneObject:SetActive(p1) end
----@param p1 string
+---@param value boolean
+function Host_SceneObject:SetActive(value) end
+---@param tag string
 ---@return boolean
-function Host_SceneObject:CompareTag(p1) end
+function Host_SceneObject:CompareTag(tag) end
 ---@param p1 table
 ---@return Host.Component
 function Host_SceneObject:AddComponent(p1) end
----@param p1 table
+---@param type table
 ---@return Host.Component
-function Host_SceneObject:GetComponent(p1) end
----@param p1 table
+function Host_SceneObject:GetComponent(type) end
+---@param type table
 ---@return Host.Component[]
-function Host_SceneObject:GetComponents(p1) end
+function Host_SceneObject:GetComponents(type) end
 ---@overload fun(self: Host.SceneObject, p1: table, p2: boolean): Host.Component
----@param p1 table
+---@param type table
 ---@return Host.Component
-function Host_SceneObject:GetComponentInChildren(p1) end
+function Host_SceneObject:GetComponentInChildren(type) end
 ---@overload fun(self: Host.SceneObject, p1: table, p2: boolean): Host.Component[]
----@param p1 table
+---@param type table
 ---@return Host.Component[]
-function Host_SceneObject:GetComponentsInChildren(p1) end
----@param p1 table
+function Host_SceneObject:GetComponentsInChildren(type) end
+---@param type table
 ---@return Host.Component
-function Host_SceneObject:GetComponentInParent(p1) end
----@param p1 string
+function Host_SceneObject:GetComponentInParent(type) end
+---@overload fun(self: Host.SceneObject, parent: Host.SceneObject, worldPositionStays: boolean)
+---@param parent Host.SceneObject
+function Host_SceneObject:SetParent(parent) end
+function Host_SceneObject:KeepAcrossSceneLoads() end
+---@overload fun(name: string, parent: Host.SceneObject): Host.SceneObject
+---@param name string
 ---@return Host.SceneObject
-function Host_SceneObject:Find(p1) end
----@overload fun(self: Host.SceneObject, p1: Host.SceneObject, p2: boolean)
----@param p1 Host.SceneObject
-function Host_SceneObject:SetParent(p1) end
-function Host_SceneObject:DontDestroyOnLoad() end
----@overload fun(p1: string, p2: Host.SceneObject): Host.SceneObject
----@param p1 string
----@return Host.SceneObject
-function Host_SceneObject.CreateObject(p1) end
+function Host_SceneObject.CreateObject(name) end
 ---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject): Host.SceneObject
 ---@overload fun(p1: Host.SceneObject, p2: Host.SceneObject, p3: boolean): Host.SceneObject
----@param p1 Host.SceneObject
+---@param original Host.SceneObject
 ---@return Host.SceneObject
-function Host_SceneObject.Instantiate(p1) end
----@param p1 string
+function Host_SceneObject.Instantiate(original) end
+---@overload fun(self: Host.SceneObject, path: string): Host.SceneObject
+---@param path string
 ---@return Host.SceneObject
-function Host_SceneObject.Find(p1) end
----@param p1 string
+function Host_SceneObject.Find(path) end
+---@param tag string
 ---@return Host.SceneObject
-function Host_SceneObject.FindWithTag(p1) end
+function Host_SceneObject.FindWithTag(tag) end
 
 ---@class Host.SceneObjectExtention
 local Host_SceneObjectExtention = {}
@@ -1914,14 +2231,14 @@ Host.SceneObjectExtention = Host_SceneObjectExtention
 ---@return Host.Transform
 function Host_SceneObjectExtention.FindDeepChild(p1, p2) end
 ---@overload fun(p1: Host.RichText, p2: number)
----@param p1 Host.Graphic
----@param p2 number
-function Host_SceneObjectExtention.SetAlpha(p1, p2) end
----@param p1 Host.RectTransform
----@param p2 Host.RectTransform
----@param p3 Host.Camera
+---@param graphic Host.Graphic
+---@param alpha number
+function Host_SceneObjectExtention.SetAlpha(graphic, alpha) end
+---@param mRootRectTransform Host.RectTransform
+---@param mRectTransform1 Host.RectTransform
+---@param mCamera Host.Camera
 ---@return boolean
-function Host_SceneObjectExtention.orContainRectTransform(p1, p2, p3) end
+function Host_SceneObjectExtention.orContainRectTransform(mRootRectTransform, mRectTransform1, mCamera) end
 
 ---@class Host.Screen
 ---@field width integer read-only property, static
@@ -1939,7 +2256,7 @@ Host.Screen = Host_Screen
 ---@field normalizedPosition Host.Vector2 property
 ---@field horizontalNormalizedPosition number property
 ---@field verticalNormalizedPosition number property
----@field onValueChanged Host.Vector2Event read-only property
+---@field onValueChanged Host.UIEventVector2 read-only property
 local Host_ScrollRect = {}
 Host.ScrollRect = Host_ScrollRect
 
@@ -1963,8 +2280,8 @@ function Host_ScrollRectZoneHideHelper:Active() end
 ---@field Instance Host.ServerTimeHelper read-only property, static
 local Host_ServerTimeHelper = {}
 Host.ServerTimeHelper = Host_ServerTimeHelper
----@param p1 integer
-function Host_ServerTimeHelper:SetTimeStamp(p1) end
+---@param stamp integer
+function Host_ServerTimeHelper:SetTimeStamp(stamp) end
 ---@overload fun(self: Host.ServerTimeHelper, p1: integer): integer
 ---@return integer
 function Host_ServerTimeHelper:GetTimeStamp() end
@@ -1973,9 +2290,9 @@ function Host_ServerTimeHelper:GetTimeStamp() end
 ---@field renderQueue integer read-only property
 local Host_Shader = {}
 Host.Shader = Host_Shader
----@param p1 string
+---@param name string
 ---@return boolean
-function Host_Shader:HasProperty(p1) end
+function Host_Shader:HasProperty(name) end
 
 ---@class Host.ShaderAutoFind : Host.Component
 ---@field mShaderList Host.Shader[] property
@@ -2008,16 +2325,16 @@ function Host_SkeletonAnimation:AddAnimation(p1, p2, p3, p4) end
 ---@param p1 integer
 ---@return Host.TrackEntry
 function Host_SkeletonAnimation:GetCurrent(p1) end
----@param p1 integer
----@param p2 number
-function Host_SkeletonAnimation:SetTrackTime(p1, p2) end
----@param p1 integer
----@param p2 number
-function Host_SkeletonAnimation:SetTrackTimeScale(p1, p2) end
----@param p1 integer
-function Host_SkeletonAnimation:ClearTrack(p1) end
----@param p1 number
-function Host_SkeletonAnimation:Advance(p1) end
+---@param track integer
+---@param time number
+function Host_SkeletonAnimation:SetTrackTime(track, time) end
+---@param track integer
+---@param scale number
+function Host_SkeletonAnimation:SetTrackTimeScale(track, scale) end
+---@param track integer
+function Host_SkeletonAnimation:ClearTrack(track) end
+---@param deltaTime number
+function Host_SkeletonAnimation:Advance(deltaTime) end
 ---@param p1 fun(p1: integer)
 function Host_SkeletonAnimation:OnComplete(p1) end
 ---@param p1 fun(p1: integer, p2: string)
@@ -2094,16 +2411,16 @@ function Host_SkeletonGraphic:AddAnimation(p1, p2, p3, p4) end
 ---@param p1 integer
 ---@return Host.TrackEntry
 function Host_SkeletonGraphic:GetCurrent(p1) end
----@param p1 integer
----@param p2 number
-function Host_SkeletonGraphic:SetTrackTime(p1, p2) end
----@param p1 integer
----@param p2 number
-function Host_SkeletonGraphic:SetTrackTimeScale(p1, p2) end
----@param p1 integer
-function Host_SkeletonGraphic:ClearTrack(p1) end
----@param p1 number
-function Host_SkeletonGraphic:Advance(p1) end
+---@param track integer
+---@param time number
+function Host_SkeletonGraphic:SetTrackTime(track, time) end
+---@param track integer
+---@param scale number
+function Host_SkeletonGraphic:SetTrackTimeScale(track, scale) end
+---@param track integer
+function Host_SkeletonGraphic:ClearTrack(track) end
+---@param deltaTime number
+function Host_SkeletonGraphic:Advance(deltaTime) end
 ---@param p1 fun(p1: integer)
 function Host_SkeletonGraphic:OnComplete(p1) end
 ---@param p1 fun(p1: integer, p2: string)
@@ -2123,15 +2440,63 @@ function Host_SkeletonGraphic:ClearSlotMaterials() end
 ---@return Host.Vector3
 function Host_SkeletonGraphic:FindBonePosition(p1) end
 
+---@class Host.Spinfair.ThemeReal3D : Host.Component
+---@field goRuler Host.Object property
+---@field m_enumLevelType integer property
+---@field nRowCount integer property
+---@field nReelCount integer property
+---@field mSymbolTemplate Host.Object property
+---@field m_enumSimRateType integer property
+---@field m_SimulationCount integer property
+---@field m_nSimRateType integer property
+---@field m_nSimulationMaxCoins integer property
+---@field m_nSimulationCoin0Count integer property
+---@field center Host.Vector3 property
+---@field fRadius number property
+---@field bRealTimeCurve boolean property
+---@field m_fCentBoardX number property
+---@field m_fCentBoardY number property
+---@field m_fCentBoardZ number property
+---@field currentSceneName string property
+---@field instance Host.Spinfair.ThemeReal3D read-only property, static
+local Host_Spinfair_ThemeReal3D = {}
+Host.Spinfair.ThemeReal3D = Host_Spinfair_ThemeReal3D
+function Host_Spinfair_ThemeReal3D:SetPosition() end
+function Host_Spinfair_ThemeReal3D:Simulation() end
+
+---@class Host.Spinfair.ThemeReal3DModelChangeSkin : Host.Component
+---@field model Host.Object property
+---@field mSkinMaterialList Host.Material[] property
+local Host_Spinfair_ThemeReal3DModelChangeSkin = {}
+Host.Spinfair.ThemeReal3DModelChangeSkin = Host_Spinfair_ThemeReal3DModelChangeSkin
+function Host_Spinfair_ThemeReal3DModelChangeSkin:Execute() end
+
+---@class Host.Spinfair.ThemeRuler : Host.Component
+---@field m_enumLevelType integer property
+---@field m_enumSimRateType integer property
+---@field m_SimulationCount integer property
+---@field goRuler Host.Object property
+---@field goLevelData Host.Object property
+---@field nRowCount integer property
+---@field nReelCount integer property
+---@field mSymbolTemplate Host.Object property
+---@field m_fCentBoardX number property
+---@field m_fCentBoardY number property
+---@field m_fCentBoardZ number property
+local Host_Spinfair_ThemeRuler = {}
+Host.Spinfair.ThemeRuler = Host_Spinfair_ThemeRuler
+function Host_Spinfair_ThemeRuler:SetPosition() end
+function Host_Spinfair_ThemeRuler:Simulation() end
+
 ---@class Host.Sprite : Host.Object
 ---@field texture Host.Texture read-only property
----@field rect any read-only property
----@field textureRect any read-only property
+---@field rect Host.Rect read-only property
+---@field textureRect Host.Rect read-only property
 ---@field textureRectOffset Host.Vector2 read-only property
 ---@field pivot Host.Vector2 read-only property
 ---@field border Host.Vector4 read-only property
 ---@field pixelsPerUnit number read-only property
----@field bounds Host.Bounds read-only property
+---@field bounds Host.RenderBounds read-only property
 local Host_Sprite = {}
 Host.Sprite = Host_Sprite
 
@@ -2146,7 +2511,7 @@ function Host_SpriteAtlas:GetSprite(p1) end
 function Host_SpriteAtlas:GetSprites() end
 
 ---@class Host.SpriteRenderer : Host.Renderer
----@field color any property
+---@field color Host.Color property
 ---@field drawMode integer property
 ---@field size Host.Vector2 property
 ---@field flipX boolean property
@@ -2159,14 +2524,14 @@ Host.SpriteRenderer = Host_SpriteRenderer
 ---@field mBundleNameList string[] read-only property, static
 local Host_StreamingAssetsBundlePathDir = {}
 Host.StreamingAssetsBundlePathDir = Host_StreamingAssetsBundlePathDir
----@param p1 string
+---@param subfilePath string
 ---@return boolean
-function Host_StreamingAssetsBundlePathDir.orExistFile(p1) end
+function Host_StreamingAssetsBundlePathDir.orExistFile(subfilePath) end
 
 ---@class Host.Template : Host.Object
 local Host_Template = {}
 Host.Template = Host_Template
----@overload fun(self: Host.Template, p1: Host.SceneObject): Host.SceneObject
+---@overload fun(self: Host.Template, parent: Host.SceneObject): Host.SceneObject
 ---@return Host.SceneObject
 function Host_Template:Instantiate() end
 
@@ -2195,6 +2560,7 @@ Host.Test_SceenSetting = Host_Test_SceenSetting
 ---@field alignment integer property
 ---@field lineSpacing number property
 ---@field supportRichText boolean property
+---@field horizontalOverflow integer property
 ---@field preferredWidth number read-only property
 ---@field preferredHeight number read-only property
 local Host_Text = {}
@@ -2206,6 +2572,19 @@ Host.Text = Host_Text
 ---@field length integer read-only property
 local Host_TextAsset = {}
 Host.TextAsset = Host_TextAsset
+Host.TextBeat = {}
+
+---@class Host.TextBeat.CustomerTextMeshBeat : Host.Component
+---@field fAlphaTime number property
+---@field fAniHeightScale number property
+local Host_TextBeat_CustomerTextMeshBeat = {}
+Host.TextBeat.CustomerTextMeshBeat = Host_TextBeat_CustomerTextMeshBeat
+
+---@class Host.TextBeat.RichTextBeat : Host.Component
+---@field fAlphaTime number property
+---@field fAniHeight number property
+local Host_TextBeat_RichTextBeat = {}
+Host.TextBeat.RichTextBeat = Host_TextBeat_RichTextBeat
 
 ---@class Host.TextCharacterInfo
 ---@field character integer read-only property
@@ -2224,23 +2603,33 @@ Host.TextCharacterInfo = Host_TextCharacterInfo
 ---@field alignment integer property
 ---@field anchor integer property
 ---@field lineSpacing number property
----@field color Host.Vector4 property
+---@field color Host.Color property
 ---@field size Host.Vector2 read-only property
 local Host_TextMesh = {}
 Host.TextMesh = Host_TextMesh
 function Host_TextMesh:Rebuild() end
+
+---@class Host.TextMeshAutoSize : Host.Component
+---@field m_maxWidth number property
+---@field m_maxCharacterSize number property
+---@field m_textMesh Host.Object property
+---@field maxWitdh number property
+---@field maxCharacterSize number property
+local Host_TextMeshAutoSize = {}
+Host.TextMeshAutoSize = Host_TextMeshAutoSize
+function Host_TextMeshAutoSize:Build() end
 
 ---@class Host.TextSpriteSheet : Host.Object
 ---@field texture Host.Texture read-only property
 ---@field spriteCount integer read-only property
 local Host_TextSpriteSheet = {}
 Host.TextSpriteSheet = Host_TextSpriteSheet
----@param p1 string
+---@param name string
 ---@return boolean
-function Host_TextSpriteSheet:HasSprite(p1) end
----@param p1 integer
+function Host_TextSpriteSheet:HasSprite(name) end
+---@param id integer
 ---@return boolean
-function Host_TextSpriteSheet:HasSpriteId(p1) end
+function Host_TextSpriteSheet:HasSpriteId(id) end
 
 ---@class Host.Texture : Host.Object
 ---@field width integer read-only property
@@ -2259,13 +2648,28 @@ Host.Texture = Host_Texture
 local Host_ThemeBuild = {}
 Host.ThemeBuild = Host_ThemeBuild
 
+---@class Host.ThemeReal3DCustomerShadow : Host.Component
+---@field fDistance number property
+---@field _ShadowFalloff number property
+---@field _ShadowInvLen number property
+---@field _ShadowFadeParams Host.Vector4 property
+local Host_ThemeReal3DCustomerShadow = {}
+Host.ThemeReal3DCustomerShadow = Host_ThemeReal3DCustomerShadow
+
+---@class Host.ThemeReal3DMaskModify : Host.Component
+---@field _WorldPosMaskPosUp Host.Object property
+---@field _WorldPosMaskPosDown Host.Object property
+---@field mOriMaterialList Host.Material[] property
+local Host_ThemeReal3DMaskModify = {}
+Host.ThemeReal3DMaskModify = Host_ThemeReal3DMaskModify
+function Host_ThemeReal3DMaskModify:ModifyMaterialInfo() end
+
 ---@class Host.Time
 ---@field time number read-only property, static
 ---@field deltaTime number read-only property, static
 ---@field unscaledTime number read-only property, static
 ---@field unscaledDeltaTime number read-only property, static
----@field realtimeSinceStartup number read-only property, static
----@field realtime number read-only property, static
+---@field realTime number read-only property, static
 ---@field fixedTime number read-only property, static
 ---@field fixedDeltaTime number property, static
 ---@field frameCount integer read-only property, static
@@ -2280,8 +2684,9 @@ local Host_TimeOutGenerator = {}
 Host.TimeOutGenerator = Host_TimeOutGenerator
 ---@return boolean
 function Host_TimeOutGenerator:orTimeOut() end
+---@param p1 number
 ---@return Host.TimeOutGenerator
-function Host_TimeOutGenerator.New(...) end
+function Host_TimeOutGenerator.New(p1) end
 
 ---@class Host.TimeSpan
 ---@field Ticks integer property
@@ -2298,22 +2703,22 @@ function Host_TimeOutGenerator.New(...) end
 ---@field Zero Host.TimeSpan constant, static
 local Host_TimeSpan = {}
 Host.TimeSpan = Host_TimeSpan
----@param p1 Host.TimeSpan
+---@param timeSpan Host.TimeSpan
 ---@return Host.TimeSpan
-function Host_TimeSpan:Add(p1) end
----@param p1 Host.TimeSpan
+function Host_TimeSpan:Add(timeSpan) end
+---@param timeSpan Host.TimeSpan
 ---@return Host.TimeSpan
-function Host_TimeSpan:Subtract(p1) end
+function Host_TimeSpan:Subtract(timeSpan) end
 ---@return Host.TimeSpan
 function Host_TimeSpan:Negate() end
 ---@return Host.TimeSpan
 function Host_TimeSpan:Duration() end
----@param p1 Host.TimeSpan
+---@param timeSpan Host.TimeSpan
 ---@return integer
-function Host_TimeSpan:CompareTo(p1) end
----@param p1 Host.TimeSpan
+function Host_TimeSpan:CompareTo(timeSpan) end
+---@param timeSpan Host.TimeSpan
 ---@return boolean
-function Host_TimeSpan:Equals(p1) end
+function Host_TimeSpan:Equals(timeSpan) end
 ---@return string
 function Host_TimeSpan:ToString() end
 ---@param p1 integer
@@ -2338,7 +2743,7 @@ function Host_TimeSpan.FromDays(p1) end
 ---@return Host.TimeSpan
 function Host_TimeSpan.Parse(p1) end
 ---@return Host.TimeSpan
-function Host_TimeSpan.New(...) end
+function Host_TimeSpan.New() end
 
 ---@class Host.TimeUtility
 local Host_TimeUtility = {}
@@ -2355,24 +2760,24 @@ function Host_TimeUtility.GetLocalTimeFromDateString(p1) end
 ---@param p1 string
 ---@return integer
 function Host_TimeUtility.GetTimeStampFromDateString(p1) end
----@param p1 Host.DateTime
+---@param dateTime Host.DateTime
 ---@return integer
-function Host_TimeUtility.GetTimeStampFromLocalTime(p1) end
----@param p1 Host.DateTime
+function Host_TimeUtility.GetTimeStampFromLocalTime(dateTime) end
+---@param dateTime Host.DateTime
 ---@return integer
-function Host_TimeUtility.GetTimeStampFromUTCTime(p1) end
----@param p1 integer
+function Host_TimeUtility.GetTimeStampFromUTCTime(dateTime) end
+---@param stamp integer
 ---@return Host.DateTime
-function Host_TimeUtility.GetUTCTimeFromTimeStamp(p1) end
----@param p1 integer
+function Host_TimeUtility.GetUTCTimeFromTimeStamp(stamp) end
+---@param stamp integer
 ---@return Host.DateTime
-function Host_TimeUtility.GetLocalTimeFromTimeStamp(p1) end
----@param p1 Host.DateTime
+function Host_TimeUtility.GetLocalTimeFromTimeStamp(stamp) end
+---@param dateTime Host.DateTime
 ---@return Host.DateTime
-function Host_TimeUtility.GetLocalTimeFromUTCTime(p1) end
----@param p1 Host.DateTime
+function Host_TimeUtility.GetLocalTimeFromUTCTime(dateTime) end
+---@param dateTime Host.DateTime
 ---@return Host.DateTime
-function Host_TimeUtility.GetUtcTimeFromLocalTime(p1) end
+function Host_TimeUtility.GetUtcTimeFromLocalTime(dateTime) end
 
 ---@class Host.TrackEntry
 ---@field animationName string read-only property
@@ -2401,9 +2806,9 @@ Host.TrackEntry = Host_TrackEntry
 ---@field childCount integer read-only property
 local Host_Transform = {}
 Host.Transform = Host_Transform
----@overload fun(self: Host.Transform, p1: Host.Transform, p2: boolean)
----@param p1 Host.Transform
-function Host_Transform:SetParent(p1) end
+---@overload fun(self: Host.Transform, parent: Host.Transform, worldPositionStays: boolean)
+---@param parent Host.Transform
+function Host_Transform:SetParent(parent) end
 ---@param p1 integer
 ---@return Host.Transform
 function Host_Transform:GetChild(p1) end
@@ -2412,31 +2817,31 @@ function Host_Transform:GetChild(p1) end
 function Host_Transform:IsChildOf(p1) end
 ---@return integer
 function Host_Transform:GetSiblingIndex() end
----@param p1 integer
-function Host_Transform:SetSiblingIndex(p1) end
+---@param index integer
+function Host_Transform:SetSiblingIndex(index) end
 function Host_Transform:SetAsFirstSibling() end
 function Host_Transform:SetAsLastSibling() end
----@param p1 string
+---@param path string
 ---@return Host.Transform
-function Host_Transform:Find(p1) end
----@param p1 Host.Vector3
+function Host_Transform:Find(path) end
+---@param point Host.Vector3
 ---@return Host.Vector3
-function Host_Transform:TransformPoint(p1) end
----@param p1 Host.Vector3
+function Host_Transform:TransformPoint(point) end
+---@param point Host.Vector3
 ---@return Host.Vector3
-function Host_Transform:InverseTransformPoint(p1) end
----@param p1 Host.Vector3
+function Host_Transform:InverseTransformPoint(point) end
+---@param direction Host.Vector3
 ---@return Host.Vector3
-function Host_Transform:TransformDirection(p1) end
----@param p1 Host.Vector3
+function Host_Transform:TransformDirection(direction) end
+---@param direction Host.Vector3
 ---@return Host.Vector3
-function Host_Transform:InverseTransformDirection(p1) end
----@param p1 Host.Vector3
+function Host_Transform:InverseTransformDirection(direction) end
+---@param vector Host.Vector3
 ---@return Host.Vector3
-function Host_Transform:TransformVector(p1) end
----@param p1 Host.Vector3
+function Host_Transform:TransformVector(vector) end
+---@param vector Host.Vector3
 ---@return Host.Vector3
-function Host_Transform:InverseTransformVector(p1) end
+function Host_Transform:InverseTransformVector(vector) end
 ---@param p1 string
 ---@return Host.Transform
 function Host_Transform:FindDeepChild(p1) end
@@ -2451,7 +2856,7 @@ function Host_Tween:SetEase(p1) end
 ---@param p1 number
 ---@return Host.Tween
 function Host_Tween:SetDelay(p1) end
----@overload fun(self: Host.Tween, p1: integer): Host.Tween
+---@overload fun(self: Host.Tween, count: integer): Host.Tween
 ---@param p1 integer
 ---@param p2 integer
 ---@return Host.Tween
@@ -2482,27 +2887,27 @@ function Host_Tween:Kill(p1) end
 ---@param p4 fun(p1: number)
 ---@return Host.Tween
 function Host_Tween.Value(p1, p2, p3, p4) end
----@overload fun(p1: Host.SpriteRenderer, p2: number, p3: number): Host.Tween
----@param p1 Host.Graphic
----@param p2 number
----@param p3 number
+---@overload fun(spriteRenderer: Host.SpriteRenderer, to: number, duration: number): Host.Tween
+---@param graphic Host.Graphic
+---@param to number
+---@param duration number
 ---@return Host.Tween
-function Host_Tween.Fade(p1, p2, p3) end
----@param p1 Host.Transform
----@param p2 Host.Vector3
----@param p3 number
+function Host_Tween.Fade(graphic, to, duration) end
+---@param transform Host.Transform
+---@param to Host.Vector3
+---@param duration number
 ---@return Host.Tween
-function Host_Tween.Scale(p1, p2, p3) end
----@param p1 Host.Transform
----@param p2 Host.Vector3
----@param p3 number
+function Host_Tween.Scale(transform, to, duration) end
+---@param transform Host.Transform
+---@param to Host.Vector3
+---@param duration number
 ---@return Host.Tween
-function Host_Tween.Move(p1, p2, p3) end
----@param p1 Host.Transform
----@param p2 Host.Vector3
----@param p3 number
+function Host_Tween.Move(transform, to, duration) end
+---@param transform Host.Transform
+---@param to Host.Vector3
+---@param duration number
 ---@return Host.Tween
-function Host_Tween.MoveLocal(p1, p2, p3) end
+function Host_Tween.MoveLocal(transform, to, duration) end
 ---@param p1 Host.Transform
 ---@param p2 Host.Vector3[]
 ---@param p3 number
@@ -2512,19 +2917,40 @@ function Host_Tween.MovePath(p1, p2, p3) end
 ---@param p2 fun()
 ---@return Host.Tween
 function Host_Tween.DelayedCall(p1, p2) end
----@overload fun(p1: Host.Object): integer
----@param p1 Host.Object
----@param p2 boolean
+---@overload fun(obj: Host.Object): integer
+---@param obj Host.Object
+---@param complete boolean
 ---@return integer
-function Host_Tween.KillTarget(p1, p2) end
----@overload fun(p1: string): integer
----@param p1 string
----@param p2 boolean
+function Host_Tween.KillTarget(obj, complete) end
+---@overload fun(id: string): integer
+---@param id string
+---@param complete boolean
 ---@return integer
-function Host_Tween.KillId(p1, p2) end
+function Host_Tween.KillId(id, complete) end
 function Host_Tween.KillAll() end
 ---@return integer
 function Host_Tween.ActiveCount() end
+
+---@class Host.UIEvent
+local Host_UIEvent = {}
+Host.UIEvent = Host_UIEvent
+---@param callback function
+function Host_UIEvent:AddListener(callback) end
+---@param callback function
+function Host_UIEvent:RemoveListener(callback) end
+function Host_UIEvent:RemoveAllListeners() end
+function Host_UIEvent:Invoke() end
+
+---@class Host.UIEventVector2
+local Host_UIEventVector2 = {}
+Host.UIEventVector2 = Host_UIEventVector2
+---@param listener function
+function Host_UIEventVector2:AddListener(listener) end
+---@param listener function
+function Host_UIEventVector2:RemoveListener(listener) end
+function Host_UIEventVector2:RemoveAllListeners() end
+---@param vector Host.Vector2
+function Host_UIEventVector2:Invoke(vector) end
 
 ---@class Host.UIFrameAnimation : Host.Component
 ---@field mSpriteAtlas Host.Object property
@@ -2548,15 +2974,13 @@ Host.UIFrameAnimation = Host_UIFrameAnimation
 ---@param p5 boolean
 function Host_UIFrameAnimation:SwitchAnimation(p1, p2, p3, p4, p5) end
 
----@class Host.UnityEvent
-local Host_UnityEvent = {}
-Host.UnityEvent = Host_UnityEvent
----@param p1 function
-function Host_UnityEvent:AddListener(p1) end
----@param p1 function
-function Host_UnityEvent:RemoveListener(p1) end
-function Host_UnityEvent:RemoveAllListeners() end
-function Host_UnityEvent:Invoke() end
+---@class Host.UITextAutoSize : Host.Component
+---@field m_text Host.Object property
+---@field m_maxFontSize integer property
+---@field maxFontSize integer property
+local Host_UITextAutoSize = {}
+Host.UITextAutoSize = Host_UITextAutoSize
+function Host_UITextAutoSize:Build() end
 
 ---@class Host.VdMobileNotifyInterface : Host.Component
 ---@field readOnlyInstance Host.VdMobileNotifyInterface read-only property, static
@@ -2572,14 +2996,21 @@ function Host_VdMobileNotifyInterface:SendNotification(p1, p2, p3) end
 function Host_VdMobileNotifyInterface:CancelAllNotifications() end
 
 ---@class Host.Vector2
+---@overload fun(x: number, y: number): Host.Vector2
+---@operator add(Host.Vector2): Host.Vector2
+---@operator sub(Host.Vector2): Host.Vector2
+---@operator mul(number): Host.Vector2
+---@operator mul(Host.Vector2): Host.Vector2
+---@operator div(number): Host.Vector2
+---@operator unm: Host.Vector2
 ---@field x number property
 ---@field y number property
 local Host_Vector2 = {}
 Host.Vector2 = Host_Vector2
----@param p1 number
----@param p2 number
+---@param x number
+---@param y number
 ---@return Host.Vector2
-function Host_Vector2.New(p1, p2) end
+function Host_Vector2.New(x, y) end
 ---@param p1 Host.Vector2
 ---@return number
 function Host_Vector2:Dot(p1) end
@@ -2601,28 +3032,24 @@ function Host_Vector2.zero() end
 ---@return Host.Vector2
 function Host_Vector2.one() end
 
----@class Host.Vector2Event
-local Host_Vector2Event = {}
-Host.Vector2Event = Host_Vector2Event
----@param p1 function
-function Host_Vector2Event:AddListener(p1) end
----@param p1 function
-function Host_Vector2Event:RemoveListener(p1) end
-function Host_Vector2Event:RemoveAllListeners() end
----@param p1 Host.Vector2
-function Host_Vector2Event:Invoke(p1) end
-
 ---@class Host.Vector3
+---@overload fun(x: number, y: number, z: number): Host.Vector3
+---@operator add(Host.Vector3): Host.Vector3
+---@operator sub(Host.Vector3): Host.Vector3
+---@operator mul(number): Host.Vector3
+---@operator mul(Host.Vector3): Host.Vector3
+---@operator div(number): Host.Vector3
+---@operator unm: Host.Vector3
 ---@field x number property
 ---@field y number property
 ---@field z number property
 local Host_Vector3 = {}
 Host.Vector3 = Host_Vector3
----@param p1 number
----@param p2 number
----@param p3 number
+---@param x number
+---@param y number
+---@param z number
 ---@return Host.Vector3
-function Host_Vector3.New(p1, p2, p3) end
+function Host_Vector3.New(x, y, z) end
 ---@param p1 Host.Vector3
 ---@return number
 function Host_Vector3:Dot(p1) end
@@ -2654,25 +3081,30 @@ function Host_Vector3.right() end
 function Host_Vector3.forward() end
 
 ---@class Host.Vector4
+---@overload fun(x: number, y: number, z: number, w: number): Host.Vector4
+---@operator add(Host.Vector4): Host.Vector4
+---@operator sub(Host.Vector4): Host.Vector4
+---@operator mul(number): Host.Vector4
+---@operator unm: Host.Vector4
 ---@field x number property
 ---@field y number property
 ---@field z number property
 ---@field w number property
 local Host_Vector4 = {}
 Host.Vector4 = Host_Vector4
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
+---@param x number
+---@param y number
+---@param z number
+---@param w number
 ---@return Host.Vector4
-function Host_Vector4.New(p1, p2, p3, p4) end
+function Host_Vector4.New(x, y, z, w) end
 
 ---@class Host.VideoPlayer : Host.Component
 ---@field url string property
 ---@field renderMode integer property
 ---@field targetCamera Host.Object property
 ---@field isLooping boolean property
----@field playOnAwake boolean property
+---@field playOnCreate boolean property
 ---@field isPlaying boolean read-only property
 local Host_VideoPlayer = {}
 Host.VideoPlayer = Host_VideoPlayer
@@ -2684,8 +3116,9 @@ function Host_VideoPlayer:Stop() end
 ---@field seconds number property
 local Host_WaitSeconds = {}
 Host.WaitSeconds = Host_WaitSeconds
+---@param p1 number
 ---@return Host.WaitSeconds
-function Host_WaitSeconds.New(...) end
+function Host_WaitSeconds.New(p1) end
 
 ---@class Host.WebDownloadSizeHelper
 local Host_WebDownloadSizeHelper = {}
@@ -2693,13 +3126,13 @@ Host.WebDownloadSizeHelper = Host_WebDownloadSizeHelper
 ---@param p1 string[]
 ---@param p2 fun(p1: boolean, p2: integer)
 function Host_WebDownloadSizeHelper.GetAllUrlDownloadSize(p1, p2) end
----@param p1 string[]
----@param p2 fun(p1: boolean, p2: integer)
+---@param urlList string[]
+---@param finishFunc fun(p1: boolean, p2: integer)
 ---@return Host.PendingRoutine
-function Host_WebDownloadSizeHelper.GetAllUrlDownloadSizeByIEnumerator(p1, p2) end
----@param p1 integer
+function Host_WebDownloadSizeHelper.GetAllUrlDownloadSizeByIEnumerator(urlList, finishFunc) end
+---@param nSumSize integer
 ---@return string
-function Host_WebDownloadSizeHelper.GetDownLoadSizeStr(p1) end
+function Host_WebDownloadSizeHelper.GetDownLoadSizeStr(nSumSize) end
 
 ---@class Host.WebRequest
 ---@field url string read-only property
@@ -2718,33 +3151,33 @@ function Host_WebDownloadSizeHelper.GetDownLoadSizeStr(p1) end
 ---@field contentLength integer read-only property
 local Host_WebRequest = {}
 Host.WebRequest = Host_WebRequest
----@overload fun(p1: string, p2: string): Host.WebRequest
----@param p1 integer
----@param p2 string
+---@overload fun(method: string, url: string): Host.WebRequest
+---@param method integer
+---@param url string
 ---@return Host.WebRequest
-function Host_WebRequest.Create(p1, p2) end
----@param p1 string
+function Host_WebRequest.Create(method, url) end
+---@param url string
 ---@return Host.WebRequest
-function Host_WebRequest.Get(p1) end
----@param p1 string
+function Host_WebRequest.Get(url) end
+---@param url string
 ---@return Host.WebRequest
-function Host_WebRequest.Head(p1) end
+function Host_WebRequest.Head(url) end
 ---@overload fun(p1: string, p2: string, p3: string): Host.WebRequest
----@param p1 string
----@param p2 string
+---@param url string
+---@param body string
 ---@return Host.WebRequest
-function Host_WebRequest.Post(p1, p2) end
+function Host_WebRequest.Post(url, body) end
 ---@overload fun(p1: string, p2: string, p3: string): Host.WebRequest
----@param p1 string
----@param p2 string
+---@param url string
+---@param body string
 ---@return Host.WebRequest
-function Host_WebRequest.Put(p1, p2) end
----@param p1 string
+function Host_WebRequest.Put(url, body) end
+---@param url string
 ---@return Host.WebRequest
-function Host_WebRequest.Delete(p1) end
----@param p1 string
+function Host_WebRequest.Delete(url) end
+---@param url string
 ---@return Host.WebRequest
-function Host_WebRequest.GetTexture(p1) end
+function Host_WebRequest.GetTexture(url) end
 ---@param p1 string
 ---@param p2 string
 ---@return Host.WebRequest
@@ -2762,10 +3195,11 @@ function Host_WebRequest:SetTextureAnswer() end
 ---@return Host.WebRequest
 function Host_WebRequest:SendWebRequest() end
 function Host_WebRequest:Abort() end
----@param p1 string
+---@param name string
 ---@return string?
-function Host_WebRequest:GetResponseHeader(p1) end
-function Host_WebRequest:GetResponseHeaders(...) end
+function Host_WebRequest:GetResponseHeader(name) end
+---@return table<string, string>
+function Host_WebRequest:GetResponseHeaders() end
 
 ---@class Host.WebRequestCertificateHandler
 local Host_WebRequestCertificateHandler = {}

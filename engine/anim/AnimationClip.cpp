@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <rapidjson/document.h>
 
@@ -105,17 +106,23 @@ struct ClipReader {
         if (n == 0) {
             if (!v.IsNumber()) return fail(where + " must be a number");
             out[0] = v.GetFloat();
-            return true;
+            return finite(out, 1, where);
         }
         if (v.IsNumber()) {  // one number for every part
             std::fill(out, out + n, v.GetFloat());
-            return true;
+            return finite(out, n, where);
         }
         if (!v.IsArray() || v.Size() != n) return fail(where + " must be " + std::to_string(n) + " numbers");
         for (rapidjson::SizeType i = 0; i < n; ++i) {
             if (!v[i].IsNumber()) return fail(where + " must be " + std::to_string(n) + " numbers");
             out[i] = v[i].GetFloat();
         }
+        return finite(out, n, where);
+    }
+    // Numbers beyond float range read as infinities: refused, as no curve can reach them.
+    bool finite(const float* v, size_t n, const std::string& where) {
+        for (size_t i = 0; i < n; ++i)
+            if (!std::isfinite(v[i])) return fail(where + " is out of the range of numbers");
         return true;
     }
 };
@@ -157,7 +164,8 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view json, std::
         r.clip = clip->name();
     }
     if (doc.HasMember("length")) {
-        if (!doc["length"].IsNumber() || doc["length"].GetFloat() < 0) return r.fail("length must be a number >= 0"), nullptr;
+        if (!doc["length"].IsNumber() || !(doc["length"].GetFloat() >= 0) || !std::isfinite(doc["length"].GetFloat()))
+            return r.fail("length must be a finite number >= 0"), nullptr;
         clip->length = doc["length"].GetFloat();
     }
     if (doc.HasMember("wrap")) {
@@ -173,6 +181,7 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view json, std::
             if (!e.IsObject() || !e.HasMember("time") || !e["time"].IsNumber() || !e.HasMember("function") ||
                 !e["function"].IsString())
                 return r.fail("each event needs a time and a function"), nullptr;
+            if (!std::isfinite(e["time"].GetFloat())) return r.fail("an event time is out of the range of numbers"), nullptr;
             AnimationEvent ev{e["time"].GetFloat(), e["function"].GetString(), {}};
             if (e.HasMember("parameter") && e["parameter"].IsString()) ev.stringParameter = e["parameter"].GetString();
             clip->addEvent(std::move(ev));
@@ -207,6 +216,7 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view json, std::
                 if (!k.IsObject() || !k.HasMember("time") || !k["time"].IsNumber() || !k.HasMember("value"))
                     return r.fail(where + ": each key needs a time and a value"), nullptr;
                 const float time = k["time"].GetFloat();
+                if (!std::isfinite(time)) return r.fail(where + ": key time is out of the range of numbers"), nullptr;
                 if (time < previous) return r.fail(where + ": key times must not decrease"), nullptr;
                 previous = time;
                 lastKey = std::max(lastKey, time);
@@ -217,6 +227,11 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view json, std::
                 if (!r.numbers(k["value"], n, value.data(), where + ": value")) return nullptr;
                 if (k.HasMember("in") && !r.numbers(k["in"], n, in.data(), where + ": in")) return nullptr;
                 if (k.HasMember("out") && !r.numbers(k["out"], n, outT.data(), where + ": out")) return nullptr;
+                if (n == 0)
+                    if (const FieldInfo* fi = info->findField(field); fi) {
+                        if (std::string problem = fi->rangeProblem(Value(double(value[0]))); !problem.empty())
+                            return r.fail(where + ": value " + problem), nullptr;
+                    }
                 for (size_t p = 0; p < out.size(); ++p) out[p].keys.push_back({time, value[p], mode, in[p], outT[p]});
             }
             if (n == 0) {

@@ -1,6 +1,8 @@
 // The class registry.
 #include "engine/core/ClassRegistry.h"
 
+#include <cstdio>
+
 namespace engine {
 
 const FieldInfo* ClassInfo::findField(std::string_view fieldName) const {
@@ -8,6 +10,31 @@ const FieldInfo* ClassInfo::findField(std::string_view fieldName) const {
         for (auto& f : c->fields)
             if (f.name == fieldName) return &f;
     return nullptr;
+}
+
+namespace {
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+}  // namespace
+
+std::string FieldInfo::rangeProblem(const Value& v) const {
+    const auto check = [&](double x) -> std::string {
+        if (inRange(x)) return {};
+        if (!std::isfinite(x)) return number(x) + " is not a finite number";
+        return number(x) + " is not in " + number(minimum) + ".." + number(maximum);
+    };
+    if (auto* d = std::get_if<double>(&v)) return check(*d);
+    if (auto* i = std::get_if<int64_t>(&v)) return check(double(*i));
+    if (auto* a = std::get_if<FloatArray>(&v))
+        for (float x : *a)
+            if (auto p = check(x); !p.empty()) return p;
+    if (auto* a = std::get_if<IntArray>(&v))
+        for (int64_t x : *a)
+            if (auto p = check(double(x)); !p.empty()) return p;
+    return {};
 }
 
 bool ClassInfo::isA(const ClassInfo* other) const {

@@ -2,11 +2,14 @@
 // classes from it, the template loader sets fields through it, and the scene-object copy
 // copies component state through it, so a field is declared exactly once.
 #pragma once
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +27,14 @@ struct FieldInfo {
     std::function<Value(const Object&)> get;
     std::function<bool(Object&, const Value&)> set;  // false when the value does not fit
     bool copied = true;                              // copied with its scene object
+    // Numbers (and number arrays): the values the field takes, checked by the template and clip
+    // loaders. Integer fields get their type's range; every number must be finite.
+    double minimum = -std::numeric_limits<double>::infinity();
+    double maximum = std::numeric_limits<double>::infinity();
+    bool inRange(double v) const { return std::isfinite(v) && v >= minimum && v <= maximum; }
+    // Empty when `v` is a number in range (or not a number at all), else why it is refused.
+    std::string rangeProblem(const Value& v) const;
+    const std::type_info* enumType = nullptr;        // Int fields holding an enum: which one
 };
 
 class ClassInfo {
@@ -129,7 +140,14 @@ bool fromValue(const Value& v, M& out) {
     else if constexpr (std::is_enum_v<M>) {
         int64_t i; if (!valueToInt(v, i)) return false; out = static_cast<M>(i); return true;
     } else if constexpr (std::is_integral_v<M>) {
-        int64_t i; if (!valueToInt(v, i)) return false; out = static_cast<M>(i); return true;
+        int64_t i;
+        if (!valueToInt(v, i)) return false;
+        if constexpr (sizeof(M) < sizeof(int64_t) || std::is_unsigned_v<M>)
+            if (i < int64_t(std::numeric_limits<M>::min()) ||
+                (sizeof(M) < sizeof(int64_t) && i > int64_t(std::numeric_limits<M>::max())))
+                return false;
+        out = static_cast<M>(i);
+        return true;
     } else if constexpr (std::is_floating_point_v<M>) {
         double d; if (!valueToDouble(v, d)) return false; out = static_cast<M>(d); return true;
     } else if constexpr (requires { out.get(); out.lifeBlock(); }) {
@@ -193,9 +211,15 @@ template <class C, class M>
 FieldInfo makeField(std::string name, M C::*member, bool copied = true) {
     FieldInfo f;
     f.name = std::move(name);
-    if constexpr (std::is_enum_v<M>) f.type = ValueType::Int;
-    else f.type = FieldTraits<M>::type;
+    if constexpr (std::is_enum_v<M>) {
+        f.type = ValueType::Int;
+        f.enumType = &typeid(M);
+    } else f.type = FieldTraits<M>::type;
     if constexpr (detail::isSharedField<M>) f.assetKind = &std::remove_const_t<typename M::element_type>::staticClass();
+    if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool>) {
+        f.minimum = double(std::numeric_limits<M>::min());
+        f.maximum = double(std::numeric_limits<M>::max());
+    }
     f.get = [member](const Object& o) { return toValue(static_cast<const C&>(o).*member); };
     f.set = [member](Object& o, const Value& v) { return fromValue(v, static_cast<C&>(o).*member); };
     f.copied = copied;
@@ -240,6 +264,12 @@ public:
     template <class M>
     ClassBuilder& field(std::string name, M T::*member, bool copied = true) {
         info_->fields.push_back(makeField<T, M>(std::move(name), member, copied));
+        return *this;
+    }
+    // Narrows the range of the field declared last (a number or number array).
+    ClassBuilder& range(double minimum, double maximum) {
+        info_->fields.back().minimum = minimum;
+        info_->fields.back().maximum = maximum;
         return *this;
     }
     ClassInfo& info() { return *info_; }

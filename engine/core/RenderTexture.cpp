@@ -25,6 +25,41 @@ void RenderTexture::copyFrom(const RenderTexture& other) {
     pixels_ = other.pixels_;
 }
 
+void RenderTexture::scaleFrom(const RenderTexture& other) {
+    if (&other == this) return;
+    if (other.width_ == width_ && other.height_ == height_) {
+        pixels_ = other.pixels_;
+        return;
+    }
+    if (other.width_ <= 0 || other.height_ <= 0) {
+        std::fill(pixels_.begin(), pixels_.end(), uint8_t(0));
+        return;
+    }
+    // Source coordinates of each pixel centre in 16.16 fixed point, weights in 1/256ths.
+    const int64_t stepX = (int64_t(other.width_) << 16) / width_, stepY = (int64_t(other.height_) << 16) / height_;
+    const int64_t maxX = int64_t(other.width_ - 1) << 16, maxY = int64_t(other.height_ - 1) << 16;
+    const size_t stride = size_t(other.width_) * 4;
+    uint8_t* out = pixels_.data();
+    for (int y = 0; y < height_; ++y) {
+        const int64_t fy = std::clamp(stepY / 2 + stepY * y - 32768, int64_t(0), maxY);
+        const int y0 = int(fy >> 16), y1 = std::min(y0 + 1, other.height_ - 1);
+        const uint32_t wy = uint32_t(fy >> 8) & 255;
+        const uint8_t* top = other.pixels_.data() + size_t(y0) * stride;
+        const uint8_t* bottom = other.pixels_.data() + size_t(y1) * stride;
+        for (int x = 0; x < width_; ++x, out += 4) {
+            const int64_t fx = std::clamp(stepX / 2 + stepX * x - 32768, int64_t(0), maxX);
+            const int x0 = int(fx >> 16), x1 = std::min(x0 + 1, other.width_ - 1);
+            const uint32_t wx = uint32_t(fx >> 8) & 255;
+            const uint8_t *a = top + size_t(x0) * 4, *b = top + size_t(x1) * 4;
+            const uint8_t *c = bottom + size_t(x0) * 4, *d = bottom + size_t(x1) * 4;
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t upper = a[k] * (256 - wx) + b[k] * wx, lower = c[k] * (256 - wx) + d[k] * wx;
+                out[k] = uint8_t((upper * (256 - wy) + lower * wy + 32768) >> 16);
+            }
+        }
+    }
+}
+
 glm::u8vec4 RenderTexture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
     size_t i = (static_cast<size_t>(y) * width_ + x) * 4;

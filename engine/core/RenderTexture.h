@@ -21,6 +21,9 @@ public:
     void resize(int width, int height);
     void fill(const glm::vec4& colour);
     void copyFrom(const RenderTexture& other);
+    // The other image drawn into this one at this one's size: a plain copy at equal sizes,
+    // otherwise bilinear between pixel centres (edges clamped), as a GPU would sample it.
+    void scaleFrom(const RenderTexture& other);
     glm::u8vec4 pixel(int x, int y) const;
     void setPixel(int x, int y, glm::u8vec4 rgba);
     std::vector<uint8_t>& pixels() { return pixels_; }

@@ -1,8 +1,6 @@
 // Scene root bookkeeping.
 #include "engine/core/Scene.h"
 
-#include <algorithm>
-
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/SceneObject.h"
@@ -18,31 +16,13 @@ void Scene::onDestroyRequested(bool /*immediate*/) {
     Log::warning("engine: scene '" + name() + "' stays loaded: a world keeps at least one scene");
 }
 
-void Scene::rebuildView() {
-    rootView_.clear();
-    for (auto& r : roots_) rootView_.push_back(r.get());
-}
+const std::vector<SceneObject*>& Scene::roots() const { return roots_.view(); }
 
 void Scene::insertRoot(std::unique_ptr<SceneObject> object, int index) {
-    SceneObject* raw = object.get();
-    if (index < 0 || index >= static_cast<int>(roots_.size())) {
-        roots_.push_back(std::move(object));
-        rootView_.push_back(raw);
-        return;
-    }
-    roots_.insert(roots_.begin() + index, std::move(object));
-    rootView_.insert(rootView_.begin() + index, raw);
+    if (index < 0) roots_.push_back(std::move(object));
+    else roots_.insert(static_cast<size_t>(index), std::move(object));
 }
 
-std::unique_ptr<SceneObject> Scene::removeRoot(SceneObject* object) {
-    // From the back: the newest roots are the ones most often removed again.
-    auto it = std::find(rootView_.rbegin(), rootView_.rend(), object);
-    if (it == rootView_.rend()) return nullptr;
-    const auto index = static_cast<size_t>(rootView_.rend() - it - 1);
-    auto owned = std::move(roots_[index]);
-    roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(index));
-    rootView_.erase(rootView_.begin() + static_cast<std::ptrdiff_t>(index));
-    return owned;
-}
+std::unique_ptr<SceneObject> Scene::removeRoot(SceneObject* object) { return roots_.remove(object); }
 
 }  // namespace engine

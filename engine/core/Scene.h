@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/OwnedList.h"
 
 namespace engine {
 
@@ -19,8 +20,8 @@ public:
     explicit Scene(std::string name, World* world = nullptr);
     ~Scene() override;
     const char* typeName() const override { return "Scene"; }
-    const std::vector<SceneObject*>& roots() const { return rootView_; }
-    int rootCount() const { return static_cast<int>(rootView_.size()); }
+    const std::vector<SceneObject*>& roots() const;
+    int rootCount() const { return static_cast<int>(roots_.size()); }
     // False once unloaded (the reference then reads as none as well).
     bool isLoaded() const { return !destroyed(); }
     World* world() const { return world_; }
@@ -33,9 +34,7 @@ private:
     friend class World;
     friend class SceneObject;
     World* world_;
-    std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<SceneObject*> rootView_;  // kept in step with roots_, one entry per change
-    void rebuildView();
+    OwnedList<SceneObject> roots_;
     void insertRoot(std::unique_ptr<SceneObject> object, int index);
     std::unique_ptr<SceneObject> removeRoot(SceneObject* object);
 };

@@ -31,10 +31,6 @@ Scene* SceneObject::scene() const {
     return root->scene_;
 }
 
-void SceneObject::rebuildChildView() {
-    childView_.clear();
-    for (auto& c : children_) childView_.push_back(c.get());
-}
 
 void SceneObject::rebuildComponentView() {
     componentView_.clear();
@@ -86,37 +82,26 @@ void SceneObject::propagateActive() {
     detail::forEachSnapshot(componentView_, [](Component* c) {
         if (!c->destroyed()) c->refreshActive();
     });
-    detail::forEachSnapshot(childView_, [](SceneObject* k) {
+    detail::forEachSnapshot(children_.view(), [](SceneObject* k) {
         if (!k->destroyed()) k->propagateActive();
     });
 }
 
 int SceneObject::siblingIndex() const {
-    const auto& list = parent_ ? parent_->childView_ : (scene_ ? scene_->rootView_ : childView_);
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+    const OwnedList<SceneObject>* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+    const int i = list ? list->indexOf(this) : -1;
+    return i < 0 ? 0 : i;
 }
 
 void SceneObject::setSiblingIndex(int index) {
-    auto& owners = parent_ ? parent_->children_ : scene_->roots_;
-    auto it = std::find_if(owners.begin(), owners.end(), [&](auto& p) { return p.get() == this; });
-    if (it == owners.end()) return;
-    auto self = std::move(*it);
-    owners.erase(it);
-    index = std::clamp(index, 0, static_cast<int>(owners.size()));
-    owners.insert(owners.begin() + index, std::move(self));
-    if (parent_) parent_->rebuildChildView();
-    else scene_->rebuildView();
+    OwnedList<SceneObject>* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+    if (!list) return;
+    auto self = list->remove(this);
+    if (!self) return;
+    list->insert(static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list->size()))), std::move(self));
 }
 
-std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](auto& p) { return p.get() == child; });
-    if (it == children_.end()) return nullptr;
-    auto owned = std::move(*it);
-    children_.erase(it);
-    rebuildChildView();
-    return owned;
-}
+std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* child) { return children_.remove(child); }
 
 void SceneObject::setParent(SceneObject* newParent, bool worldPositionStays) {
     if (newParent == parent_ || newParent == this) return;
@@ -136,7 +121,6 @@ void SceneObject::setParent(SceneObject* newParent, bool worldPositionStays) {
     if (newParent) {
         scene_ = nullptr;
         newParent->children_.push_back(std::move(self));
-        newParent->rebuildChildView();
     } else {
         world_->adoptRoot(std::move(self), homeScene ? homeScene : &world_->activeScene());
     }
@@ -167,7 +151,7 @@ SceneObject* SceneObject::find(std::string_view path) const {
         const SceneObject* next = nullptr;
         if (part == "..") next = at->parent_;
         else
-            for (auto* c : at->childView_)
+            for (auto* c : at->children_.view())
                 if (!c->destroyed() && c->name() == part) { next = c; break; }
         at = next;
     }
@@ -186,7 +170,7 @@ void SceneObject::dontDestroyOnLoad() {
 
 void SceneObject::runDestroyTree() {
     if (destroyed()) return;
-    auto kids = childView_;
+    auto kids = children_.view();
     for (auto* k : kids) k->runDestroyTree();
     auto comps = componentView_;
     for (auto* c : comps)

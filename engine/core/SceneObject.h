@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/OwnedList.h"
 
 namespace engine {
 
@@ -43,7 +44,7 @@ public:
     void setLayer(int layer) { layer_ = layer; }
 
     SceneObject* parent() const { return parent_; }
-    const std::vector<SceneObject*>& children() const { return childView_; }
+    const std::vector<SceneObject*>& children() const { return children_.view(); }
     // Moves this object under `parent` (none: to the root of its scene). With
     // worldPositionStays the world placement is kept as closely as the new parent allows.
     void setParent(SceneObject* parent, bool worldPositionStays = true);
@@ -83,19 +84,20 @@ protected:
 private:
     friend class World;
     friend class Component;
+    template <class>
+    friend class OwnedList;
     Component* attach(std::unique_ptr<Component> component, uint32_t hookMask);
     void removeComponentInternal(Component* component);
     void propagateActive();
     void runDestroyTree();
     std::unique_ptr<SceneObject> detachChild(SceneObject* child);
-    void rebuildChildView();
     void rebuildComponentView();
 
     World* world_;
     Scene* scene_ = nullptr;  // only roots keep this current; children ask their root
     SceneObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
-    std::vector<SceneObject*> childView_;
+    OwnedList<SceneObject> children_;
+    size_t listSlot_ = 0;  // place in the list that owns it (its parent's children or its scene's roots)
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Component*> componentView_;
     Transform* transform_ = nullptr;
@@ -160,7 +162,7 @@ template <class F>
 void SceneObject::visit(F&& f, bool includeInactive) {
     if (!includeInactive && !activeInHierarchy_) return;
     f(*this);
-    detail::forEachSnapshot(childView_, [&](SceneObject* c) { c->visit(f, includeInactive); });
+    detail::forEachSnapshot(children_.view(), [&](SceneObject* c) { c->visit(f, includeInactive); });
 }
 
 template <class T>

@@ -32,9 +32,18 @@ bool valueToBool(const Value& v, bool& out) {
     return false;
 }
 
+namespace {
+// Whether a double truncates to an int64: [-2^63, 2^63) (NaN and infinities do not).
+bool fitsInt64(double d) { return d >= -9223372036854775808.0 && d < 9223372036854775808.0; }
+}  // namespace
+
 bool valueToInt(const Value& v, int64_t& out) {
     if (auto* i = std::get_if<int64_t>(&v)) { out = *i; return true; }
-    if (auto* d = std::get_if<double>(&v)) { out = static_cast<int64_t>(*d); return true; }
+    if (auto* d = std::get_if<double>(&v)) {
+        if (!fitsInt64(*d)) return false;
+        out = static_cast<int64_t>(*d);
+        return true;
+    }
     return false;
 }
 
@@ -62,7 +71,7 @@ bool valueToIntArray(const Value& v, IntArray& out) {
         IntArray r;
         r.reserve(f->size());
         for (float x : *f) {
-            if (x != std::trunc(x)) return false;
+            if (x != std::trunc(x) || !fitsInt64(x)) return false;
             r.push_back(static_cast<int64_t>(x));
         }
         out = std::move(r);

@@ -24,7 +24,7 @@ void World::makeCurrent() { currentWorld = this; }
 
 World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
     scenes_.push_back(std::make_unique<Scene>("SampleScene", this));
-    kept_ = std::make_unique<Scene>("DontDestroyOnLoad", this);
+    kept_ = std::make_unique<Scene>("KeptAcrossSceneLoads", this);
     int slot = 0;
     for (PhaseList* l : phaseLists()) l->slot = slot++;
     currentWorld = this;
@@ -36,10 +36,10 @@ World::~World() {
     currentWorld = this;
     shuttingDown_ = true;
     for (auto& s : scenes_) {
-        auto roots = s->rootView_;
+        auto roots = s->roots_.view();
         for (auto* r : roots) r->runDestroyTree();
     }
-    for (auto* r : std::vector<SceneObject*>(kept_->rootView_)) r->runDestroyTree();
+    for (auto* r : std::vector<SceneObject*>(kept_->roots_.view())) r->runDestroyTree();
     routines_.clear();
     // Components are gone from every system by now; the scenes' memory goes after this body.
     systems_.clear();
@@ -72,8 +72,8 @@ Scene& World::loadScene(std::string name, bool additive, const std::function<voi
 
 void World::destroyRoots(Scene& scene) {
     // Destroy hooks may make new objects in the scene going away: they go in later passes.
-    for (int pass = 0; pass < 8 && !scene.rootView_.empty(); ++pass)
-        for (auto* r : std::vector<SceneObject*>(scene.rootView_)) Object::destroyImmediate(r);
+    for (int pass = 0; pass < 8 && !scene.roots_.empty(); ++pass)
+        for (auto* r : std::vector<SceneObject*>(scene.roots_.view())) Object::destroyImmediate(r);
 }
 
 bool World::setActiveScene(Scene& scene) {
@@ -126,7 +126,6 @@ SceneObject* World::createObject(std::string name, SceneObject* parent) {
     if (parent && !parent->destroyed()) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(obj));
-        parent->childView_.push_back(raw);
         raw->activeInHierarchy_ = parent->activeInHierarchy();
         raw->transform()->markDirty();
     } else {

@@ -245,8 +245,8 @@ template <class F>
 void World::visitObjects(F&& f, bool includeInactive) {
     // A snapshot of the roots, as the visitor may add or destroy objects; on the stack for the
     // usual count, so per-frame lookups (the main camera) allocate nothing.
-    size_t count = kept_->rootView_.size();
-    for (auto& s : scenes_) count += s->rootView_.size();
+    size_t count = kept_->roots_.view().size();
+    for (auto& s : scenes_) count += s->roots_.view().size();
     constexpr size_t kInline = 64;
     std::array<SceneObject*, kInline> small;
     std::vector<SceneObject*> large;
@@ -256,8 +256,8 @@ void World::visitObjects(F&& f, bool includeInactive) {
         roots = large.data();
     }
     SceneObject** out = roots;
-    for (auto& s : scenes_) out = std::copy(s->rootView_.begin(), s->rootView_.end(), out);
-    std::copy(kept_->rootView_.begin(), kept_->rootView_.end(), out);
+    for (auto& s : scenes_) out = std::copy(s->roots_.view().begin(), s->roots_.view().end(), out);
+    std::copy(kept_->roots_.view().begin(), kept_->roots_.view().end(), out);
     for (size_t i = 0; i < count; ++i)
         if (isAlive(roots[i])) roots[i]->visit(f, includeInactive);
 }

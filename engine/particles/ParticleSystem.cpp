@@ -16,14 +16,16 @@ const ClassInfo& ParticleSystem::staticClass() {
         b.base<Component>()
                                     .field("duration", &ParticleSystem::duration)
                                     .field("looping", &ParticleSystem::looping)
-                                    .field("playOnAwake", &ParticleSystem::playOnAwake)
+                                    .field("playOnCreate", &ParticleSystem::playOnCreate)
                                     .field("startLifetime", &ParticleSystem::startLifetime)
                                     .field("startSpeed", &ParticleSystem::startSpeed)
                                     .field("startSize", &ParticleSystem::startSize)
                                     .field("gravityModifier", &ParticleSystem::gravityModifier)
                                     .field("maxParticles", &ParticleSystem::maxParticles)
+                                    .range(0, maxParticleLimit)
                                     .field("simulationSpace", &ParticleSystem::simulationSpace)
                                     .field("rateOverTime", &ParticleSystem::rateOverTime)
+                                    .range(0, maxRateOverTime)
                                     .field("shapeAngle", &ParticleSystem::shapeAngle)
                                     .field("shapeRadius", &ParticleSystem::shapeRadius)
                                     .field("velocityOverLifetime", &ParticleSystem::velocityOverLifetime)
@@ -46,7 +48,7 @@ uint64_t autoSeed() {
 }  // namespace
 
 void ParticleSystem::onCreated() {
-    if (playOnAwake) Play();
+    if (playOnCreate) Play();
 }
 
 void ParticleSystem::onUpdate() {
@@ -94,7 +96,9 @@ void ParticleSystem::reserveFor(int n) {
 
 void ParticleSystem::emitOne() {
     if (int(count_) >= maxParticles) return;
-    reserveFor(std::max(maxParticles, int(count_) + 1));
+    // Grown by doubling up to the limit, so a huge limit set by a script costs only what is used.
+    if (count_ >= position_.size())
+        reserveFor(int(std::min<int64_t>(maxParticles, std::max<int64_t>(int64_t(count_) * 2, 64))));
     const size_t i = count_++;
     const float a = glm::radians(std::clamp(shapeAngle, 0.0f, 180.0f)) * random01();
     const float spin = 6.2831853f * random01();
@@ -119,7 +123,14 @@ void ParticleSystem::emitOne() {
 
 void ParticleSystem::Emit(int count) {
     if (rng_ == 0) rng_ = useAutoRandomSeed ? autoSeed() : uint64_t(randomSeed) * 0x9E3779B97F4A7C15ull + 1;
-    for (int i = 0; i < count; ++i) emitOne();
+    emitUpTo(count);
+}
+
+void ParticleSystem::emitUpTo(double count) {
+    // Never more than there is room for: the count may be anything a script or a file says.
+    const double room = double(std::max(maxParticles, 0)) - double(count_);
+    const int64_t n = int64_t(std::clamp(count, 0.0, std::max(room, 0.0)));
+    for (int64_t i = 0; i < n; ++i) emitOne();
 }
 
 void ParticleSystem::removeAt(size_t i) {
@@ -145,13 +156,15 @@ void ParticleSystem::Simulate(float dt) {
             const float cycle = duration > 0 ? duration : 1.0f;
             const float t0 = std::fmod(before, cycle), t1 = t0 + dt;
             if ((before == 0 && b.time == 0) || (b.time > t0 && b.time <= t1) || (b.time + cycle > t0 && b.time + cycle <= t1))
-                for (int k = 0; k < b.count; ++k) emitOne();
+                emitUpTo(b.count);
         }
+        // Whole particles owed by the rate; what finds no room is dropped, as a full system
+        // drops it. A rate that is not a number owes nothing.
         emitDebt_ += rateOverTime * dt;
-        while (emitDebt_ >= 1.0f) {
-            emitOne();
-            emitDebt_ -= 1.0f;
-        }
+        if (!std::isfinite(emitDebt_) || emitDebt_ < 0) emitDebt_ = 0;
+        const float whole = std::floor(emitDebt_);
+        emitDebt_ -= whole;
+        emitUpTo(double(whole));
         if (!looping && time_ >= duration) emitting_ = false;
     }
     const glm::vec3 dv(0.0f, -gravity * gravityModifier * dt, 0.0f);

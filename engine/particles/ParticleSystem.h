@@ -35,7 +35,7 @@ public:
     // Main settings.
     float duration = 5.0f;
     bool looping = true;
-    bool playOnAwake = true;
+    bool playOnCreate = true;
     float startLifetime = 5.0f;
     float startSpeed = 5.0f;
     float startSize = 1.0f;
@@ -64,7 +64,12 @@ public:
     float time() const { return time_; }
     int particleCount() const { return int(count_); }
 
-    // Emits `count` particles now (even when stopped).
+    // What content may declare: more particles than a frame could draw, or an emission rate
+    // beyond one particle per microsecond, is a mistake in the file.
+    static constexpr int maxParticleLimit = 1'000'000;
+    static constexpr double maxRateOverTime = 1e6;
+
+    // Emits `count` particles now (even when stopped), as many as there is room for.
     void Emit(int count);
     // Advances the simulation by `dt` seconds: emit, age, move, remove the dead.
     void Simulate(float dt);
@@ -90,6 +95,7 @@ public:
 private:
     float random01();
     void emitOne();
+    void emitUpTo(double count);
     void reserveFor(int n);
     void removeAt(size_t i);
 

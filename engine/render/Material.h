@@ -30,6 +30,9 @@ public:
     const std::shared_ptr<Shader>& sharedShader() const { return shader_; }
     void setShader(std::shared_ptr<Shader> shader);
     bool hasProperty(std::string_view name) const { return shader_ && shader_->hasProperty(name); }
+    // The shader's passes (a material without a shader draws one, the error pass).
+    int passCount() const { return shader_ ? shader_->passCount() : 1; }
+    int findPass(std::string_view name) const { return shader_ ? shader_->findPass(name) : -1; }
 
     // The shader's queue unless set.
     int renderQueue() const { return renderQueue_ >= 0 ? renderQueue_ : shader_ ? shader_->renderQueue : 2000; }

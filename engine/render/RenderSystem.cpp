@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Transform.h"
@@ -144,27 +146,59 @@ void RenderSystem::rebuildList(const Camera& camera) {
     if (!std::is_sorted(drawList_.begin(), drawList_.end(), before)) sortAndRemember();
 }
 
-void RenderSystem::endFrame() {}
+void RenderSystem::endFrame() {
+    // A released temporary nobody asked for again in a while (the screen or the effect changed
+    // size) gives its memory back.
+    const int64_t frame = world_->time().frameCount;
+    std::erase_if(temporaries_, [&](const Temporary& t) { return !t.inUse && frame - t.lastUsed > kTemporaryFrames; });
+}
 
 RenderTexture* RenderSystem::getTemporary(int width, int height, RenderTextureFormat format) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    const int64_t frame = world_->time().frameCount;
     for (Temporary& t : temporaries_)
-        if (!t.inUse && t.format == format && t.texture->width() == width && t.texture->height() == height) {
+        if (!t.inUse && t.format == format && t.width == width && t.height == height) {
+            // Matched by the size asked for: one resized while lent out gets that size back.
+            if (t.texture->width() != width || t.texture->height() != height) t.texture->resize(width, height);
             t.inUse = true;
+            t.lastUsed = frame;
             return t.texture.get();
         }
-    temporaries_.push_back({std::make_unique<RenderTexture>(width, height), format, true});
+    temporaries_.push_back({std::make_unique<RenderTexture>(width, height), format, width, height, true, frame});
     temporaries_.back().texture->setName("TempBuffer " + std::to_string(temporaries_.size()));
     return temporaries_.back().texture.get();
 }
 
 void RenderSystem::releaseTemporary(RenderTexture* texture) {
     for (Temporary& t : temporaries_)
-        if (t.texture.get() == texture) t.inUse = false;
+        if (t.texture.get() == texture) {
+            t.inUse = false;
+            t.lastUsed = world_->time().frameCount;
+        }
+}
+
+size_t RenderSystem::temporariesInUse() const {
+    return size_t(std::count_if(temporaries_.begin(), temporaries_.end(), [](const Temporary& t) { return t.inUse; }));
 }
 
 void RenderSystem::blit(const RenderTexture& source, RenderTexture& destination, const Material* material, int pass) {
+    const int64_t frame = world_->time().frameCount;
+    if (blitsFrame_ != frame) {
+        blits_.clear();
+        blitsFrame_ = frame;
+    }
+    if (material && (pass < -1 || pass >= material->passCount())) {
+        if (badPassLogged_.insert(material->instanceId()).second)
+            Log::error("render: blit with material '" + material->name() + "' asks for pass " + std::to_string(pass) +
+                       ", its shader '" + (material->shader() ? material->shader()->name() : std::string()) + "' has " +
+                       std::to_string(material->passCount()) + " (0.." + std::to_string(material->passCount() - 1) +
+                       ", or -1 for all); nothing drawn");
+        return;
+    }
+    if (destination.width() <= 0 || destination.height() <= 0) destination.resize(source.width(), source.height());
     const bool done = blitBackend_ && material && blitBackend_->blit(source, destination, *material, pass);
-    if (!done && &source != &destination) destination.copyFrom(source);
+    if (!done && &source != &destination) destination.scaleFrom(source);
     blits_.push_back({&source, &destination, material, pass});
 }
 

@@ -3,6 +3,7 @@
 // A steady frame re-sorts nothing and allocates nothing.
 #pragma once
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -43,7 +44,8 @@ struct BlitRecord {
     int pass = -1;
 };
 
-// Runs a material blit on a GPU instead of the CPU copy; false leaves the copy to do.
+// Runs a material blit on a GPU instead of the CPU copy; false leaves the copy to do. It draws
+// the pass asked for (every pass in turn for -1) into the destination at its own size.
 class BlitBackend {
 public:
     virtual ~BlitBackend() = default;
@@ -77,16 +79,22 @@ public:
     void endFrame() override;
     const std::vector<DrawItem>& drawList() const { return drawList_; }
 
-    // Temporary render textures: a released one of the same size and format is handed out
-    // again before a new one is made.
+    // Temporary render textures: a released one of the size and format asked for is handed
+    // out again (at that size, whatever was done to it) before a new one is made. One released
+    // and not asked for again for kTemporaryFrames frames is freed at the end of a frame.
     RenderTexture* getTemporary(int width, int height, RenderTextureFormat format = RenderTextureFormat::Default);
     void releaseTemporary(RenderTexture* texture);
     size_t temporaryCount() const { return temporaries_.size(); }
+    size_t temporariesInUse() const;
+    static constexpr int64_t kTemporaryFrames = 30;
 
-    // Copies the source into the destination on the CPU and records the material pass for a
-    // GPU backend to run instead.
+    // Draws the source into the destination at the destination's own size (one of no size
+    // takes the source's): with a material, its pass (every pass in turn for -1) on the GPU
+    // backend; otherwise, or without a backend, a bilinear copy on the CPU. A pass the
+    // material's shader does not have draws nothing (logged once per material).
     void blit(const RenderTexture& source, RenderTexture& destination, const Material* material = nullptr,
               int pass = -1);
+    // This frame's blits, in order.
     const std::vector<BlitRecord>& blits() const { return blits_; }
     void setBlitBackend(BlitBackend* backend) { blitBackend_ = backend; }
     void clearBlits() { blits_.clear(); }
@@ -115,10 +123,14 @@ private:
     struct Temporary {
         std::unique_ptr<RenderTexture> texture;
         RenderTextureFormat format;
+        int width, height;  // as asked for
         bool inUse;
+        int64_t lastUsed;   // frame handed out or released
     };
     std::vector<Temporary> temporaries_;
     std::vector<BlitRecord> blits_;
+    int64_t blitsFrame_ = -1;
+    std::unordered_set<int64_t> badPassLogged_;  // materials, by instance id
     BlitBackend* blitBackend_ = nullptr;
     std::vector<DrawGroup*> groups_;
     SortingLayers layers_;

@@ -29,6 +29,12 @@ bool Shader::declaresKeyword(std::string_view keyword) const {
     return false;
 }
 
+int Shader::findPass(std::string_view name) const {
+    for (size_t i = 0; i < passes.size(); ++i)
+        if (passes[i].name == name) return int(i);
+    return -1;
+}
+
 std::shared_ptr<Shader> Shader::Parse(std::string_view json, std::string_view sourceName, std::string* error) {
     json_fields::Reader r(sourceName, "shader", error);
     rapidjson::Document doc;
@@ -62,6 +68,18 @@ std::shared_ptr<Shader> Shader::Parse(std::string_view json, std::string_view so
                 }
             }
             shader->properties.push_back(std::move(p));
+        }
+    }
+    if (auto m = doc.FindMember("passes"); m != doc.MemberEnd()) {
+        if (!m->value.IsArray() || m->value.Empty()) return r.fail("passes", "must be a non-empty array"), nullptr;
+        for (rapidjson::SizeType i = 0; i < m->value.Size(); ++i) {
+            const auto& pj = m->value[i];
+            const std::string where = "passes[" + std::to_string(i) + "]";
+            if (!pj.IsObject()) return r.fail(where, "must be an object"), nullptr;
+            ShaderPass pass;
+            if (!r.requireString(pj, "name", pass.name, where)) return nullptr;
+            if (shader->findPass(pass.name) >= 0) return r.fail(where + ".name", "'" + pass.name + "' declared twice"), nullptr;
+            shader->passes.push_back(std::move(pass));
         }
     }
     return shader;

@@ -1,5 +1,5 @@
-// A shader asset: GLSL source plus the declaration of its properties (name, kind, default)
-// and keywords. Property queries answer from the declaration alone.
+// A shader asset: GLSL source plus the declaration of its properties (name, kind, default),
+// keywords and passes. Property queries answer from the declaration alone.
 #pragma once
 #include <memory>
 #include <string>
@@ -19,6 +19,11 @@ struct ShaderProperty {
     std::string defaultTexture;  // "white", "black" or empty
 };
 
+// One way of drawing with the shader's source: pass i is compiled with "#define PASS i".
+struct ShaderPass {
+    std::string name;
+};
+
 class Shader : public Object {
     SLOT_CLASS(Shader)
 public:
@@ -28,6 +33,11 @@ public:
     std::vector<ShaderProperty> properties;
     std::vector<std::string> keywords;
     int renderQueue = 2000;
+    std::vector<ShaderPass> passes;  // none declared: one pass, number 0
+
+    int passCount() const { return passes.empty() ? 1 : int(passes.size()); }
+    // The pass of that name (as declared, case-sensitive), or -1.
+    int findPass(std::string_view name) const;
 
     bool hasProperty(std::string_view name) const { return findProperty(name) != nullptr; }
     const ShaderProperty* findProperty(std::string_view name) const;
@@ -36,7 +46,8 @@ public:
     // Parses a declaration:
     //   {"name": "Customer/CurveItem", "queue": 3000, "keywords": ["CLIP_ON"],
     //    "properties": [{"name": "_MainTex", "kind": "texture", "default": "white"},
-    //                   {"name": "_Color", "kind": "color", "default": [1,1,1,1]}]}
+    //                   {"name": "_Color", "kind": "color", "default": [1,1,1,1]}],
+    //    "passes": [{"name": "DownSample"}, {"name": "BlurHorizontal"}]}
     // None and `error` naming `sourceName` and the field when it is malformed.
     static std::shared_ptr<Shader> Parse(std::string_view json, std::string_view sourceName, std::string* error);
 };

@@ -297,6 +297,8 @@ struct Parser {
                 return fail(where, why.empty() ? "value of " + named + " does not fit a " + valueTypeName(field->type)
                                                : named + ": " + why);
             }
+            if (std::string problem = field->rangeProblem(v); !problem.empty())
+                return fail(where, typeName + "." + fieldName + ": " + problem);
             out.fields.emplace_back(field, std::move(v));
         }
         return true;

@@ -134,7 +134,7 @@ void Skeleton::buildMesh(Mesh& mesh, std::vector<int>* quadPages, std::vector<in
 
 AnimationState::TrackEntry* AnimationState::setAnimation(int track, std::string_view name, bool loop) {
     const AnimationData* a = data_->findAnimation(name);
-    if (!a || track < 0) return nullptr;
+    if (!a || track < 0 || track >= maxTracks) return nullptr;
     if (size_t(track) >= tracks_.size()) tracks_.resize(size_t(track) + 1);
     Track& t = tracks_[size_t(track)];
     t.entry = TrackEntry{a, loop};
@@ -144,12 +144,12 @@ AnimationState::TrackEntry* AnimationState::setAnimation(int track, std::string_
 }
 
 AnimationState::TrackEntry* AnimationState::addAnimation(int track, std::string_view name, bool loop, float delay) {
-    if (track < 0) return nullptr;
+    if (track < 0 || track >= maxTracks) return nullptr;
     if (size_t(track) >= tracks_.size() || !tracks_[size_t(track)].active) return setAnimation(track, name, loop);
     const AnimationData* a = data_->findAnimation(name);
     if (!a) return nullptr;
     Track& t = tracks_[size_t(track)];
-    t.queue.push_back(TrackEntry{a, loop, 0, 1, std::max(delay, 0.0f)});
+    t.queue.push_back(TrackEntry{a, loop, 0, 1, std::isfinite(delay) ? std::max(delay, 0.0f) : 0.0f});
     return &t.queue.back();
 }
 
@@ -165,39 +165,62 @@ void AnimationState::clearTrack(int track) {
     }
 }
 
+namespace {
+
+// Which loop of duration `d` time `t` falls in, in doubles and clamped, so any float time
+// gives a count that can be stepped through and subtracted.
+int64_t loopOf(double t, double d) {
+    const double q = std::floor(t / d);
+    constexpr double limit = 4.0e18;
+    return q >= limit ? int64_t(limit) : q <= -limit ? -int64_t(limit) : int64_t(q);
+}
+
+}  // namespace
+
 void AnimationState::update(float dt) {
+    step(dt);
+    dispatch();
+}
+
+void AnimationState::step(float dt) {
+    if (!std::isfinite(dt)) return;
     for (size_t ti = 0; ti < tracks_.size(); ++ti) {
         Track& t = tracks_[ti];
         if (!t.active) continue;
         TrackEntry& e = t.entry;
         const float before = e.trackTime;
         const float after = before + dt * timeScale * e.timeScale;
+        if (!std::isfinite(after)) continue;  // a scale or time out of float range holds the track
         e.trackTime = after;
         const float d = e.animation->duration;
+        const int track = int(ti);
+        const bool looped = e.loop && d > 0;
+        // Loops passed in (before, after]; only the last maxLoopsPerStep are reported.
+        const int64_t loopsBefore = looped ? loopOf(before, d) : 0, loopsAfter = looped ? loopOf(after, d) : 0;
+        const int64_t firstLoop = std::max(loopsBefore, loopsAfter - maxLoopsPerStep);
         // Events whose keys fall in (before, after], unrolled across loops.
         for (const Timeline& tl : e.animation->timelines) {
             if (tl.kind != Timeline::Event) continue;
             for (const auto& k : tl.keys) {
-                if (!e.loop || d <= 0) {
-                    if (k.time > before && k.time <= after && onEvent) onEvent(int(ti), e, k.name);
-                    if (before == 0 && k.time == 0 && after > 0 && onEvent) onEvent(int(ti), e, k.name);
+                if (!looped) {
+                    if ((k.time > before && k.time <= after) || (before == 0 && k.time == 0 && after > 0))
+                        pending_.push_back({track, e, &k.name});
                     continue;
                 }
                 // Occurrences k.time + n*d in (before, after]; a key at 0 fires at each loop's start.
-                const float first = std::ceil((before - k.time) / d);
-                for (float n = std::max(first, 0.0f); k.time + n * d <= after; n += 1) {
-                    const float at = k.time + n * d;
-                    if (at > before || (before == 0 && at == 0)) if (onEvent) onEvent(int(ti), e, k.name);
+                const int64_t n0 = std::max({loopOf(double(before) - k.time, d), loopsAfter - maxLoopsPerStep, int64_t(0)});
+                for (int64_t n = n0; n <= loopsAfter; ++n) {
+                    const double at = double(k.time) + double(n) * double(d);
+                    if (at > double(after)) break;
+                    if (at > double(before) || (before == 0 && at == 0)) pending_.push_back({track, e, &k.name});
                 }
             }
         }
-        if (d > 0 && e.loop) {
-            const int loopsBefore = int(std::floor(before / d)), loopsAfter = int(std::floor(after / d));
-            for (int n = loopsBefore; n < loopsAfter; ++n)
-                if (onComplete) onComplete(int(ti), e);
+        if (looped) {
+            for (int64_t n = firstLoop; n < loopsAfter; ++n) pending_.push_back({track, e, nullptr});
         } else if (!e.completeFired && after >= d) {
             e.completeFired = true;
-            if (onComplete) onComplete(int(ti), e);
+            pending_.push_back({track, e, nullptr});
         }
         if (!t.queue.empty() && (e.loop ? after >= d + t.queue.front().delay && d > 0 : after >= d + t.queue.front().delay)) {
             const float over = after - d - t.queue.front().delay;
@@ -206,6 +229,29 @@ void AnimationState::update(float dt) {
             t.entry.trackTime = std::max(over, 0.0f);
         }
     }
+}
+
+bool AnimationState::dispatch() {
+    if (pending_.empty()) return true;
+    std::vector<Notice> notices;
+    notices.swap(pending_);
+    const std::weak_ptr<char> alive = alive_;
+    const auto data = data_;  // the event names stay valid whatever the callbacks do
+    for (const Notice& n : notices) {
+        if (n.event) {
+            if (onEvent) {
+                const auto call = onEvent;  // a callback may replace the handler it runs in
+                call(n.track, n.entry, *n.event);
+            }
+        } else if (onComplete) {
+            const auto call = onComplete;
+            call(n.track, n.entry);
+        }
+        if (alive.expired()) return false;
+    }
+    notices.clear();
+    if (pending_.empty()) pending_.swap(notices);  // keeps the capacity for the next step
+    return true;
 }
 
 void AnimationState::apply(Skeleton& skeleton) const {

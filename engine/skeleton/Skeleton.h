@@ -1,6 +1,7 @@
 // A posed instance of skeleton data (bone locals and world transforms, slot colours and
 // attachments), the animation state that poses it from tracks, and CPU mesh building.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,9 +54,16 @@ public:
         float delay = 0;  // queued entries: seconds after the previous one ends
         bool completeFired = false;
     };
-    explicit AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
+    // Track numbers run 0 .. maxTracks - 1; a higher one is refused like an unknown animation.
+    static constexpr int maxTracks = 1024;
+    // Loops one step reports at most: a step across more (a huge delta or a track time set far
+    // ahead) reports the last ones only, so the notices of a step stay bounded.
+    static constexpr int64_t maxLoopsPerStep = 64;
 
-    // False when there is no such animation.
+    explicit AnimationState(std::shared_ptr<const SkeletonData> data)
+        : data_(std::move(data)), alive_(std::make_shared<char>()) {}
+
+    // Null when there is no such animation or the track is out of range.
     TrackEntry* setAnimation(int track, std::string_view name, bool loop);
     TrackEntry* addAnimation(int track, std::string_view name, bool loop, float delay);
     TrackEntry* current(int track);
@@ -63,10 +71,18 @@ public:
     float timeScale = 1;
 
     // Completion: once per loop (or once at the end). Events: each time their key passes.
+    // Both are called after the step has moved every track, so they may change tracks, or
+    // destroy the state's owner, freely.
     std::function<void(int track, const TrackEntry&)> onComplete;
     std::function<void(int track, const TrackEntry&, const std::string& event)> onEvent;
 
+    // step() then dispatch(). A delta that is not finite moves nothing.
     void update(float dt);
+    // Moves the tracks by `dt` seconds and queues the notices of what passed.
+    void step(float dt);
+    // Calls the queued notices in order; false when a callback destroyed this state (the caller
+    // must then not touch it, or what owns it, again).
+    bool dispatch();
     void apply(Skeleton& skeleton) const;
 
 private:
@@ -75,8 +91,15 @@ private:
         std::vector<TrackEntry> queue;
         bool active = false;
     };
+    struct Notice {
+        int track;
+        TrackEntry entry;
+        const std::string* event;  // null for a completion
+    };
     std::shared_ptr<const SkeletonData> data_;
     std::vector<Track> tracks_;
+    std::vector<Notice> pending_;
+    std::shared_ptr<char> alive_;  // expires with the state: dispatch() watches it
 };
 
 }  // namespace engine

@@ -35,7 +35,7 @@ void takeData(T& c, SkeletonInstance& instance, bool& taken) {
 }
 
 void meshInto(SceneObject* o, SkeletonInstance& instance, GeometrySource* source) {
-    if (!o) return;
+    if (!o || o->destroyed()) return;
     auto* filter = o->getComponent<MeshFilter>();
     if (!filter) filter = o->addComponent<MeshFilter>();
     filter->mesh()->markDynamic();
@@ -71,9 +71,11 @@ void SkeletonAnimation::ensureData() { takeData(*this, instance_, taken_); }
 void SkeletonAnimation::advance(float dt) {
     ensureData();
     if (!instance_.state()) return;
-    instance_.state()->update(dt * timeScale);
+    instance_.state()->step(dt * timeScale);
     instance_.pose();
     meshInto(sceneObject(), instance_, this);
+    // Last: the callbacks may destroy this component, its object or the state.
+    instance_.state()->dispatch();
 }
 
 void SkeletonAnimation::onUpdate() {
@@ -101,13 +103,14 @@ void SkeletonGraphic::ensureData() { takeData(*this, instance_, taken_); }
 void SkeletonGraphic::advance(float dt) {
     ensureData();
     if (!instance_.state()) return;
-    instance_.state()->update(dt * timeScale);
+    instance_.state()->step(dt * timeScale);
     instance_.pose();
     instance_.buildMesh(*mesh_);
     // A UI graphic draws with one material: the first part's (a multi-page skeleton's other
     // parts are in parts() for a drawer that splits them).
     if (!instance_.parts().empty() && sharedMaterial() != instance_.parts().front().material)
         setMaterial(instance_.parts().front().material);
+    instance_.state()->dispatch();  // last, as the callbacks may destroy this graphic
 }
 
 void SkeletonGraphic::onUpdate() {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <limits>
 
 #include "engine/render/JsonFields.h"
 
@@ -14,9 +16,25 @@ namespace {
 
 using JV = rapidjson::Value;
 
+// The first number field read that is out of float range (or not finite) in the file being
+// parsed: the parse then fails naming it.
+thread_local const char* badNumber = nullptr;
+
 float num(const JV& o, const char* key, float fallback) {
     auto m = o.FindMember(key);
-    return m != o.MemberEnd() && m->value.IsNumber() ? float(m->value.GetDouble()) : fallback;
+    if (m == o.MemberEnd() || !m->value.IsNumber()) return fallback;
+    const double d = m->value.GetDouble();
+    if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) {
+        if (!badNumber) badNumber = key;
+        return fallback;
+    }
+    return float(d);
+}
+
+bool badNumberIn(std::string* error, std::string_view source) {
+    if (!badNumber) return false;
+    if (error) *error = std::string(source) + ": field \"" + badNumber + "\" is out of the range of numbers";
+    return true;
 }
 
 std::string str(const JV& o, const char* key) {
@@ -47,6 +65,7 @@ bool SkeletonAtlas::Parse(std::string_view json, std::string_view source, Skelet
     auto pages = doc.FindMember("pages");
     if (pages == doc.MemberEnd() || !pages->value.IsArray()) return fail(error, source, "\"pages\" must be a list");
     out = SkeletonAtlas{};
+    badNumber = nullptr;
     for (const JV& p : pages->value.GetArray()) {
         if (!p.IsObject()) return fail(error, source, "a page must be an object");
         Page page;
@@ -66,7 +85,7 @@ bool SkeletonAtlas::Parse(std::string_view json, std::string_view source, Skelet
             }
         out.pages.push_back(std::move(page));
     }
-    return true;
+    return !badNumberIn(error, source);
 }
 
 void RegionAttachment::computeQuad(const SkeletonAtlas& atlas) {
@@ -120,6 +139,7 @@ std::shared_ptr<SkeletonData> SkeletonData::Parse(std::string_view json, std::st
         fail(error, source, what);
         return nullptr;
     };
+    badNumber = nullptr;
 
     // Bones: read in file order, then ordered parents first.
     auto bones = doc.FindMember("bones");
@@ -309,8 +329,19 @@ std::shared_ptr<SkeletonData> SkeletonData::Parse(std::string_view json, std::st
                 ad.timelines.push_back(std::move(t));
             }
             ad.duration = num(a, "duration", last);
+            if (badNumberIn(error, source)) return nullptr;
+            // A looping animation steps through its loops every frame: a duration below a
+            // millisecond would be thousands of loops (and their events) per frame.
+            if (ad.duration < 0 || (ad.duration > 0 && ad.duration < AnimationData::minDuration))
+            {
+                char what[128];
+                std::snprintf(what, sizeof what, ": \"duration\" %g is neither 0 nor at least %g s", double(ad.duration),
+                              double(AnimationData::minDuration));
+                return err(where + what);
+            }
             data->animations.push_back(std::move(ad));
         }
+    if (badNumberIn(error, source)) return nullptr;
     return data;
 }
 

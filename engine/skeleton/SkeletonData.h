@@ -83,6 +83,7 @@ struct Timeline {
 };
 
 struct AnimationData {
+    static constexpr float minDuration = 0.001f;  // seconds, when not 0
     std::string name;
     float duration = 0;
     std::vector<Timeline> timelines;

@@ -7,10 +7,12 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include <hb-ft.h>
 #include <hb.h>
 
+#include "engine/core/Log.h"
 #include "engine/io/AssetTypes.h"
 #include "engine/render/JsonFields.h"
 #include "engine/io/TextAsset.h"
@@ -40,8 +42,9 @@ Font::Font() = default;
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(std::string name, std::string bytes, int size, FontStyle style, std::string* error) {
+    const std::string label = name;  // `name` moves into the font before the last checks
     auto fail = [&](const std::string& why) -> std::shared_ptr<Font> {
-        if (error) *error = "font \"" + name + "\": " + why;
+        if (error) *error = "font \"" + label + "\": " + why;
         return nullptr;
     };
     if (size <= 0 || size > 1024) return fail("size " + std::to_string(size) + " is not in 1..1024");
@@ -63,6 +66,16 @@ std::shared_ptr<Font> Font::Load(std::string name, std::string bytes, int size, 
     font->size_ = size;
     font->style_ = style;
     const FT_Size_Metrics& m = f.face->size->metrics;
+    // The face's box holds every glyph: one that cannot fit the atlas fails here, naming the
+    // size, rather than on the first text that uses it.
+    if (FT_IS_SCALABLE(f.face)) {
+        const int64_t w = (int64_t(FT_MulFix(f.face->bbox.xMax - f.face->bbox.xMin, m.x_scale)) + 63) / 64;
+        const int64_t h = (int64_t(FT_MulFix(f.face->bbox.yMax - f.face->bbox.yMin, m.y_scale)) + 63) / 64;
+        const int limit = atlasSide();
+        if (w + 2 > limit || h + 2 > limit)
+            return fail("at size " + std::to_string(size) + " its glyphs can be " + std::to_string(w) + "x" + std::to_string(h) +
+                        " px, more than the glyph atlas holds (" + std::to_string(limit) + " px a side)");
+    }
     font->lineHeight_ = int((m.height + 32) >> 6);
     font->ascent_ = int((m.ascender + 32) >> 6);
     font->descent_ = int((m.descender - 32) / 64);
@@ -101,6 +114,18 @@ bool Font::rasterise(uint32_t glyphIndex, Glyph& out) {
     const FT_Pos plainAdvance = slot->advance.x;
     if (style_ == FontStyle::Bold || style_ == FontStyle::BoldAndItalic) FT_GlyphSlot_Embolden(slot);
     if (style_ == FontStyle::Italic || style_ == FontStyle::BoldAndItalic) FT_GlyphSlot_Oblique(slot);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // Measured before rendering: a glyph too big for the atlas is not drawn into memory first.
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const int64_t w = (int64_t(box.xMax) - box.xMin) / 64 + 2, h = (int64_t(box.yMax) - box.yMin) / 64 + 2;
+        if (w + 2 > atlasSide() || h + 2 > atlasSide()) {
+            Log::error("engine: font '" + name() + "' at size " + std::to_string(size_) + ": glyph " +
+                       std::to_string(glyphIndex) + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                       " px, more than the glyph atlas holds (" + std::to_string(atlasSide()) + " px a side)");
+            return false;
+        }
+    }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
     const FT_Bitmap& bm = slot->bitmap;
     out.advance = int((slot->advance.x + 32) >> 6);
@@ -110,8 +135,20 @@ bool Font::rasterise(uint32_t glyphIndex, Glyph& out) {
     out.maxY = slot->bitmap_top;
     out.minY = slot->bitmap_top - int(bm.rows);
     if (bm.width == 0 || bm.rows == 0) return true;
+    if (int64_t(bm.width) + 2 > atlasSide() || int64_t(bm.rows) + 2 > atlasSide()) {
+        Log::error("engine: font '" + name() + "' at size " + std::to_string(size_) + ": glyph " + std::to_string(glyphIndex) +
+                   " is " + std::to_string(bm.width) + "x" + std::to_string(bm.rows) + " px, more than the glyph atlas holds (" +
+                   std::to_string(atlasSide()) + " px a side)");
+        return false;
+    }
     int x = 0, y = 0;
-    while (!place(int(bm.width), int(bm.rows), x, y)) grow();
+    while (!place(int(bm.width), int(bm.rows), x, y))
+        if (!grow()) {
+            Log::error("engine: font '" + name() + "' at size " + std::to_string(size_) + ": the glyph atlas is full (" +
+                       std::to_string(atlasW_) + "x" + std::to_string(atlasH_) + " px); glyph " + std::to_string(glyphIndex) +
+                       " is drawn as missing");
+            return false;
+        }
     for (unsigned r = 0; r < bm.rows; ++r) {
         const uint8_t* src = bm.buffer + ptrdiff_t(r) * bm.pitch;
         std::memcpy(&atlas_[size_t(y + int(r)) * size_t(atlasW_) + size_t(x)], src, bm.width);
@@ -138,20 +175,26 @@ bool Font::place(int w, int h, int& x, int& y) {
     return true;
 }
 
-void Font::grow() {
+int Font::atlasSide() { return std::clamp(atlasLimit, 256, Texture::maxSide); }
+
+bool Font::grow() {
+    // Height doubles first (rows stay where they are); width once height reaches it; neither
+    // beyond the limit.
+    const int limit = atlasSide();
+    if (atlasW_ >= limit && atlasH_ >= limit) return false;
     ++atlasVersion_;  // every placed glyph's UVs are relative to the atlas size
-    // Height doubles first (rows stay where they are); width once height reaches it.
-    if (atlasH_ < atlasW_ || atlasW_ >= Texture::maxSide) {
-        atlasH_ *= 2;
+    if ((atlasH_ < atlasW_ || atlasW_ >= limit) && atlasH_ < limit) {
+        atlasH_ = std::min(atlasH_ * 2, limit);
         atlas_.resize(size_t(atlasW_) * size_t(atlasH_), 0);
-        return;
+        return true;
     }
-    const int newW = atlasW_ * 2;
+    const int newW = std::min(atlasW_ * 2, limit);
     std::vector<uint8_t> wider(size_t(newW) * size_t(atlasH_), 0);
     for (int r = 0; r < atlasH_; ++r)
         std::memcpy(&wider[size_t(r) * size_t(newW)], &atlas_[size_t(r) * size_t(atlasW_)], size_t(atlasW_));
     atlas_ = std::move(wider);
     atlasW_ = newW;
+    return true;
 }
 
 const Font::Glyph* Font::glyphByIndex(uint32_t index) {

@@ -46,6 +46,10 @@ public:
 
     // Reads a TTF/OTF file's bytes; none and `error` (naming the font) when FreeType refuses
     // them or the size is not positive.
+    // The side, in pixels, the glyph atlas of any font grows to at most (clamped to
+    // 256..Texture::maxSide): a setting, read when an atlas grows and when a font loads.
+    static inline int atlasLimit = 4096;
+
     static std::shared_ptr<Font> Load(std::string name, std::string bytes, int size,
                                       FontStyle style = FontStyle::Normal, std::string* error = nullptr);
 
@@ -96,7 +100,8 @@ private:
     const Glyph* glyphByIndex(uint32_t glyphIndex);
     bool rasterise(uint32_t glyphIndex, Glyph& out);
     bool place(int w, int h, int& x, int& y);
-    void grow();
+    bool grow();  // false when the atlas is at its limit
+    static int atlasSide();
     void fill(CharacterInfo& out, uint32_t cp, const Glyph& g) const;
 
     struct Face;

@@ -49,15 +49,15 @@ const ClassInfo& RichText::staticClass() {
                                     .field("text", &RichText::text)
                                     .field("font", &RichText::font)
                                     .field("spriteAsset", &RichText::spriteAsset)
-                                    .field("fontSize", &RichText::fontSize)
+                                    .field("fontSize", &RichText::fontSize).range(0, maxFontSize)
                                     .field("color", &RichText::color)
                                     .field("alignment", &RichText::alignment)
                                     .field("enableWordWrapping", &RichText::enableWordWrapping)
                                     .field("rectSize", &RichText::rectSize)
                                     .field("isUI", &RichText::isUI)
                                     .field("enableAutoSizing", &RichText::enableAutoSizing)
-                                    .field("fontSizeMin", &RichText::fontSizeMin)
-                                    .field("fontSizeMax", &RichText::fontSizeMax)
+                                    .field("fontSizeMin", &RichText::fontSizeMin).range(0, maxFontSize)
+                                    .field("fontSizeMax", &RichText::fontSizeMax).range(0, maxFontSize)
                                     .done();
     return c;
 }
@@ -118,8 +118,11 @@ float RichText::fitFontSize() {
     if (fits(hi0)) return hi0;
     if (!fits(lo0)) return lo0;
     float lo = lo0, hi = hi0;
-    while (hi - lo > 0.01f) {
+    // Bounded: far from zero, two neighbouring floats are more than 0.01 apart, and the
+    // midpoint then equals one of them.
+    for (int step = 0; step < 64 && hi - lo > 0.01f; ++step) {
         const float mid = (lo + hi) * 0.5f;
+        if (!(mid > lo && mid < hi)) break;
         (fits(mid) ? lo : hi) = mid;
     }
     return std::floor(lo * 100.0f) / 100.0f;
@@ -197,6 +200,7 @@ void RichText::forceMeshUpdate() {
     builtSizeMin_ = fontSizeMin;
     builtSizeMax_ = fontSizeMax;
     everBuilt_ = true;
+    ++builds_;
     if (textChanged) {
         // Copied: a listener may add or remove listeners.
         const size_t n = listeners().list.size();

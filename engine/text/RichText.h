@@ -85,6 +85,8 @@ public:
     // fontSizeMax] at which the text fits the rectangle (fontSizeMin when none does).
     bool enableAutoSizing = false;
     float fontSizeMin = 18, fontSizeMax = 72;
+    // The largest font size content may declare (local units).
+    static constexpr float maxFontSize = 10000;
 
     // The keyword that turns on clipping to "_ClipRect" (xMin, yMin, xMax, yMax) in the font
     // material's shader.
@@ -126,6 +128,9 @@ public:
     // Regenerates now if the font's atlas grew since the last regeneration, whose UVs it
     // moved; drawing calls it, so a label never draws with UVs of an older atlas.
     void refreshIfAtlasChanged();
+    // Counts regenerations: a component that rewrites the buffers (a beat) takes them again
+    // when it moved on, whatever the cause (text, colour, size, a grown atlas).
+    uint64_t buildCount() const { return builds_; }
 
     // Process-wide: called with each label after its mesh was regenerated from changed text.
     static int addTextChangedListener(std::function<void(RichText*)> f);
@@ -166,6 +171,7 @@ private:
     bool builtWrap_ = false, builtAutoSize_ = false, everBuilt_ = false, reportedMissing_ = false,
          reportedSprite_ = false;
     glm::vec2 preferred_{0}, laidOut_{0};
+    uint64_t builds_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/tween/BezierPath.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -10,6 +11,11 @@ bool BezierPath::setPoints(std::vector<glm::vec3> points, std::string* error) {
         if (error) *error = "a Bezier path needs 3n+1 control points, got " + std::to_string(points.size());
         return false;
     }
+    for (size_t i = 0; i < points.size(); ++i)
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z)) {
+            if (error) *error = "control point " + std::to_string(i + 1) + " is not a finite position";
+            return false;
+        }
     points_ = std::move(points);
     const int samples = segmentCount() * kSamplesPerSegment;
     cumulative_.assign(size_t(samples) + 1, 0.0f);

@@ -2,6 +2,7 @@
 #include "engine/tween/TweenSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/core/Transform.h"
@@ -266,14 +267,23 @@ namespace {
 // then stays at the cycle's end).
 bool advanceCycles(float& elapsed, int& cycle, float length, int loops) {
     if (length <= 0) return true;
-    while (elapsed >= length) {
-        if (loops > 0 && cycle + 1 >= loops) {
-            elapsed = length;
-            return true;
-        }
-        elapsed -= length;
-        ++cycle;
+    if (!(elapsed >= length)) return false;
+    // Whole cycles passed, counted in doubles: a tiny length against a frame's step is
+    // billions of cycles, which one at a time in floats would never end.
+    const double passed = std::floor(double(elapsed) / double(length));
+    if (loops > 0 && double(cycle) + passed >= double(loops)) {
+        cycle = loops - 1;
+        elapsed = length;
+        return true;
     }
+    // Endless loops keep counting up to a cap, the count's parity (the direction of a
+    // back-and-forth cycle) kept.
+    constexpr int64_t cap = int64_t(1) << 30;
+    int64_t next = int64_t(cycle) + (passed >= double(cap) ? cap + (int64_t(std::fmod(passed, 2.0)) & 1) : int64_t(passed));
+    if (next > cap) next = cap + (next & 1);
+    cycle = int(next);
+    elapsed = float(std::fmod(double(elapsed), double(length)));
+    if (!(elapsed < length)) elapsed = 0;  // rounding at the cycle's edge
     return false;
 }
 

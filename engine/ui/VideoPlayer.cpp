@@ -13,7 +13,7 @@ const ClassInfo& VideoPlayer::staticClass() {
                                     .field("renderMode", &VideoPlayer::renderMode)
                                     .field("targetCamera", &VideoPlayer::targetCamera)
                                     .field("isLooping", &VideoPlayer::isLooping)
-                                    .field("playOnAwake", &VideoPlayer::playOnAwake)
+                                    .field("playOnCreate", &VideoPlayer::playOnCreate)
                                     .done();
     return c;
 }

@@ -22,7 +22,7 @@ public:
     Ref<Camera> targetCamera;
     Ref<RenderTexture> targetTexture;
     bool isLooping = false;
-    bool playOnAwake = true;
+    bool playOnCreate = true;
 
     void Play() { playing_ = true; }
     void Pause() { playing_ = false; }

@@ -40,5 +40,7 @@ SLOT_EXPORT(AdsLuaEventManager, "AdsLuaEventManager") {
     c.staticProperty("Instance", [] { return &AdsLuaEventManager::Instance(); })
         .method<&AdsLuaEventManager::Init>("Init")
         .method<&AdsLuaEventManager::SetLuaOnReceivedRewardEvent>("SetLuaOnReceivedRewardEvent")
-        .method<&AdsLuaEventManager::SetLuaOnAdLoadedEvent>("SetLuaOnAdLoadedEvent");
+        .params({"mEvent"})
+        .method<&AdsLuaEventManager::SetLuaOnAdLoadedEvent>("SetLuaOnAdLoadedEvent")
+        .params({"mEvent"});
 }

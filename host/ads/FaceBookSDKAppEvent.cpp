@@ -41,6 +41,7 @@ int sendCustomEvent(lua_State* L) {
 SLOT_EXPORT(FaceBookSDKAppEvent, "FaceBookSDKAppEvent") {
     c
         .rawStatic("SendCustomEvent", sendCustomEvent)
+        .params({"strEventName: string", "paramDic1: table<string, any>?"})
         .staticFunction("SendBuyEvent", [](const std::string& productId, double fDollar) {
             FaceBookSDKAppEvent::SendBuyEvent(productId, fDollar);
         });

@@ -1,6 +1,8 @@
 // The bundle manager: the map of open bundles and the operations on it.
 #include "host/assets/AssetBundleManager.h"
 
+#include <filesystem>
+
 #include <vector>
 
 #include "engine/core/AsciiText.h"
@@ -31,8 +33,7 @@ bool saveFromScript(AssetBundleManager& m, const std::string& name, engine::Asse
 // another type is an error naming both.
 std::shared_ptr<engine::Object> loadFromScript(AssetBundleManager& m, const std::string& bundle, const std::string& path,
                                                luabind::TypeArg type) {
-    const engine::ClassInfo* asked = luabind::assetClassOf(type);
-    return luabind::typedAsset(m.LoadAsset(bundle, path, asked), type.type, [&] { return m.LoadAsset(bundle, path); },
+    return luabind::typedAsset(type.type, [&](const engine::ClassInfo* as) { return m.LoadAsset(bundle, path, as); },
                                "'" + path + "' in bundle '" + bundle + "'");
 }
 
@@ -48,19 +49,27 @@ SLOT_DECLARE(AssetBundleManager, "AssetBundleManager") {
         .constant("bundleRootDir", std::string(M::bundleRootDir))
         .method<&M::InitSceneReStart>("InitSceneReStart")
         .method<&M::UnLoadBundle>("UnLoadBundle")
+        .params({"bundleName", "unloadAllAssets"})
         .method<&M::SetInitSceneResUpdateFinish>("SetInitSceneResUpdateFinish")
         .method<&M::orInitSceneResUpdateFinish>("orInitSceneResUpdateFinish")
         .method("SaveBundleToDic", &saveFromScript)
         // Entries are the records the script holds (the host's own when they came from a manifest).
         .method<&M::AsyncLoadLocalBundle>("AsyncLoadLocalBundle")
+        .params({"ExternalStorePath", "mItem"})
         .method<&M::AsyncLoadWebBundle>("AsyncLoadWebBundle")
+        .params({"mItem"})
         .method("GetBundle", [](M& m, const std::string& name) { return m.GetBundle(name).get(); })
+        .params({"name"})
         .method<&M::ContainsBundle>("ContainsBundle")
+        .params({"bundleName"})
         .method<&M::ContainsAsset>("ContainsAsset")
+        .params({"bundleName", "assetPath"})
         // Shared with the script, so it can hand the asset on to fields and resource lists that
         // hold their assets; it reaches the script as its own type.
         .method("LoadAsset", &loadFromScript)
-        .method<&M::LoadTextAsset>("LoadTextAsset");
+        .params({"bundleName", "assetPath", "type"})
+        .method<&M::LoadTextAsset>("LoadTextAsset")
+        .params({"bundleName", "assetPath"});
 }
 
 bool AssetBundleManager::useAssetBundle() {
@@ -110,9 +119,16 @@ bool AssetBundleManager::SaveBundleToDic(std::string_view bundleName, std::share
         return false;
     }
     realPathMemo_.erase(name);
+    // Known by the name the scripts use from now on, not its file's (hash) name, so errors
+    // about its assets name it as the author does.
+    bundle->setName(name);
     mBundleDic.emplace(name, std::move(bundle));
     return true;
 }
+
+namespace {
+constexpr uintmax_t kOpenAtOnceBytes = uintmax_t(4) << 20;
+}  // namespace
 
 engine::Routine AssetBundleManager::AsyncLoadLocalBundle(std::string ExternalStorePath,
                                                          std::shared_ptr<AssetBundleHotUpdateItem> mItem) {
@@ -125,12 +141,23 @@ engine::Routine AssetBundleManager::AsyncLoadLocalBundle(std::string ExternalSto
         engine::Log::error("LocalStreamCache Load Error: refused bundle file name " + fileName);
         co_return;
     }
-    auto open = engine::AssetBundle::loadFromFileAsync(path);
-    co_await open;
-    if (!self) co_return;
-    std::shared_ptr<engine::AssetBundle> bundle = open->bundle();
+    // A small one (the init scene's) opens at once, as a cached bundle does, so the boot does
+    // not wait a frame for it; a large one opens on a worker.
+    std::shared_ptr<engine::AssetBundle> bundle;
+    std::string error;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size <= kOpenAtOnceBytes) {
+        bundle = engine::AssetBundle::loadFromFile(path, &error);
+    } else {
+        auto open = engine::AssetBundle::loadFromFileAsync(path);
+        co_await open;
+        if (!self) co_return;
+        bundle = open->bundle();
+        error = open->error();
+    }
     if (!bundle) {
-        engine::Log::error("LocalStreamCache Load Error: " + path + " | " + open->error());
+        engine::Log::error("LocalStreamCache Load Error: " + path + " | " + error);
         co_return;
     }
     // Another routine may have opened the same bundle while this one waited.

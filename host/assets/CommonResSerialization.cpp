@@ -20,12 +20,19 @@ SLOT_DECLARE(CommonResSerialization, "CommonResSerialization") {
         .field<&CommonResSerialization::m_ShaderList>("m_ShaderList")
         .field<&CommonResSerialization::m_MaterialList>("m_MaterialList")
         .method("FindTemplate", [](const S& s, std::string_view n) { return FindSharedByName(s.m_TemplateList, n); })
+        .params({"name"})
         .method("FindSprite", [](const S& s, std::string_view n) { return FindSharedByName(s.m_SpriteList, n); })
+        .params({"name"})
         .method("FindTexture", [](const S& s, std::string_view n) { return FindSharedByName(s.m_TextureList, n); })
+        .params({"name"})
         .method("FindAudioClip", [](const S& s, std::string_view n) { return FindSharedByName(s.m_AudoClipList, n); })
+        .params({"name"})
         .method("FindShader", [](const S& s, std::string_view n) { return FindSharedByName(s.m_ShaderList, n); })
+        .params({"name"})
         .method("FindMaterial", [](const S& s, std::string_view n) { return FindSharedByName(s.m_MaterialList, n); })
+        .params({"name"})
         .method("GetAtlas", [](const S& s, std::string_view n) { return FindSharedByName(s.m_AtlasList, n); })
+        .params({"name"})
         .method("GetSpriteByAtlas", [](const S& s, std::string_view atlasName, std::string_view spriteName) {
             auto atlas = FindSharedByName(s.m_AtlasList, atlasName);
             return atlas ? FindSharedByName(atlas->sprites, spriteName) : nullptr;

@@ -13,7 +13,8 @@ SLOT_DECLARE(HeadIconManager, "HeadIconManager") {
         // A table made at each read: avatar string -> texture.
         .readonlyField<&HeadIconManager::mCacheTexDic>("mCacheTexDic")
         .method<&HeadIconManager::Init>("Init")
-        .method<&HeadIconManager::AsyncRequestOrUpdateHeadIcon>("AsyncRequestOrUpdateHeadIcon");
+        .method<&HeadIconManager::AsyncRequestOrUpdateHeadIcon>("AsyncRequestOrUpdateHeadIcon")
+        .params({"avatarUrl", "mFinishEvent"});
 }
 
 namespace {

@@ -7,5 +7,7 @@ SLOT_DECLARE(MaterialResource, "MaterialResource") {
         .field<&MaterialResource::m_ShaderList>("m_ShaderList")
         .field<&MaterialResource::mTextureList>("mTextureList")
         .method("GetShader", [](const MaterialResource& m, std::string_view n) { return FindSharedByName(m.m_ShaderList, n); })
-        .method("GetTexture", [](const MaterialResource& m, std::string_view n) { return FindSharedByName(m.mTextureList, n); });
+        .params({"name"})
+        .method("GetTexture", [](const MaterialResource& m, std::string_view n) { return FindSharedByName(m.mTextureList, n); })
+        .params({"name"});
 }

@@ -108,6 +108,20 @@ void writeDic(W& w, const char* key, const HotUpdateItemDic& dic) {
             writeString(w, "bundleNameWithHash", item->bundleNameWithHash);
             w.Key("bUpdate");
             w.Bool(item->bUpdate);
+            if (item->nSize >= 0) {
+                w.Key("nSize");
+                w.Int64(item->nSize);
+            }
+            if (const auto& p = item->mPatch) {
+                w.Key("mPatch");
+                w.StartObject();
+                writeString(w, "mBaseHash", p->mBaseHash);
+                writeString(w, "mHash", p->mHash);
+                writeString(w, "fileName", p->fileName);
+                w.Key("nSize");
+                w.Int64(p->nSize);
+                w.EndObject();
+            }
         }
         w.EndObject();
     }
@@ -240,9 +254,13 @@ SLOT_EXPORT(AssetBundleHotUpdateConfig, "AssetBundleHotUpdateConfig") {
         .rawProperty("mInitSceneWebItemDic", &dicView<&C::mInitSceneWebItemDic>, nullptr, &dicTypeName)
         .rawProperty("mThemeWebItemDic", &dicView<&C::mThemeWebItemDic>, nullptr, &dicTypeName)
         .rawStatic("GetHotUpdateItem", &getHotUpdateItem)
+        .params({"dic: table<string, Host.AssetBundleHotUpdateItem>", "name: string"}, "Host.AssetBundleHotUpdateItem?")
         // Lookups on the record itself: the entries the host holds.
         .method("GetInitSceneItem", [](const C& c, const std::string& name) { return C::GetHotUpdateItem(c.mInitSceneWebItemDic, name); })
+        .params({"name"})
         .method("GetThemeItem", [](const C& c, const std::string& name) { return C::GetHotUpdateItem(c.mThemeWebItemDic, name); })
+        .params({"name"})
         .staticFunction("Parse", [](const std::string& text) { return C::Parse(text); })
+        .params({"text"})
         .method("ToJson", [](const C& c) { return c.ToJson(); });
 }

@@ -29,5 +29,6 @@ SLOT_EXPORT(CSharpVersionConfig, "CSharpVersionConfig") {
         .field<&CSharpVersionConfig::versionList>("versionList")
         .field<&CSharpVersionConfig::testUsers>("testUsers")
         .staticFunction("Parse", [](const std::string& text) { return CSharpVersionConfig::Parse(text); })
+        .params({"text"})
         .method("ToJson", [](const CSharpVersionConfig& c) { return c.ToJson(); });
 }

@@ -28,5 +28,6 @@ engine::Routine EngineHelper::orStreamingAssetsBundleExistByIEnumerator(std::str
 
 SLOT_EXPORT(EngineHelper, "EngineHelper") {
     c.staticFunction<&EngineHelper::orStreamingAssetsBundleExist>("orStreamingAssetsBundleExist")
-        .staticFunction<&EngineHelper::orStreamingAssetsBundleExistByIEnumerator>("orStreamingAssetsBundleExistByIEnumerator");
+        .staticFunction<&EngineHelper::orStreamingAssetsBundleExistByIEnumerator>("orStreamingAssetsBundleExistByIEnumerator")
+        .params({"bundlePath", "mFinishEvent"});
 }

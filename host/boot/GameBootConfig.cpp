@@ -86,5 +86,6 @@ SLOT_EXPORT(GameBootConfig, "GameBootConfig") {
         .constant("mHotUpdateConfigDBName", std::string(C::mHotUpdateConfigDBName))
         .constant("mHotUpdateConfigFileName", std::string(C::mHotUpdateConfigFileName))
         .method<&C::Init>("Init")
-        .method<&C::getStreamingAssetsPathUrl>("getStreamingAssetsPathUrl");
+        .method<&C::getStreamingAssetsPathUrl>("getStreamingAssetsPathUrl")
+        .params({"relativePath"});
 }

@@ -66,5 +66,6 @@ bool StreamingAssetsBundlePathDir::LoadFromFolder(const std::string& packagedFol
 
 SLOT_EXPORT(StreamingAssetsBundlePathDir, "StreamingAssetsBundlePathDir") {
     c.staticProperty("mBundleNameList", [] { return StreamingAssetsBundlePathDir::mBundleNameList; })
-        .staticFunction<&StreamingAssetsBundlePathDir::orExistFile>("orExistFile");
+        .staticFunction<&StreamingAssetsBundlePathDir::orExistFile>("orExistFile")
+        .params({"subfilePath"});
 }

@@ -72,5 +72,7 @@ engine::Routine WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator(std::v
 SLOT_EXPORT(WebDownloadSizeHelper, "WebDownloadSizeHelper") {
     c.staticFunction<&WebDownloadSizeHelper::GetAllUrlDownloadSize>("GetAllUrlDownloadSize")
         .staticFunction<&WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator>("GetAllUrlDownloadSizeByIEnumerator")
-        .staticFunction<&WebDownloadSizeHelper::GetDownLoadSizeStr>("GetDownLoadSizeStr");
+        .params({"urlList", "finishFunc"})
+        .staticFunction<&WebDownloadSizeHelper::GetDownLoadSizeStr>("GetDownLoadSizeStr")
+        .params({"nSumSize"});
 }

@@ -107,13 +107,21 @@ constexpr char kUpdateAvatarUrl[] = "UpdateAvatarUrl";
 
 SLOT_EXPORT(backend::BackendClient, "BackendClient") {
     c.rawStatic("Call", [](lua_State* L) -> int { return callMethod(L, luaL_checkstring(L, 1), 2); })
+        .params({"method: string", "request: table?", "onSuccess: fun(data: table)?", "onError: fun(error: table)?"})
         .rawStatic(kLoginWithAndroidDeviceID, &named<kLoginWithAndroidDeviceID>)
+        .params({"request: table?", "onSuccess: fun(data: table)?", "onError: fun(error: table)?"})
         .rawStatic(kLoginWithCustomID, &named<kLoginWithCustomID>)
+        .params({"request: table?", "onSuccess: fun(data: table)?", "onError: fun(error: table)?"})
         .rawStatic(kGetTime, &named<kGetTime>)
+        .params({"request: table?", "onSuccess: fun(data: table)?", "onError: fun(error: table)?"})
         .rawStatic(kExecuteCloudScript, &named<kExecuteCloudScript>)
+        .params({"request: table?", "onSuccess: fun(data: table)?", "onError: fun(error: table)?"})
         .rawStatic(kUpdatePlayerStatistics, &named<kUpdatePlayerStatistics>)
+        .params({"request: table?", "onSuccess: fun(data: table)?", "onError: fun(error: table)?"})
         .rawStatic(kUpdateUserTitleDisplayName, &named<kUpdateUserTitleDisplayName>)
+        .params({"request: table?", "onSuccess: fun(data: table)?", "onError: fun(error: table)?"})
         .rawStatic(kUpdateAvatarUrl, &named<kUpdateAvatarUrl>)
+        .params({"request: table?", "onSuccess: fun(data: table)?", "onError: fun(error: table)?"})
         .staticFunction("IsClientLoggedIn", [] { return BackendServices::Instance().client().loggedIn(); })
         .staticFunction("GetDeviceId", [] { return BackendServices::Instance().deviceId(); })
         .staticFunction("HasEndpoint", [] { return !AppSettings::Instance().get(BackendServices::kEndpoint).empty(); });

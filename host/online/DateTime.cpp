@@ -6,28 +6,69 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
+constexpr int64_t kTicksPerDay = DateTime::kTicksPerSecond * 86400;
+// The epoch falls on a day and a second boundary, so days and seconds since it are whole
+// counts of the ticks less a constant: no subtraction of ticks that could overflow.
+constexpr int64_t kEpochDays = DateTime::kUnixEpochTicks / kTicksPerDay;
+constexpr int64_t kEpochSeconds = DateTime::kUnixEpochTicks / DateTime::kTicksPerSecond;
+
+int64_t daysSinceEpoch(int64_t ticks) { return floorDiv(ticks, kTicksPerDay) - kEpochDays; }
+
 date::year_month_day civil(int64_t ticks) {
-    const int64_t days = floorDiv(ticks - DateTime::kUnixEpochTicks, DateTime::kTicksPerSecond * 86400);
-    return date::year_month_day{date::sys_days{date::days{days}}};
+    return date::year_month_day{date::sys_days{date::days{daysSinceEpoch(ticks)}}};
 }
 
 int64_t tickOfDay(int64_t ticks) {
-    const int64_t perDay = DateTime::kTicksPerSecond * 86400;
-    return ticks - DateTime::kUnixEpochTicks - floorDiv(ticks - DateTime::kUnixEpochTicks, perDay) * perDay;
+    const int64_t r = ticks % kTicksPerDay;
+    return r < 0 ? r + kTicksPerDay : r;
+}
+
+[[noreturn]] void outOfRange(const char* function, const std::string& what) {
+    throw std::out_of_range(std::string(function) + ": " + what + " is out of the range of a time value");
 }
 
 }  // namespace
 
-DateTime DateTime::FromUnixSeconds(int64_t seconds, DateTimeKind kind, int64_t extraTicks) {
-    return {kUnixEpochTicks + seconds * kTicksPerSecond + extraTicks, kind};
+int64_t TimeSpan::add(int64_t a, int64_t b, const char* function) {
+    int64_t out;
+    if (__builtin_add_overflow(a, b, &out)) outOfRange(function, std::to_string(a) + " + " + std::to_string(b) + " ticks");
+    return out;
 }
 
-int64_t DateTime::unixSeconds() const { return floorDiv(Ticks - kUnixEpochTicks, kTicksPerSecond); }
+int64_t TimeSpan::subtract(int64_t a, int64_t b, const char* function) {
+    int64_t out;
+    if (__builtin_sub_overflow(a, b, &out)) outOfRange(function, std::to_string(a) + " - " + std::to_string(b) + " ticks");
+    return out;
+}
+
+int64_t TimeSpan::negate(int64_t a, const char* function) { return subtract(0, a, function); }
+
+int64_t TimeSpan::ticksOf(double ticks, const char* function) {
+    // A double truncates into int64 on [-2^63, 2^63) only (NaN and infinities never).
+    if (!(ticks >= -9223372036854775808.0 && ticks < 9223372036854775808.0)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g ticks", ticks);
+        outOfRange(function, buf);
+    }
+    return static_cast<int64_t>(ticks);
+}
+
+TimeSpan TimeSpan::FromSeconds(double s, const char* function) { return {ticksOf(s * kTicksPerSecond, function)}; }
+
+DateTime DateTime::FromUnixSeconds(int64_t seconds, DateTimeKind kind, int64_t extraTicks) {
+    const char* function = "DateTime.FromUnixSeconds";
+    int64_t ticks;
+    if (__builtin_mul_overflow(seconds, kTicksPerSecond, &ticks)) outOfRange(function, std::to_string(seconds) + " s");
+    return {TimeSpan::add(TimeSpan::add(kUnixEpochTicks, ticks, function), extraTicks, function), kind};
+}
+
+int64_t DateTime::unixSeconds() const { return floorDiv(Ticks, kTicksPerSecond) - kEpochSeconds; }
 
 int DateTime::Year() const { return static_cast<int>(civil(Ticks).year()); }
 int DateTime::Month() const { return static_cast<int>(static_cast<unsigned>(civil(Ticks).month())); }
@@ -44,7 +85,7 @@ std::string DateTime::ToString() const {
 }
 
 int DateTime::DayOfWeek() const {
-    const int64_t days = floorDiv(Ticks - kUnixEpochTicks, kTicksPerSecond * 86400);
+    const int64_t days = daysSinceEpoch(Ticks);
     return static_cast<int>(((days % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
 }
 
@@ -54,7 +95,7 @@ int DateTime::DayOfYear() const {
     return static_cast<int>((date::sys_days{ymd} - first).count()) + 1;
 }
 
-DateTime DateTime::Date() const { return {Ticks - tickOfDay(Ticks), Kind}; }
+DateTime DateTime::Date() const { return {TimeSpan::subtract(Ticks, tickOfDay(Ticks), "DateTime.Date"), Kind}; }
 
 DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind) {
     const date::year_month_day ymd{date::year{year}, date::month{static_cast<unsigned>(month)}, date::day{static_cast<unsigned>(day)}};
@@ -114,8 +155,9 @@ std::string DateTime::ToString(const std::string& format) const {
 }
 
 std::string TimeSpan::ToString() const {
-    const int64_t t = Ticks < 0 ? -Ticks : Ticks;
-    const int64_t seconds = t / kTicksPerSecond, rest = t % kTicksPerSecond;
+    // In unsigned: the most negative span has no positive counterpart in int64.
+    const uint64_t t = Ticks < 0 ? 0 - static_cast<uint64_t>(Ticks) : static_cast<uint64_t>(Ticks);
+    const uint64_t seconds = t / kTicksPerSecond, rest = t % kTicksPerSecond;
     char buf[64];
     int n = std::snprintf(buf, sizeof buf, "%s", Ticks < 0 ? "-" : "");
     if (seconds >= 86400) n += std::snprintf(buf + n, sizeof buf - n, "%lld.", static_cast<long long>(seconds / 86400));

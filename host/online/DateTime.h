@@ -42,7 +42,14 @@ struct DateTime {
 struct TimeSpan {
     static constexpr int64_t kTicksPerSecond = DateTime::kTicksPerSecond;
     int64_t Ticks = 0;
-    static TimeSpan FromSeconds(double s) { return {static_cast<int64_t>(s * kTicksPerSecond)}; }
+    // std::out_of_range naming `function` when the seconds are not finite or do not fit.
+    static TimeSpan FromSeconds(double s, const char* function = "TimeSpan.FromSeconds");
+    // Tick arithmetic that cannot overflow: std::out_of_range naming `function` and the values.
+    static int64_t add(int64_t a, int64_t b, const char* function);
+    static int64_t subtract(int64_t a, int64_t b, const char* function);
+    static int64_t negate(int64_t a, const char* function);
+    // Whole ticks of a number of ticks (truncated), refused when not finite or out of range.
+    static int64_t ticksOf(double ticks, const char* function);
     double TotalSeconds() const { return static_cast<double>(Ticks) / kTicksPerSecond; }
     // Components of the duration (negative for a negative one), as a clock shows them.
     int Days() const { return static_cast<int>(Ticks / (kTicksPerSecond * 86400)); }

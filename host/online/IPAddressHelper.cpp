@@ -133,6 +133,7 @@ std::shared_ptr<IPAddressHelper::LookupOperation> IPAddressHelper::GetInterNetIp
 SLOT_EXPORT(IPAddressHelper, "IPAddressHelper") {
     c.staticProperty("Instance", [] { return &IPAddressHelper::Instance(); })
         .method("IsJuYuWangIp", [](IPAddressHelper& h, const std::string& ip) { return h.IsJuYuWangIp(ip); })
+        .params({"ip"})
         .method("GetLocalNetIpList", [](IPAddressHelper& h) { return h.GetLocalNetIpList(); })
         .method("GetLocalNetIp", [](IPAddressHelper& h) { return h.GetLocalNetIp(); })
         // A callback operation: callback(address) on the frame loop once the name is resolved,
@@ -144,5 +145,6 @@ SLOT_EXPORT(IPAddressHelper, "IPAddressHelper") {
                 if (op.result()) callback(*op.result(), std::nullopt);
                 else callback(std::nullopt, op.error());
             });
-        });
+        })
+        .params({"name: string", "callback: fun(address: string?, error: string?)"});
 }

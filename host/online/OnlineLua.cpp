@@ -107,10 +107,11 @@ bool callWithError(const luabind::LuaFunction& f, const backend::BackendError* e
 
 luabind::LuaFunction callbackArg(lua_State* L, int idx, bool required, const char* what) {
     if (lua_isnoneornil(L, idx)) {
-        if (required) luaL_error(L, "%s: argument #%d (a callback function) is required", what, idx);
+        if (required) luaL_error(L, "%s: %s (a callback function) is required", what, luabind::argLabel(L, idx).c_str());
         return {};
     }
-    if (!lua_isfunction(L, idx)) luaL_error(L, "%s: argument #%d must be a function, not %s", what, idx, luaL_typename(L, idx));
+    if (!lua_isfunction(L, idx))
+        luaL_error(L, "%s: %s must be a function, not %s", what, luabind::argLabel(L, idx).c_str(), luaL_typename(L, idx));
     luabind::LuaFunction f = luabind::LuaFunction::fromStack(L, idx);
     f.markCallback();
     return f;

@@ -28,5 +28,6 @@ SLOT_EXPORT(PlayFabCloudScriptHelper, "PlayFabCloudScriptHelper") {
                            });
                        return 0;
                    })
+        .params({"FunctionName: string", "param: any", "resultFunc: fun(result: table)?", "errorFunc: fun(error: table)?"})
         .staticFunction("ExecuteAzureCloudScript", [] { PlayFabCloudScriptHelper::ExecuteAzureCloudScript(); });
 }

@@ -139,6 +139,7 @@ SLOT_EXPORT(PlayFabHelper, "PlayFabHelper") {
                                                      [fail](const backend::BackendError* e) { online_lua::callWithError(fail, e); });
                        return 0;
                    })
+        .params({"onLogin: fun(result: table)", "onError: fun(error: table)"})
         .rawStatic("LoginWithFaceBook",
                    [](lua_State* L) -> int {
                        auto ok = callbackArg(L, 1, true, "PlayFabHelper.LoginWithFaceBook");
@@ -147,6 +148,7 @@ SLOT_EXPORT(PlayFabHelper, "PlayFabHelper") {
                                                         [fail](const backend::BackendError* e) { online_lua::callWithError(fail, e); });
                        return 0;
                    })
+        .params({"onLogin: fun(playFabId: string)", "onError: fun(error: table)"})
         .rawStatic("LoginWithGoogle",
                    [](lua_State* L) -> int {
                        auto ok = callbackArg(L, 1, true, "PlayFabHelper.LoginWithGoogle");
@@ -155,6 +157,7 @@ SLOT_EXPORT(PlayFabHelper, "PlayFabHelper") {
                                                       [fail](const backend::BackendError* e) { online_lua::callWithError(fail, e); });
                        return 0;
                    })
+        .params({"onLogin: fun(result: table)", "onError: fun(error: table)"})
         .rawStatic("GetServerTime", [](lua_State* L) -> int {
             auto finish = callbackArg(L, 1, false, "PlayFabHelper.GetServerTime");
             auto error = callbackArg(L, 2, false, "PlayFabHelper.GetServerTime");
@@ -166,5 +169,6 @@ SLOT_EXPORT(PlayFabHelper, "PlayFabHelper") {
                     if (error.valid()) online_lua::callWithError(error, e);
                 });
             return 0;
-        });
+        })
+        .params({"onTime: fun(stamp: integer)?", "onError: fun(error: table)?"});
 }

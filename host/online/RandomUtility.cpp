@@ -43,5 +43,5 @@ SLOT_EXPORT(RandomUtility, "RandomUtility") {
             lua_pushinteger(L, static_cast<lua_Integer>(RandomUtility::Random(static_cast<uint64_t>(x), static_cast<uint64_t>(y))));
         }
         return 1;
-    });
+    }).params({"x: integer?", "y: integer?"}, "number");
 }

@@ -47,8 +47,13 @@ const date::time_zone* deviceZone() {
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-// Splits ticks into whole seconds since 1970 and the ticks left over.
-std::pair<int64_t, int64_t> split(const DateTime& t) {
+// Splits ticks into whole seconds since 1970 and the ticks left over; a time outside the
+// calendar's years (which no zone rule covers) is refused naming `function`.
+std::pair<int64_t, int64_t> split(const DateTime& t, const char* function) {
+    constexpr int64_t maxTicks = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
+    if (t.Ticks < 0 || t.Ticks > maxTicks)
+        throw std::out_of_range(std::string(function) + ": " + std::to_string(t.Ticks) +
+                                " ticks is out of the range of dates (years 1 to 9999)");
     const int64_t rel = t.Ticks - DateTime::kUnixEpochTicks;
     const int64_t s = floorDiv(rel, DateTime::kTicksPerSecond);
     return {s, rel - s * DateTime::kTicksPerSecond};
@@ -74,8 +79,8 @@ std::optional<DateTime> civilToDateTime(int y, int mo, int d, int h, int mi, int
 }  // namespace
 
 std::string TimeUtility::GetFormatStringByTimeSpan(TimeSpan span) {
-    int64_t t = span.Ticks < 0 ? -span.Ticks : span.Ticks;
-    const int64_t totalSeconds = t / TimeSpan::kTicksPerSecond;
+    const uint64_t t = span.Ticks < 0 ? 0 - static_cast<uint64_t>(span.Ticks) : static_cast<uint64_t>(span.Ticks);
+    const uint64_t totalSeconds = t / TimeSpan::kTicksPerSecond;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(totalSeconds / 3600 % 24),
                   static_cast<int>(totalSeconds / 60 % 60), static_cast<int>(totalSeconds % 60));
@@ -96,7 +101,11 @@ TimeSpan TimeUtility::GetTimeSpanFromDateString(const std::string& s) {
         f.resize(7, '0');
         fraction = std::stoll(f);
     }
-    const int64_t ticks = ((days * 24 + hours) * 3600 + minutes * 60 + seconds) * TimeSpan::kTicksPerSecond + fraction;
+    // Eight digits of days reach beyond the ticks a span can hold: checked, not wrapped.
+    int64_t ticks = 0;
+    if (__builtin_mul_overflow((days * 24 + hours) * 3600 + minutes * 60 + seconds, TimeSpan::kTicksPerSecond, &ticks) ||
+        __builtin_add_overflow(ticks, fraction, &ticks))
+        throw std::out_of_range("TimeSpan.Parse: '" + s + "' is out of the range of a time span");
     return {m[1].matched ? -ticks : ticks};
 }
 
@@ -122,20 +131,34 @@ uint64_t TimeUtility::GetTimeStampFromUTCTime(DateTime utc) {
     return rel <= 0 ? 0 : static_cast<uint64_t>(rel / DateTime::kTicksPerSecond);
 }
 
-DateTime TimeUtility::GetUTCTimeFromTimeStamp(uint64_t ts) { return DateTime::FromUnixSeconds(static_cast<int64_t>(ts), DateTimeKind::Utc); }
+namespace {
+// Outside the years 1 to 9999 no time stamp names a date (and the ticks could overflow).
+// Scripts hand stamps before 1970 over as negative numbers: read back as such.
+DateTime utcOfStamp(uint64_t ts, const char* function) {
+    const int64_t seconds = static_cast<int64_t>(ts);
+    if (seconds > 253'402'300'799 || seconds < -62'135'596'800)
+        throw std::out_of_range(std::string(function) + ": time stamp " + std::to_string(seconds) +
+                                " is out of the range of dates (years 1 to 9999)");
+    return DateTime::FromUnixSeconds(seconds, DateTimeKind::Utc);
+}
+}  // namespace
 
-DateTime TimeUtility::GetLocalTimeFromTimeStamp(uint64_t ts) { return GetLocalTimeFromUTCTime(GetUTCTimeFromTimeStamp(ts)); }
+DateTime TimeUtility::GetUTCTimeFromTimeStamp(uint64_t ts) { return utcOfStamp(ts, "GetUTCTimeFromTimeStamp"); }
+
+DateTime TimeUtility::GetLocalTimeFromTimeStamp(uint64_t ts) {
+    return GetLocalTimeFromUTCTime(utcOfStamp(ts, "GetLocalTimeFromTimeStamp"));
+}
 
 DateTime TimeUtility::GetLocalTimeFromUTCTime(DateTime utc) {
     if (utc.Kind == DateTimeKind::Local) return utc;
-    auto [secs, rest] = split(utc);
+    auto [secs, rest] = split(utc, "ToLocalTime");
     const auto local = deviceZone()->to_local(date::sys_seconds{Seconds{secs}});
     return DateTime::FromUnixSeconds(local.time_since_epoch().count(), DateTimeKind::Local, rest);
 }
 
 DateTime TimeUtility::GetUtcTimeFromLocalTime(DateTime local) {
     if (local.Kind == DateTimeKind::Utc) return local;
-    auto [secs, rest] = split(local);
+    auto [secs, rest] = split(local, "ToUniversalTime");
     // A wall-clock time skipped or repeated by a daylight-saving change takes its earliest instant.
     const auto sys = deviceZone()->to_sys(date::local_seconds{Seconds{secs}}, date::choose::earliest);
     return DateTime::FromUnixSeconds(sys.time_since_epoch().count(), DateTimeKind::Utc, rest);
@@ -173,7 +196,9 @@ DateTime TimeUtility::LocalNow() { return GetLocalTimeFromUTCTime(UtcNow()); }
 
 namespace {
 
-DateTime addTicks(const DateTime& d, double ticks) { return {d.Ticks + static_cast<int64_t>(ticks), d.Kind}; }
+DateTime addTicks(const DateTime& d, double ticks, const char* function) {
+    return {TimeSpan::add(d.Ticks, TimeSpan::ticksOf(ticks, function), function), d.Kind};
+}
 int compare(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 }  // namespace
@@ -197,21 +222,38 @@ SLOT_EXPORT(DateTime, "DateTime") {
         .readonly("TimeOfDay", [](const DateTime& d) { return TimeSpan{d.Ticks - d.Date().Ticks}; })
         .method("ToString", [](const DateTime& d) { return d.ToString(); })
         .method("ToString", [](const DateTime& d, const std::string& format) { return d.ToString(format); })
-        .method("AddTicks", [](const DateTime& d, int64_t t) { return DateTime{d.Ticks + t, d.Kind}; })
-        .method("AddMilliseconds", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond / 1000); })
-        .method("AddSeconds", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond); })
-        .method("AddMinutes", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond * 60); })
-        .method("AddHours", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond * 3600); })
-        .method("AddDays", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond * 86400); })
-        .method("Add", [](const DateTime& d, const TimeSpan& t) { return DateTime{d.Ticks + t.Ticks, d.Kind}; })
-        .method("Subtract", [](const DateTime& d, const DateTime& other) { return TimeSpan{d.Ticks - other.Ticks}; })
-        .method("Subtract", [](const DateTime& d, const TimeSpan& t) { return DateTime{d.Ticks - t.Ticks, d.Kind}; })
+        .params({"format"})
+        .method("AddTicks", [](const DateTime& d, int64_t t) { return DateTime{TimeSpan::add(d.Ticks, t, "DateTime.AddTicks"), d.Kind}; })
+        .params({"ticks"})
+        .method("AddMilliseconds", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond / 1000, "DateTime.AddMilliseconds"); })
+        .params({"milliseconds"})
+        .method("AddSeconds", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond, "DateTime.AddSeconds"); })
+        .params({"seconds"})
+        .method("AddMinutes", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond * 60, "DateTime.AddMinutes"); })
+        .params({"minutes"})
+        .method("AddHours", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond * 3600, "DateTime.AddHours"); })
+        .params({"hours"})
+        .method("AddDays", [=](const DateTime& d, double v) { return addTicks(d, v * perSecond * 86400, "DateTime.AddDays"); })
+        .params({"days"})
+        .method("Add", [](const DateTime& d, const TimeSpan& t) { return DateTime{TimeSpan::add(d.Ticks, t.Ticks, "DateTime.Add"), d.Kind}; })
+        .params({"timeSpan"})
+        .method("Subtract", [](const DateTime& d, const DateTime& other) {
+            return TimeSpan{TimeSpan::subtract(d.Ticks, other.Ticks, "DateTime.Subtract")};
+        })
+        .params({"other"})
+        .method("Subtract", [](const DateTime& d, const TimeSpan& t) {
+            return DateTime{TimeSpan::subtract(d.Ticks, t.Ticks, "DateTime.Subtract"), d.Kind};
+        })
+        .params({"timeSpan"})
         // By the wall-clock ticks, whatever the kinds.
         .method("CompareTo", [](const DateTime& d, const DateTime& other) { return compare(d.Ticks, other.Ticks); })
+        .params({"other"})
         .method("Equals", [](const DateTime& d, const DateTime& other) { return d.Ticks == other.Ticks; })
+        .params({"other"})
         .method("ToUniversalTime", [](const DateTime& d) { return TimeUtility::GetUtcTimeFromLocalTime(d); })
         .method("ToLocalTime", [](const DateTime& d) { return TimeUtility::GetLocalTimeFromUTCTime(d); })
         .staticFunction("FromDate", [](int y, int mo, int d) { return DateTime::FromCivil(y, mo, d, 0, 0, 0, DateTimeKind::Unspecified); })
+        .params({"year", "month", "day"})
         .staticFunction("FromDate", [](int y, int mo, int d, int h, int mi, int s) {
             return DateTime::FromCivil(y, mo, d, h, mi, s, DateTimeKind::Unspecified);
         })
@@ -237,24 +279,34 @@ SLOT_EXPORT(TimeSpan, "TimeSpan") {
         .readonly("TotalMinutes", [](const TimeSpan& t) { return t.TotalSeconds() / 60; })
         .readonly("TotalSeconds", [](const TimeSpan& t) { return t.TotalSeconds(); })
         .readonly("TotalMilliseconds", [](const TimeSpan& t) { return t.TotalSeconds() * 1000; })
-        .method("Add", [](const TimeSpan& a, const TimeSpan& b) { return TimeSpan{a.Ticks + b.Ticks}; })
-        .method("Subtract", [](const TimeSpan& a, const TimeSpan& b) { return TimeSpan{a.Ticks - b.Ticks}; })
-        .method("Negate", [](const TimeSpan& a) { return TimeSpan{-a.Ticks}; })
-        .method("Duration", [](const TimeSpan& a) { return TimeSpan{a.Ticks < 0 ? -a.Ticks : a.Ticks}; })
+        .method("Add", [](const TimeSpan& a, const TimeSpan& b) { return TimeSpan{TimeSpan::add(a.Ticks, b.Ticks, "TimeSpan.Add")}; })
+        .params({"timeSpan"})
+        .method("Subtract", [](const TimeSpan& a, const TimeSpan& b) {
+            return TimeSpan{TimeSpan::subtract(a.Ticks, b.Ticks, "TimeSpan.Subtract")};
+        })
+        .params({"timeSpan"})
+        .method("Negate", [](const TimeSpan& a) { return TimeSpan{TimeSpan::negate(a.Ticks, "TimeSpan.Negate")}; })
+        .method("Duration", [](const TimeSpan& a) {
+            return TimeSpan{a.Ticks < 0 ? TimeSpan::negate(a.Ticks, "TimeSpan.Duration") : a.Ticks};
+        })
         .method("CompareTo", [](const TimeSpan& a, const TimeSpan& b) { return compare(a.Ticks, b.Ticks); })
+        .params({"timeSpan"})
         .method("Equals", [](const TimeSpan& a, const TimeSpan& b) { return a.Ticks == b.Ticks; })
+        .params({"timeSpan"})
         .method("ToString", [](const TimeSpan& t) { return t.ToString(); })
         .staticFunction("FromTicks", [](int64_t ticks) { return TimeSpan{ticks}; })
-        .staticFunction("FromMilliseconds", [=](double v) { return TimeSpan{static_cast<int64_t>(v * perSecond / 1000)}; })
-        .staticFunction("FromSeconds", [](double s) { return TimeSpan::FromSeconds(s); })
-        .staticFunction("FromMinutes", [](double m) { return TimeSpan::FromSeconds(m * 60); })
-        .staticFunction("FromHours", [](double h) { return TimeSpan::FromSeconds(h * 3600); })
-        .staticFunction("FromDays", [](double d) { return TimeSpan::FromSeconds(d * 86400); })
+        .staticFunction("FromMilliseconds", [=](double v) { return TimeSpan{TimeSpan::ticksOf(v * perSecond / 1000, "TimeSpan.FromMilliseconds")}; })
+        .staticFunction("FromSeconds", [](double s) { return TimeSpan::FromSeconds(s, "TimeSpan.FromSeconds"); })
+        .staticFunction("FromMinutes", [](double m) { return TimeSpan::FromSeconds(m * 60, "TimeSpan.FromMinutes"); })
+        .staticFunction("FromHours", [](double h) { return TimeSpan::FromSeconds(h * 3600, "TimeSpan.FromHours"); })
+        .staticFunction("FromDays", [](double d) { return TimeSpan::FromSeconds(d * 86400, "TimeSpan.FromDays"); })
         .staticFunction("Parse", [](const std::string& s) {
             try {
                 return TimeUtility::GetTimeSpanFromDateString(s);
             } catch (const std::invalid_argument& e) {
                 throw std::invalid_argument(std::string("FormatException: ") + e.what());
+            } catch (const std::out_of_range& e) {
+                throw std::out_of_range(std::string("OverflowException: ") + e.what());
             }
         })
         .constant("Zero", TimeSpan{});
@@ -277,9 +329,15 @@ SLOT_EXPORT(TimeUtility, "TimeUtility") {
         .staticFunction("GetTimeStampFromDateString",
                         guarded([](const std::string& s) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromDateString(s)); }))
         .staticFunction("GetTimeStampFromLocalTime", [](const DateTime& d) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromLocalTime(d)); })
+        .params({"dateTime"})
         .staticFunction("GetTimeStampFromUTCTime", [](const DateTime& d) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromUTCTime(d)); })
+        .params({"dateTime"})
         .staticFunction("GetUTCTimeFromTimeStamp", [](int64_t s) { return TimeUtility::GetUTCTimeFromTimeStamp(static_cast<uint64_t>(s)); })
+        .params({"stamp"})
         .staticFunction("GetLocalTimeFromTimeStamp", [](int64_t s) { return TimeUtility::GetLocalTimeFromTimeStamp(static_cast<uint64_t>(s)); })
+        .params({"stamp"})
         .staticFunction("GetLocalTimeFromUTCTime", [](const DateTime& d) { return TimeUtility::GetLocalTimeFromUTCTime(d); })
-        .staticFunction("GetUtcTimeFromLocalTime", [](const DateTime& d) { return TimeUtility::GetUtcTimeFromLocalTime(d); });
+        .params({"dateTime"})
+        .staticFunction("GetUtcTimeFromLocalTime", [](const DateTime& d) { return TimeUtility::GetUtcTimeFromLocalTime(d); })
+        .params({"dateTime"});
 }

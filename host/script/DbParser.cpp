@@ -13,5 +13,6 @@ std::string DbParser::Encode(std::string_view input) { return Rc4Helper::Encode(
 SLOT_EXPORT(DbParser, "DbParser") {
     using Text = std::optional<std::string>;
     c.staticFunction("Decode", [](Text text) -> Text { return text ? Text(DbParser::Decode(*text)) : text; })
-        .staticFunction("Encode", [](Text text) -> Text { return text ? Text(DbParser::Encode(*text)) : text; });
+        .staticFunction("Encode", [](Text text) -> Text { return text ? Text(DbParser::Encode(*text)) : text; })
+        .params({"text"});
 }

@@ -27,4 +27,6 @@ int checkFunIsExist(lua_State* L) {
 
 }  // namespace
 
-SLOT_EXPORT(DelegateUtility, "DelegateUtility") { c.rawStatic("CheckFunIsExist", checkFunIsExist); }
+SLOT_EXPORT(DelegateUtility, "DelegateUtility") {
+    c.rawStatic("CheckFunIsExist", checkFunIsExist).params({"list: function[]", "func: function"}, "boolean");
+}

@@ -16,8 +16,10 @@ SLOT_EXPORT(EventManager<EventObject>, "ObjectEventManager") {
     using M = EventManager<EventObject>;
     c.method<&M::AddListener>("AddListener")
         .method("RemoveListener", [](M& m, const std::string& id) { m.RemoveListener(id); })
+        .params({"id"})
         .method<&M::RemoveListener>("RemoveListener")
         .method("Brocast", [](M& m, const std::string& id) { m.Brocast(id, EventObject{}); })
+        .params({"id"})
         .method<&M::Brocast>("Brocast")
         .method<&M::Clear>("Clear")
         .method<&M::orContainListenFunc>("orContainListenFunc")

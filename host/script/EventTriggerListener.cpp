@@ -10,10 +10,14 @@
 SLOT_DECLARE(EventTriggerListener, "EventTriggerListener") {
     c.base<engine::EventTrigger>()
         .staticFunction<&EventTriggerListener::Get>("Get")
+        .params({"go"})
         .method<&EventTriggerListener::AddListener>("AddListener")
+        .params({"nType", "func"})
         .method<&EventTriggerListener::RemoveListener>("RemoveListener")
+        .params({"nType", "func"})
         .method<&EventTriggerListener::RemoveAllListener>("RemoveAllListener")
-        .method<&EventTriggerListener::TestAllEvent>("TestAllEvent");
+        .method<&EventTriggerListener::TestAllEvent>("TestAllEvent")
+        .params({"func"});
 }
 
 EventTriggerListener* EventTriggerListener::Get(engine::SceneObject& go) {

@@ -9,7 +9,9 @@ SLOT_DECLARE(LuaBindComponentBase, "LuaBindComponentBase") {
     c.base<engine::Component>()
         .field<&LuaBindComponentBase::mLuaTable>("mLuaTable")
         .staticFunction<&LuaBindComponentBase::UnBind>("UnBind")
-        .staticFunction<&LuaBindComponentBase::UnBindAll>("UnBindAll");
+        .params({"obj", "mLuaTable"})
+        .staticFunction<&LuaBindComponentBase::UnBindAll>("UnBindAll")
+        .params({"obj"});
 }
 
 void LuaBindComponentBase::UnBind(engine::SceneObject* obj, const luabind::LuaTable& mLuaTable) {

@@ -41,6 +41,7 @@ std::string callBackQueueType() { return "function[]"; }
 SLOT_DECLARE(LuaCoroutine, "LuaCoroutine") {
     c.base<engine::Component>()
         .rawMethod("YieldAndCallback", &luaCoroutineYield)
+        .params({"wait: nil|number|Host.WaitSeconds|Host.Routine|Host.WebRequest|Host.AssetBundleOpenOperation", "callback: fun(completed: boolean)"})
         .rawProperty("mCallBackQueue", &callBackQueue, nullptr, &callBackQueueType);
 }
 

@@ -72,6 +72,7 @@ std::string callBackDicType() { return "table<function, Host.Routine>"; }
 SLOT_DECLARE(LuaGlobalCoroutine, "LuaGlobalCoroutine") {
     c.base<engine::Component>()
         .rawMethod("YieldAndCallback", &luaGlobalCoroutineYield)
+        .params({"owner: Host.SceneObject", "wait: nil|number|Host.WaitSeconds|Host.Routine|Host.WebRequest|Host.AssetBundleOpenOperation", "callback: fun(completed: boolean)"})
         .rawProperty("mCallBackQueue", &callBackQueue, nullptr, &callBackQueueType)
         .rawProperty("mCallBackDic", &callBackDic, nullptr, &callBackDicType)
         // Instance ids of the owners dropped in the current frame (scratch).

@@ -62,13 +62,16 @@ SLOT_DECLARE(LuaMainEnv, "LuaMainEnv") {
         .staticFunction<&LuaMainEnv::Init>("Init")
         .staticFunction("GetLuaClientEnv", [] { return luabind::handleOf(LuaMainEnv::mLuaClientEnv); })
         .staticProperty("mLuaClientEnv", [] { return luabind::handleOf(LuaMainEnv::mLuaClientEnv); })
-        .staticFunction("InitLuaLoader", [](const luabind::LuaEnvHandle& h) { LuaMainEnv::InitLuaLoader(*h.get("InitLuaLoader")); });
+        .staticFunction("InitLuaLoader", [](const luabind::LuaEnvHandle& h) { LuaMainEnv::InitLuaLoader(*h.get("InitLuaLoader")); })
+        .params({"env"});
 }
 
 std::optional<std::string> LuaMainEnv::MainLoader(const std::string& moduleName) {
     std::string name = moduleName;
     for (char& ch : name)
         if (ch == '.') ch = '/';
+    if (devLoader)
+        if (auto text = devLoader(withEnding(name, ".lua"))) return text;
     GameConfig* config = GameConfig::Instance();
     AssetBundleManager* bundles = AssetBundleManager::Instance();
     if (config && config->orUseAssetBundle && bundles) {
@@ -106,6 +109,8 @@ void LuaMainEnv::Init() {
         Running() { initRunning_ = true; }
         ~Running() { initRunning_ = false; }
     } running;
+    lastInitOk_ = false;
+    if (beforeInit) beforeInit();
     Instance();  // the component that runs the periodic clean-up
     if (mLuaClientEnv) LuaEnvFactory::Retire(std::move(mLuaClientEnv));
     mLuaClientEnv = LuaEnvFactory::Create();
@@ -120,7 +125,7 @@ void LuaMainEnv::Init() {
         engine::Log::error("LuaMainEnv: \"Lua.Main\" defined no global table Main");
         return;
     }
-    main.callMethod("Init");
+    lastInitOk_ = main.callMethod("Init").ok;
 }
 
 void LuaMainEnv::onUpdate() {

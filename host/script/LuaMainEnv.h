@@ -2,6 +2,7 @@
 // "Lua.Main" and calls Main.Init. Its loader finds scripts in the "Lua" bundle, theme scripts
 // in the current theme's bundle, or loose files in development.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,13 @@ public:
     // Refused (std::logic_error, a Lua error for a script) while an Init is running: from
     // Main:Init it would start itself again without end.
     static void Init();
+    // Whether the last Init ran "Lua.Main" and Main:Init without a script error.
+    static bool lastInitSucceeded() { return lastInitOk_; }
+
+    // Development (slot-host --watch): scripts served before any bundle, by path
+    // ("Lua/SlotScreen.lua"), and a hook run as Init begins.
+    static inline std::function<std::optional<std::string>(const std::string& path)> devLoader;
+    static inline std::function<void()> beforeInit;
     static luabind::LuaEnv* GetLuaClientEnv() { return mLuaClientEnv.get(); }
     static void InitLuaLoader(luabind::LuaEnv& env);
 
@@ -36,4 +44,5 @@ public:
 
 private:
     static inline bool initRunning_ = false;
+    static inline bool lastInitOk_ = false;
 };

@@ -55,8 +55,10 @@ bool SceneObjectExtention::orContainRectTransform(engine::RectTransform* mRootRe
 SLOT_EXPORT(SceneObjectExtention, "SceneObjectExtention") {
     c.staticFunction<&SceneObjectExtention::FindDeepChild>("FindDeepChild")
         .staticFunction("SetAlpha", [](engine::Graphic* g, float a) { SceneObjectExtention::SetAlpha(g, a); })
+        .params({"graphic", "alpha"})
         .staticFunction("SetAlpha", &SceneObjectExtention::SetTextAlpha)
-        .staticFunction<&SceneObjectExtention::orContainRectTransform>("orContainRectTransform");
+        .staticFunction<&SceneObjectExtention::orContainRectTransform>("orContainRectTransform")
+        .params({"mRootRectTransform", "mRectTransform1", "mCamera"});
 }
 
 // Also callable on the image itself: img:SetAlpha(0.5).

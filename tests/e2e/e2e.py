@@ -2,17 +2,21 @@
 """End-to-end checks of the content update: the real slot-host on content made by the real
 content build, served over HTTP and HTTPS on 127.0.0.1. One case per CTest test (--case)."""
 import argparse
+import hashlib
 import http.server
 import json
 import os
 import queue
 import re
 import shutil
+import socket
 import socketserver
 import subprocess
 import sys
 import tempfile
 import threading
+import time
+import urllib.request
 import zlib
 from pathlib import Path
 
@@ -236,17 +240,30 @@ def case_forced_update(env):
             check(told != runs, f"app {app}: update message {'not ' if runs else ''}expected", log)
             check(finished(log) == runs, f"app {app}: {'runs' if runs else 'stops'}", log)
             if not runs:
-                check(srv.bundle_requests() == [] and not any("AssetBundleHotUpdateConfig.json" in r for r in srv.requests),
+                # The manifest may go out beside the version file (it is then dropped unread);
+                # nothing is asked after the answer.
+                check(srv.bundle_requests() == [] and srv.bundle_requests("HEAD") == [],
                       "nothing after the version file", log)
         finally:
             srv.close()
 
 
 def case_head_without_length(env):
-    """HEAD answers without Content-Length: the size query ends in error, downloads go on."""
+    """A manifest with the sizes needs no size questions. One without them (an older build) asks
+    with HEAD; answers without Content-Length end the size query in error, downloads go on."""
     data = env.build_content(env.content_copy(), env.tmp / "data")
     srv = ContentServer(env, data, "--head-without-length")
     try:
+        log = env.run_host(data, srv.url, env.tmp / "persist-sized")
+        check(finished(log) and srv.bundle_requests("HEAD") == [], "no size question with manifest sizes", log)
+        check(any(re.match(r"InitScene: download 0\.0B / [1-9].*, bundles 0/3$", l) for l in log),
+              "the total comes from the manifest", log)
+        manifest = data / "AAALocalWebTest" / "Android" / "12" / "AssetBundleHotUpdateConfig.json"
+        text = json.loads(manifest.read_text())
+        for dic in ("mInitSceneWebItemDic", "mThemeWebItemDic"):
+            for entry in text.get(dic, {}).values():
+                entry.pop("nSize", None)
+        manifest.write_text(json.dumps(text, indent=4))
         log = env.run_host(data, srv.url, env.tmp / "persist")
         check(any("has no \"Content-Length\"" in l for l in log), "size query error logged", log)
         sizes = [l for l in log if l.startswith("InitScene: download ")]
@@ -365,6 +382,148 @@ def case_https(env):
         check(sorted(srv.bundle_requests()) == ["common", "lua", "themedemo"], f"bundles over HTTPS: {srv.requests}", log)
     finally:
         srv.close()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Nginx:
+    """nginx serving the content build's output as static files, started as a child with its
+    configuration, pid file, logs and temporary folders in a scratch folder: plain HTTP/1.1 on
+    one free port, HTTPS with HTTP/2 on another. The content root is served under any first path
+    part ("/run1/orbitjoy-android/..."), so each run's requests are told apart in the log."""
+
+    def __init__(self, env, data, cert, key):
+        if not shutil.which("nginx"):
+            raise Skip("nginx is not installed (scripts/setup.sh installs it)")
+        self.dir = env.tmp / "nginx"
+        self.dir.mkdir()
+        root = Path(data) / "AAALocalWebTest" / "Android"
+        for attempt in range(5):
+            self.http, self.https = free_port(), free_port()
+            d = self.dir
+            (d / "nginx.conf").write_text(f"""
+daemon off;
+master_process off;
+worker_processes 1;
+pid {d}/nginx.pid;
+error_log {d}/error.log;
+events {{ worker_connections 256; }}
+http {{
+    access_log {d}/access.log;
+    client_body_temp_path {d}/body;
+    proxy_temp_path {d}/proxy;
+    fastcgi_temp_path {d}/fastcgi;
+    uwsgi_temp_path {d}/uwsgi;
+    scgi_temp_path {d}/scgi;
+    types {{ application/json json; }}
+    default_type application/octet-stream;
+    server {{
+        listen 127.0.0.1:{self.http};
+        location ~ ^/[a-z0-9-]+/orbitjoy-android/(.*)$ {{ alias {root}/$1; }}
+    }}
+    server {{
+        listen 127.0.0.1:{self.https} ssl http2;
+        ssl_certificate {cert};
+        ssl_certificate_key {key};
+        location ~ ^/[a-z0-9-]+/orbitjoy-android/(.*)$ {{ alias {root}/$1; }}
+    }}
+}}
+""")
+            self.proc = subprocess.Popen(["nginx", "-p", str(d), "-c", str(d / "nginx.conf"), "-e", str(d / "error.log")],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if self._ready():
+                return
+            self.close()
+        raise Failure("nginx did not start: " + (self.dir / "error.log").read_text(errors="replace")[-2000:])
+
+    def _ready(self):
+        """Both ports accept, or nginx has exited (a port taken meanwhile)."""
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and self.proc.poll() is None:
+            try:
+                for port in (self.http, self.https):
+                    socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                return True
+            except OSError:
+                try:
+                    self.proc.wait(timeout=0.05)
+                except subprocess.TimeoutExpired:
+                    pass
+        return False
+
+    def url(self, tls, run):
+        return (f"https://127.0.0.1:{self.https}/" if tls else f"http://127.0.0.1:{self.http}/") + run + "/"
+
+    def requests(self, run):
+        """(method, path, protocol, status) of every request of `run` so far."""
+        out = []
+        log = self.dir / "access.log"
+        for line in (log.read_text().splitlines() if log.exists() else []):
+            m = re.search(r'"(\S+) (\S+) (\S+)" (\d+)', line)
+            if m and m.group(2).startswith(f"/{run}/"):
+                out.append((m.group(1), m.group(2), m.group(3), int(m.group(4))))
+        return out
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def bundle_files(data):
+    release = Path(data) / "AAALocalWebTest" / "Android" / "12"
+    return {f.name.rsplit("_", 1)[0]: f for f in release.iterdir() if f.suffix != ".json"}
+
+
+def case_nginx(env):
+    """The update from nginx serving the build's output as static files: HTTP/1.1, HTTP/2 over
+    TLS, and a cut-off download resumed with a range request (and started over when If-Range
+    names another version of the file)."""
+    ca, cert, key = make_certificates(env.tmp / "tls")
+    data = env.build_content(env.content_copy(), env.tmp / "data")
+    web = Nginx(env, data, cert, key)
+    try:
+        for tls, protocol in ((False, "HTTP/1.1"), (True, "HTTP/2.0")):
+            run = "tls" if tls else "plain"
+            log = env.run_host(data, web.url(tls, run), env.tmp / f"persist-{run}", extra=[f"caFile={ca}"])
+            check(finished(log), f"the update finishes against nginx over {protocol}", log)
+            seen = web.requests(run)
+            gets = [r for r in seen if r[0] == "GET" and re.search(r"_[0-9a-f]{32}$", r[1])]
+            check(sorted(r[1].rsplit("/", 1)[1].rsplit("_", 1)[0] for r in gets) == ["common", "lua", "themedemo"],
+                  f"each bundle asked for once over {protocol}: {seen}", log)
+            check(all(r[2] == protocol and r[3] == 200 for r in seen), f"every answer over {protocol}: {seen}", log)
+
+        # A download of "themedemo" cut off at half, left in the cache as slot-host keeps one.
+        path = bundle_files(data)["themedemo"]
+        body = path.read_bytes()
+        bundle_hash = path.name.rsplit("_", 1)[1]
+        with urllib.request.urlopen(urllib.request.Request(
+                web.url(False, "probe") + "orbitjoy-android/12/" + path.name, method="HEAD")) as r:
+            etag = r.headers["ETag"]
+        for run, validator, status in (("resume", etag, 206), ("changed", '"another-version"', 200)):
+            url = web.url(False, run) + "orbitjoy-android/12/" + path.name
+            persist = env.tmp / f"persist-{run}"
+            cache = persist / "DownloadCache"
+            cache.mkdir(parents=True)
+            digest = hashlib.sha256((url + "\n" + bundle_hash).encode()).hexdigest()
+            (cache / (digest + ".resume")).write_bytes(body[:len(body) // 2])
+            (cache / (digest + ".resume-info")).write_text(f"{url}\n{bundle_hash}\n{validator}\n")
+            log = env.run_host(data, web.url(False, run), persist)
+            check(finished(log), "the update finishes after a resume", log)
+            mine = [r for r in web.requests(run) if r[1].endswith(path.name)]
+            check([r[3] for r in mine] == [status], f"themedemo answered {status} for If-Range {validator}: {mine}", log)
+            check((cache / (digest + ".bundle")).read_bytes() == body, "the stored bundle is the whole file", log)
+            check(not (cache / (digest + ".resume")).exists(), "the partial file is gone once stored", log)
+    finally:
+        web.close()
 
 
 def case_startup_errors(env):
@@ -573,6 +732,38 @@ def case_no_gpu_context(env):
     pngs = list(frames.rglob("*.png")) if frames.exists() else []
     check(not pngs and not shot.exists(), f"nothing drawn is written, found {pngs + ([shot] if shot.exists() else [])}",
           log)
+
+
+def case_watch_reload(env):
+    """--watch: a saved script restarts the game in the running process; a broken one is
+    reported with its line while the game goes on."""
+    content = env.content_copy()
+    data = env.build_content(content, env.tmp / "data")
+    srv = ContentServer(env, data)
+    main, screen = content / "Lua" / "Main.lua", content / "Lua" / "SlotScreen.lua"
+    steps = []
+
+    def watch(line):
+        if line == "watch: the game's first frame is done" and not steps:
+            steps.append("edited")
+            main.write_text(main.read_text().replace('log("Lua.Main is running', 'log("Lua.Main (edited) is running'))
+        elif line.startswith("Main: Lua.Main (edited) is running") and steps == ["edited"]:
+            steps.append("broken")
+            screen.write_text(screen.read_text() + "\nlocal broken = = 1\n")
+
+    try:
+        log = env.run_host(data, srv.url, env.tmp / "persist", args=("--watch", str(content)), watch=watch)
+    finally:
+        srv.close()
+    check(steps == ["edited", "broken"], f"both edits made: {steps}", log)
+    in_order(log, ["watch: watching 5 scripts under ", "Main: Lua.Main is running", "watch: the game's first frame is done",
+                   "watch: Lua/Main.lua changed; restarting the game", "Main: Lua.Main (edited) is running",
+                   "watch: game restarted in ", "[error] watch: Lua/SlotScreen.lua:",
+                   "Main: no rewarded ad arrived"])  # the edited game, ten seconds later, still running (ads are off here)
+    error = next(l for l in log if l.startswith("[error] watch: Lua/SlotScreen.lua:"))
+    check(re.match(r"\[error\] watch: Lua/SlotScreen\.lua:\d+: .* \(the running game goes on\)$", error) is not None,
+          f"the error names the file and line: {error}", log)
+    check(sum(l.endswith("restarting the game") for l in log) == 1, "the broken script restarted nothing", log)
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

@@ -1,5 +1,6 @@
 // Loading and unloading scenes: which scene is active, what references read afterwards, objects
-// made by destroy hooks of a scene going away, and listeners that change scenes themselves.
+// made by destroy hooks of a scene going away, listeners that change scenes themselves, and the
+// order of roots and children through removals from their middle.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,6 +97,35 @@ TEST(SceneTest, ListenersHearLoadsAfterTheObjectsAreBuiltAndMayChangeScenes) {
     world.removeSceneLoadedListener(counter);
     world.loadScene("Quiet", true);
     EXPECT_EQ(calls, 2);
+}
+
+std::string names(const std::vector<SceneObject*>& list) {
+    std::string out;
+    for (const SceneObject* o : list) out += o->name();
+    return out;
+}
+
+TEST(SceneTest, RootsAndChildrenKeepTheirOrderThroughRemovalsFromTheMiddle) {
+    World world;
+    world.makeCurrent();
+    std::vector<SceneObject*> made;
+    for (const char* n : {"a", "b", "c", "d", "e"}) made.push_back(world.createObject(n));
+    Object::destroyImmediate(made[1]);
+    Object::destroyImmediate(made[3]);
+    EXPECT_EQ(names(world.activeScene().roots()), "ace");
+    EXPECT_EQ(made[4]->siblingIndex(), 2);
+    made[4]->setSiblingIndex(0);
+    EXPECT_EQ(names(world.activeScene().roots()), "eac");
+    made[2]->setParent(made[0]);
+    world.createObject("f");
+    EXPECT_EQ(names(world.activeScene().roots()), "eaf");
+    EXPECT_EQ(world.activeScene().rootCount(), 3);
+    for (const char* n : {"g", "h", "i"}) world.createObject(n, made[0]);
+    Object::destroyImmediate(world.findObject("a/g"));
+    world.findObject("a/i")->setParent(nullptr);
+    EXPECT_EQ(names(made[0]->children()), "ch");
+    EXPECT_EQ(world.findObject("a/h")->siblingIndex(), 1);
+    EXPECT_EQ(names(world.activeScene().roots()), "eafi");
 }
 
 }  // namespace

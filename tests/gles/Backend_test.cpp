@@ -11,19 +11,13 @@
 namespace glestest {
 namespace {
 
-const char* kPlainSource = R"(#version 300 es
+const char* kPlainSource = R"(
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-uniform mat4 uMatrix;
 out vec2 vUV;
 void main() { vUV = aUV; gl_Position = uMatrix * vec4(aPosition, 1.0); }
 #else
-precision mediump float;
 in vec2 vUV;
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
-out vec4 fragColor;
 void main() {
 #ifdef TINT_BLUE
     fragColor = vec4(0.0, 0.0, 1.0, 1.0);

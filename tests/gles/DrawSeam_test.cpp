@@ -100,18 +100,13 @@ TEST_F(GlesScene, AKindDefinedOutsideTheEngineIsDrawnAndModified) {
 TEST_F(GlesScene, SecondUvsAndMatrixPropertiesReachTheShader) {
     auto shader = std::make_shared<Shader>();
     shader->setName("Test/Uv2Matrix");
-    shader->source = R"(#version 300 es
+    shader->source = R"(
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 4) in vec2 aUV2;
-uniform mat4 uMatrix;
 out vec2 vUV2;
 void main() { vUV2 = aUV2; gl_Position = uMatrix * vec4(aPosition, 1.0); }
 #else
-precision mediump float;
 in vec2 vUV2;
 uniform mat4 _Pick;
-out vec4 fragColor;
 void main() { fragColor = vec4(vUV2, (_Pick * vec4(1.0, 0.0, 0.0, 0.0)).z, 1.0); }
 #endif
 )";

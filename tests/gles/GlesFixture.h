@@ -18,7 +18,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 
-// Compares a frame with its reference image (see GoldenImage.h).
+// Compares a frame against its reference image (see GoldenImage.h).
 #define EXPECT_GOLDEN(name, image)                            \
     do {                                                      \
         const std::string why = golden::Check(name, image);  \
@@ -44,6 +44,23 @@ inline std::shared_ptr<Texture> FramedTexture() {
     auto t = std::make_shared<Texture>(32, 32, std::move(px));
     t->filterMode = FilterMode::Point;
     return t;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A shader of content/Common/Shaders by its file name, as the content build would load it.
+inline std::shared_ptr<Shader> contentShader(const std::string& name) {
+    const std::string base = std::string(SLOT_CONTENT_DIR) + "/Common/Shaders/" + name;
+    std::string error;
+    auto s = Shader::Parse(readFile(base + ".shader.json"), name + ".shader.json", &error);
+    EXPECT_TRUE(s) << error;
+    if (s) s->source = readFile(base + ".glsl");
+    return s;
 }
 
 inline std::shared_ptr<Texture> SolidTexture(glm::u8vec4 c) {
@@ -106,23 +123,6 @@ struct GlesScene : ::testing::Test {
         return at(i, int(s.x), i.height - 1 - int(s.y));
     }
 };
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// A shader of content/Common/Shaders by file name, with its source.
-inline std::shared_ptr<Shader> contentShader(const std::string& name) {
-    const std::string base = std::string(SLOT_CONTENT_DIR) + "/Common/Shaders/" + name;
-    std::string error;
-    auto s = Shader::Parse(readFile(base + ".shader.json"), name + ".shader.json", &error);
-    EXPECT_TRUE(s) << error;
-    if (s) s->source = readFile(base + ".glsl");
-    return s;
-}
 
 // A UI object under `parent` with its rect's bottom-left corner at `pos` in the parent's rect.
 inline SceneObject* placeRect(World& world, const char* name, SceneObject* parent, glm::vec2 pos, glm::vec2 size) {

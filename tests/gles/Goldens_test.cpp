@@ -132,18 +132,12 @@ TEST_F(GlesScene, CameraImageChainInvertsColours) {
     addSprite("sliced", {0.7f, 0, 0}, SpriteDrawMode::Sliced, {1.2f, 1.6f});
     auto shader = std::make_shared<Shader>();
     shader->setName("Test/Invert");
-    shader->source = R"(#version 300 es
+    shader->source = R"(
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-uniform mat4 uMatrix;
 out vec2 vUV;
 void main() { vUV = aUV; gl_Position = uMatrix * vec4(aPosition, 1.0); }
 #else
-precision mediump float;
 in vec2 vUV;
-uniform sampler2D _MainTex;
-out vec4 fragColor;
 void main() { vec4 c = texture(_MainTex, vUV); fragColor = vec4(1.0 - c.rgb, 1.0); }
 #endif
 )";

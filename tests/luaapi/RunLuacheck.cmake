@@ -1,4 +1,5 @@
-# Runs luacheck with the generated configuration; EXPECT is pass or fail (warnings reported).
+# Runs luacheck with the generated configuration; EXPECT is pass or fail (warnings reported),
+# FLAGGED the texts the warnings must hold and WARNINGS, when given, their exact number.
 if(NOT LUACHECK)
   message(FATAL_ERROR "luacheck is not installed (scripts/setup.sh installs lua-check)")
 endif()
@@ -15,9 +16,13 @@ if(EXPECT STREQUAL "fail")
   if(NOT rc EQUAL 1)
     message(FATAL_ERROR "expected luacheck warnings, got exit code ${rc}")
   endif()
-  foreach(name AssetBundleManeger LoadAset bundleRotDir Pointt)
-    if(NOT out MATCHES "${name}")
+  foreach(name IN LISTS FLAGGED)
+    string(FIND "${out}" "${name}" at)
+    if(at EQUAL -1)
       message(FATAL_ERROR "luacheck did not flag ${name}")
     endif()
   endforeach()
+  if(DEFINED WARNINGS AND NOT out MATCHES "Total: ${WARNINGS} warnings? ")
+    message(FATAL_ERROR "expected exactly ${WARNINGS} warnings")
+  endif()
 endif()

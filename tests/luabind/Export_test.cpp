@@ -136,7 +136,7 @@ TEST_F(ExportTest, LuaToHostErrorsNameFunctionAndArgument) {
         {"return s.secret", "TextBeat.Inner.Square has a write-only property 'secret'"},
         {"return s.nothing", "TextBeat.Inner.Square has no member 'nothing'"},
         {"s.size = 'big'", "Square.size: expected integer, got string"},
-        {"s:Pick(true)", "TextBeat.Inner.Square:Pick: no overload takes (TextBeat.Inner.Square, boolean)"},
+        {"s:Pick(true)", "TextBeat.Inner.Square:Pick: no overload takes (boolean true)"},
         {"Host.TextBeat.Inner.Square.Twice('x')", "TextBeat.Inner.Square.Twice: argument 1: expected integer, got string"},
         {"Host.vd_System.Shape.Sides(42)", "vd_System.Shape:Sides: argument 1: expected vd_System.Shape, got number"},
         {"Host.TextBeat.Inner.Square.Twice(1.5)", "expected integer (the number has a fraction), got number"},
@@ -169,7 +169,7 @@ TEST_F(ExportTest, EngineObjectsComponentsAndDestruction) {
     EXPECT_FLOAT_EQ(counter->speed, 3.0f);
     EXPECT_EQ(child->transform()->localPosition(), glm::vec3(1, 2, 3));
     EXPECT_EQ(runAs<bool>("return o:Find('child') == child and child:GetComponent(Host.Spinfair.Counter) == c"), true);
-    EXPECT_EQ(runAs<bool>("return o:GetComponentInChildren(Host.Spinfair.Counter) == c and c.gameObject == child"), true);
+    EXPECT_EQ(runAs<bool>("return o:GetComponentInChildren(Host.Spinfair.Counter) == c and c.sceneObject == child"), true);
     EXPECT_EQ(runAs<std::string>("return c.transform.parent.sceneObject.name"), "root");
     EXPECT_EQ(runAs<bool>("return Host.IsNull(nil) == true and Host.IsNull(c) == false"), true);
     // Quaternion.Euler follows the engine's angle order.

@@ -168,7 +168,7 @@ TEST_F(OnlineNamesTest, ScriptsGetTheLookupThroughACallback) {
     const size_t row = md.find("| `GetInterNetIp` |");
     ASSERT_NE(row, std::string::npos);
     const std::string line = md.substr(row, md.find('\n', row) - row);
-    EXPECT_NE(line.find("string, p2: fun("), std::string::npos) << line;
+    EXPECT_NE(line.find("name: string, callback: fun("), std::string::npos) << line;
 }
 
 TEST_F(OnlineNamesTest, RobotRunMakesSixtyOneAccountsAndEndsWithGenFinish) {

@@ -52,7 +52,7 @@ TEST_F(ScriptFlowTest, GenericCallAndErrorTablesReachTheScripts) {
 TEST_F(ScriptFlowTest, LoginsRequireBothCallbacks) {
     auto r = env->DoString("Host.PlayFabHelper.LoginWithGuest(function() end)", "test");
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("argument #2 (a callback function) is required"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("argument 2 (a callback function) is required"), std::string::npos) << r.error;
 }
 
 TEST_F(ScriptFlowTest, CallbackThatRaisesIsLoggedWithItsTracebackAndTheRequestEndsOnce) {

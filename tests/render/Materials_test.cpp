@@ -38,6 +38,21 @@ TEST(Shader, HasPropertyAnswersFromTheDeclarationOnly) {
     EXPECT_EQ(m.renderQueue(), 3000);
 }
 
+TEST(Shader, PassesAreNumberedInDeclarationOrderAndOnePassIsTheDefault) {
+    std::string error;
+    auto blur = Shader::Parse(R"({"name": "Effects/Blur", "passes": [{"name": "DownSample"}, {"name": "Copy"},
+                                  {"name": "BlurHorizontal"}, {"name": "BlurVertical"}]})",
+                              "blur.shader.json", &error);
+    ASSERT_TRUE(blur) << error;
+    const Material m(blur);
+    EXPECT_EQ(m.passCount(), 4);
+    EXPECT_EQ(m.findPass("BlurHorizontal"), 2);
+    EXPECT_EQ(m.findPass("blurhorizontal"), -1);
+    EXPECT_EQ(Material(curveShader()).passCount(), 1);
+    EXPECT_EQ(Material(curveShader()).findPass("DownSample"), -1);
+    EXPECT_EQ(Material().passCount(), 1);  // no shader: the error pass
+}
+
 TEST(Material, ReadsFallBackToDeclaredDefaults) {
     Material m(curveShader());
     EXPECT_FLOAT_EQ(m.getFloat("_AreaWidth"), 2.5f);

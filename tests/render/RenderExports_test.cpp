@@ -44,7 +44,7 @@ TEST_F(RenderExports, SortingLayersAndMatricesFromLua) {
         assert(not ok and err:find("sorting layer 'Foreground' is not in the layer table (Default, Reels)", 1, true), err)
         assert(r.sortingLayerName == "Default")
 
-        local block = H.MaterialPropertyBlock()
+        local block = H.PropertyBlock()
         block:SetMatrix("_M", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})
         local m = block:GetMatrix("_M")
         assert(#m == 16 and m[5] == 5 and m[16] == 16)
@@ -71,14 +71,14 @@ TEST_F(RenderExports, SpritesMaterialsBlocksAndParticlesFromLua) {
         local copy = H.Material.Copy(own)
         assert(copy:IsKeywordEnabled("GLOW_ON") and copy:GetFloat("_Glow") == 0.5)
 
-        local block = H.MaterialPropertyBlock()
+        local block = H.PropertyBlock()
         assert(block.isEmpty)
-        block:SetColor("_Tint", H.Vector4(1, 0, 0, 1))
+        block:SetColor("_Tint", H.Color(1, 0, 0, 1))
         block:SetFloatArray("_W", {1, 2, 3})
         r:SetPropertyBlock(block)
-        local back = H.MaterialPropertyBlock()
+        local back = H.PropertyBlock()
         r:GetPropertyBlock(back)
-        assert(back:GetColor("_Tint").x == 1 and #back:GetFloatArray("_W") == 3)
+        assert(back:GetColor("_Tint").r == 1 and #back:GetFloatArray("_W") == 3)
 
         local ps = o:AddComponent(H.ParticleSystem)
         ps:Stop(true)
@@ -121,7 +121,7 @@ TEST_F(RenderExports, ResourceListsAndUiFromLua) {
         rt.pivot = H.Vector2(0, 0)
         local c = rt:GetWorldCorners()
         assert(#c == 4 and c[3].x - c[1].x == 50 and c[2].y - c[1].y == 20)
-        local button = img.gameObject:AddComponent(H.Button)
+        local button = img.sceneObject:AddComponent(H.Button)
         local clicks = 0
         button.onClick:AddListener(function() clicks = clicks + 1 end)
         button.onClick:Invoke()

@@ -79,6 +79,24 @@ TEST_F(ScriptApiTest, ScenesLoadFromABundle) {
     runScript("scenes");
 }
 
+// The table of slips in scripts/slips.lua, each with the exact message it gets.
+TEST_F(ScriptApiTest, SlipsGetAnExactAnswerAtTheLineThatMadeThem) {
+    manager_->SaveBundleToDic("art", openBundle("art", {{"assets/resourceabs/art/coin.png", png(2, 2)}}));
+    runScript("slips");
+}
+
+// A missing asset or bundle is one error line, naming the bundle as the script does (the
+// bundle's file is its hash).
+TEST_F(ScriptApiTest, AMissingAssetOrBundleIsLoggedOnceUnderTheScriptsName) {
+    manager_->SaveBundleToDic("author", openBundle("78060ff3a9c2e1d4b5a6978812345678.bundle",
+                                                   {{"assets/resourceabs/author/coin.png", png(2, 2)}}));
+    engine::LogCapture log;
+    runScript("missing_assets");
+    EXPECT_EQ(log.count("此 资源名 未找到 ！！！: nothing"), 2u);  // one line for each of the two loads
+    EXPECT_EQ(log.count("nobundle Not Exist! "), 1u);
+    EXPECT_EQ(log.texts().size(), 3u) << testing::PrintToString(log.texts());
+}
+
 TEST_F(ScriptApiTest, CamerasConvertPointsAndRaycastHitColliders) { runScript("camera_raycast"); }
 
 TEST_F(ScriptApiTest, HierarchyAndComponentsAsAGameScriptUsesThem) { runScript("hierarchy"); }

@@ -95,8 +95,8 @@ TEST_F(TextExports, TextMeshAndFontFromLua) {
         assert(seen == 1 and r.characterCount == 3 and r.materialCount == 1)
         local c = r:GetCharacterInfo(2)
         assert(c.character == string.byte("c") and c.isVisible and c.vertexIndex == 8)
-        assert(r:GetVertexColor(0, 0).y == 1 and r:GetVertexColor(0, 0).x == 0)
-        r:SetVertexColor(0, 8, H.Vector4(1, 0, 0, 1))
+        assert(r:GetVertexColor(0, 0).g == 1 and r:GetVertexColor(0, 0).r == 0)
+        r:SetVertexColor(0, 8, H.Color(1, 0, 0, 1))
         r:UpdateVertexData()
         assert(not pcall(r.GetCharacterInfo, r, 3))
         H.RichText.RemoveTextChangedListener(id)
@@ -105,11 +105,11 @@ TEST_F(TextExports, TextMeshAndFontFromLua) {
     run(R"lua(
         local H = Host
         local r = H.SceneObject.Find("rich"):GetComponent(H.RichText)
-        r.color = H.Vector4(0.2, 0.4, 0.6, 1)
+        r.color = H.Color(0.2, 0.4, 0.6, 1)
         H.SceneObjectExtention.SetAlpha(r, 0.25)
-        assert(math.abs(r.color.w - 0.25) < 1e-6 and math.abs(r.color.y - 0.4) < 1e-6)
+        assert(math.abs(r.color.a - 0.25) < 1e-6 and math.abs(r.color.g - 0.4) < 1e-6)
         r:SetAlpha(0.5)
-        assert(math.abs(r.color.w - 0.5) < 1e-6 and math.abs(r.color.z - 0.6) < 1e-6)
+        assert(math.abs(r.color.a - 0.5) < 1e-6 and math.abs(r.color.b - 0.6) < 1e-6)
         local inst = r.fontMaterial
         assert(inst.name == r.fontSharedMaterial.name .. " (Instance)")
         inst:SetVector("_ClipRect", H.Vector4(-1, -2, 3, 4))
@@ -118,7 +118,7 @@ TEST_F(TextExports, TextMeshAndFontFromLua) {
         r.fontSizeMin, r.fontSizeMax = 4, 400
         r:ForceMeshUpdate()
         local rect = r.localRect
-        assert(r.fontSize < 400 and r.layoutSize.x <= rect.z - rect.x, r.fontSize)
+        assert(r.fontSize < 400 and r.layoutSize.x <= rect.width, r.fontSize)
     )lua");
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "engine/io/AssetBundle.h"
+#include "engine/io/DeltaPatch.h"
 #include "engine/io/TextAsset.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/AssetBundleHotUpdateItem.h"
@@ -21,6 +22,7 @@
 #include "engine/render/Texture.h"
 #include "engine/text/RichText.h"
 #include "host/base/Rc4Helper.h"
+#include "tests/support/TestSigningKey.h"
 #include "tests/tools/TestFolder.h"
 #include "tools/ContentBuild.h"
 #include "tools/Glob.h"
@@ -273,6 +275,69 @@ TEST_F(ContentBuild, RebuildsAreIdenticalAndReplaceOnlyChangedBundles) {
         EXPECT_EQ(e.path().filename().string().rfind(".content-build", 0), std::string::npos) << e.path();
 }
 
+TEST_F(ContentBuild, APreviousReleaseGivesEachChangedBundleADeltaPatchThatMakesIt) {
+    auto first = tools::RunContentBuild(options);
+    const std::string oldLua = readAll(release() / first.bundles[1].fileName);
+    content.write("Lua/Main.lua", "Main = { changed = true }\n");
+    options.previous = options.out;  // the usual case: the same data folder, built again
+    auto second = tools::RunContentBuild(options);
+    const auto& lua = second.bundles[1];
+    ASSERT_FALSE(lua.patchFileName.empty());
+    EXPECT_EQ(lua.patchBaseHash, first.bundles[1].mHash);
+    EXPECT_EQ(lua.patchFileName, lua.fileName + "_from_" + first.bundles[1].mHash + ".patch");
+    const std::string patch = readAll(release() / lua.patchFileName);
+    EXPECT_EQ(lua.patchHash, sha128(patch));
+    EXPECT_EQ(lua.patchSize, patch.size());
+    EXPECT_TRUE(second.bundles[0].patchFileName.empty());  // unchanged: no patch
+    EXPECT_TRUE(second.bundles[2].patchFileName.empty());
+    // The manifest lists it; the patch applied to the old bundle gives the new one.
+    auto manifest = AssetBundleHotUpdateConfig::Parse(second.manifestJson);
+    ASSERT_NE(manifest, nullptr);
+    auto item = manifest->mInitSceneWebItemDic.Find("lua");
+    ASSERT_TRUE(item && item->mPatch);
+    EXPECT_EQ(item->mPatch->mBaseHash, lua.patchBaseHash);
+    EXPECT_EQ(item->mPatch->nSize, int64_t(patch.size()));
+    TestFolder scratch;
+    scratch.write("base", oldLua);
+    std::string error;
+    EXPECT_EQ(engine::DeltaPatch::applyFile((scratch.path() / "base").string(), (release() / lua.patchFileName).string(),
+                                            (scratch.path() / "out").string(), &error),
+              lua.mHash)
+        << error;
+    // The next build without a previous release drops the patch file with the old bundle.
+    options.previous.clear();
+    tools::RunContentBuild(options);
+    EXPECT_FALSE(fs::exists(release() / lua.patchFileName));
+    // A previous folder that is not a build is a clear error.
+    options.previous = content.path();
+    EXPECT_THROW(tools::RunContentBuild(options), tools::BuildError);
+}
+
+TEST_F(ContentBuild, SignsTheVersionFileAndManifestWithTheKeyGiven) {
+    const std::string publicKey = testsupport::writeSigningKey((out.path() / "key.pem").string());
+    ASSERT_FALSE(publicKey.empty());
+    options.signKey = out.path() / "key.pem";
+    auto built = tools::RunContentBuild(options);
+    const fs::path files[] = {release() / "AssetBundleHotUpdateConfig.json",
+                              options.out / "AAALocalWebTest/Android/CSharpVersionConfig.json",
+                              options.out / "Resources/CSharpVersionConfig.json"};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.string());
+        std::string why;
+        EXPECT_TRUE(engine::Ed25519::verify(publicKey, readAll(f), readAll(f.string() + ".sig"), &why)) << why;
+        EXPECT_FALSE(engine::Ed25519::verify(publicKey, readAll(f) + " ", readAll(f.string() + ".sig")));
+    }
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [&](const std::string& r) {
+        return r.find("contentPublicKey=" + publicKey) != std::string::npos;
+    }));
+    // Built again unsigned, no signature of the earlier build is left to be taken for one.
+    options.signKey.clear();
+    tools::RunContentBuild(options);
+    for (const auto& f : files) EXPECT_FALSE(fs::exists(f.string() + ".sig")) << f;
+    options.signKey = content.path() / "bundles.json";  // not a key
+    EXPECT_THROW(tools::RunContentBuild(options), tools::BuildError);
+}
+
 TEST_F(ContentBuild, ListedResourcesReplaceTheDefaultFolderAndGapsAreWarned) {
     content.write("bundles.json", R"({"bundles": [{"name": "lua", "sources": [{"dir": "Lua", "files": ["*.lua", "*.txt"]}]}],
                                      "resources": [{"dir": "Resources/Console", "prefix": "ui/", "files": ["*.json"]}]})");
@@ -384,6 +449,46 @@ TEST_F(ContentBuild, BadInputIsAClearErrorAndLeavesNoScratchFiles) {
          "glow.anim.json does not load as AnimationClip: animation clip 'assets/resourceabs/lua/glow.anim.json': component "
          "'SpriteRenderer' has no field 'colour'"},
         {"blank package id", [](TestFolder&, tools::BuildOptions& o) { o.packageId = " "; }, "no package identifier"},
+        // Content that would hang the app or exhaust its memory.
+        {"skeleton looping an animation far shorter than a frame",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/art/hero.png", solidPng(4, 4, 255));
+             c.write("Lua/hero.skelatlas.json", R"({"pages": [{"file": "art/hero.png", "regions": []}]})");
+             c.write("Lua/hero.skel.json", R"({"bones": [{"name": "root"}], "events": ["tick"],
+                 "animations": {"flicker": {"duration": 1e-10, "events": [{"time": 0, "name": "tick"}]}}})");
+         },
+         "hero.skel.json does not load as SkeletonData: assets/resourceabs/lua/hero.skel.json: animation 'flicker': "
+         "\"duration\" 1e-10 is neither 0 nor at least 0.001 s"},
+        {"particles emitting a billion a second",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/Sparks.template.json",
+                     R"({"name": "Sparks", "components": [{"type": "ParticleSystem", "fields": {"rateOverTime": 1e9}}]})");
+         },
+         "sparks.template.json does not load as Template: template 'assets/resourceabs/lua/sparks.template.json': root "
+         "'Sparks'.components[0]: ParticleSystem.rateOverTime: 1000000000 is not in 0..1000000"},
+        {"label auto-sizing up to 1e12",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/Label.template.json", R"({"name": "Label", "components": [{"type": "RichText", "fields": {
+                 "enableAutoSizing": true, "fontSizeMax": 1e12, "rectSize": [1e7, 1e7]}}]})");
+         },
+         "label.template.json does not load as Template: template 'assets/resourceabs/lua/label.template.json': root "
+         "'Label'.components[0]: RichText.fontSizeMax: 1e+12 is not in 0..10000"},
+        {"clip keying an integer field to 1e30",
+         [](TestFolder& c, tools::BuildOptions&) {
+             c.write("Lua/align.anim.json", R"({"curves": [{"component": "RichText", "field": "alignment",
+                 "keys": [{"time": 0, "value": 1}, {"time": 1, "value": 1e30}]}]})");
+         },
+         "align.anim.json does not load as AnimationClip: animation clip 'assets/resourceabs/lua/align.anim.json': "
+         "RichText.alignment: value 1.000000015e+30 is not in -2147483648..2147483647"},
+        {"font whose glyphs outgrow the glyph atlas",
+         [](TestFolder& c, tools::BuildOptions&) {
+             // Glyphs 25 em wide and more: tens of thousands of pixels at 1024 px.
+             c.write("Themes/Classic01/wide.ttf",
+                     readAll(fs::path(SLOT_FUZZ_DIR) / "regressions/font/glyph_wider_than_atlas").substr(1));
+             c.write("Themes/Classic01/wide.font.json", R"({"file": "wide.ttf", "size": 1024})");
+         },
+         "font \"themes/classic01/wide.font.json\": at size 1024 its glyphs can be 28800x38400 px, more than the glyph "
+         "atlas holds (4096 px a side)"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);

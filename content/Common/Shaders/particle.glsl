@@ -1,11 +1,6 @@
-#version 300 es
 // Particles: soft round billboards in the particle's colour; PARTICLE_TEXTURED samples
 // _MainTex instead of the round falloff.
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMatrix;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
@@ -14,12 +9,9 @@ void main() {
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 #else
-precision mediump float;
 in vec2 vUV;
 in vec4 vColor;
-uniform sampler2D _MainTex;
 uniform vec4 _TintColor;
-out vec4 fragColor;
 void main() {
 #ifdef PARTICLE_TEXTURED
     vec4 c = texture(_MainTex, vUV);

@@ -1,11 +1,5 @@
-#version 300 es
 // Unlit sprites: the texture tinted by _Color and the renderer's vertex colour.
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMatrix;
-uniform vec4 _MainTex_ST;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
@@ -14,12 +8,9 @@ void main() {
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 #else
-precision mediump float;
 in vec2 vUV;
 in vec4 vColor;
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
-out vec4 fragColor;
 void main() {
     fragColor = texture(_MainTex, vUV) * _Color * vColor;
 }

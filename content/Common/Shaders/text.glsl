@@ -1,15 +1,8 @@
-#version 300 es
 // Text from a glyph atlas: coverage in the atlas's alpha, colour from the vertices (tags and
 // the label's colour) times _Color. Inline sprites use their own sheet's material instead.
 // UI_CLIP_RECT discards what falls outside _ClipRect (x, y, xMax, yMax in the label's own
 // space, so the rect moves and scales with the label).
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec3 aLocal;
-uniform mat4 uMatrix;
-uniform vec4 _MainTex_ST;
 out vec2 vUV;
 out vec4 vColor;
 out vec2 vLocal;
@@ -20,16 +13,13 @@ void main() {
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 #else
-precision mediump float;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vLocal;
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
 #ifdef UI_CLIP_RECT
 uniform vec4 _ClipRect;
 #endif
-out vec4 fragColor;
 void main() {
 #ifdef UI_CLIP_RECT
     if (vLocal.x < _ClipRect.x || vLocal.y < _ClipRect.y || vLocal.x >= _ClipRect.z || vLocal.y >= _ClipRect.w) discard;

@@ -1,12 +1,6 @@
-#version 300 es
 // UI graphics: texture times colour; UI_CLIP_RECT discards what falls outside _ClipRect
 // (x, y, xMax, yMax in canvas space: the canvas's own units; world space outside a canvas).
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMatrix;
-uniform mat4 uWorldToCanvas;
 out vec2 vUV;
 out vec4 vColor;
 out vec2 vCanvas;
@@ -17,16 +11,13 @@ void main() {
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 #else
-precision mediump float;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vCanvas;
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
 #ifdef UI_CLIP_RECT
 uniform vec4 _ClipRect;
 #endif
-out vec4 fragColor;
 void main() {
 #ifdef UI_CLIP_RECT
     if (vCanvas.x < _ClipRect.x || vCanvas.y < _ClipRect.y || vCanvas.x >= _ClipRect.z || vCanvas.y >= _ClipRect.w) discard;

@@ -1,22 +1,14 @@
-#version 300 es
 // Gold symbols: the sprite tinted by _Color, brightened by _Glow when GLOW_ON is set.
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-uniform mat4 uMatrix;
-uniform vec4 _MainTex_ST;
 out vec2 vUV;
 void main() {
     vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 #else
-precision mediump float;
 in vec2 vUV;
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform float _Glow;
-out vec4 fragColor;
 void main() {
     vec4 c = texture(_MainTex, vUV) * _Color;
 #ifdef GLOW_ON

@@ -21,13 +21,17 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
-#include "engine/render/gles3/BlendTable.h"
+#include "engine/render/gles3/Blitter.h"
 #include "engine/render/gles3/FrameRenderer.h"
 #include "engine/render/gles3/GlesContext.h"
+#include "engine/render/gles3/MaterialBinder.h"
 #include "engine/render/gles3/ShaderVariants.h"
 #include "engine/core/Camera.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/gles3/Blitter.h"
+#include "engine/render/gles3/MaterialBinder.h"
+#include "engine/render/gles3/TextureCache.h"
 
 namespace engine {
 
@@ -58,10 +62,6 @@ public:
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ibo_);
         glDeleteVertexArrays(1, &vao_);
-        for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
-        glDeleteTextures(1, &scratchTex_);
-        glDeleteFramebuffers(1, &scratchFbo_);
-        glDeleteTextures(1, &scratchTarget_);
     }
 
     void attach(World& world) override {
@@ -157,7 +157,7 @@ public:
             stats_.drawCalls = stats_.batches = stats_.vertices = 0;
             stats_.drawSeconds = 0;
         }
-        flushPendingOutput();
+        blitter_.restore(colour_, width_, height_);
         const int w = camera.pixelWidth(), h = camera.pixelHeight();
         if (w != width_ || h != height_) resize(w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -184,20 +184,14 @@ public:
         DrawCollector::collectCamera(*world_, camera, sink_);
         submit(sink_);
 
-        if (hasImageHooks(camera)) {
-            RenderTexture& target = camera.renderTarget();
-            if (target.width() != width_ || target.height() != height_) target.resize(width_, height_);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, target.pixels().data());
-            pendingOutput_ = &camera;
-        }
+        if (gles3::Blitter::hasImageHooks(camera)) blitter_.capture(camera, width_, height_);
         stats_.drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
 
     void endFrame() {
         if (!world_) return;
         const auto started = std::chrono::steady_clock::now();
-        flushPendingOutput();
+        blitter_.restore(colour_, width_, height_);
         // Overlay canvases, over everything, in screen pixels.
         DrawCollector::collectOverlay(*world_, width_, height_, sink_);
         if (!sink_.empty()) {
@@ -208,69 +202,19 @@ public:
         inFrame_ = false;
         stats_.drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         stats_.programsCompiled = variants_.compiledCount();
-        releaseDeadTextures();
-        stats_.textures = int(textures_.size());
+        textures_.releaseDead();
+        stats_.textures = textures_.count();
 #ifndef NDEBUG
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
             Log::error("gles: GL error 0x" + hex(e) + " at the end of a frame");
 #endif
     }
 
-    // A material pass from one render texture into another, on the GPU.
-    bool blit(const RenderTexture& source, RenderTexture& destination, const Material& material, int /*pass*/) override {
-        if (source.width() <= 0 || source.height() <= 0) return false;
-        const Program* program = variants_.programFor(material);
-        if (!program) return true;  // an error already logged: nothing drawn rather than garbage
-        if (destination.width() != source.width() || destination.height() != source.height())
-            destination.resize(source.width(), source.height());
-        const int w = source.width(), h = source.height();
-        if (!scratchTex_) {
-            glGenTextures(1, &scratchTex_);
-            glGenTextures(1, &scratchTarget_);
-            glGenFramebuffers(1, &scratchFbo_);
-        }
-        glBindTexture(GL_TEXTURE_2D, scratchTex_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, source.pixels().data());
-        setSampling(FilterMode::Point, TextureWrapMode::Clamp);
-        glBindTexture(GL_TEXTURE_2D, scratchTarget_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratchTarget_, 0);
-        glViewport(0, 0, w, h);
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        if (blitVertices_.empty()) {
-            const glm::vec4 white(1.0f);
-            for (glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, 1), glm::vec2(1, -1)})
-                blitVertices_.push_back({{c, 0}, c * 0.5f + 0.5f, white, {c, 0}, c * 0.5f + 0.5f});
-            blitIndices_ = {0, 1, 2, 2, 3, 0};
-        }
-        upload(blitVertices_, blitIndices_);
-        glUseProgram(program->id);
-        const glm::mat4 id(1.0f);
-        if (program->matrix >= 0) glUniformMatrix4fv(program->matrix, 1, GL_FALSE, &id[0][0]);
-        if (program->worldToCanvas >= 0) glUniformMatrix4fv(program->worldToCanvas, 1, GL_FALSE, &id[0][0]);
-        bindValues(*program, material, nullptr, nullptr, scratchTex_);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, destination.pixels().data());
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, width_, height_);
-        return true;
+    bool blit(const RenderTexture& source, RenderTexture& destination, const Material& material, int pass) override {
+        return blitter_.blit(source, destination, material, pass, stats_.drawCalls);
     }
 
 private:
-    struct Uploaded {
-        GLuint id = 0;
-        int width = 0, height = 0;
-        const void* pixels = nullptr;
-        Ref<Texture> texture;  // reads as none once the texture is gone: its GL copy goes too
-    };
-
     static std::string hex(unsigned v) {
         char b[16];
         std::snprintf(b, sizeof b, "%04x", v);
@@ -288,22 +232,6 @@ private:
         }
     }
 
-    static bool hasImageHooks(Camera& camera) {
-        for (auto* c : camera.sceneObject()->components())
-            if ((c->hookMask() & HookCameraImage) && c->isActiveAndEnabled()) return true;
-        return false;
-    }
-
-    // The image the chain left in the camera's output goes back on screen.
-    void flushPendingOutput() {
-        if (!pendingOutput_) return;
-        const RenderTexture& out = pendingOutput_->output();
-        pendingOutput_ = nullptr;
-        if (out.width() != width_ || out.height() != height_) return;
-        glBindTexture(GL_TEXTURE_2D, colour_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels().data());
-    }
 
     void upload(const std::vector<DrawVertex>& vertices, const std::vector<uint32_t>& indices) {
         glBindVertexArray(vao_);
@@ -339,7 +267,7 @@ private:
                 const glm::mat4& c = b.key.space >= 0 ? sink.spaces()[size_t(b.key.space)] : identity;
                 glUniformMatrix4fv(p.worldToCanvas, 1, GL_FALSE, &c[0][0]);
             }
-            bindValues(p, *b.key.material, b.key.block, b.key.mainTexture, 0);
+            binder_.bind(p, *b.key.material, b.key.block, b.key.mainTexture);
             scissor(b.key, viewProj);
             if (b.key.material->renderQueue() < 2500) {
                 glEnable(GL_DEPTH_TEST);
@@ -370,199 +298,17 @@ private:
         glScissor(ix, iy, std::max(0, int(std::lround(x1)) - ix), std::max(0, int(std::lround(y1)) - iy));
     }
 
-    // A value by name: the property block over the material over the shader's default.
-    static const PropertyValue* lookup(std::string_view name, const Material& m, const PropertySheet* block) {
-        if (block)
-            if (const PropertyValue* v = block->find(name)) return v;
-        return m.values().find(name);
-    }
-
-    void warnKind(const Material& m, const std::string& name) {
-        if (kindWarned_.insert({&m, name}).second)
-            Log::warning("gles: material '" + m.name() + "' property '" + name + "' has the wrong kind for its uniform; ignored");
-    }
-
-    void bindValues(const Program& p, const Material& m, const PropertySheet* block, const Texture* mainTexture,
-                    GLuint rawMainTexture) {
-        const Shader* shader = m.shader();
-        int unit = 0;
-        for (const gles3::Uniform& u : p.uniforms) {
-            const PropertyValue* v = lookup(u.name, m, block);
-            const ShaderProperty* decl = shader ? shader->findProperty(u.name) : nullptr;
-            switch (u.type) {
-                case GL_SAMPLER_2D: {
-                    glActiveTexture(GL_TEXTURE0 + unit);
-                    if (u.name == "_MainTex" && rawMainTexture) {
-                        glBindTexture(GL_TEXTURE_2D, rawMainTexture);
-                    } else {
-                        const Texture* t = (u.name == "_MainTex" && mainTexture) ? mainTexture : nullptr;
-                        if (!t && v && v->kind == PropertyKind::Texture) t = v->texture.get();
-                        if (!t && v && v->kind != PropertyKind::Texture) warnKind(m, u.name);
-                        if (!t) {
-                            const bool black = decl && decl->defaultTexture == "black";
-                            if (!decl || decl->defaultTexture.empty() || (v && v->kind == PropertyKind::Texture)) {
-                                if (missingTexture_.insert(&m).second)
-                                    Log::warning("gles: material '" + m.name() + "' has no texture for '" + u.name +
-                                                 "'; drawn with white");
-                            }
-                            t = black ? blackTexture().get() : Texture::white().get();
-                        }
-                        bindTexture(*t);
-                    }
-                    glUniform1i(u.location, unit);
-                    ++unit;
-                    break;
-                }
-                case GL_FLOAT: {
-                    float f = decl ? decl->defaultValue.x : 0.0f;
-                    if (v) {
-                        if (v->kind == PropertyKind::Float || v->kind == PropertyKind::Int) f = v->v.x;
-                        else warnKind(m, u.name);
-                    }
-                    if (u.size > 1 && v && v->kind == PropertyKind::FloatArray)
-                        glUniform1fv(u.location, GLsizei(std::min<size_t>(v->floats.size(), size_t(u.size))), v->floats.data());
-                    else
-                        glUniform1f(u.location, f);
-                    break;
-                }
-                case GL_INT: {
-                    int i = decl ? int(decl->defaultValue.x) : 0;
-                    if (v) i = int(v->v.x);
-                    glUniform1i(u.location, i);
-                    break;
-                }
-                case GL_FLOAT_VEC4: {
-                    glm::vec4 x = decl ? decl->defaultValue : glm::vec4(0.0f);
-                    // A texture's scale and offset default to no change.
-                    if (!decl && u.name.size() > 3 && u.name.compare(u.name.size() - 3, 3, "_ST") == 0) x = {1, 1, 0, 0};
-                    if (v) {
-                        if (v->kind == PropertyKind::Vector || v->kind == PropertyKind::Color) x = v->v;
-                        else if (v->kind == PropertyKind::VectorArray && !v->vectors.empty()) x = v->vectors[0];
-                        else warnKind(m, u.name);
-                    }
-                    if (u.size > 1 && v && v->kind == PropertyKind::VectorArray)
-                        glUniform4fv(u.location, GLsizei(std::min<size_t>(v->vectors.size(), size_t(u.size))), &v->vectors[0].x);
-                    else
-                        glUniform4fv(u.location, 1, &x.x);
-                    break;
-                }
-                case GL_FLOAT_MAT4: {
-                    glm::mat4 x(1.0f);
-                    if (v) {
-                        if (v->kind == PropertyKind::Matrix) x = v->matrix;
-                        else warnKind(m, u.name);
-                    }
-                    glUniformMatrix4fv(u.location, 1, GL_FALSE, &x[0][0]);
-                    break;
-                }
-                default: break;
-            }
-        }
-        glActiveTexture(GL_TEXTURE0);
-        applyBlend(m, block);
-    }
-
-    void applyBlend(const Material& m, const PropertySheet* block) {
-        auto intOf = [&](std::string_view n, int fallback) {
-            const PropertyValue* v = lookup(n, m, block);
-            if (v && (v->kind == PropertyKind::Int || v->kind == PropertyKind::Float)) return int(v->v.x);
-            const ShaderProperty* d = m.shader() ? m.shader()->findProperty(n) : nullptr;
-            return d ? int(d->defaultValue.x) : fallback;
-        };
-        const int src = intOf("_SrcBlend", 5), dst = intOf("_DstBlend", 10), op = intOf("_BlendOp", 0);
-        glEnable(GL_BLEND);
-        glBlendFunc(gles3::blendFactor(src), gles3::blendFactor(dst));
-        glBlendEquation(gles3::blendOperation(op));
-        glDepthMask(intOf("_ZWrite", m.renderQueue() < 2500 ? 1 : 0) ? GL_TRUE : GL_FALSE);
-        // Stencil by the table in docs/rendering.md; "always pass, keep" needs no test at all.
-        const int comp = intOf("_StencilComp", 8), stencilOp = intOf("_StencilOp", 0);
-        if ((comp == 8 || comp == 0) && stencilOp == 0) {
-            glDisable(GL_STENCIL_TEST);
-        } else {
-            glEnable(GL_STENCIL_TEST);
-            glStencilFunc(gles3::stencilCompare(comp), intOf("_Stencil", 0) & 0xFF, GLuint(intOf("_StencilReadMask", 255)) & 0xFF);
-            glStencilOp(GL_KEEP, GL_KEEP, gles3::stencilOperation(stencilOp));
-        }
-        glStencilMask(GLuint(intOf("_StencilWriteMask", 255)) & 0xFF);
-        const int colourMask = intOf("_ColorMask", 15);  // 8 red, 4 green, 2 blue, 1 alpha
-        glColorMask((colourMask & 8) != 0, (colourMask & 4) != 0, (colourMask & 2) != 0, (colourMask & 1) != 0);
-        const int cull = intOf("_Cull", 0);  // 0 off, 1 front, 2 back
-        if (cull == 1 || cull == 2) {
-            glEnable(GL_CULL_FACE);
-            glCullFace(cull == 1 ? GL_FRONT : GL_BACK);
-        } else {
-            glDisable(GL_CULL_FACE);
-        }
-    }
-
-    static const std::shared_ptr<Texture>& blackTexture() {
-        static const std::shared_ptr<Texture> t = std::make_shared<Texture>(4, 4, std::vector<uint8_t>(64, 0));
-        return t;
-    }
-
-    static void setSampling(FilterMode filter, TextureWrapMode wrap) {
-        const GLint f = filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-        const GLint w = wrap == TextureWrapMode::Repeat ? GL_REPEAT : wrap == TextureWrapMode::Mirror ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
-    }
-
-    // Uploads on first use (and again when the pixels were replaced), rows flipped to GL's
-    // bottom-up order.
-    void bindTexture(const Texture& t) {
-        Uploaded& u = textures_[t.instanceId()];
-        if (!u.id) {
-            glGenTextures(1, &u.id);
-            u.texture.reset(&t);
-        }
-        glBindTexture(GL_TEXTURE_2D, u.id);
-        if (u.width != t.width() || u.height != t.height() || u.pixels != t.pixels().data()) {
-            u.width = t.width();
-            u.height = t.height();
-            u.pixels = t.pixels().data();
-            const size_t row = size_t(t.width()) * 4;
-            uploadScratch_.resize(t.pixels().size());
-            for (int y = 0; y < t.height(); ++y)
-                std::memcpy(uploadScratch_.data() + size_t(t.height() - 1 - y) * row, t.pixels().data() + size_t(y) * row, row);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, uploadScratch_.data());
-        }
-        setSampling(t.filterMode, t.wrapMode);
-    }
-
-    // A replaced font atlas or a freed sprite sheet must not keep its GPU memory for the run.
-    void releaseDeadTextures() {
-        for (auto it = textures_.begin(); it != textures_.end();) {
-            if (it->second.texture.alive()) {
-                ++it;
-                continue;
-            }
-            glDeleteTextures(1, &it->second.id);
-            it = textures_.erase(it);
-        }
-    }
 
     World* world_ = nullptr;
     std::unique_ptr<GlesSystem> system_;
     int width_ = 0, height_ = 0;
     GLuint fbo_ = 0, colour_ = 0, depth_ = 0, vbo_ = 0, ibo_ = 0, vao_ = 0;
-    GLuint scratchTex_ = 0, scratchTarget_ = 0, scratchFbo_ = 0;
     GLsizeiptr vboBytes_ = 0, iboBytes_ = 0;
     gles3::ShaderVariants variants_;
     DrawSink sink_;
-    std::vector<DrawVertex> blitVertices_;
-    std::vector<uint32_t> blitIndices_;
-    std::vector<uint8_t> uploadScratch_;
-    std::unordered_map<int64_t, Uploaded> textures_;
-    std::unordered_set<const Material*> missingTexture_;
-    struct PairHash {
-        size_t operator()(const std::pair<const Material*, std::string>& p) const {
-            return std::hash<const void*>()(p.first) ^ std::hash<std::string>()(p.second);
-        }
-    };
-    std::unordered_set<std::pair<const Material*, std::string>, PairHash> kindWarned_;
+    gles3::TextureCache textures_;
+    gles3::MaterialBinder binder_{textures_};
+    gles3::Blitter blitter_{variants_, binder_};
     FrameStats stats_;
     Camera* pendingOutput_ = nullptr;
     bool inFrame_ = false;

@@ -2,6 +2,7 @@
 #include "engine/render/gles3/ShaderVariants.h"
 
 #include "BuiltinSpriteShader.h"
+#include "ShaderPrelude.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
@@ -9,14 +10,10 @@
 namespace engine::gles3 {
 
 namespace {
-constexpr std::string_view kError = R"(#version 300 es
+constexpr std::string_view kError = R"(
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uMatrix;
 void main() { gl_Position = uMatrix * vec4(aPosition, 1.0); }
 #else
-precision mediump float;
-out vec4 fragColor;
 void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 #endif
 )";
@@ -45,12 +42,16 @@ bool validKeyword(std::string_view k) {
 }  // namespace
 
 std::string_view DefaultSpriteSource() { return kBuiltinSpriteShader; }
+std::string_view ShaderPrelude() { return kShaderPrelude; }
 
-std::string StageSource(std::string_view source, bool vertex, const std::vector<std::string>& keywords) {
+std::string StageSource(std::string_view source, bool vertex, int pass, const std::vector<std::string>& keywords) {
     std::string out = "#version 300 es\n";
     out += vertex ? "#define VERTEX 1\n" : "#define FRAGMENT 1\n";
+    out += "#define PASS " + std::to_string(pass) + "\n";
     for (const auto& k : keywords)
         if (validKeyword(k)) out += "#define " + k + " 1\n";
+    out.append(kShaderPrelude);
+    if (!out.empty() && out.back() != '\n') out += '\n';
     // The source's own version line goes; the line count stays for the compiler's messages.
     std::string_view rest = source;
     const auto start = rest.find_first_not_of(" \t\r\n");
@@ -69,32 +70,41 @@ ShaderVariants::~ShaderVariants() {
     if (error_) glDeleteProgram(error_->id);
 }
 
-const Program* ShaderVariants::programFor(const Material& material) {
+const Program* ShaderVariants::programFor(const Material& material, int pass) {
     MaterialEntry& e = materials_[&material];
     const Shader* shader = material.shader();
-    if (e.materialId == material.instanceId() && e.shader == shader && e.keywords == material.keywords() &&
-        (e.program || !shader))
-        return e.program ? e.program : errorProgram();
-    e.materialId = material.instanceId();
-    e.shader = shader;
-    e.keywords = material.keywords();
+    const size_t passes = size_t(shader ? shader->passCount() : 1);
+    if (e.materialId != material.instanceId() || e.shader != shader || e.keywords != material.keywords() ||
+        e.programs.size() != passes) {
+        e.materialId = material.instanceId();
+        e.shader = shader;
+        e.keywords = material.keywords();
+        e.programs.assign(passes, nullptr);
+        e.built.assign(e.programs.size(), false);
+    }
     if (!shader) {
         if (!noShaderLogged_[&material])
             Log::error("gles: material '" + material.name() + "' has no shader; drawn with the error shader");
         noShaderLogged_[&material] = true;
-        e.program = nullptr;
         return errorProgram();
     }
-    e.program = variant(*shader, e.keywords);
-    return e.program;
+    if (pass < 0 || size_t(pass) >= e.programs.size()) return nullptr;
+    if (!e.built[size_t(pass)]) {
+        e.built[size_t(pass)] = true;
+        e.programs[size_t(pass)] = variant(*shader, pass, e.keywords);
+    }
+    return e.programs[size_t(pass)];
 }
 
-const Program* ShaderVariants::variant(const Shader& shader, const std::vector<std::string>& keywords) {
-    std::string key = std::to_string(shader.instanceId()) + "|" + joined(keywords);
+const Program* ShaderVariants::variant(const Shader& shader, int pass, const std::vector<std::string>& keywords) {
+    std::string key = std::to_string(shader.instanceId()) + "|" + std::to_string(pass) + "|" + joined(keywords);
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.get();
     const std::string_view source = shader.source.empty() ? kBuiltinSpriteShader : std::string_view(shader.source);
-    auto made = build(shader.name(), joined(keywords), source, keywords);
+    std::string variantName = joined(keywords);
+    if (shader.passCount() > 1)
+        variantName = "pass " + std::to_string(pass) + " '" + shader.passes[size_t(pass)].name + "', " + variantName;
+    auto made = build(shader.name(), variantName, source, pass, keywords);
     const Program* p = made.get();
     programs_.emplace(std::move(key), std::move(made));
     return p;
@@ -103,17 +113,18 @@ const Program* ShaderVariants::variant(const Shader& shader, const std::vector<s
 const Program* ShaderVariants::errorProgram() {
     if (!errorTried_) {
         errorTried_ = true;
-        error_ = build("error", "<no keywords>", kError, {});
+        error_ = build("error", "<no keywords>", kError, 0, {});
     }
     return error_.get();
 }
 
 std::unique_ptr<Program> ShaderVariants::build(std::string_view name, std::string_view variantName,
-                                               std::string_view source, const std::vector<std::string>& keywords) {
+                                               std::string_view source, int pass,
+                                               const std::vector<std::string>& keywords) {
     GLuint stages[2] = {0, 0};
     for (int s = 0; s < 2; ++s) {
         const bool vertex = s == 0;
-        const std::string text = StageSource(source, vertex, keywords);
+        const std::string text = StageSource(source, vertex, pass, keywords);
         const GLuint id = glCreateShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
         const char* ptr = text.c_str();
         glShaderSource(id, 1, &ptr, nullptr);

@@ -1,6 +1,7 @@
-// Compiled shader variants: a shader's GLSL ES 3.00 source with the material's keywords as
-// #defines, compiled once per keyword set. A material whose shader and keywords did not
-// change finds its program again without building a string.
+// Compiled shader variants: a shader's GLSL ES 3.00 source with the pass and the material's
+// keywords as #defines after the shared prelude, compiled once per pass and keyword set. A
+// material whose shader and keywords did not change finds its programs again without
+// building a string.
 #pragma once
 #include <GLES3/gl3.h>
 
@@ -31,9 +32,13 @@ struct Program {
     std::vector<Uniform> uniforms;
 };
 
-// The stages of one source: "#define VERTEX" or "#define FRAGMENT" after the version line,
-// then one "#define" per keyword. The source's own "#version" line is replaced.
-std::string StageSource(std::string_view source, bool vertex, const std::vector<std::string>& keywords);
+// The stages of one source: the version line, "#define VERTEX" or "#define FRAGMENT",
+// "#define PASS <pass>", one "#define" per keyword, the prelude (ShaderPrelude.glsl), then
+// "#line 1" and the source. The source's own "#version" line is replaced.
+std::string StageSource(std::string_view source, bool vertex, int pass, const std::vector<std::string>& keywords);
+
+// The prelude every stage is compiled with.
+std::string_view ShaderPrelude();
 
 // The source drawn for the built-in shaders that carry none ("Sprites/Default", "UI/Default",
 // "Particles/Default"): texture times colour times vertex colour.
@@ -46,9 +51,10 @@ public:
     ShaderVariants& operator=(const ShaderVariants&) = delete;
     ~ShaderVariants();
 
-    // The program to draw the material with: its variant, the magenta error program when it
-    // has no shader, or none when the variant does not compile (logged once).
-    const Program* programFor(const Material& material);
+    // The program to draw the material's pass with: its variant, the magenta error program
+    // when it has no shader, or none when the variant does not compile (logged once) or the
+    // shader has no such pass.
+    const Program* programFor(const Material& material, int pass = 0);
     int compiledCount() const { return compiled_; }
 
 private:
@@ -56,15 +62,16 @@ private:
         int64_t materialId = 0;  // a freed material's address may come back
         const Shader* shader = nullptr;
         std::vector<std::string> keywords;
-        const Program* program = nullptr;
+        std::vector<const Program*> programs;  // by pass; none until that pass is asked for
+        std::vector<bool> built;
     };
-    const Program* variant(const Shader& shader, const std::vector<std::string>& keywords);
+    const Program* variant(const Shader& shader, int pass, const std::vector<std::string>& keywords);
     const Program* errorProgram();
     std::unique_ptr<Program> build(std::string_view name, std::string_view variantName, std::string_view source,
-                                   const std::vector<std::string>& keywords);
+                                   int pass, const std::vector<std::string>& keywords);
 
     std::unordered_map<const Material*, MaterialEntry> materials_;
-    std::unordered_map<std::string, std::unique_ptr<Program>> programs_;  // shader id + keywords
+    std::unordered_map<std::string, std::unique_ptr<Program>> programs_;  // shader id + pass + keywords
     std::unique_ptr<Program> error_;
     bool errorTried_ = false;
     std::unordered_map<const Material*, bool> noShaderLogged_;

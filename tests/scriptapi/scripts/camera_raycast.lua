@@ -22,9 +22,9 @@ cam.nearClipPlane = 0.5
 cam.farClipPlane = 50
 cam.depth = 2
 cam.clearFlags = Host.CameraClearFlags.Depth
-cam.backgroundColor = Host.Vector4(0, 0, 0, 1)
+cam.backgroundColor = Host.Color(0, 0, 0, 1)
 assert(cam.nearClipPlane == 0.5 and cam.farClipPlane == 50 and cam.depth == 2)
-assert(cam.clearFlags == Host.CameraClearFlags.Depth and cam.backgroundColor.w == 1)
+assert(cam.clearFlags == Host.CameraClearFlags.Depth and cam.backgroundColor.a == 1)
 assert(cam.pixelWidth == Host.Screen.width and cam.pixelHeight == Host.Screen.height and cam.output ~= nil)
 assert(math.abs(cam.aspect - Host.Screen.width / Host.Screen.height) < 1e-6)
 
@@ -75,7 +75,7 @@ local own = Host.Ray(V3(0, 0, -3), V3(0, 0, 2))
 assert(math.abs(Host.Physics.Raycast(own).distance - 2.5) < 1e-3)
 fails("maxDistance must not be negative", Host.Physics.Raycast, own, -1)
 fails("the ray has no direction", Host.Physics.Raycast, Host.Ray(V3(0, 0, 0), V3(0, 0, 0)))
-fails("Physics.Raycast: no overload takes (string)", Host.Physics.Raycast, "ray")
+fails("Physics.Raycast: no overload takes (string \"ray\")", Host.Physics.Raycast, "ray")
 
 -- A hit held after its collider went reads the collider as nil.
 Host.Object.DestroyImmediate(box)

@@ -83,7 +83,7 @@ assert(Host.Object.FindObjectOfType(Host.BoxCollider) ~= nil)
 fails("Texture is not a component class", Host.Object.FindObjectsOfType, Host.Texture)
 
 -- Time and screen.
-assert(Host.Time.fixedDeltaTime > 0 and Host.Time.frameCount >= 0 and Host.Time.realtimeSinceStartup >= 0)
+assert(Host.Time.fixedDeltaTime > 0 and Host.Time.frameCount >= 0 and Host.Time.realTime >= 0)
 Host.Time.timeScale = 0.5
 assert(Host.Time.timeScale == 0.5)
 Host.Time.timeScale = 1

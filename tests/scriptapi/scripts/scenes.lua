@@ -62,15 +62,15 @@ for _, case in ipairs({
     { "badname", "\"name\" must be a non-empty string" },
     { "badtype", "NoSuchThing" },
     { "badfield", "depth" },
-    { "binary", "scene 'binary' in bundle 'scenes.zip'" },
+    { "binary", "scene 'binary' in bundle 'scenes'" },
     { "readme.txt", "no such scene asset" },
-    { "missing", "scene 'missing' in bundle 'scenes.zip': no such scene asset" },
+    { "missing", "scene 'missing' in bundle 'scenes': no such scene asset" },
 }) do
     fails(case[2], SM.LoadScene, bundle, case[1])
     assert(SM.sceneCount == before and SM.GetActiveScene() == lobby, case[1])
 end
 assert(Host.SceneObject.Find("Machine/Reel") == reel)
-fails("SceneManager.LoadScene: no overload takes (nil, string)", SM.LoadScene, nil, "Lobby")
+fails("SceneManager.LoadScene: no overload takes (nil, string \"Lobby\")", SM.LoadScene, nil, "Lobby")
 
 SM.RemoveSceneLoaded(onLoaded)
 local count = #heard
