@@ -13,6 +13,7 @@
 
 #include "app/AppOptions.h"
 #include "app/TerminalProgress.h"
+#include "app/UpdateCounterSource.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -25,7 +26,6 @@
 #include "host/base/AppSettings.h"
 #include "host/boot/launch/GameEngine.h"
 #include "host/boot/HostPlatform.h"
-#include "host/boot/launch/InitSceneHotUpdateManager.h"
 #include "host/script/LuaEnvFactory.h"
 #include "host/script/ScriptReloader.h"
 #include "luabind/ApiReference.h"
@@ -37,27 +37,6 @@ std::string defaultDataFolder(const char* argv0) {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv0, ec);
     return (exe.parent_path() / "data").string();
-}
-
-// Routines still waiting anywhere in the world; none (and no request running) means idle.
-size_t runningRoutines(engine::World& world) {
-    size_t n = 0;
-    world.visitObjects([&](engine::SceneObject& o) {
-        for (auto* c : o.components()) n += c->runningRoutineCount();
-    });
-    return n;
-}
-
-UpdateCounters countersOf(engine::World& world) {
-    UpdateCounters c;
-    if (auto* m = world.findObjectOfType<InitSceneHotUpdateManager>(true)) {
-        c.progress = m->fProgress;
-        c.downloaded = m->nDownloadedSize;
-        c.total = m->nSumDownloadedSize;
-        c.done = m->nDownloadUpdateCount;
-        c.count = m->nSumDownloadUpdateCount;
-    }
-    return c;
 }
 
 TerminalProgress::Mode progressMode(AppOptions::Progress p) {
@@ -171,7 +150,9 @@ static int run(int argc, char** argv, bool& started) {
 
     started = true;
     {
-        TerminalProgress progress(progressMode(options->progress), stderr);
+        const TerminalProgress::Mode shownAs = progressMode(options->progress);
+        TerminalProgress progress(shownAs, stderr);
+        UpdateCounterSource counters(world);
 
         // The start scene: the boot object and the main camera.
         engine::SceneObject* camera = world.createObject("Main Camera");
@@ -220,9 +201,9 @@ static int run(int argc, char** argv, bool& started) {
                 if (!engine::WriteFramePng(*gpu, options->captureFolder + file, &error))
                     std::fprintf(stderr, "slot-host: %s\n", error.c_str());
             }
-            progress.update(countersOf(world));
+            if (shownAs != TerminalProgress::Mode::Off) progress.update(counters.read());
             if (options->untilIdle) {
-                const bool idle = runningRoutines(world) == 0 && platform.web().runningCount() == 0;
+                const bool idle = world.runningRoutineCount() == 0 && platform.web().runningCount() == 0;
                 idleFrames = idle ? idleFrames + 1 : 0;
                 if (idleFrames >= 3) {
                     ++frame;

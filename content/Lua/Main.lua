@@ -6,6 +6,7 @@ local H = Host
 local Ticker = require("Lua.Ticker")
 local Online = require("Lua.Online")
 local SlotScreen = require("Lua.SlotScreen")
+local Lobby = require("Lua.Lobby")
 
 Main = {}
 
@@ -35,7 +36,10 @@ function Main:StartAds(waits)
             log("showing a rewarded ad")
             reward:ShowAds()
             -- Stay busy until the ad closed and the notification was delivered.
-            waits:YieldAndCallback(8, function() log("ads demo finished (rewarded: " .. tostring(rewarded) .. ")") end)
+            waits:YieldAndCallback(8, function()
+                log("ads demo finished (rewarded: " .. tostring(rewarded) .. ")")
+                self:VisitLobby()
+            end)
         elseif tries < 40 then
             waits:YieldAndCallback(0.25, poll)
         else
@@ -60,6 +64,7 @@ function Main:Init()
     H.LuaBindUpdateComponent.Bind(loop, self.ticker)
 
     local waits = loop:AddComponent(H.LuaCoroutine)
+    self.waits = waits
     waits:YieldAndCallback(0.5, function(ok)
         log(string.format("waited 0.5 s (%s), %d frames counted", tostring(ok), self.ticker.frames))
         if not ok then return end  -- the object went away first
@@ -70,18 +75,41 @@ function Main:Init()
     end)
 end
 
+-- Back to the lobby, along its cards to the middle, and into the theme again for one spin.
+function Main:VisitLobby()
+    -- The player's coins go with them to the lobby and back.
+    if self.screen then
+        self.balance = self.screen.balance
+        self.screen:Close()
+    end
+    self.screen = nil
+    local lobby = Lobby.Show()
+    if not lobby then
+        log("no lobby in this content")
+        return
+    end
+    -- The run stays busy (a headless run stops once idle) until the theme has spun again.
+    self.waits:YieldAndCallback(9, function() log("lobby round trip finished") end)
+    lobby:ScrollAndOpen(function()
+        self:ShowTheme(function(line, pay)
+            log(string.format("back in the theme: %s, win %d", table.concat(line, " "), pay))
+        end)
+    end)
+end
+
 -- The demo theme: the slot screen built from the theme's resource list, and a first spin.
-function Main:ShowTheme()
+function Main:ShowTheme(spun)
     local screen, missing = SlotScreen.Load()
     if not screen then
         log("theme demo incomplete: " .. missing)
         return
     end
+    if self.balance then screen.balance = self.balance end
     screen:Build()
     self.screen = screen
     log(string.format("theme ready: %d symbols, material %s (glow %s), screen %s",
         screen.symbols.spriteCount, screen.gold.name, tostring(screen.gold:IsKeywordEnabled("GLOW_ON")), screen.root.name))
-    H.Tween.DelayedCall(0.2, function() screen:Spin() end)
+    H.Tween.DelayedCall(0.2, function() screen:Spin(nil, spun) end)
     -- A player's tap on the emoji button a little later: the picker opens and sends one.
-    H.Tween.DelayedCall(3, function() screen:TapEmoji() end)
+    H.Tween.DelayedCall(3, function() if self.screen == screen then screen:TapEmoji() end end)
 end

@@ -135,6 +135,7 @@ function SlotScreen:Build()
     -- The win panel waits dimmed and fades in on a win.
     self.winPanel = t:Find("WinPanel").sceneObject:AddComponent(H.SpriteGroupAlpha)
     self.winPanel.m_fAlpha = 0.45
+    self:BuildCoinLayer()
     self:BuildOverlay()
     self:ShowBalance()
 
@@ -287,6 +288,19 @@ function SlotScreen:Celebrate(run, pay)
     self.fountain.rateOverTime = 12
     self.fountain:Emit(16)
     self.fountain:Play()
+    -- A big win adds a burst of coins that falls and is pulled into the balance.
+    local burst = run >= 5 and optional(H.AssetBundleManager.Instance, "PullBurst.template.json", H.Template)
+    if burst then
+        local o = burst:Instantiate()
+        H.Tween.DelayedCall(4, function() H.Object.Destroy(o) end)
+        log("coin burst pulled into the balance")
+    end
+    if self.coinFly then
+        -- A handful of coins from the fountain into the balance; more for a bigger win.
+        local count = run >= 5 and H.CoinFlyCount.many or (run == 4 and H.CoinFlyCount.middle or H.CoinFlyCount.Few)
+        self.coinFly:Fly(self.fountain.transform.position, self.balanceLabel.transform.position, count,
+            function() log("coins flown into the balance") end)
+    end
     -- The balance holds the win at once (coins paid meanwhile, a reward, add to it); the two
     -- counters roll it in over a second and a half.
     self.balance = self.balance + pay
@@ -316,6 +330,30 @@ function SlotScreen:AddCoins(n)
     log("balance " .. commas(self.balance))
 end
 
+-- A canvas in front of the camera holding the flying coins: a pool made when its CoinFly is
+-- created, so the count is set on the object before it becomes active.
+function SlotScreen:BuildCoinLayer()
+    local coin = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "coin.sprite.json")
+    if not coin then return end
+    local layer = H.SceneObject.CreateObject("CoinLayer")
+    layer:AddComponent(H.RectTransform)
+    local canvas = layer:AddComponent(H.Canvas)
+    canvas.renderMode = H.RenderMode.ScreenSpaceCamera
+    canvas.worldCamera = H.Camera.main
+    local pool = H.SceneObject.CreateObject("CoinFly")
+    pool.transform:SetParent(layer.transform, false)
+    pool.transform.localScale = Vector3(0.3, 0.3, 1)
+    pool:SetActive(false)
+    local fly = pool:AddComponent(H.CoinFly)
+    fly.m_coinCount = H.CoinFlyCount.many
+    fly.m_frameTime = 0.06
+    fly.coinFlipSprites = { coin }
+    pool:SetActive(true)
+    self.coinFly = fly
+    self.coinLayer = layer
+    log(string.format("coin layer: %d coins", #fly.m_coinFlipList))
+end
+
 -- A UI rectangle under `parent`, placed by its centre at `pos` from the anchor point.
 local function rect(name, parent, anchor, pos, size)
     local o = H.SceneObject.CreateObject(name, parent)
@@ -333,6 +371,7 @@ end
 -- picker's button at the bottom right.
 function SlotScreen:BuildOverlay()
     local canvas = H.SceneObject.CreateObject("Overlay")
+    self.overlay = canvas
     canvas:AddComponent(H.RectTransform)
     canvas:AddComponent(H.Canvas).scaleFactor = H.Screen.width > 0 and H.Screen.width / 540 or 1
 
@@ -445,6 +484,19 @@ function SlotScreen:BuildMascot(parent)
         right.localEulerAngles = Vector3(0, 0, 150 - 30 * v)
     end):SetEase(H.Ease.InOutQuad):SetLoops(-1, H.LoopType.Yoyo):SetId("mascot-idle")
     log("mascot: sprites, idle loop")
+end
+
+-- Leaves the theme: its endless loops stop and its objects go (the lobby comes next).
+function SlotScreen:Close()
+    H.Tween.KillId("mascot-idle")
+    H.Tween.KillId("button-pulse")
+    if self.countUp and self.countUp:IsActive() then self.countUp:Kill(true) end
+    if self.root then H.Object.Destroy(self.root) end
+    if self.coinLayer then H.Object.Destroy(self.coinLayer) end
+    if self.overlay then H.Object.Destroy(self.overlay) end
+    H.Object.Destroy(self.res.sceneObject)
+    self.root, self.coinLayer, self.overlay = nil, nil, nil
+    log("closed")
 end
 
 return SlotScreen

@@ -31,6 +31,13 @@ Host.CameraClearFlags = {
     Nothing = 4,
 }
 
+---@enum Host.CoinFlyCount
+Host.CoinFlyCount = {
+    Few = 6,
+    middle = 10,
+    many = 14,
+}
+
 ---@enum Host.DateTimeKind
 Host.DateTimeKind = {
     Unspecified = 0,
@@ -205,6 +212,12 @@ function Host_AdsLuaEventManager:SetLuaOnAdLoadedEvent(mEvent) end
 ---@field RewardedInterstitialAds string constant, static
 local Host_AdsTypeUnitName = {}
 Host.AdsTypeUnitName = Host_AdsTypeUnitName
+
+---@class Host.AnchorPosition0Fixed : Host.Component
+---@field anchorMin Host.Vector2 property
+---@field anchorMax Host.Vector2 property
+local Host_AnchorPosition0Fixed = {}
+Host.AnchorPosition0Fixed = Host_AnchorPosition0Fixed
 
 ---@class Host.AnimationClip : Host.Object
 ---@field events Host.AnimationEvent[] read-only property
@@ -573,6 +586,21 @@ Host.CharacterInfo = Host_CharacterInfo
 local Host_ChatContentFit = {}
 Host.ChatContentFit = Host_ChatContentFit
 function Host_ChatContentFit:DoFit() end
+
+---@class Host.CoinFly : Host.Component
+---@field m_coinCount integer property
+---@field m_frameTime number property
+---@field coinFlipSprites Host.Sprite[] property
+---@field m_coinFlipList any[] property
+---@field instance Host.CoinFly property, static
+local Host_CoinFly = {}
+Host.CoinFly = Host_CoinFly
+---@param p1 Host.Vector3
+---@param p2 Host.Vector3
+---@param p3 integer
+---@param p4 fun()
+function Host_CoinFly:Fly(p1, p2, p3, p4) end
+function Host_CoinFly:Clear() end
 
 ---@class Host.Collider : Host.Component
 ---@field isTrigger boolean property
@@ -2341,6 +2369,20 @@ Host.Screen = Host_Screen
 local Host_ScrollRect = {}
 Host.ScrollRect = Host_ScrollRect
 
+---@class Host.ScrollRectZoneHideHelper : Host.Component
+---@field mScrollRect Host.Object property
+---@field leftobj Host.Object property
+---@field rightObj Host.Object property
+---@field hideOffsetValue number property
+local Host_ScrollRectZoneHideHelper = {}
+Host.ScrollRectZoneHideHelper = Host_ScrollRectZoneHideHelper
+function Host_ScrollRectZoneHideHelper:ClearAllItem() end
+---@param p1 Host.SceneObject
+function Host_ScrollRectZoneHideHelper:AddItem(p1) end
+---@param p1 Host.SceneObject[]
+function Host_ScrollRectZoneHideHelper:SetAllItem(p1) end
+function Host_ScrollRectZoneHideHelper:Active() end
+
 ---@class Host.ServerTimeHelper : Host.Component
 ---@field readOnlyInstance Host.ServerTimeHelper read-only property, static
 ---@field m_Instance Host.ServerTimeHelper read-only property, static
@@ -3073,6 +3115,28 @@ function Host_UIEventVector2:RemoveListener(listener) end
 function Host_UIEventVector2:RemoveAllListeners() end
 ---@param vector Host.Vector2
 function Host_UIEventVector2:Invoke(vector) end
+
+---@class Host.UIFrameAnimation : Host.Component
+---@field mSpriteAtlas Host.Object property
+---@field fPerFrameTime number property
+---@field nBeginIndex integer property
+---@field nEndIndex integer property
+---@field prefix string property
+---@field bLoop boolean property
+---@field mImage Host.Object property
+---@field fCdTime number property
+---@field nFrameIndex integer property
+---@field bInit boolean property
+local Host_UIFrameAnimation = {}
+Host.UIFrameAnimation = Host_UIFrameAnimation
+---@overload fun(self: Host.UIFrameAnimation, p1: string, p2: integer, p3: integer, p4: boolean)
+---@overload fun(self: Host.UIFrameAnimation, p1: integer, p2: integer, p3: boolean)
+---@param p1 Host.SpriteAtlas
+---@param p2 string
+---@param p3 integer
+---@param p4 integer
+---@param p5 boolean
+function Host_UIFrameAnimation:SwitchAnimation(p1, p2, p3, p4, p5) end
 
 ---@class Host.UISoftMasked : Host.Component
 ---@field m_maskGraphic Host.Object property

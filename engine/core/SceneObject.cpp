@@ -47,6 +47,7 @@ Component* SceneObject::attach(std::unique_ptr<Component> component, uint32_t ho
     raw->hookMask_ = hookMask;
     components_.push_back(std::move(component));
     componentView_.push_back(raw);
+    world_->noteComponentAdded();
     raw->refreshActive();
     return raw;
 }
@@ -78,12 +79,12 @@ void SceneObject::propagateActive() {
     bool want = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (want == activeInHierarchy_) return;
     activeInHierarchy_ = want;
-    auto comps = componentView_;
-    for (auto* c : comps)
+    detail::forEachSnapshot(componentView_, [](Component* c) {
         if (!c->destroyed()) c->refreshActive();
-    auto kids = children_.view();
-    for (auto* k : kids)
+    });
+    detail::forEachSnapshot(children_.view(), [](SceneObject* k) {
         if (!k->destroyed()) k->propagateActive();
+    });
 }
 
 int SceneObject::siblingIndex() const {

@@ -1,6 +1,7 @@
 // Scene objects: named nodes of the scene hierarchy that carry a transform and components.
 // A scene object owns its children and its components.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -130,23 +131,38 @@ std::vector<T*> SceneObject::getComponents() const {
     return out;
 }
 
+namespace detail {
+// Walks a copy of `list`, as the calls may change it (a visitor reparents, an enable hook adds
+// a component): on the stack for the usual few, else in a buffer of this thread that nested
+// walks stack up in, grown to the widest nesting once and then reused.
+template <class T, class F>
+void forEachSnapshot(const std::vector<T*>& list, F&& f) {
+    const size_t n = list.size();
+    constexpr size_t kInline = 16;
+    if (n <= kInline) {
+        std::array<T*, kInline> small;
+        std::copy(list.begin(), list.end(), small.begin());
+        for (size_t i = 0; i < n; ++i) f(small[i]);
+        return;
+    }
+    thread_local std::vector<T*> stack;
+    const size_t base = stack.size();
+    struct Pop {  // back to where it was however the walk ends (a call may throw)
+        std::vector<T*>& s;
+        size_t to;
+        ~Pop() { s.resize(to); }
+    } pop{stack, base};
+    stack.insert(stack.end(), list.begin(), list.end());
+    // By index: a nested walk may grow (and move) the buffer.
+    for (size_t i = 0; i < n; ++i) f(stack[base + i]);
+}
+}  // namespace detail
+
 template <class F>
 void SceneObject::visit(F&& f, bool includeInactive) {
     if (!includeInactive && !activeInHierarchy_) return;
     f(*this);
-    // A snapshot of the children, as the visitor may reparent; on the stack for the usual few.
-    const std::vector<SceneObject*>& kids = children_.view();
-    const size_t n = kids.size();
-    if (n == 0) return;
-    constexpr size_t kInline = 16;
-    if (n <= kInline) {
-        std::array<SceneObject*, kInline> small;
-        std::copy(kids.begin(), kids.end(), small.begin());
-        for (size_t i = 0; i < n; ++i) small[i]->visit(f, includeInactive);
-    } else {
-        auto snapshot = kids;
-        for (auto* c : snapshot) c->visit(f, includeInactive);
-    }
+    detail::forEachSnapshot(children_.view(), [&](SceneObject* c) { c->visit(f, includeInactive); });
 }
 
 template <class T>

@@ -150,7 +150,14 @@ public:
     // Runs every queued destroy now (also done at the end of each frame).
     void flushDestroys();
 
+    // Routines started on components of this world that have not finished yet.
+    size_t runningRoutineCount() const;
+    // Bumped whenever a component joins an object: a caller that finds a component by walking
+    // the world keeps its answer (or its "none") until this moves.
+    uint64_t componentsAdded() const { return componentsAdded_; }
+
     // Internal bookkeeping used by objects and components.
+    void noteComponentAdded() { ++componentsAdded_; }
     void queueDestroy(Object* object);
     void registerComponent(Component* c);
     void unregisterComponent(Component* c);
@@ -204,6 +211,7 @@ private:
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<System*> systems_;     // removal during a frame leaves a hole
     std::vector<std::unique_ptr<System>> ownedSystems_;
+    uint64_t componentsAdded_ = 0;
     std::vector<Camera*> cameras_;     // likewise
     bool systemHoles_ = false, cameraHoles_ = false;
     template <class F>

@@ -763,7 +763,7 @@ def case_watch_reload(env):
     finally:
         srv.close()
     check(steps == ["edited", "broken"], f"both edits made: {steps}", log)
-    in_order(log, ["watch: watching 4 scripts under ", "Main: Lua.Main is running", "watch: the game's first frame is done",
+    in_order(log, ["watch: watching 5 scripts under ", "Main: Lua.Main is running", "watch: the game's first frame is done",
                    "watch: Lua/Main.lua changed; restarting the game", "Main: Lua.Main (edited) is running",
                    "watch: game restarted in ", "[error] watch: Lua/SlotScreen.lua:",
                    "Main: no rewarded ad arrived"])  # the edited game, ten seconds later, still running (ads are off here)

@@ -151,7 +151,7 @@ TEST_F(OnlineNamesTest, NameLookupAnswersOnTheFrameLoop) {
 TEST_F(OnlineNamesTest, ScriptsGetTheLookupThroughACallback) {
     run(R"(
         got, why = nil, nil
-        Host.IPAddressHelper.Instance:GetInterNetIp("localhost", function(address, err) got = address or "-"; why = err end)
+        Host.IPAddressHelper.Instance:GetInterNetIp("localhost", function(address, err) got = address or ("-" .. tostring(err)) end)
         Host.IPAddressHelper.Instance:GetInterNetIp(")" + kUnresolvable + R"(", function(address, err) why = err end)
     )");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -1,0 +1,21 @@
+// One pooled coin: cycles its image through the flip frames of CoinFly.instance while shown.
+#pragma once
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Image.h"
+
+class CoinFlip : public engine::Component {
+    SLOT_CLASS(CoinFlip)
+public:
+    engine::Ref<engine::Image> m_coinImage;
+    int32_t m_index = 0;
+    engine::WaitSeconds m_waitForFrame{0};
+
+    void onFirstFrame() override;
+    void onEnabled() override;
+
+private:
+    engine::Routine FlipCycle();
+};
