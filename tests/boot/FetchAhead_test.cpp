@@ -407,3 +407,22 @@ TEST_F(FetchAheadTest, WithAContentKeyOnlyFilesSignedWithItAreTakenAndTheCurrent
         SetUp();
     }
 }
+
+TEST_F(FetchAheadTest, UpdateSettingsThatDoNotReadStopTheStartWithTheirName) {
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {{"maxParallelDownloads", "0"}, {"maxParallelDownloads", "8x"}, {"contentPublicKey", "not a key"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        HostPlatform::Instance().Close();
+        AppSettings::Instance().values[c.key] = c.value;
+        std::string error;
+        EXPECT_FALSE(HostPlatform::Instance().Open(*world_, error));
+        EXPECT_NE(error.find(c.key), std::string::npos) << error;
+        AppSettings::Instance().values.erase(c.key);
+        HostPlatform::Instance().Close();
+        ASSERT_TRUE(HostPlatform::Instance().Open(*world_, error)) << error;
+    }
+}
