@@ -136,7 +136,7 @@ TEST_F(FetchAheadTest, TheBootAsksForTheVersionFileAndManifestOnceBeforeTheScrip
         if (c.bundleGets) {
             // Fetched by the boot, still counted and reported as this walk's downloads.
             EXPECT_EQ(m->nSumDownloadUpdateCount, 2);
-            EXPECT_EQ(m->nDownloadedSize, m->nSumDownloadedSize);
+            EXPECT_EQ(m->nDownloadedSize, m->nSumDownloadedSize) << testing::PrintToString(events);
             EXPECT_GT(m->nDownloadedSize, 0);
             EXPECT_TRUE(AssetBundleManager::Instance()->ContainsBundle("common"));
         }
