@@ -63,7 +63,7 @@ cmake --build "$BUILD/tsan" -j"$JOBS" --target script_tests pool_tests engineio_
 step "thread tests under TSan"
 tests tsan env TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/tests/tsan.supp" \
   ctest --test-dir "$BUILD/tsan" --timeout 600 \
-  -R "MainThread|SafePool|SafeObjectPool|ArrayPools|BackgroundFileWriter|WebRequest|DownloadCache|AssetBundle|BridgeTest|GoogleAds"
+  -R "MainThread|SafePool|SafeObjectPool|ArrayPools|BackgroundFileWriter|WebRequest|DownloadCache|DeltaPatch|PatchedFetch|AssetBundle|BridgeTest|GoogleAds"
 
 bash "$ROOT/scripts/fuzz-smoke.sh"
 

@@ -59,8 +59,8 @@ class Content:
 
 
 class Server:
-    def __init__(self, args, data, extra=()):
-        cmd = [args.server, "--port", "0", "--mount", f"/orbitjoy-android/={data / 'AAALocalWebTest' / 'Android'}",
+    def __init__(self, args, data, extra=(), port=0):
+        cmd = [args.server, "--port", str(port), "--mount", f"/orbitjoy-android/={data / 'AAALocalWebTest' / 'Android'}",
                *extra]
         self.proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         m = re.match(r"serving (\S+)", self.proc.stdout.readline())
@@ -297,6 +297,8 @@ def main():
              "--app-version", "12", "--test-users", DEVICE, "--quiet"] + (["--previous", str(previous)] if previous else []),
             check=True, capture_output=True, timeout=TIMEOUT)
         srv = Server(args, c50.data)
+        # The cache is keyed by URL: every release is served on the same port.
+        port = int(srv.url.rstrip("/").rsplit(":", 1)[1])
         try:
             cached = tmp / "persist-release1"
             shutil.rmtree(cached, ignore_errors=True)
@@ -315,7 +317,7 @@ def main():
         c50.rebuild(out=whole)  # the same release without them
         results = {}
         for label, data in (("with patches", c50.data), ("without", whole)):
-            srv = Server(args, data)
+            srv = Server(args, data, port=port)
             try:
                 persist = tmp / "persist-release2"
                 shutil.rmtree(persist, ignore_errors=True)

@@ -182,6 +182,7 @@ int64_t DownloadCache::resumableBytes(std::string_view url, std::string_view has
     const std::string stored = storedPath(url, hash);
     if (stored.empty() || !resume_) return 0;
     const std::string partial = resumePath(stored);
+    if (resumesInUse_->count(partial)) return 0;  // being written by a running download, not left over
     PartialInfo info;
     struct stat st {};
     if (!readPartialInfo(partial, info) || info.url != url || info.hash != normalHash(hash) ||
@@ -265,6 +266,12 @@ void CacheDownload::begin(WebRequestSystem* system) {
     if (resumesInUse_) {
         request_->setKeepPartialFile(true);
         if (resumeFrom_ > 0) request_->setResumeFrom(resumeFrom_, resumeValidator_);
+        // Written as the body starts, so even a killed process leaves a partial file the next
+        // start can resume (what reached the disk is a prefix of the answer).
+        request_->setOnBodyStart([url = url_, hash = hash_, partial = tempPath_](WebRequest& r) {
+            if (r.responseCode() == 200 || r.responseCode() == 206)
+                writePartialInfo(partial, {url, hash, r.responseHeader("ETag").value_or(r.responseHeader("Last-Modified").value_or(""))});
+        });
     }
     // Network downloads take turns on the system's bounded connections; a file:// read has none
     // and never waits behind them.

@@ -367,6 +367,7 @@ size_t WebRequestAccess::body(WebRequest& r, const char* data, size_t n) {
         }
     }
     if (r.skipBody_) return n;
+    if (auto cb = std::move(r.onBodyStart_)) cb(r);
     if (r.answer_ != WebAnswer::File) {
         if (static_cast<int64_t>(r.body_.size() + n) > r.maxBody_) {
             t.writeError = "response body larger than " + std::to_string(r.maxBody_) + " bytes";

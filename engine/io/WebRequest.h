@@ -145,6 +145,9 @@ public:
     std::optional<std::string> responseHeader(std::string_view name) const;
     const std::vector<std::pair<std::string, std::string>>& responseHeaders() const { return headers_; }
 
+    // Called once on the frame loop's thread with the answer's first body byte (its status and
+    // headers known), before that byte is taken.
+    void setOnBodyStart(std::function<void(WebRequest&)> callback) { onBodyStart_ = std::move(callback); }
     // Called once on the frame loop's thread when the request finishes.
     void setOnFinished(std::function<void(WebRequest&)> callback) { onFinished_ = std::move(callback); }
 
@@ -190,6 +193,7 @@ private:
     int writePauses_ = 0;
     std::vector<std::pair<std::string, std::string>> headers_;
     std::function<void(WebRequest&)> onFinished_;
+    std::function<void(WebRequest&)> onBodyStart_;
     CertificateCheck certificateCheck_;
     WebRequestSystem* system_ = nullptr;
     struct Transfer;  // the curl side, alive while running

@@ -136,7 +136,7 @@ TEST_F(FetchAheadTest, TheBootAsksForTheVersionFileAndManifestOnceBeforeTheScrip
         if (c.bundleGets) {
             // Fetched by the boot, still counted and reported as this walk's downloads.
             EXPECT_EQ(m->nSumDownloadUpdateCount, 2);
-            EXPECT_EQ(m->nDownloadedSize, m->nSumDownloadedSize);
+            EXPECT_EQ(m->nDownloadedSize, m->nSumDownloadedSize) << testing::PrintToString(events);
             EXPECT_GT(m->nDownloadedSize, 0);
             EXPECT_TRUE(AssetBundleManager::Instance()->ContainsBundle("common"));
         }
@@ -405,5 +405,24 @@ TEST_F(FetchAheadTest, WithAContentKeyOnlyFilesSignedWithItAreTakenAndTheCurrent
         AppSettings::Instance().values.erase("contentPublicKey");
         TearDown();
         SetUp();
+    }
+}
+
+TEST_F(FetchAheadTest, UpdateSettingsThatDoNotReadStopTheStartWithTheirName) {
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {{"maxParallelDownloads", "0"}, {"maxParallelDownloads", "8x"}, {"contentPublicKey", "not a key"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        HostPlatform::Instance().Close();
+        AppSettings::Instance().values[c.key] = c.value;
+        std::string error;
+        EXPECT_FALSE(HostPlatform::Instance().Open(*world_, error));
+        EXPECT_NE(error.find(c.key), std::string::npos) << error;
+        AppSettings::Instance().values.erase(c.key);
+        HostPlatform::Instance().Close();
+        ASSERT_TRUE(HostPlatform::Instance().Open(*world_, error)) << error;
     }
 }

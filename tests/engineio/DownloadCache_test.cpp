@@ -206,7 +206,14 @@ TEST_F(DownloadCacheTest, ProgressIsVisibleWhileDownloading) {
     EXPECT_FALSE(op->isDone());
     EXPECT_NEAR(op->progress(), 0.5f, 0.01f);
     EXPECT_FALSE(cache.isCached(server.url("/slow"), hash));
-    ASSERT_EQ(files().size(), 1u);  // only the temporary file so far
+    // Only the partial file so far, and beside it what a later start needs to resume it even
+    // if this process is killed now: its URL and hash.
+    ASSERT_EQ(files().size(), 2u);
+    EXPECT_EQ(stored(), 0u);
+    const auto f = files();
+    const auto info = std::find_if(f.begin(), f.end(), [](const std::string& n) { return n.ends_with(".resume-info"); });
+    ASSERT_NE(info, f.end());
+    EXPECT_EQ(TempDir::read(dir.file("cache/" + *info)).rfind(server.url("/slow") + "\n" + hash + "\n", 0), 0u);
     release.set_value();
     ASSERT_TRUE(runUntil([&] { return op->isDone(); }));
     EXPECT_TRUE(op->success()) << op->error();
@@ -246,7 +253,7 @@ TEST_F(DownloadCacheTest, DownloadsTransferOneAfterAnotherInOrderOnOneConnection
     // Waiting for their turn: nothing asked of the server, no file opened.
     EXPECT_EQ(server.hits("/next") + server.hits("/after-next"), 0);
     EXPECT_EQ(web.waitingCount(), 3u);
-    EXPECT_EQ(files().size(), 1u);
+    EXPECT_EQ(files().size(), 2u);  // the first one's partial file and its info
     dropped->abort();
     EXPECT_TRUE(dropped->isDone());
     EXPECT_EQ(dropped->error(), "aborted");
