@@ -780,6 +780,13 @@ function Host_CurveItem:GetPropertyBlock(p1) end
 ---@param p1 Host.PropertyBlock
 function Host_CurveItem:SetPropertyBlock(p1) end
 
+---@class Host.CurveItemRGBtoHSVControl : Host.Component
+---@field _Hue number property
+---@field _Saturation number property
+---@field _Value number property
+local Host_CurveItemRGBtoHSVControl = {}
+Host.CurveItemRGBtoHSVControl = Host_CurveItemRGBtoHSVControl
+
 ---@class Host.CurveParticle : Host.CurveGroupChildren
 ---@field m_sprite Host.Object property
 ---@field m_color Host.Vector4 property

@@ -46,10 +46,14 @@ public:
     void onUpdate() override;
     void onDisabled() override;
     void emitFor(Renderer& renderer, DrawSink& sink) override;
+    // While a render separator draws the pieces, the object's own renderer draws nothing.
+    void setDrawnElsewhere(const GeometrySource* by) { drawnElsewhere_ = by; }
+    const GeometrySource* drawnElsewhere() const { return drawnElsewhere_; }
 
 private:
     void ensureData();
     SkeletonInstance instance_;
+    const GeometrySource* drawnElsewhere_ = nullptr;
     bool taken_ = false;
 };
 

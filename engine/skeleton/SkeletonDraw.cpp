@@ -37,7 +37,9 @@ void emitThrough(const SkeletonInstance& skeleton, Renderer& r, DrawSink& sink) 
 
 }  // namespace
 
-void SkeletonAnimation::emitFor(Renderer& r, DrawSink& sink) { emitThrough(instance_, r, sink); }
+void SkeletonAnimation::emitFor(Renderer& r, DrawSink& sink) {
+    if (!drawnElsewhere_) emitThrough(instance_, r, sink);
+}
 void SkeletonAnimator::emitFor(Renderer& r, DrawSink& sink) { emitThrough(instance_, r, sink); }
 
 void SkeletonGraphic::emit(DrawSink& sink) {

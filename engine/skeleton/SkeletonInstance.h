@@ -42,6 +42,7 @@ public:
     void buildMesh(Mesh& mesh);
     const std::vector<DrawPart>& parts() const { return parts_; }
     const std::vector<int>& quadPages() const { return quadPages_; }
+    const std::vector<int>& quadSlots() const { return quadSlots_; }
     // True when the last build changed which materials the parts use (or their order).
     bool materialsChanged() const { return materialsChanged_; }
     std::vector<std::shared_ptr<Material>> partMaterials() const;

@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
+#include "engine/skeleton/SkeletonData.h"
 #include "host/assets/ShaderAutoFind.h"
 #include "host/render/curve/CurveGroup.h"
 #include "host/render/curve/CurveItem.h"
@@ -49,6 +50,27 @@ inline std::shared_ptr<Sprite> sprite(std::shared_ptr<Texture> t, Rect rect, Rec
     auto s = std::make_shared<Sprite>(std::move(t), rect, glm::vec2(rect.width / 2, rect.height / 2), 100.0f);
     s->setTextureRect(texRect);
     return s;
+}
+
+// A skeleton of two slots, body then fist (40 x 60 and 30 x 30, the hand 30 up), each on a
+// page of its own.
+inline std::shared_ptr<SkeletonData> twoPageSkeleton(std::shared_ptr<Texture> body, std::shared_ptr<Texture> fist) {
+    const char* atlasJson = R"({"pages": [
+    {"file": "body.png", "regions": [{"name": "body", "x": 0, "y": 0, "width": 8, "height": 8}]},
+    {"file": "fist.png", "regions": [{"name": "fist", "x": 0, "y": 0, "width": 8, "height": 8}]}]})";
+    const char* skeletonJson = R"({
+  "bones": [{"name": "root"}, {"name": "hand", "parent": "root", "y": 30}],
+  "slots": [{"name": "body", "bone": "root", "attachment": "body", "attachments": [{"name": "body", "width": 40, "height": 60}]},
+            {"name": "fist", "bone": "hand", "attachment": "fist", "attachments": [{"name": "fist", "width": 30, "height": 30}]}]
+})";
+    SkeletonAtlas atlas;
+    std::string error;
+    EXPECT_TRUE(SkeletonAtlas::Parse(atlasJson, "hero.atlas.json", atlas,
+                                     [&](std::string_view f) { return f == "body.png" ? body : fist; }, &error))
+        << error;
+    auto data = SkeletonData::Parse(skeletonJson, "hero.skel.json", atlas, &error);
+    EXPECT_TRUE(data) << error;
+    return data;
 }
 
 struct CurveWorld : ::testing::Test {

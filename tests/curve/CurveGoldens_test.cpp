@@ -14,6 +14,7 @@
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonRenderSeparator.h"
 #include "engine/text/Font.h"
 #include "engine/text/RichText.h"
 #include "host/render/curve/CurveParticle.h"
@@ -247,26 +248,12 @@ TEST_F(CurveGpu, ThreeDimensionalDrumWithShadowAndMaskEdges) {
 }
 
 
-const char* kAtlas = R"({"pages": [
-    {"file": "body.png", "regions": [{"name": "body", "x": 0, "y": 0, "width": 8, "height": 8}]},
-    {"file": "fist.png", "regions": [{"name": "fist", "x": 0, "y": 0, "width": 8, "height": 8}]}]})";
-const char* kSkeleton = R"({
-  "bones": [{"name": "root"}, {"name": "hand", "parent": "root", "y": 30}],
-  "slots": [{"name": "body", "bone": "root", "attachment": "body", "attachments": [{"name": "body", "width": 40, "height": 60}]},
-            {"name": "fist", "bone": "hand", "attachment": "fist", "attachments": [{"name": "fist", "width": 30, "height": 30}]}]
-})";
-
 TEST_F(CurveGpu, SkeletonAndParticlesBentOntoTheDrum) {
     CurveGroup* g = addGroup("Drum", {0, 0, 0}, 0.8f, {4, 2.0f});
     // A two-page skeleton: the member's one material carries the second page's texture, so
     // both parts draw blue.
-    SkeletonAtlas atlas;
-    std::string error;
-    auto red = solid(8, 8, kColumns[0]), blue = solid(8, 8, kColumns[3]);
-    ASSERT_TRUE(SkeletonAtlas::Parse(kAtlas, "hero.atlas.json", atlas,
-                                     [&](std::string_view f) { return f == "body.png" ? red : blue; }, &error)) << error;
-    auto data = SkeletonData::Parse(kSkeleton, "hero.skel.json", atlas, &error);
-    ASSERT_TRUE(data) << error;
+    auto data = twoPageSkeleton(solid(8, 8, kColumns[0]), solid(8, 8, kColumns[3]));
+    ASSERT_TRUE(data);
     SceneObject* so = world.createObject("Hero", g->sceneObject());
     so->transform()->setPosition({-0.8f, 0.6f, 0});  // the body spans flat y -0.15 .. 1.35
     so->transform()->setLocalScale({0.025f, 0.025f, 1});
@@ -312,6 +299,39 @@ TEST_F(CurveGpu, SkeletonAndParticlesBentOntoTheDrum) {
     EXPECT_PIXEL(image, glm::vec3(-0.8f, lo - 3 * p, 0), kBackground);
     EXPECT_PIXEL(image, glm::vec3(-0.8f, clipY - 3 * p, 0), kColumns[3]);
     EXPECT_PIXEL(image, glm::vec3(-0.8f, clipY + 3 * p, 0), kBackground);
+}
+
+TEST_F(CurveGpu, SeparatedSkeletonLetsASpriteSortBetweenItsPieces) {
+    CurveGroup* g = addGroup("Drum", {0, 0, 0}, 10, {4, 3});
+    SceneObject* so = world.createObject("Hero", g->sceneObject());
+    so->transform()->setLocalScale({0.025f, 0.025f, 1});  // body x -0.5 .. 0.5, y -0.75 .. 0.75; fist x -0.375 .. 0.375, y 0.375 .. 1.125
+    so->addComponent<MeshFilter>();
+    so->addComponent<MeshRenderer>();
+    so->addComponent<SkeletonAnimation>()->setData(twoPageSkeleton(solid(8, 8, kColumns[0]), solid(8, 8, kColumns[3])));
+    auto* separator = so->addComponent<SkeletonRenderSeparator>();
+    separator->separatorSlotNames = {"body"};
+    auto* back = world.createObject("Back", so)->addComponent<MeshRenderer>();
+    auto* front = world.createObject("Front", so)->addComponent<MeshRenderer>();
+    front->sortingOrder = 2;
+    separator->partsRenderers = {back, front};
+    so->addComponent<CurveSkeleton>();
+    // Flat, sorted between the pieces: x -0.1 .. 0.7, y -0.15 .. 0.65.
+    SceneObject* wo = world.createObject("Between");
+    wo->transform()->setPosition({0.3f, 0.25f, 0});
+    wo->transform()->setLocalScale({10, 10, 1});
+    auto* between = wo->addComponent<SpriteRenderer>();
+    between->setSprite(whole(solid(8, 8, kColumns[2])));
+    between->sortingOrder = 1;
+    frame();
+    const golden::Image image = frame();
+    EXPECT_GOLDEN("curve-skeleton-separated", image);
+
+    const glm::vec3 axis = g->axisPoint();
+    EXPECT_PIXEL(image, CurveBend::Bend({0.0f, 0.55f, 0}, axis), kColumns[3]);    // the fist over the sprite
+    EXPECT_PIXEL(image, CurveBend::Bend({0.44f, 0.1f, 0}, axis), kColumns[2]);    // the sprite over the body
+    EXPECT_PIXEL(image, CurveBend::Bend({-0.3f, -0.3f, 0}, axis), kColumns[3]);   // the body, with the member's material
+    EXPECT_PIXEL(image, glm::vec3(0.6f, 0.5f, 0), kColumns[2]);
+    EXPECT_PIXEL(image, CurveBend::Bend({0.0f, 1.16f, 0}, axis), kBackground);    // just above the fist
 }
 
 TEST_F(CurveGpu, RichTextLabelClippedToTheZone) {

@@ -11,6 +11,9 @@
 #include "host/render/curve/CurveParticle.h"
 #include "host/render/curve/CurveRichTextMasked.h"
 #include "host/render/curve/CurveSkeleton.h"
+#include "engine/render/DrawSink.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonRenderSeparator.h"
 #include "host/render/curve/CurveTextMeshFontMasked.h"
 
 namespace curvetest {
@@ -156,6 +159,34 @@ TEST_F(GroupTest, MembersWriteTheirGroupParameters) {
     EXPECT_EQ(skeleton->m_material->getVector("_Center"), glm::vec4(1, 2, 3, 1));
     skeleton->setAlpha(0.25f);
     EXPECT_EQ(skeleton->m_material->getColor("_Color"), glm::vec4(1, 1, 1, 0.25f));
+}
+
+TEST_F(GroupTest, SeparatedSkeletonDrawsEveryPieceWithTheMembersMaterial) {
+    CurveGroup* g = addGroup("Group", {0, 0, 0}, 10, {4, 6});
+    SceneObject* so = world.createObject("Skeleton", g->sceneObject());
+    so->addComponent<MeshFilter>();
+    so->addComponent<MeshRenderer>();
+    so->addComponent<SkeletonAnimation>()->setData(twoPageSkeleton(solid(8, 8, {255, 0, 0, 255}), solid(8, 8, {0, 0, 255, 255})));
+    auto* separator = so->addComponent<SkeletonRenderSeparator>();
+    separator->separatorSlotNames = {"body"};
+    auto* back = world.createObject("Back", so)->addComponent<MeshRenderer>();
+    auto* front = world.createObject("Front", so)->addComponent<MeshRenderer>();
+    separator->partsRenderers = {back, front};
+    auto* skeleton = so->addComponent<CurveSkeleton>();
+    world.runFrame();
+    world.runFrame();
+
+    ASSERT_TRUE(skeleton->m_material);
+    ASSERT_EQ(separator->slotMaterials.size(), 2u);
+    for (const char* slot : {"body", "fist"}) EXPECT_EQ(separator->slotMaterials[slot], skeleton->m_material) << slot;
+    for (MeshRenderer* part : {back, front}) {
+        DrawSink sink;
+        sink.begin({});
+        sink.add(*part);
+        ASSERT_EQ(sink.batches().size(), 1u) << part->sceneObject()->name();
+        EXPECT_EQ(sink.batches()[0].indexCount, 6u);
+        EXPECT_EQ(sink.batches()[0].key.material, skeleton->m_material.get()) << "bent, whichever page";
+    }
 }
 
 TEST_F(GroupTest, TextMembersClipToTheZone) {

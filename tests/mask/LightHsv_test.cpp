@@ -1,6 +1,11 @@
-// Light blinking and the HSV control.
+// Light blinking and the HSV controls of sprites and curve items.
 #include "MaskFixture.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
+#include "host/render/curve/CurveGroup.h"
+#include "host/render/curve/CurveItem.h"
+#include "host/render/mask/CurveItemRGBtoHSVControl.h"
 #include "host/render/mask/LightEffect.h"
 #include "host/render/mask/SpriteRendererRGBtoHSVControl.h"
 
@@ -61,6 +66,59 @@ TEST_F(MaskWorld, HsvControlKeepsOtherBlockValues) {
     EXPECT_FLOAT_EQ(r->propertyBlock().getFloat("_Hue"), 0.25f);
     EXPECT_FLOAT_EQ(r->propertyBlock().getFloat("_Value"), -0.5f);
     EXPECT_FLOAT_EQ(r->propertyBlock().getFloat("bUseGroupMask"), 1.0f);
+}
+
+TEST_F(MaskWorld, CurveItemHsvReachesTheItemsBlockEachFrameAndSurvivesItsWrites) {
+    SceneObject* group = world.createObject("group");
+    auto* curve = group->addComponent<CurveGroup>();
+    curve->m_curveRadius = 20;
+    curve->m_areaSize = {10, 10};
+    SceneObject* o = world.createObject("item", group);
+    o->addComponent<MeshFilter>();
+    auto* mr = o->addComponent<MeshRenderer>();
+    auto* item = o->addComponent<CurveItem>();
+    item->m_mainSprite = maskSprite(4, 4);
+    auto* hsv = o->addComponent<CurveItemRGBtoHSVControl>();
+    hsv->_Hue = 0.25f;
+    hsv->_Saturation = 0.5f;
+    world.runFrame();
+    world.runFrame();
+    ASSERT_EQ(hsv->mSpriteRenderer.get(), item);
+    EXPECT_FLOAT_EQ(mr->propertyBlock().getFloat("_Hue"), 0.25f);
+    EXPECT_FLOAT_EQ(mr->propertyBlock().getFloat("_Saturation"), 0.5f);
+    EXPECT_FLOAT_EQ(mr->propertyBlock().getFloat("_AreaWidth"), 10.0f) << "the item's own values kept";
+
+    // A new colour from the item and an animated shift: both in the block the next frame.
+    hsv->_Value = -0.75f;
+    item->setColor({1, 0, 0, 0.5f});
+    EXPECT_FLOAT_EQ(mr->propertyBlock().getFloat("_Hue"), 0.25f) << "the item's write keeps the shifts";
+    world.runFrame();
+    EXPECT_FLOAT_EQ(mr->propertyBlock().getFloat("_Value"), -0.75f);
+    expectVec(mr->propertyBlock().getColor("_Color"), {1, 0, 0, 0.5f}, "colour");
+}
+
+TEST_F(MaskWorld, CurveItemHsvWithoutACurveItemDoesNothing) {
+    // No item at all, and an item that is removed after the first frame.
+    SceneObject* bare = world.createObject("bare");
+    bare->addComponent<MeshRenderer>();
+    auto* lone = bare->addComponent<CurveItemRGBtoHSVControl>();
+    SceneObject* o = world.createObject("item");
+    o->addComponent<MeshFilter>();
+    auto* mr = o->addComponent<MeshRenderer>();
+    auto* item = o->addComponent<CurveItem>();
+    item->m_mainSprite = maskSprite(4, 4);
+    auto* hsv = o->addComponent<CurveItemRGBtoHSVControl>();
+    hsv->_Hue = 0.25f;
+    world.runFrame();
+    EXPECT_EQ(lone->mSpriteRenderer.get(), nullptr);
+    EXPECT_FALSE(bare->getComponent<MeshRenderer>()->propertyBlock().has("_Hue"));
+    EXPECT_FLOAT_EQ(mr->propertyBlock().getFloat("_Hue"), 0.25f);
+    Object::destroy(item);
+    world.runFrame();
+    hsv->_Hue = 0.5f;
+    world.runFrame();
+    EXPECT_EQ(hsv->mSpriteRenderer.get(), nullptr);
+    EXPECT_FLOAT_EQ(mr->propertyBlock().getFloat("_Hue"), 0.25f) << "a removed item is not written through";
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonRenderSeparator.h"
+#include "engine/render/DrawSink.h"
 #include "tests/support/ZipWriter.h"
 
 namespace {
@@ -304,6 +306,57 @@ TEST(Skeleton, SlotMaterialsSplitTheMeshIntoDrawParts) {
     skel->customSlotMaterials().clear();
     skel->advance(0);
     EXPECT_EQ(renderer->sharedMaterials().size(), 1u);
+}
+
+// What one renderer draws: the index count and material of each batch.
+std::vector<std::pair<uint32_t, const Material*>> drawn(Renderer& r) {
+    DrawSink sink;
+    sink.begin({});
+    sink.add(r);
+    std::vector<std::pair<uint32_t, const Material*>> out;
+    for (const DrawBatch& b : sink.batches()) out.emplace_back(b.indexCount, b.key.material);
+    return out;
+}
+
+TEST(Skeleton, RenderSeparatorDrawsEachPieceThroughItsPartRenderer) {
+    using Drawn = std::vector<std::pair<uint32_t, const Material*>>;
+    World world;
+    world.makeCurrent();
+    auto data = SkeletonData::Parse(kSkeleton, "hero.skel.json", atlas(), nullptr);
+    ASSERT_TRUE(data);
+    SceneObject* o = world.createObject("hero");
+    auto* own = o->addComponent<MeshRenderer>();
+    auto* skel = o->addComponent<SkeletonAnimation>();
+    skel->setData(data);
+    auto* separator = o->addComponent<SkeletonRenderSeparator>();
+    separator->separatorSlotNames = {"body"};  // body (first in draw order) alone, then fist
+    auto* back = world.createObject("back", o)->addComponent<MeshRenderer>();
+    auto* front = world.createObject("front", o)->addComponent<MeshRenderer>();
+    front->sortingOrder = 5;
+    separator->partsRenderers = {back, front};
+    auto glow = Material::Copy(*skel->pageMaterial(0));
+    separator->slotMaterials["fist"] = glow;
+    world.runFrame();
+
+    Material* page = skel->pageMaterial(0);
+    EXPECT_EQ(drawn(*own), Drawn{}) << "the skeleton's own renderer gives way to its parts";
+    EXPECT_EQ(drawn(*back), (Drawn{{6, page}}));
+    EXPECT_EQ(drawn(*front), (Drawn{{6, glow.get()}})) << "the slot material of the separator";
+    EXPECT_TRUE(skel->customSlotMaterials().empty()) << "the skeleton's own map is untouched";
+
+    // Fewer renderers than pieces: the last one draws the rest.
+    separator->partsRenderers = {back};
+    world.runFrame();
+    EXPECT_EQ(drawn(*back), (Drawn{{6, page}, {6, glow.get()}}));
+    EXPECT_EQ(drawn(*front), Drawn{}) << "no longer a part";
+    EXPECT_EQ(front->geometrySource(), nullptr) << "let go of, so it outlives the separator safely";
+
+    // Switched off: the skeleton draws itself again, the parts draw nothing.
+    separator->setEnabled(false);
+    world.runFrame();
+    EXPECT_EQ(drawn(*own), (Drawn{{12, page}}));
+    EXPECT_EQ(drawn(*back), Drawn{});
+    EXPECT_EQ(back->geometrySource(), nullptr);
 }
 
 }  // namespace

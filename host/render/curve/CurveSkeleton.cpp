@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonRenderSeparator.h"
 #include "host/render/curve/CurveAlphaMask.h"
 #include "host/render/curve/CurveGroup.h"
 #include "host/render/curve/CurveShaders.h"
@@ -40,6 +41,9 @@ void CurveSkeleton::Build() {
             m_material->setMainTexture(page->mainTexture());
             animation->customMaterialOverride()[page] = m_material;
         }
+        // A separated skeleton draws its pieces with the separator's slot materials.
+        if (auto* separator = sceneObject()->getComponent<engine::SkeletonRenderSeparator>())
+            for (const engine::SlotData& slot : animation->data()->slots) separator->slotMaterials[slot.name] = m_material;
     }
     engine::SceneObject* parent = sceneObject()->parent();
     if (CurveAlphaMask* mask = parent ? parent->getComponent<CurveAlphaMask>() : nullptr) {

@@ -19,8 +19,12 @@ void SpriteRendererRGBtoHSVControl::onUpdate() {
     engine::SpriteRenderer* r = mSpriteRenderer.get();
     if (!r) return;
     r->getPropertyBlock(materialPropertyBlock);
-    materialPropertyBlock.setFloat("_Hue", _Hue);
-    materialPropertyBlock.setFloat("_Saturation", _Saturation);
-    materialPropertyBlock.setFloat("_Value", _Value);
+    WriteShifts(materialPropertyBlock, _Hue, _Saturation, _Value);
     r->setPropertyBlock(materialPropertyBlock);
+}
+
+void SpriteRendererRGBtoHSVControl::WriteShifts(engine::PropertyBlock& block, float hue, float saturation, float value) {
+    block.setFloat("_Hue", hue);
+    block.setFloat("_Saturation", saturation);
+    block.setFloat("_Value", value);
 }

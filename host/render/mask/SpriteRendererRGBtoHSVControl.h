@@ -11,6 +11,9 @@ public:
     engine::PropertyBlock materialPropertyBlock;
     float _Hue = 0, _Saturation = 0, _Value = 0;
 
+    // The three shifts under the shader's names; the curve item's control writes them too.
+    static void WriteShifts(engine::PropertyBlock& block, float hue, float saturation, float value);
+
     void onFirstFrame() override;
     void onUpdate() override;
 };
