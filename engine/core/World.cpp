@@ -413,6 +413,11 @@ void World::runRoutines() {
     std::erase_if(routines_, [](const RoutineHandle& r) { return r->finished(); });
 }
 
+size_t World::runningRoutineCount() const {
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const RoutineHandle& r) { return !r->finished(); }));
+}
+
 bool World::waitForOperationWorkers(double seconds) const {
     bool ended = true;
     for (const RoutineHandle& r : routines_)
