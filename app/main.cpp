@@ -46,15 +46,6 @@ double threadCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// Routines still waiting anywhere in the world; none (and no request running) means idle.
-size_t runningRoutines(engine::World& world) {
-    size_t n = 0;
-    world.visitObjects([&](engine::SceneObject& o) {
-        for (auto* c : o.components()) n += c->runningRoutineCount();
-    });
-    return n;
-}
-
 UpdateCounters countersOf(engine::World& world) {
     UpdateCounters c;
     if (auto* m = world.findObjectOfType<InitSceneHotUpdateManager>(true)) {
@@ -237,7 +228,7 @@ static int run(int argc, char** argv, bool& started) {
             progress.update(countersOf(world));
             bool stop = false;
             if (options->untilIdle) {
-                const bool idle = runningRoutines(world) == 0 && platform.web().runningCount() == 0;
+                const bool idle = world.runningRoutineCount() == 0 && platform.web().runningCount() == 0;
                 idleFrames = idle ? idleFrames + 1 : 0;
                 stop = idleFrames >= 3;
             }
