@@ -9,7 +9,7 @@ PKGS=(build-essential cmake pkg-config git curl ca-certificates
   libfreetype-dev libharfbuzz-dev fonts-dejavu-core fonts-droid-fallback libpng-dev libstb-dev libegl-dev libgles-dev libegl-mesa0
   libgl1-mesa-dri libprotobuf-dev protobuf-compiler libgtest-dev libgmock-dev libbenchmark-dev
   libconcurrentqueue-dev libhowardhinnant-date-dev glslang-tools tzdata ccache python3 clang-14 libclang-rt-14-dev
-  lua-check nghttp2-server)
+  lua-check nghttp2-server nginx-light libzstd-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

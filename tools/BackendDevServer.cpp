@@ -195,11 +195,11 @@ bool BackendDevServer::bind() {
 }
 
 void BackendDevServer::listen() {
-    if (server_) server_->listen_after_bind();
+    if (server_) loop_.serve(*server_);
 }
 
 void BackendDevServer::stop() {
-    if (server_) server_->stop();
+    if (server_) loop_.stop(*server_);
 }
 
 bool BackendDevServer::running() const { return server_ && server_->is_running(); }

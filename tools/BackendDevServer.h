@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/DevHttpServer.h"
+#include "tools/DevServeLoop.h"
 
 namespace httplib { class Server; }
 struct sqlite3;
@@ -70,6 +71,7 @@ private:
     BackendDevOptions options_;
     BackendFaults faults_;
     std::unique_ptr<httplib::Server> server_;
+    DevServeLoop loop_;
     sqlite3* db_ = nullptr;
     std::mutex dbMutex_;
     int port_ = 0;

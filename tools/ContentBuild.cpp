@@ -19,6 +19,8 @@
 #include <sstream>
 
 #include "engine/core/AsciiText.h"
+#include "engine/io/DeltaPatch.h"
+#include "engine/io/Ed25519.h"
 #include "engine/io/Sha256.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/CSharpVersionConfig.h"
@@ -428,6 +430,10 @@ std::string manifestJson(const std::string& appVersion, const std::vector<BuiltB
         item->mHash = b.mHash;
         item->bundleNameWithHash = b.fileName;
         item->bUpdate = b.bUpdate;
+        item->nSize = static_cast<int64_t>(b.size);
+        if (!b.patchFileName.empty())
+            item->mPatch = AssetBundleHotUpdateItem::Patch{b.patchBaseHash, b.patchHash, b.patchFileName,
+                                                          static_cast<int64_t>(b.patchSize)};
         (b.mapName == "theme" ? manifest.mThemeWebItemDic : manifest.mInitSceneWebItemDic).Set(b.bundleName, item);
     }
     return manifest.ToJson() + "\n";
@@ -442,7 +448,7 @@ std::string versionJson(const std::vector<std::string>& versionList, const std::
 
 // Bundle files the build wrote earlier that the new manifest no longer names.
 void removeStaleBundles(const fs::path& folder, const std::set<std::string>& keep, const BuildOptions& options) {
-    static const std::regex bundleFile("[a-z0-9_][a-z0-9_.-]*_[0-9a-f]{32}");
+    static const std::regex bundleFile("[a-z0-9_][a-z0-9_.-]*_[0-9a-f]{32}(_from_[0-9a-f]{32}\\.patch)?");
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return;
     std::vector<fs::path> stale;
@@ -454,6 +460,36 @@ void removeStaleBundles(const fs::path& folder, const std::set<std::string>& kee
         fs::remove(p, ec);
         if (options.report) options.report("removed stale " + p.string());
     }
+}
+
+// The previous release's bundles by name: hash and file, from its built-in manifest.
+struct PreviousBundle {
+    std::string hash;
+    fs::path file;
+};
+std::map<std::string, PreviousBundle> readPrevious(const fs::path& previous) {
+    std::map<std::string, PreviousBundle> out;
+    if (previous.empty()) return out;
+    const DataLayout layout(previous);
+    const fs::path manifestFile = layout.resources() / DataLayout::kBuiltinManifest;
+    std::ifstream in(manifestFile, std::ios::binary);
+    if (!in) throw BuildError("--previous " + previous.string() + ": no manifest " + manifestFile.string());
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto manifest = AssetBundleHotUpdateConfig::Parse(text.str(), &error);
+    if (!manifest) throw BuildError("--previous " + previous.string() + ": " + manifestFile.string() + ": " + error);
+    for (const auto* dic : {&manifest->mInitSceneWebItemDic, &manifest->mThemeWebItemDic})
+        for (const auto& [name, item] : *dic)
+            if (item) out[name] = {item->mHash, layout.release(manifest->nCSharpVersion) / item->bundleNameWithHash};
+    return out;
+}
+
+std::string readWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 }  // namespace
@@ -494,6 +530,9 @@ BuildResult RunContentBuild(const BuildOptions& options) {
     const fs::path release = layout.release(options.appVersion);
     TempFolder tmp(options.out);
 
+    // Read before anything is written: the previous release may be this very folder.
+    const auto previous = readPrevious(options.previous);
+
     BuildResult result;
     for (const auto& bundle : bundleList) {
         auto entries = collectEntries(bundle, options.content, options);
@@ -516,6 +555,25 @@ BuildResult RunContentBuild(const BuildOptions& options) {
             const fs::path packagedTarget = layout.packaged() / b.fileName;
             if (!sameBundle(packagedTarget, b.mHash)) copyFileAtomic(tmp, target, packagedTarget);
         }
+        // A patch only when the earlier version is there, intact, and the patch is smaller.
+        if (auto prev = previous.find(b.bundleName); prev != previous.end() && prev->second.hash != b.mHash) {
+            if (!sameBundle(prev->second.file, prev->second.hash)) {
+                if (options.report)
+                    options.report("warning: no patch for " + b.bundleName + ": " + prev->second.file.string() +
+                                   " is missing or changed");
+            } else {
+                std::string error;
+                const std::string patch = engine::DeltaPatch::make(readWhole(prev->second.file), readWhole(target), &error);
+                if (patch.empty()) throw BuildError("cannot make the patch of " + b.bundleName + ": " + error);
+                if (patch.size() < b.size) {
+                    b.patchBaseHash = prev->second.hash;
+                    b.patchHash = engine::Sha256::hash128Hex(patch);
+                    b.patchFileName = b.fileName + "_from_" + b.patchBaseHash + ".patch";
+                    b.patchSize = patch.size();
+                    writeFileAtomic(tmp, release / b.patchFileName, patch);
+                }
+            }
+        }
         if (options.report)
             options.report("bundle " + b.fileName + ": " + std::to_string(b.entries.size()) + " assets, " +
                            std::to_string(b.size) + " bytes" + (b.packaged ? ", packaged" : ""));
@@ -537,6 +595,7 @@ BuildResult RunContentBuild(const BuildOptions& options) {
     std::set<std::string> releaseNames;
     for (const auto& b : result.bundles) {
         releaseNames.insert(b.fileName);
+        if (!b.patchFileName.empty()) releaseNames.insert(b.patchFileName);
         if (b.packaged) packagedNames.push_back(b.fileName);
     }
     result.manifestJson = manifestJson(options.appVersion, result.bundles);
@@ -549,6 +608,25 @@ BuildResult RunContentBuild(const BuildOptions& options) {
     writeFileAtomic(tmp, layout.contentRoot() / DataLayout::kVersionFile, result.versionJson);
     writeFileAtomic(tmp, layout.resources() / DataLayout::kVersionFile, result.versionJson);
     writeFileAtomic(tmp, layout.packaged() / DataLayout::kPackagedListFile, result.packagedListJson);
+    // Detached signatures over the exact bytes served; none left behind by an unsigned build.
+    // (The built-in version file is also the desktop platform's remote one.)
+    for (const fs::path& file : {release / DataLayout::kManifestFile, layout.contentRoot() / DataLayout::kVersionFile,
+                                 layout.resources() / DataLayout::kVersionFile}) {
+        const fs::path sig = file.string() + ".sig";
+        if (options.signKey.empty()) {
+            fs::remove(sig, ec);
+            continue;
+        }
+        std::string error;
+        const std::string line = engine::Ed25519::sign(options.signKey.string(),
+                                                       file == release / DataLayout::kManifestFile ? result.manifestJson
+                                                                                                   : result.versionJson,
+                                                       &error);
+        if (line.empty()) throw BuildError("--sign " + options.signKey.string() + ": " + error);
+        writeFileAtomic(tmp, sig, line);
+    }
+    if (!options.signKey.empty() && options.report)
+        options.report("signed; the app's setting contentPublicKey=" + engine::Ed25519::publicKeyOf(options.signKey.string()));
     removeStaleBundles(release, releaseNames, options);
     removeStaleBundles(layout.packaged(), std::set<std::string>(packagedNames.begin(), packagedNames.end()), options);
     return result;

@@ -23,6 +23,12 @@ struct BuildOptions {
     std::string appVersion;         // decimal integer, names the release folder
     std::vector<std::string> versionList;  // empty: just appVersion
     std::vector<std::string> testUsers;
+    // The previous release's data folder: each changed bundle also gets a delta patch from its
+    // version there. Empty: no patches.
+    std::filesystem::path previous;
+    // An Ed25519 private key (PEM): the version file and the manifest get detached signatures
+    // ("<file>.sig"). Empty: none, and signatures of an earlier build are removed.
+    std::filesystem::path signKey;
     std::function<void(const std::string&)> report;  // progress and warning lines; may be empty
 };
 
@@ -35,6 +41,9 @@ struct BuiltBundle {
     std::string fileName;     // bundleName + "_" + mHash
     std::vector<std::string> entries;  // zip entry names in archive order
     uintmax_t size = 0;
+    // The delta patch from the previous release's version (empty names: none).
+    std::string patchBaseHash, patchHash, patchFileName;
+    uintmax_t patchSize = 0;
 };
 
 struct BuildResult {

@@ -41,11 +41,11 @@ bool ContentServer::bind() {
 }
 
 void ContentServer::listen() {
-    if (server_) server_->listen_after_bind();
+    if (server_) loop_.serve(*server_);
 }
 
 void ContentServer::stop() {
-    if (server_) server_->stop();
+    if (server_) loop_.stop(*server_);
 }
 
 bool ContentServer::running() const { return server_ && server_->is_running(); }
@@ -85,8 +85,12 @@ void ContentServer::setupRoutes() {
         const bool head = req.method == "HEAD";
         auto file = resolve(req.path);
         auto log = [&](int status, uintmax_t size) {
-            if (options_.requestLog)
-                options_.requestLog(req.method + " " + req.path + " " + std::to_string(status) + " " + std::to_string(size));
+            if (!options_.requestLog) return;
+            // A range request is answered 206 by the library: logged with the range asked for.
+            const std::string range = req.get_header_value("Range");
+            if (status == 200 && !range.empty()) status = 206;
+            options_.requestLog(req.method + " " + req.path + " " + std::to_string(status) + " " + std::to_string(size) +
+                                (range.empty() ? "" : " " + range));
         };
         if (file.empty()) {
             res.status = 404;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/DevHttpServer.h"
+#include "tools/DevServeLoop.h"
 
 namespace httplib { class Server; }
 
@@ -53,6 +54,7 @@ private:
     void setupRoutes();
     ContentServerOptions options_;
     std::unique_ptr<httplib::Server> server_;
+    DevServeLoop loop_;
     std::vector<std::filesystem::path> canonicalRoots_;
     int port_ = 0;
     std::string error_;

@@ -15,6 +15,9 @@
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/text/Font.h"
 #include "engine/text/RichText.h"
+#include "host/base/HostExports.h"
+#include "luabind/LuaEnv.h"
+#include "luabind/Exporter.h"
 
 namespace {
 
@@ -65,6 +68,15 @@ private:
 
 std::string CheckRenderAssets(const std::string& bundleName, const std::vector<std::string>& names,
                               const std::function<const std::string*(std::string_view)>& bytes) {
+    // Templates name the host's components, which join the class registry when they are
+    // declared for export: declare them all once, as the game does before it loads any.
+    static const bool declared = [] {
+        luabind::Exporter ex;
+        luabind::ExportEngineClasses(ex);
+        ExportHostClasses(ex);
+        return true;
+    }();
+    (void)declared;
     BundleResolver resolver(bytes);
     for (const std::string& name : names) {
         const engine::ClassInfo& type = engine::AssetTypes::typeOfPath(name);

@@ -14,6 +14,8 @@ const char* kUsage =
     "  --app-version V      app version string (decimal integer), names the release folder\n"
     "  --version-list L     app versions that may run with this content, e.g. \"10,11\" (default: V)\n"
     "  --test-users L       test-user ids for the version file, comma separated (default: none)\n"
+    "  --previous DIR       the previous release's data folder: changed bundles also get a delta patch\n"
+    "  --sign KEYFILE       sign the version file and manifest with this Ed25519 private key (PEM)\n"
     "  --quiet              print errors only\n";
 
 }  // namespace
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
         else if (a == "--app-version") options.appVersion = value();
         else if (a == "--version-list") options.versionList = tools::SplitList(value());
         else if (a == "--test-users") options.testUsers = tools::SplitList(value());
+        else if (a == "--previous") options.previous = value();
+        else if (a == "--sign") options.signKey = value();
         else if (a == "--quiet") quiet = true;
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;

@@ -1,7 +1,9 @@
 // Render-side benchmarks: a whole frame of 1,000 unchanging sprite renderers against a plain
 // loop reading their world bounds; heap allocations per steady frame and per rebuild of 1,000
 // sliced sprites (counted by a replacement allocator); 10,000 live particles stepped against
-// a plain struct-of-arrays loop doing the same integration.
+// a plain struct-of-arrays loop doing the same integration; a frame of 100 slice-masked sprites
+// and 20 masked labels in a rect mask group, collected for drawing, against the same frame
+// unmasked.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -18,6 +20,18 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "bench/common/AllocationCounter.h"
+#include "engine/render/DrawCollector.h"
+#include "engine/render/DrawSink.h"
+#include "engine/text/Font.h"
+#include "engine/text/RichText.h"
+#include "host/assets/ShaderAutoFind.h"
+#include "host/render/mask/CustomerRectMaskGroup.h"
+#include "host/render/mask/CustomerRichTextMasked.h"
+#include "host/render/mask/SpriteSoftSliceMasked.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 
 namespace {
@@ -158,8 +172,96 @@ void BM_PlainSoAStep10k(benchmark::State& state) {
     }
 }
 
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// 100 sprites and 20 world labels, all under one parent; masked, the parent is a rect mask group,
+// each sprite is seen through one sliced mask and each label clips to the group.
+struct MaskedScene {
+    World world;
+    Camera* camera = nullptr;
+    DrawSink sink;
+    explicit MaskedScene(bool masked) {
+        world.makeCurrent();
+        SceneObject* cam = world.createObject("Main Camera");
+        cam->setTag("MainCamera");
+        camera = cam->addComponent<Camera>();
+        camera->orthographicSize = 20;
+        cam->transform()->setPosition({0, 0, -10});
+        auto* find = world.createObject("Shaders")->addComponent<ShaderAutoFind>();
+        for (const auto& e : std::filesystem::directory_iterator(std::string(SLOT_CONTENT_DIR) + "/Common/Shaders")) {
+            const std::string f = e.path().string();
+            if (!f.ends_with(".shader.json")) continue;
+            auto sh = Shader::Parse(readFile(f), f, nullptr);
+            if (!sh) continue;
+            sh->source = readFile(f.substr(0, f.size() - 12) + ".glsl");
+            find->mShaderList.push_back(sh);
+        }
+        SceneObject* root = world.createObject("root");
+        auto* window = root->addComponent<SpriteRenderer>();
+        window->setSprite(sprite());
+        window->setDrawMode(SpriteDrawMode::Sliced);
+        window->setSize({30, 20});
+        SpriteRenderer* sliceMask = nullptr;
+        if (masked) {
+            root->addComponent<CustomerRectMaskGroup>();
+            SceneObject* m = world.createObject("slice mask");
+            sliceMask = m->addComponent<SpriteRenderer>();
+            sliceMask->setSprite(sprite());
+            sliceMask->setDrawMode(SpriteDrawMode::Sliced);
+            sliceMask->setSize({28, 18});
+            sliceMask->setEnabled(false);
+        } else {
+            window->setEnabled(false);
+        }
+        for (int i = 0; i < 100; ++i) {
+            SceneObject* o = world.createObject("s", root);
+            auto* r = o->addComponent<SpriteRenderer>();
+            r->setSprite(sprite());
+            o->transform()->setPosition({float(i % 10) * 2.5f - 12, float(i / 10) * 1.8f - 9, 0});
+            if (masked) o->addComponent<SpriteSoftSliceMasked>()->m_mask.reset(sliceMask);
+        }
+        auto font = Font::Load("DejaVuSans", readFile(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf"), 32);
+        for (int i = 0; i < 20; ++i) {
+            SceneObject* o = world.createObject("label", root);
+            o->transform()->setPosition({float(i % 5) * 6 - 12, float(i / 5) * 4 - 8, 0});
+            auto* t = o->addComponent<RichText>();
+            t->font = font;
+            t->text = "WIN 12,500";
+            t->fontSize = 8;
+            if (masked) o->addComponent<CustomerRichTextMasked>();
+        }
+        for (int i = 0; i < 3; ++i) frame();
+    }
+    void frame() {
+        world.runFrame();
+        DrawCollector::collectCamera(world, *camera, sink);
+    }
+};
+
+void maskedFrames(benchmark::State& state, bool masked) {
+    MaskedScene scene(masked);
+    long long allocs = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        scene.frame();
+        allocs += gAllocations.load() - before;
+        benchmark::DoNotOptimize(scene.sink.batches().data());
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+    state.counters["batches"] = double(scene.sink.batches().size());
+}
+void BM_MaskedFrame100Sprites20Labels(benchmark::State& state) { maskedFrames(state, true); }
+void BM_UnmaskedFrame100Sprites20Labels(benchmark::State& state) { maskedFrames(state, false); }
+
 }  // namespace
 
+BENCHMARK(BM_MaskedFrame100Sprites20Labels);
+BENCHMARK(BM_UnmaskedFrame100Sprites20Labels);
 BENCHMARK(BM_FrameOf1000Sprites);
 BENCHMARK(BM_PlainBoundsLoop1000);
 BENCHMARK(BM_Rebuild1000SlicedSprites);
@@ -169,6 +271,7 @@ BENCHMARK(BM_PlainSoAStep10k);
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv,
                                 {{"BM_FrameOf1000Sprites", "BM_PlainBoundsLoop1000"},
-                                 {"BM_Step10kParticles", "BM_PlainSoAStep10k"}},
+                                 {"BM_Step10kParticles", "BM_PlainSoAStep10k"},
+                                 {"BM_MaskedFrame100Sprites20Labels", "BM_UnmaskedFrame100Sprites20Labels"}},
                                 1.5);
 }

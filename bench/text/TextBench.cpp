@@ -6,7 +6,8 @@
 // layout. Heap
 // allocations per frame and per regeneration counted by a replacement allocator. Skeleton: 50
 // bones and 60 slots posed (and meshed, and through the component) per frame, against a plain
-// loop of the same world matrices.
+// loop of the same world matrices. Counters: a 12-character label given a new value every frame,
+// with and without a beat, and a whole frame of a rolling counter.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -31,6 +32,9 @@
 #include "engine/ui/Text.h"
 #include "engine/tween/TweenSystem.h"
 #include "bench/common/AllocationCounter.h"
+#include "engine/render/DrawSink.h"
+#include "host/text/NumberAddAni.h"
+#include "host/text/RichTextBeat.h"
 
 
 namespace {
@@ -123,6 +127,71 @@ void regenerateRichLabel(benchmark::State& state, bool instanceMaterial) {
         benchmark::DoNotOptimize(t->textInfo().meshInfo[0].vertices.data());
     }
     state.counters["allocs_per_regen"] = double(allocs) / double(state.iterations());
+}
+
+// A 12-character counter label given a new value and regenerated every frame (30 frames per
+// second of game time), plain and with a beat: the beat's snapshot of the new layout and its
+// rebuild of the buffers on the change and once more for the draw, as a camera would.
+const char* const kCounterTexts[] = {"1,234,567.89", "1,234,568.01", "1,234,571.55", "1,234,590.20"};
+
+void counterLabel(benchmark::State& state, bool beat) {
+    World world;
+    world.makeCurrent();
+    auto* t = world.createObject("counter")->addComponent<RichText>();
+    t->font = benchFont();
+    t->isUI = true;
+    t->rectSize = {2000, 100};
+    t->alignment = Center;
+    t->text = kCounterTexts[0];
+    if (beat) t->sceneObject()->addComponent<TextBeat::RichTextBeat>();
+    world.runFrame();
+    DrawSink sink;
+    // Warm up: every text once, so the glyphs are in the atlas and the buffers have grown.
+    for (int i = 0; i < 40; ++i) {
+        world.time().time += 1.0 / 30.0;
+        t->text = kCounterTexts[i % 4];
+        t->forceMeshUpdate();
+        sink.begin({});
+        sink.add(*t);
+    }
+    long long allocs = 0;
+    size_t k = 0;
+    for (auto _ : state) {
+        world.time().time += 1.0 / 30.0;
+        const long long before = gAllocations.load();
+        t->text = kCounterTexts[++k % 4];
+        t->forceMeshUpdate();
+        sink.begin({});
+        sink.add(*t);
+        allocs += gAllocations.load() - before;
+        benchmark::DoNotOptimize(sink.vertices().data());
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+}
+void BM_RegenerateCounterLabel12(benchmark::State& state) { counterLabel(state, false); }
+void BM_BeatingCounterLabel12(benchmark::State& state) { counterLabel(state, true); }
+
+// A whole steady frame of a counter rolling through large values on a rich-text label.
+void BM_RollingCounterFrame(benchmark::State& state) {
+    World world;
+    world.makeCurrent();
+    SceneObject* o = world.createObject("win");
+    auto* t = o->addComponent<RichText>();
+    t->font = benchFont();
+    t->isUI = true;
+    t->rectSize = {2000, 100};
+    auto* n = o->addComponent<NumberAddAni>();
+    world.runFrame();
+    n->ChangeTo(1000000000, 1e6f);
+    world.runFrames(60);
+    long long allocs = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        world.runFrame();
+        allocs += gAllocations.load() - before;
+        benchmark::DoNotOptimize(t->textInfo().meshInfo[0].vertices.data());
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
 }
 
 void BM_RegenerateRichLabel(benchmark::State& state) { regenerateRichLabel(state, false); }
@@ -354,6 +423,9 @@ BENCHMARK(BM_PoseSkeleton);
 BENCHMARK(BM_SkeletonComponentFrame);
 BENCHMARK(BM_PlainBoneMatrices);
 BENCHMARK(BM_RegenerateRichLabel);
+BENCHMARK(BM_RegenerateCounterLabel12);
+BENCHMARK(BM_BeatingCounterLabel12);
+BENCHMARK(BM_RollingCounterFrame);
 BENCHMARK(BM_RegenerateClippedRichLabel);
 BENCHMARK(BM_RelayoutUiLabel);
 BENCHMARK(BM_SteadyUiLabels100);
@@ -366,6 +438,7 @@ int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv, {{"BM_Step10kTweens", "BM_PlainEaseLoop10k"},
                                                        {"BM_RegenerateRichLabel", "BM_PlainQuadLoop40"},
                                                        {"BM_RegenerateClippedRichLabel", "BM_PlainQuadLoop40"},
+                                                       {"BM_BeatingCounterLabel12", "BM_RegenerateCounterLabel12"},
                                                        {"BM_RelayoutUiLabel", "BM_PlainQuadLoop40"},
                                                        {"BM_ShapeLabelText", "BM_PlainQuadLoop40"},
                                                        {"BM_PoseAndMeshSkeleton", "BM_PlainBoneMatrices"},

@@ -82,4 +82,6 @@ function Main:ShowTheme()
     log(string.format("theme ready: %d symbols, material %s (glow %s), screen %s",
         screen.symbols.spriteCount, screen.gold.name, tostring(screen.gold:IsKeywordEnabled("GLOW_ON")), screen.root.name))
     H.Tween.DelayedCall(0.2, function() screen:Spin() end)
+    -- A player's tap on the emoji button a little later: the picker opens and sends one.
+    H.Tween.DelayedCall(3, function() screen:TapEmoji() end)
 end

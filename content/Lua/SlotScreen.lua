@@ -1,8 +1,12 @@
 -- The slot game's screen: the theme's screen template, five reels of three rows scrolled by
--- tweens, a mascot with an endless idle loop, a pulsing spin button, and on a win the winning
--- row lit, coins out of the fountain and the win counted up into the balance.
+-- tweens and bent onto a drum (the reels' curve group; their backs fade into the frame at their
+-- ends through a slice mask), a mascot with an endless idle loop, a pulsing spin button, and on a
+-- win the winning row lit, coins out of the fountain, the win panel faded in and the win rolled up
+-- into the balance; over it a news marquee, a chat bubble that sizes itself to its message and an
+-- emoji picker.
 local H = Host
 local Vector3 = H.Vector3
+local Vector2 = H.Vector2
 
 local SlotScreen = {}
 SlotScreen.__index = SlotScreen
@@ -42,8 +46,15 @@ local function optional(mgr, file, type)
 end
 
 -- Loads the theme's pieces into a resource list; nil and what is missing when one does not load.
+-- The screen blurs while the theme loads, through the common bundle's blur material.
+local function blurWhileLoading(mgr)
+    local ok, shader = pcall(mgr.LoadAsset, mgr, "common", "Assets/ResourceABs/Common/Shaders/blur.shader.json")
+    if ok and shader then H.ThemeLoadScreenBlur.Active(H.Material.New(shader)) end
+end
+
 function SlotScreen.Load()
     local mgr = H.AssetBundleManager.Instance
+    blurWhileLoading(mgr)
     local function load(file) return mgr:LoadAsset("themedemo", BASE .. file) end
     local holder = H.SceneObject.CreateObject("ThemeRes")
     local res = holder:AddComponent(H.CommonResSerialization)
@@ -51,6 +62,9 @@ function SlotScreen.Load()
     res.m_MaterialList = { load("gold.mat.json"), load("coin.mat.json") }
     res.m_ShaderList = { load("gold.shader.json") }
     res.m_TemplateList = { load("SlotScreen.template.json"), load("Symbol.template.json") }
+    -- The drum's symbols find their shader by name.
+    local shaders = holder:AddComponent(H.ShaderAutoFind)
+    shaders.mShaderList = { mgr:LoadAsset("common", "Assets/ResourceABs/Common/Shaders/curve-item.shader.json") }
     local missing = {}
     local function need(what, v) if not v then missing[#missing + 1] = what end return v end
     local self = setmetatable({
@@ -62,40 +76,89 @@ function SlotScreen.Load()
         symbolTemplate = need("template Symbol", res:FindTemplate("Symbol")),
         -- Inline coins in the labels; the labels go without them where the sheet does not load.
         coins = optional(mgr, "coins.spritesheet.json", H.TextSpriteSheet),
+        icons = optional(mgr, "icons.spritesheet.json", H.TextSpriteSheet),
+        font = optional(mgr, "DejaVuSans.font.json", H.Font),
         balance = 1000,
         win = 0,
         spinning = 0,
     }, SlotScreen)
-    if #missing > 0 then return nil, table.concat(missing, ", ") end
+    if #missing > 0 then
+        H.ThemeLoadScreenBlur.DeActive()
+        return nil, table.concat(missing, ", ")
+    end
     return self
 end
 
+-- The masked renderers find their shaders by name in the common bundle's shader list.
+local MASK_SHADERS = { "sprite-masked", "sprite-soft-slice-masked" }
+local function registerMaskShaders(mgr)
+    local holder = H.SceneObject.CreateObject("MaskShaders")
+    local find = holder:AddComponent(H.ShaderAutoFind)
+    local list = {}
+    for _, name in ipairs(MASK_SHADERS) do
+        local ok, shader = pcall(mgr.LoadAsset, mgr, "common", "Assets/ResourceABs/Common/Shaders/" .. name .. ".shader.json")
+        if ok and shader then list[#list + 1] = shader end
+    end
+    find.mShaderList = list
+    return #list == #MASK_SHADERS
+end
+
 function SlotScreen:Build()
+    self.masked = registerMaskShaders(H.AssetBundleManager.Instance)
+    if not self.masked then log("mask shaders missing: reels drawn unclipped") end
     self.root = self.screenTemplate:Instantiate()
     local t = self.root.transform
     self.balanceLabel = t:Find("BalancePanel/Value"):GetComponent(H.RichText)
     self.winLabel = t:Find("WinPanel/Value"):GetComponent(H.RichText)
+    -- The counters roll with digit grouping; the win beats digit by digit as it changes.
+    self.balanceCounter = self.balanceLabel.sceneObject:AddComponent(H.NumberAddAni)
+    self.winCounter = self.winLabel.sceneObject:AddComponent(H.NumberAddAni)
+    local beat = self.winLabel.sceneObject:AddComponent(H.TextBeat.RichTextBeat)
+    beat.fAlphaTime = 0.25
+    beat.fAniHeight = 4
     self.winLine = t:Find("WinLine"):GetComponent(H.SpriteRenderer)
     self.fountain = t:Find("CoinFountain"):GetComponent(H.ParticleSystem)
     self.button = t:Find("SpinButton")
     if self.coins then
-        self.balanceLabel.spriteAsset = self.coins
-        self.winLabel.spriteAsset = self.coins
+        for _, path in ipairs({ "BalancePanel/Coin", "WinPanel/Coin" }) do
+            local coin = t:Find(path):GetComponent(H.RichText)
+            coin.spriteAsset = self.coins
+            coin.text = '<sprite name="coin">'
+        end
     end
 
     self:BuildReels(t:Find("Reels"))
     self:BuildMascot(t:Find("Mascot"))
+    -- The win panel waits dimmed and fades in on a win.
+    self.winPanel = t:Find("WinPanel").sceneObject:AddComponent(H.SpriteGroupAlpha)
+    self.winPanel.m_fAlpha = 0.45
+    self:BuildOverlay()
     self:ShowBalance()
 
     -- The spin button breathes while it waits for a press.
     H.Tween.Scale(self.button, Vector3(1.05, 1.05, 1), 0.6):SetEase(H.Ease.InOutQuad)
         :SetLoops(-1, H.LoopType.Yoyo):SetId("button-pulse")
     log(string.format("built: %d reels of %d rows, balance %s", COLUMNS, ROWS, commas(self.balance)))
+    -- The theme is in: the blur clears once its first frames are up.
+    H.Tween.DelayedCall(0.2, function() H.ThemeLoadScreenBlur.DeActive() end)
 end
 
 -- Four symbols per reel: three rows and the one scrolling in from above.
 function SlotScreen:BuildReels(parent)
     self.reels = {}
+    if self.masked then
+        -- The symbols are cut to the window by the reels' curve group; the reels' backs, flat
+        -- behind them, fade into the frame through a slice mask.
+        -- The reels' ends fade into the frame through a slice mask over the window: opaque in
+        -- the middle, its top and bottom borders falling to clear.
+        local fade = H.SceneObject.CreateObject("ReelFade")
+        fade.transform:SetParent(parent, false)
+        self.reelFade = fade:AddComponent(H.SpriteRenderer)
+        self.reelFade.sprite = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "reelfade.sprite.json")
+        self.reelFade.drawMode = H.SpriteDrawMode.Sliced
+        self.reelFade.size = Vector2(COLUMNS * CELL, ROWS * CELL)
+        self.reelFade.enabled = false
+    end
     for c = 1, COLUMNS do
         local x = (c - 3) * CELL
         local strip = H.SceneObject.CreateObject("Strip" .. c)
@@ -106,14 +169,14 @@ function SlotScreen:BuildReels(parent)
         back.drawMode = H.SpriteDrawMode.Simple
         back.sortingOrder = -20
         strip.transform.localScale = Vector3((CELL - 4) / 32, ROWS * CELL / 128, 1)
+        if self.reelFade then strip:AddComponent(H.SpriteSoftSliceMasked).m_mask = self.reelFade end
 
         local reel = { x = x, pos = ROWS + 3 * c, cells = {}, shown = {}, strip = STRIPS[c] }
         for k = 1, ROWS + 1 do
             local o = self.symbolTemplate:Instantiate(parent.sceneObject)
             o.name = string.format("Symbol%d_%d", c, k)
-            reel.cells[k] = o:GetComponent(H.SpriteRenderer)
+            reel.cells[k] = o:GetComponent(H.CurveItem)
         end
-        self.plain = self.plain or reel.cells[1].sharedMaterial
         self.reels[c] = reel
         self:PlaceReel(reel)
     end
@@ -130,11 +193,12 @@ function SlotScreen:PlaceReel(reel)
         local r = reel.cells[k]
         local name = reel.strip[(i - 1) % n + 1]
         if reel.shown[k] ~= name then
-            r.sprite = self.symbols:GetSprite(name)
+            r.m_mainSprite = self.symbols:GetSprite(name)
             reel.shown[k] = name
         end
         r.transform.localPosition = Vector3(reel.x, y, 0)
-        r.color = { r = 1, g = 1, b = 1, a = clamp01((195 - math.abs(y)) / 60) }
+        r.alpha = clamp01((195 - math.abs(y)) / 60)
+        r:UpdateMaskGroupClipRect()
     end
 end
 
@@ -154,10 +218,16 @@ function SlotScreen:Spin(want, done)
     self.balance = self.balance - BET
     self:ShowBalance()
     self:SetWin(0)
+    self.winPanel.m_fAlpha = 0.45
     self.winLine.color = { r = 1, g = 0.84, b = 0.29, a = 0 }
     self.fountain.rateOverTime = 0
     for _, reel in ipairs(self.reels) do
-        for _, cell in ipairs(reel.cells) do cell.sharedMaterial = self.plain end
+        for _, cell in ipairs(reel.cells) do
+            if cell.m_material then
+                cell.m_material = nil
+                cell:Build()
+            end
+        end
     end
     self.spinning = COLUMNS
     for c, reel in ipairs(self.reels) do
@@ -203,48 +273,143 @@ function SlotScreen:Celebrate(run, pay)
     for c = 1, run do
         local reel = self.reels[c]
         for _, cell in ipairs(reel.cells) do
-            if math.abs(cell.transform.localPosition.y) < 1 then cell.sharedMaterial = self.gold end
+            if math.abs(cell.transform.localPosition.y) < 1 then
+                cell.m_material = self.gold
+                cell:Build()
+            end
         end
     end
     H.Tween.Value(0, 0.85, 0.25, function(a) self.winLine.color = { r = 1, g = 0.84, b = 0.29, a = a } end)
+    H.Tween.Value(0.45, 1, 0.3, function(a) self.winPanel.m_fAlpha = a end)
     self.fountain.rateOverTime = 12
     self.fountain:Emit(16)
     self.fountain:Play()
-    -- The balance takes the win in steps, so coins paid meanwhile (a reward) are kept.
-    local paid = 0
-    self.countUp = H.Tween.Value(0, pay, 1.5, function(v)
-        local step = math.floor(v + 0.5) - paid
-        paid = paid + step
-        self.balance = self.balance + step
-        self:SetWin(paid)
-        self:ShowBalance()
-    end):SetEase(H.Ease.OutCubic):OnComplete(function()
-        self.balance = self.balance + pay - paid
-        paid = pay
-        self:SetWin(pay)
-        self:ShowBalance()
+    -- The balance holds the win at once (coins paid meanwhile, a reward, add to it); the two
+    -- counters roll it in over a second and a half.
+    self.balance = self.balance + pay
+    self.win = pay
+    self.winCounter:ChangeTo(pay, 1.5)
+    self.balanceCounter:ChangeTo(self.balance, 1.5)
+    self.countUp = H.Tween.DelayedCall(1.5, function()
         log("paid " .. commas(pay) .. ", balance " .. commas(self.balance))
     end)
+    self:Say("Big win! " .. commas(pay) .. ' <sprite name="coin">')
     H.Tween.Scale(self.winLabel.transform, Vector3(12, 12, 1), 0.2):SetLoops(4, H.LoopType.Yoyo)
 end
 
-function SlotScreen:CoinText(amount)
-    return (self.coins and '<sprite name="coin"> ' or "") .. amount
-end
-
 function SlotScreen:ShowBalance()
-    self.balanceLabel.text = self:CoinText(commas(self.balance))
+    self.balanceCounter:End(self.balance)
 end
 
+-- No win shows an empty counter.
 function SlotScreen:SetWin(v)
     self.win = v
-    self.winLabel.text = self:CoinText(v > 0 and ("<color=#FFD54A>" .. commas(v) .. "</color>") or "0")
+    self.winCounter:End(v)
 end
 
 function SlotScreen:AddCoins(n)
     self.balance = self.balance + n
-    self:ShowBalance()
+    self.balanceCounter:ChangeTo(self.balance, 0.8)
     log("balance " .. commas(self.balance))
+end
+
+-- A UI rectangle under `parent`, placed by its centre at `pos` from the anchor point.
+local function rect(name, parent, anchor, pos, size)
+    local o = H.SceneObject.CreateObject(name, parent)
+    local rt = o:AddComponent(H.RectTransform)
+    rt.anchorMin = anchor
+    rt.anchorMax = anchor
+    rt.pivot = Vector2(0.5, 0.5)
+    rt.anchoredPosition = pos
+    rt.sizeDelta = size
+    return o
+end
+
+-- Screen-space pieces over the game, laid out for a 540-pixel-wide screen and scaled to the
+-- real one: the news marquee across the top, the chat bubble by the mascot and the emoji
+-- picker's button at the bottom right.
+function SlotScreen:BuildOverlay()
+    local canvas = H.SceneObject.CreateObject("Overlay")
+    canvas:AddComponent(H.RectTransform)
+    canvas:AddComponent(H.Canvas).scaleFactor = H.Screen.width > 0 and H.Screen.width / 540 or 1
+
+    local window = rect("NewsWindow", canvas, Vector2(0.5, 1), Vector2(0, -14), Vector2(540, 28))
+    window:AddComponent(H.Image).color = { r = 0.07, g = 0.04, b = 0.18, a = 0.85 }
+    local mask = window:AddComponent(H.RectMask)
+    local line = rect("News", window, Vector2(0.5, 0.5), Vector2(0, 0), Vector2(10, 10))
+    local news = line:AddComponent(H.Text)
+    news.font = "DejaVuSans"
+    news.fontSize = 18
+    news.alignment = H.TextAnchor.MiddleCenter
+    news.horizontalOverflow = 1
+    news.color = { r = 1, g = 0.84, b = 0.29, a = 1 }
+    news.text = "LUCKY SEVENS JACKPOT NOW 1,250,000 COINS  *  FIVE SEVENS ON THE MIDDLE ROW PAY 50 BETS  *  FREE SPINS TONIGHT"
+    local marquee = line:AddComponent(H.MoveTextCenter)
+    marquee.parentMaskNode = mask
+    marquee.scrollSpeed = 90
+    marquee.bAutoRun = true
+
+    if self.font then
+        local row = rect("ChatRow", canvas, Vector2(0.5, 0.5), Vector2(120, 310), Vector2(300, 80))
+        local bubble = rect("Bubble", row, Vector2(0.5, 0.5), Vector2(0, 0), Vector2(10, 10))
+        local bg = bubble:AddComponent(H.Image)
+        bg.color = { r = 1, g = 0.97, b = 0.88, a = 0.92 }
+        local message = rect("Message", row, Vector2(0.5, 0.5), Vector2(0, 0), Vector2(180, 60)):AddComponent(H.RichText)
+        message.isUI = true
+        message.font = self.font
+        message.spriteAsset = self.coins
+        message.fontSize = 16
+        message.rectSize = Vector2(180, 60)
+        message.alignment = 514
+        message.color = H.Color.New(0.2, 0.12, 0.3, 1)
+        local fit = row:AddComponent(H.ChatContentFit)
+        fit.textBg = bg
+        fit.mText = message
+        self.chat = message
+        self:Say("Good luck!")
+    end
+
+    local sheet = self.icons or self.coins
+    if sheet then
+        local button = rect("EmojiButton", canvas, Vector2(1, 0), Vector2(-36, 32), Vector2(50, 50))
+        button:AddComponent(H.Image).color = { r = 0.2, g = 0.1, b = 0.4, a = 0.9 }
+        local open = button:AddComponent(H.Button)
+        local icon = rect("Icon", button, Vector2(0.5, 0.5), Vector2(0, 0), Vector2(36, 36)):AddComponent(H.RawImage)
+        local panel = rect("EmojiPanel", canvas, Vector2(1, 0), Vector2(-128, 32), Vector2(120, 50))
+        panel:AddComponent(H.Image).color = { r = 0.1, g = 0.06, b = 0.25, a = 0.9 }
+        local items = rect("Items", panel, Vector2(0.5, 0.5), Vector2(0, 0), Vector2(110, 44))
+        local template = rect("Emoji", panel, Vector2(0.5, 0.5), Vector2(0, 0), Vector2(38, 38))
+        template:AddComponent(H.RawImage)
+        template:AddComponent(H.Button)
+        local picker = panel:AddComponent(H.RichTextEmojShow)
+        picker.OpenBtnImage = icon
+        picker.mItemParent = items.transform
+        picker.mEmojTemplate = template
+        picker.mSpriteAsset = sheet
+        picker.mClickFunc = function(id) self:Say('<sprite=' .. id .. '> ' .. (id == 0 and "Coins!" or "Shiny!")) end
+        picker:Init()
+        -- The picker's buttons side by side.
+        for i = 0, items.transform.childCount - 1 do
+            items.transform:GetChild(i):GetComponent(H.RectTransform).anchoredPosition = Vector2(-26 + 52 * i, 0)
+        end
+        panel:SetActive(false)
+        open.onClick:AddListener(function() panel:SetActive(not panel.activeSelf) end)
+        self.emojiButton = open
+        self.emojiItems = items
+    end
+end
+
+-- A chat message by the mascot; its bubble fits itself to the text.
+function SlotScreen:Say(text)
+    if self.chat then self.chat.text = text end
+end
+
+-- The emoji picker opened as a player's tap would, and its first emoji sent.
+function SlotScreen:TapEmoji()
+    if not self.emojiButton then return end
+    self.emojiButton.onClick:Invoke()
+    local first = self.emojiItems.transform.childCount > 0 and self.emojiItems.transform:GetChild(0)
+    if first then first:GetComponent(H.Button).onClick:Invoke() end
 end
 
 -- The mascot, a round golden bear that bobs, nods and waves in one endless loop: the theme's

@@ -9,6 +9,20 @@ Host = {}
 ---@return boolean
 function Host.IsNull(value) end
 
+---@enum Host.BlendOption
+Host.BlendOption = {
+    Normal = 0,
+    Addictive = 1,
+    Lighten = 3,
+}
+
+---@enum Host.BlendOption
+Host.BlendOption = {
+    Normal = 0,
+    Addictive = 1,
+    Lighten = 3,
+}
+
 ---@enum Host.CameraClearFlags
 Host.CameraClearFlags = {
     Skybox = 1,
@@ -156,6 +170,20 @@ Host.enumReturnRateTYPE = {
     enumReturnType_Rate95 = 2,
     enumReturnType_Rate200 = 3,
 }
+Host.Spinfair = {}
+
+---@enum Host.Spinfair.enumLEVELTYPE
+Host.Spinfair.enumLEVELTYPE = {
+    enumLevelType_Null = 0,
+}
+
+---@enum Host.Spinfair.enumReturnRateTYPE
+Host.Spinfair.enumReturnRateTYPE = {
+    enumReturnType_None = 0,
+    enumReturnType_Rate50 = 1,
+    enumReturnType_Rate95 = 2,
+    enumReturnType_Rate200 = 3,
+}
 
 ---@class Host.AdsLuaEventManager
 ---@field readOnlyInstance Host.AdsLuaEventManager read-only property, static
@@ -193,6 +221,16 @@ function Host_AnimationClip:AddEvent(p1, p2, p3) end
 ---@param p2 string
 ---@return Host.AnimationClip
 function Host_AnimationClip.Parse(p1, p2) end
+
+---@class Host.AnimationCurve
+---@field length integer read-only property
+local Host_AnimationCurve = {}
+Host.AnimationCurve = Host_AnimationCurve
+---@param p1 number
+---@return number
+function Host_AnimationCurve:Evaluate(p1) end
+---@return Host.AnimationCurve
+function Host_AnimationCurve.New() end
 
 ---@class Host.AnimationEvent
 ---@field time number read-only property
@@ -404,6 +442,30 @@ function Host_BackendClient.GetDeviceId() end
 ---@return boolean
 function Host_BackendClient.HasEndpoint() end
 
+---@class Host.BaseSoftSliceMasked : Host.Component
+---@field m_mask Host.Object property
+---@field nSliceCount integer read-only property
+---@field nTiledSliceCount integer read-only property
+---@field nArrayLength integer constant, static
+local Host_BaseSoftSliceMasked = {}
+Host.BaseSoftSliceMasked = Host_BaseSoftSliceMasked
+function Host_BaseSoftSliceMasked:UpdateMask() end
+---@return boolean
+function Host_BaseSoftSliceMasked:HasSliceBorder() end
+
+---@class Host.BaseUISoftSliceMasked : Host.Component
+---@field m_mask Host.Object property
+---@field nSliceCount integer read-only property
+---@field nTiledSliceCount integer read-only property
+---@field nArrayLength integer constant, static
+---@field maskBounds Host.RenderBounds read-only property
+---@field maskPivot Host.Vector2 read-only property
+local Host_BaseUISoftSliceMasked = {}
+Host.BaseUISoftSliceMasked = Host_BaseUISoftSliceMasked
+function Host_BaseUISoftSliceMasked:UpdateMask() end
+---@return boolean
+function Host_BaseUISoftSliceMasked:HasSliceBorder() end
+
 ---@class Host.BoxCollider : Host.Collider
 ---@field center Host.Vector3 property
 ---@field size Host.Vector3 property
@@ -503,6 +565,14 @@ function Host_Canvas:Refresh() end
 ---@field missing boolean read-only property
 local Host_CharacterInfo = {}
 Host.CharacterInfo = Host_CharacterInfo
+
+---@class Host.ChatContentFit : Host.Component
+---@field textBg Host.Object property
+---@field mText Host.Object property
+---@field fHeight number property
+local Host_ChatContentFit = {}
+Host.ChatContentFit = Host_ChatContentFit
+function Host_ChatContentFit:DoFit() end
 
 ---@class Host.Collider : Host.Component
 ---@field isTrigger boolean property
@@ -621,6 +691,214 @@ function Host_Component:StartRoutine(p1) end
 ---@param height any
 function Host_Component:StopRoutine(height) end
 function Host_Component:StopAllRoutines() end
+
+---@class Host.CurveAlphaMask : Host.Component
+---@field showMask boolean property
+local Host_CurveAlphaMask = {}
+Host.CurveAlphaMask = Host_CurveAlphaMask
+---@param p1 Host.CurveItem
+function Host_CurveAlphaMask:AddCurveChild(p1) end
+---@param p1 Host.CurveSkeleton
+function Host_CurveAlphaMask:AddCurveSkeletonChild(p1) end
+
+---@class Host.CurveGroup : Host.Component
+---@field m_curveRadius number property
+---@field m_areaSize Host.Vector2 property
+local Host_CurveGroup = {}
+Host.CurveGroup = Host_CurveGroup
+function Host_CurveGroup:UpdateAllMaskChild() end
+---@return any
+function Host_CurveGroup:GetWorldRect() end
+---@param p1 Host.CurveGroupChildren
+function Host_CurveGroup:AddMaskChild(p1) end
+---@param p1 Host.CurveGroupChildren
+function Host_CurveGroup:RemoveMaskChild(p1) end
+
+---@class Host.CurveGroupChildren : Host.Component
+---@field m_RectMaskGroup Host.Object property
+---@field m_ValidParentMaskGroup boolean property
+---@field ValidParentMaskGroup boolean property
+local Host_CurveGroupChildren = {}
+Host.CurveGroupChildren = Host_CurveGroupChildren
+---@param p1 Host.CurveGroup
+function Host_CurveGroupChildren:SetGroupMask(p1) end
+function Host_CurveGroupChildren:UpdateMaskGroupClipRect() end
+
+---@class Host.CurveItem : Host.CurveGroupChildren
+---@field m_material Host.Object property
+---@field m_color Host.Vector4 property
+---@field m_mainSprite Host.Object property
+---@field m_size Host.Vector2 property
+---@field m_sortingLayerName string property
+---@field m_sortingOrder integer property
+---@field blendOption integer property
+---@field sortingOrder integer property
+---@field alpha number write-only property
+---@field color Host.Vector4 write-only property
+---@field center Host.Vector3 write-only property
+---@field worldRect any read-only property
+---@field worldCorners Host.Vector3[] read-only property
+---@field sharedMaterial Host.Material read-only property
+local Host_CurveItem = {}
+Host.CurveItem = Host_CurveItem
+function Host_CurveItem:Build() end
+function Host_CurveItem:UpdateMaskGroupClipRect() end
+---@param p1 Host.Vector3
+---@param p2 Host.Vector3
+---@param p3 Host.Sprite
+function Host_CurveItem:SetMaskArea(p1, p2, p3) end
+---@param p1 Host.PropertyBlock
+function Host_CurveItem:GetPropertyBlock(p1) end
+---@param p1 Host.PropertyBlock
+function Host_CurveItem:SetPropertyBlock(p1) end
+
+---@class Host.CurveParticle : Host.CurveGroupChildren
+---@field m_sprite Host.Object property
+---@field m_color Host.Vector4 property
+---@field blendOption integer property
+---@field m_material Host.Object property
+local Host_CurveParticle = {}
+Host.CurveParticle = Host_CurveParticle
+function Host_CurveParticle:Build() end
+function Host_CurveParticle:UpdateMaskGroupClipRect() end
+
+---@class Host.CurveRichTextMasked : Host.CurveGroupChildren
+---@field m_Material Host.Object property
+local Host_CurveRichTextMasked = {}
+Host.CurveRichTextMasked = Host_CurveRichTextMasked
+function Host_CurveRichTextMasked:UpdateMaskGroupClipRect() end
+
+---@class Host.CurveSkeleton : Host.CurveGroupChildren
+---@field m_sortingLayerName string property
+---@field m_sortingOrder integer property
+---@field m_color Host.Vector4 property
+---@field sortingOrder integer property
+---@field color Host.Vector4 property
+---@field alpha number property
+---@field center Host.Vector3 write-only property
+local Host_CurveSkeleton = {}
+Host.CurveSkeleton = Host_CurveSkeleton
+function Host_CurveSkeleton:Build() end
+---@param p1 Host.Vector3
+---@param p2 Host.Vector3
+---@param p3 Host.Sprite
+function Host_CurveSkeleton:SetMaskArea(p1, p2, p3) end
+function Host_CurveSkeleton:UpdateMaskGroupClipRect() end
+
+---@class Host.CurveTextMeshFontMasked : Host.CurveGroupChildren
+---@field m_Color Host.Vector4 property
+---@field m_Material Host.Object property
+local Host_CurveTextMeshFontMasked = {}
+Host.CurveTextMeshFontMasked = Host_CurveTextMeshFontMasked
+function Host_CurveTextMeshFontMasked:UpdateMaskGroupClipRect() end
+
+---@class Host.CustomAnimationCurve : Host.Component
+---@field m_AnimationCurve Host.Vector4[] property
+local Host_CustomAnimationCurve = {}
+Host.CustomAnimationCurve = Host_CustomAnimationCurve
+---@return Host.AnimationCurve
+function Host_CustomAnimationCurve:GetAnimationCurve() end
+
+---@class Host.CustomerParticleForSliceMask : Host.BaseSoftSliceMasked
+---@field m_OriginalMmaterial Host.Object property
+---@field mTexture2D Host.Object property
+local Host_CustomerParticleForSliceMask = {}
+Host.CustomerParticleForSliceMask = Host_CustomerParticleForSliceMask
+
+---@class Host.CustomerParticleMasked : Host.CustomerRectMaskGroupChildren
+---@field m_SelfSoftMask Host.Object property
+---@field m_Texture Host.Object property
+---@field m_CustomMaterial Host.Object property
+local Host_CustomerParticleMasked = {}
+Host.CustomerParticleMasked = Host_CustomerParticleMasked
+
+---@class Host.CustomerRectMaskGroup : Host.Component
+---@field m_SpriteMask Host.Object property
+local Host_CustomerRectMaskGroup = {}
+Host.CustomerRectMaskGroup = Host_CustomerRectMaskGroup
+function Host_CustomerRectMaskGroup:UpdateAllMaskChild() end
+---@return Host.Rect
+function Host_CustomerRectMaskGroup:GetWorldRect() end
+---@param p1 Host.CustomerRectMaskGroupChildren
+function Host_CustomerRectMaskGroup:AddMaskChild(p1) end
+---@param p1 Host.CustomerRectMaskGroupChildren
+function Host_CustomerRectMaskGroup:RemoveMaskChild(p1) end
+
+---@class Host.CustomerRectMaskGroupChildren : Host.Component
+---@field m_RectMaskGroup Host.Object property
+---@field m_ValidParentMaskGroup boolean property
+---@field ValidParentMaskGroup boolean property
+local Host_CustomerRectMaskGroupChildren = {}
+Host.CustomerRectMaskGroupChildren = Host_CustomerRectMaskGroupChildren
+---@param p1 Host.CustomerRectMaskGroup
+function Host_CustomerRectMaskGroupChildren:SetGroupMask(p1) end
+function Host_CustomerRectMaskGroupChildren:UpdateMaskGroupClipRect() end
+
+---@class Host.CustomerRichTextMasked : Host.CustomerRectMaskGroupChildren
+---@field m_Material Host.Object property
+local Host_CustomerRichTextMasked = {}
+Host.CustomerRichTextMasked = Host_CustomerRichTextMasked
+
+---@class Host.CustomerSkeletonAnimatorMasked : Host.CustomerSkeletonMasked
+local Host_CustomerSkeletonAnimatorMasked = {}
+Host.CustomerSkeletonAnimatorMasked = Host_CustomerSkeletonAnimatorMasked
+
+---@class Host.CustomerSkeletonMasked : Host.CustomerRectMaskGroupChildren
+---@field m_Color Host.Color property
+---@field m_SelfSoftMask Host.Object property
+local Host_CustomerSkeletonMasked = {}
+Host.CustomerSkeletonMasked = Host_CustomerSkeletonMasked
+
+---@class Host.CustomerSpriteMasked : Host.CustomerRectMaskGroupChildren
+---@field m_SelfSoftMask Host.Object property
+---@field m_blendOption integer property
+---@field m_CustomMaterial Host.Object property
+local Host_CustomerSpriteMasked = {}
+Host.CustomerSpriteMasked = Host_CustomerSpriteMasked
+
+---@class Host.CustomerTextMesh : Host.Component
+---@field m_Text string property
+---@field m_Font Host.Object property
+---@field mTextAlignment integer property
+---@field m_OffsetY number property
+---@field m_CharacterSize number property
+---@field m_AutoSize boolean property
+---@field m_AutoSizeMaxWidth number property
+---@field m_AutoSizeMaxSize number property
+---@field vertexCount integer property
+---@field vertices Host.Vector4[] property
+---@field uvs0 Host.Vector4[] property
+---@field triangles integer[] property
+---@field m_Color Host.Color property
+---@field text string property
+---@field color Host.Color property
+---@field characterSize number property
+---@field font Host.Font read-only property
+---@field mesh Host.Mesh read-only property
+---@field alignment integer read-only property
+local Host_CustomerTextMesh = {}
+Host.CustomerTextMesh = Host_CustomerTextMesh
+function Host_CustomerTextMesh:ForceUpdateMesh() end
+---@param p1 integer
+function Host_CustomerTextMesh:ResetMeshSize(p1) end
+function Host_CustomerTextMesh:ClearUnusedVertices() end
+
+---@class Host.CustomerTextMeshFontMasked : Host.CustomerRectMaskGroupChildren
+---@field orUseMaterialBlock boolean property
+local Host_CustomerTextMeshFontMasked = {}
+Host.CustomerTextMeshFontMasked = Host_CustomerTextMeshFontMasked
+
+---@class Host.CustomerUIImageForSliceMask : Host.BaseUISoftSliceMasked
+---@field m_CommonMat Host.Object property
+---@field mMat Host.Object property
+---@field mImage Host.Object property
+local Host_CustomerUIImageForSliceMask = {}
+Host.CustomerUIImageForSliceMask = Host_CustomerUIImageForSliceMask
+
+---@class Host.CustomerUIParticleForSliceMask : Host.BaseUISoftSliceMasked
+---@field m_OriginalMmaterial Host.Object property
+local Host_CustomerUIParticleForSliceMask = {}
+Host.CustomerUIParticleForSliceMask = Host_CustomerUIParticleForSliceMask
 
 ---@class Host.DateTime
 ---@field Ticks integer property
@@ -1155,6 +1433,10 @@ Host.JsonHelper = Host_JsonHelper
 ---@return string?
 function Host_JsonHelper.FormatJsonString(p1) end
 
+---@class Host.LightEffect : Host.Component
+local Host_LightEffect = {}
+Host.LightEffect = Host_LightEffect
+
 ---@class Host.Log
 local Host_Log = {}
 Host.Log = Host_Log
@@ -1417,6 +1699,28 @@ Host.MeshFilter = Host_MeshFilter
 ---@class Host.MeshRenderer : Host.Renderer
 local Host_MeshRenderer = {}
 Host.MeshRenderer = Host_MeshRenderer
+
+---@class Host.MoveTextCenter : Host.Component
+---@field bAutoRun boolean property
+---@field parentMaskNode Host.Object property
+---@field scrollSpeed number property
+local Host_MoveTextCenter = {}
+Host.MoveTextCenter = Host_MoveTextCenter
+function Host_MoveTextCenter:ReBuild() end
+
+---@class Host.NumberAddAni : Host.Component
+---@field nTargetNumber integer property
+---@field nAddNumber integer property
+---@field fBeginUpdateTime number property
+---@field fDuringTime number property
+---@field bUpdate boolean property
+local Host_NumberAddAni = {}
+Host.NumberAddAni = Host_NumberAddAni
+---@param p1 integer
+---@param p2 number
+function Host_NumberAddAni:ChangeTo(p1, p2) end
+---@param p1 integer
+function Host_NumberAddAni:End(p1) end
 
 ---@class Host.Object
 ---@field name string property
@@ -1878,6 +2182,16 @@ function Host_RichText.AddTextChangedListener(p1) end
 ---@param id integer
 function Host_RichText.RemoveTextChangedListener(id) end
 
+---@class Host.RichTextEmojShow : Host.Component
+---@field OpenBtnImage Host.Object property
+---@field mItemParent Host.Object property
+---@field mEmojTemplate Host.Object property
+---@field mSpriteAsset Host.Object property
+---@field mClickFunc fun(p1: integer) write-only property
+local Host_RichTextEmojShow = {}
+Host.RichTextEmojShow = Host_RichTextEmojShow
+function Host_RichTextEmojShow:Init() end
+
 ---@class Host.Routine
 ---@field finished boolean read-only property
 local Host_Routine = {}
@@ -2193,6 +2507,62 @@ function Host_SkeletonGraphic:ClearSlotMaterials() end
 ---@return Host.Vector3
 function Host_SkeletonGraphic:FindBonePosition(p1) end
 
+---@class Host.SkeletonSoftMasked : Host.Component
+---@field m_mask Host.Object property
+---@field m_stencilRef integer property
+---@field m_stencilComp integer property
+---@field m_stencilOp integer property
+local Host_SkeletonSoftMasked = {}
+Host.SkeletonSoftMasked = Host_SkeletonSoftMasked
+
+---@class Host.Spinfair.ThemeReal3D : Host.Component
+---@field goRuler Host.Object property
+---@field m_enumLevelType integer property
+---@field nRowCount integer property
+---@field nReelCount integer property
+---@field mSymbolTemplate Host.Object property
+---@field m_enumSimRateType integer property
+---@field m_SimulationCount integer property
+---@field m_nSimRateType integer property
+---@field m_nSimulationMaxCoins integer property
+---@field m_nSimulationCoin0Count integer property
+---@field center Host.Vector3 property
+---@field fRadius number property
+---@field bRealTimeCurve boolean property
+---@field m_fCentBoardX number property
+---@field m_fCentBoardY number property
+---@field m_fCentBoardZ number property
+---@field currentSceneName string property
+---@field instance Host.Spinfair.ThemeReal3D read-only property, static
+local Host_Spinfair_ThemeReal3D = {}
+Host.Spinfair.ThemeReal3D = Host_Spinfair_ThemeReal3D
+function Host_Spinfair_ThemeReal3D:SetPosition() end
+function Host_Spinfair_ThemeReal3D:Simulation() end
+
+---@class Host.Spinfair.ThemeReal3DModelChangeSkin : Host.Component
+---@field model Host.Object property
+---@field mSkinMaterialList Host.Material[] property
+local Host_Spinfair_ThemeReal3DModelChangeSkin = {}
+Host.Spinfair.ThemeReal3DModelChangeSkin = Host_Spinfair_ThemeReal3DModelChangeSkin
+function Host_Spinfair_ThemeReal3DModelChangeSkin:Execute() end
+
+---@class Host.Spinfair.ThemeRuler : Host.Component
+---@field m_enumLevelType integer property
+---@field m_enumSimRateType integer property
+---@field m_SimulationCount integer property
+---@field goRuler Host.Object property
+---@field goLevelData Host.Object property
+---@field nRowCount integer property
+---@field nReelCount integer property
+---@field mSymbolTemplate Host.Object property
+---@field m_fCentBoardX number property
+---@field m_fCentBoardY number property
+---@field m_fCentBoardZ number property
+local Host_Spinfair_ThemeRuler = {}
+Host.Spinfair.ThemeRuler = Host_Spinfair_ThemeRuler
+function Host_Spinfair_ThemeRuler:SetPosition() end
+function Host_Spinfair_ThemeRuler:Simulation() end
+
 ---@class Host.Sprite : Host.Object
 ---@field texture Host.Texture read-only property
 ---@field rect Host.Rect read-only property
@@ -2215,6 +2585,20 @@ function Host_SpriteAtlas:GetSprite(p1) end
 ---@return Host.Sprite[]
 function Host_SpriteAtlas:GetSprites() end
 
+---@class Host.SpriteGroupAlpha : Host.Component
+---@field m_fAlpha number property
+local Host_SpriteGroupAlpha = {}
+Host.SpriteGroupAlpha = Host_SpriteGroupAlpha
+
+---@class Host.SpriteGroupAlphaChildren : Host.Component
+---@field m_Parent Host.Object property
+---@field m_AlphaValue number property
+---@field m_OriMaterial Host.Object property
+local Host_SpriteGroupAlphaChildren = {}
+Host.SpriteGroupAlphaChildren = Host_SpriteGroupAlphaChildren
+---@param p1 boolean
+function Host_SpriteGroupAlphaChildren:UpdateAlpha(p1) end
+
 ---@class Host.SpriteRenderer : Host.Renderer
 ---@field color Host.Color property
 ---@field drawMode integer property
@@ -2224,6 +2608,24 @@ function Host_SpriteAtlas:GetSprites() end
 ---@field sprite Host.Sprite property
 local Host_SpriteRenderer = {}
 Host.SpriteRenderer = Host_SpriteRenderer
+
+---@class Host.SpriteRendererRGBtoHSVControl : Host.Component
+---@field _Hue number property
+---@field _Saturation number property
+---@field _Value number property
+local Host_SpriteRendererRGBtoHSVControl = {}
+Host.SpriteRendererRGBtoHSVControl = Host_SpriteRendererRGBtoHSVControl
+
+---@class Host.SpriteSoftMasked : Host.Component
+---@field m_mask Host.Object property
+---@field m_blendOption integer property
+local Host_SpriteSoftMasked = {}
+Host.SpriteSoftMasked = Host_SpriteSoftMasked
+
+---@class Host.SpriteSoftSliceMasked : Host.BaseSoftSliceMasked
+---@field m_blendOption integer property
+local Host_SpriteSoftSliceMasked = {}
+Host.SpriteSoftSliceMasked = Host_SpriteSoftSliceMasked
 
 ---@class Host.StreamingAssetsBundlePathDir
 ---@field mBundleNameList string[] read-only property, static
@@ -2265,6 +2667,7 @@ Host.Test_SceenSetting = Host_Test_SceenSetting
 ---@field alignment integer property
 ---@field lineSpacing number property
 ---@field supportRichText boolean property
+---@field horizontalOverflow integer property
 ---@field preferredWidth number read-only property
 ---@field preferredHeight number read-only property
 local Host_Text = {}
@@ -2276,6 +2679,19 @@ Host.Text = Host_Text
 ---@field length integer read-only property
 local Host_TextAsset = {}
 Host.TextAsset = Host_TextAsset
+Host.TextBeat = {}
+
+---@class Host.TextBeat.CustomerTextMeshBeat : Host.Component
+---@field fAlphaTime number property
+---@field fAniHeightScale number property
+local Host_TextBeat_CustomerTextMeshBeat = {}
+Host.TextBeat.CustomerTextMeshBeat = Host_TextBeat_CustomerTextMeshBeat
+
+---@class Host.TextBeat.RichTextBeat : Host.Component
+---@field fAlphaTime number property
+---@field fAniHeight number property
+local Host_TextBeat_RichTextBeat = {}
+Host.TextBeat.RichTextBeat = Host_TextBeat_RichTextBeat
 
 ---@class Host.TextCharacterInfo
 ---@field character integer read-only property
@@ -2299,6 +2715,22 @@ Host.TextCharacterInfo = Host_TextCharacterInfo
 local Host_TextMesh = {}
 Host.TextMesh = Host_TextMesh
 function Host_TextMesh:Rebuild() end
+
+---@class Host.TextMeshAutoSize : Host.Component
+---@field m_maxWidth number property
+---@field m_maxCharacterSize number property
+---@field m_textMesh Host.Object property
+---@field maxWitdh number property
+---@field maxCharacterSize number property
+local Host_TextMeshAutoSize = {}
+Host.TextMeshAutoSize = Host_TextMeshAutoSize
+function Host_TextMeshAutoSize:Build() end
+
+---@class Host.TextMeshFontMasked : Host.CustomerRectMaskGroupChildren
+---@field orUseMaterialBlock boolean property
+---@field m_Color Host.Color property
+local Host_TextMeshFontMasked = {}
+Host.TextMeshFontMasked = Host_TextMeshFontMasked
 
 ---@class Host.TextSpriteSheet : Host.Object
 ---@field texture Host.Texture read-only property
@@ -2328,6 +2760,31 @@ Host.Texture = Host_Texture
 ---@field m_BuildThemeVideoList Host.BuildItem[] property
 local Host_ThemeBuild = {}
 Host.ThemeBuild = Host_ThemeBuild
+
+---@class Host.ThemeLoadScreenBlur : Host.Component
+---@field DownSampleNum integer property
+---@field mMaterial Host.Object property
+local Host_ThemeLoadScreenBlur = {}
+Host.ThemeLoadScreenBlur = Host_ThemeLoadScreenBlur
+---@param p1 Host.Material
+function Host_ThemeLoadScreenBlur.Active(p1) end
+function Host_ThemeLoadScreenBlur.DeActive() end
+
+---@class Host.ThemeReal3DCustomerShadow : Host.Component
+---@field fDistance number property
+---@field _ShadowFalloff number property
+---@field _ShadowInvLen number property
+---@field _ShadowFadeParams Host.Vector4 property
+local Host_ThemeReal3DCustomerShadow = {}
+Host.ThemeReal3DCustomerShadow = Host_ThemeReal3DCustomerShadow
+
+---@class Host.ThemeReal3DMaskModify : Host.Component
+---@field _WorldPosMaskPosUp Host.Object property
+---@field _WorldPosMaskPosDown Host.Object property
+---@field mOriMaterialList Host.Material[] property
+local Host_ThemeReal3DMaskModify = {}
+Host.ThemeReal3DMaskModify = Host_ThemeReal3DMaskModify
+function Host_ThemeReal3DMaskModify:ModifyMaterialInfo() end
 
 ---@class Host.Time
 ---@field time number read-only property, static
@@ -2616,6 +3073,24 @@ function Host_UIEventVector2:RemoveListener(listener) end
 function Host_UIEventVector2:RemoveAllListeners() end
 ---@param vector Host.Vector2
 function Host_UIEventVector2:Invoke(vector) end
+
+---@class Host.UISoftMasked : Host.Component
+---@field m_maskGraphic Host.Object property
+---@field blendOption integer property
+---@field inverse boolean property
+local Host_UISoftMasked = {}
+Host.UISoftMasked = Host_UISoftMasked
+function Host_UISoftMasked:Build() end
+---@return Host.Rect
+function Host_UISoftMasked:GetCanvasRect() end
+
+---@class Host.UITextAutoSize : Host.Component
+---@field m_text Host.Object property
+---@field m_maxFontSize integer property
+---@field maxFontSize integer property
+local Host_UITextAutoSize = {}
+Host.UITextAutoSize = Host_UITextAutoSize
+function Host_UITextAutoSize:Build() end
 
 ---@class Host.VdMobileNotifyInterface : Host.Component
 ---@field readOnlyInstance Host.VdMobileNotifyInterface read-only property, static

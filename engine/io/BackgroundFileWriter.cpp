@@ -14,18 +14,25 @@
 namespace engine {
 
 namespace {
-constexpr size_t kKeepSpare = 4;  // chunks kept for reuse, 1 MiB
+constexpr size_t kKeepSpare = 1;  // a chunk kept for reuse (many downloads may run at once)
 constexpr size_t kNoWake = std::numeric_limits<size_t>::max();
 }  // namespace
 
 BackgroundFileWriter::BackgroundFileWriter(FileWritePool& pool, std::string path, Options options)
     : pool_(pool), path_(std::move(path)), options_(std::move(options)), wakeBelow_(kNoWake) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool keep = options_.keepFirst > 0;
+    fd_ = ::open(path_.c_str(), (keep ? O_RDWR : O_WRONLY | O_TRUNC) | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0 && keep &&
+        (::ftruncate(fd_, options_.keepFirst) != 0 || ::lseek(fd_, options_.keepFirst, SEEK_SET) != options_.keepFirst)) {
+        ::close(fd_);
+        fd_ = -1;
+    }
     if (fd_ < 0) {
         error_ = "cannot write '" + path_ + "': " + std::strerror(errno);
         done_.store(true, std::memory_order_release);
         return;
     }
+    keepPending_ = keep ? options_.keepFirst : 0;
     opened_ = true;
     filling_.reserve(kChunk);
 }
@@ -50,6 +57,33 @@ bool BackgroundFileWriter::write(const void* data, size_t size) {
         if (filling_.size() == kChunk) pushFilling();
     }
     return true;
+}
+
+void BackgroundFileWriter::discardKept() {
+    std::lock_guard lock(mutex_);
+    if (!opened_ || scheduled_ || !queue_.empty() || !filling_.empty() || keepPending_ == 0) return;
+    keepPending_ = 0;
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
+        error_ = "cannot write '" + path_ + "': " + std::strerror(errno);
+        failed_.store(true, std::memory_order_relaxed);
+    }
+}
+
+void BackgroundFileWriter::hashKept() {
+    std::vector<char> buf(kChunk);
+    int64_t at = 0;
+    while (at < keepPending_ && !failed_.load(std::memory_order_relaxed)) {
+        const ssize_t n = ::pread(fd_, buf.data(), static_cast<size_t>(std::min<int64_t>(kChunk, keepPending_ - at)), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = "cannot read back '" + path_ + "': " + std::strerror(n < 0 ? errno : EIO);
+            failed_.store(true, std::memory_order_relaxed);
+            break;
+        }
+        if (options_.digest) hash_.update(buf.data(), static_cast<size_t>(n));
+        at += n;
+    }
+    keepPending_ = 0;
 }
 
 void BackgroundFileWriter::pushFilling() {
@@ -106,6 +140,7 @@ void BackgroundFileWriter::maybeWake() {
 }
 
 void BackgroundFileWriter::drain() {
+    if (keepPending_ > 0) hashKept();
     for (;;) {
         std::vector<char> chunk;
         bool finish = false;

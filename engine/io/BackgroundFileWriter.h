@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -27,6 +28,9 @@ public:
         // Called on a pool thread once everything is written (or has failed), and when the
         // queue fell to the level asked for with wakeWhenBelow: wake the owner.
         std::function<void()> onWake;
+        // Keep the file's first `keepFirst` bytes (a download resumed there) instead of
+        // truncating it; they count in the digest, hashed on the pool before the first write.
+        int64_t keepFirst = 0;
     };
 
     // Creates or truncates `path`. When it cannot, `isOpen()` is false, `error()` says why and
@@ -39,6 +43,9 @@ public:
     BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
 
     bool isOpen() const { return opened_; }
+    // Before the first write: drops the kept bytes, so the file starts empty after all (the
+    // server sent the whole body instead of the rest).
+    void discardKept();
 
     // Queues a copy of the bytes. False once a write has failed (there is no point going on)
     // or after close().
@@ -69,12 +76,14 @@ private:
     void drain();           // on a pool thread
     void writeChunk(const std::vector<char>& chunk);
     void finishFile();
+    void hashKept();  // on the pool, before the first chunk
     void maybeWake();
 
     FileWritePool& pool_;
     std::string path_;
     Options options_;
     int fd_ = -1;
+    int64_t keepPending_ = 0;  // kept bytes still to hash
     bool opened_ = false;
     bool ownerClosed_ = false;  // the owner's side of closed_, read without the lock
     std::vector<char> filling_;

@@ -139,6 +139,11 @@ void WebRequest::setDownloadPath(std::string path) {
 void WebRequest::setDecodeTexture() { answer_ = WebAnswer::Texture; }
 void WebRequest::setTextureDecoder(TextureDecoder decoder) { textureDecoder = decoder; }
 
+void WebRequest::setResumeFrom(int64_t offset, std::string validator) {
+    resumeFrom_ = std::max<int64_t>(0, offset);
+    resumeValidator_ = std::move(validator);
+}
+
 float WebRequest::progress() const {
     if (done_) return 1.0f;
     if (contentLength_ <= 0) return 0.0f;
@@ -177,8 +182,10 @@ void WebRequest::abort() {
 void WebRequest::finish(bool success, std::string error) {
     if (done_) return;
     const bool wroteFile = answer_ == WebAnswer::File && transfer_ && transfer_->file;
+    // A partial file that is kept holds everything that arrived, not only what was written.
+    if (!success && wroteFile && keepPartial_) transfer_->file->wait();
     transfer_.reset();  // joins the file writer's workers: nothing writes after this
-    if (!success && wroteFile) std::remove(filePath_.c_str());
+    if (!success && wroteFile && !keepPartial_) std::remove(filePath_.c_str());
     system_ = nullptr;
     done_ = true;
     success_ = success;
@@ -308,6 +315,12 @@ void WebRequestAccess::header(WebRequest& r, std::string_view line) {
         r.headers_.clear();
         r.statusLine_ = std::string(line);
         r.contentLength_ = -1;
+        // Known from here on, also to a request stopped before it completes.
+        if (auto sp = line.find(' '); sp != std::string_view::npos) {
+            long code = 0;
+            auto digits = line.substr(sp + 1, 3);
+            if (std::from_chars(digits.data(), digits.data() + digits.size(), code).ec == std::errc()) r.responseCode_ = code;
+        }
         return;
     }
     auto colon = line.find(':');
@@ -321,8 +334,39 @@ void WebRequestAccess::header(WebRequest& r, std::string_view line) {
     }
 }
 
+namespace {
+// "bytes N-M/T" starting at `offset`.
+bool rangeStartsAt(std::string_view contentRange, int64_t offset) {
+    constexpr std::string_view unit = "bytes ";
+    if (contentRange.substr(0, unit.size()) != unit) return false;
+    contentRange.remove_prefix(unit.size());
+    int64_t first = -1;
+    auto [p, ec] = std::from_chars(contentRange.data(), contentRange.data() + contentRange.size(), first);
+    return ec == std::errc() && p != contentRange.data() + contentRange.size() && *p == '-' && first == offset;
+}
+}  // namespace
+
 size_t WebRequestAccess::body(WebRequest& r, const char* data, size_t n) {
     auto& t = *r.transfer_;
+    if (!r.bodyStarted_ && r.resumeFrom_ > 0 && r.answer_ == WebAnswer::File) {
+        r.bodyStarted_ = true;
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status == 206) {
+            auto range = r.responseHeader("Content-Range");
+            if (!range || !rangeStartsAt(*range, r.resumeFrom_)) {
+                t.writeError = "the server answered the range from " + std::to_string(r.resumeFrom_) +
+                               " with another part (" + range.value_or("no Content-Range") + ")";
+                return 0;
+            }
+        } else if (status == 200) {
+            t.file->discardKept();  // the whole body again
+            r.resumeFrom_ = 0;
+        } else {
+            r.skipBody_ = true;  // an error page is no part of the file
+        }
+    }
+    if (r.skipBody_) return n;
     if (r.answer_ != WebAnswer::File) {
         if (static_cast<int64_t>(r.body_.size() + n) > r.maxBody_) {
             t.writeError = "response body larger than " + std::to_string(r.maxBody_) + " bytes";
@@ -380,6 +424,7 @@ bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::str
         o.digest = r.computeDigest_;
         o.syncOnClose = r.syncFile_;
         o.onWake = system.wakeUpCallback();
+        o.keepFirst = r.resumeFrom_;
         t->file = std::make_unique<BackgroundFileWriter>(system.writePool(), r.filePath_, std::move(o));
         if (!t->file->isOpen()) {
             *error = t->file->error();
@@ -448,6 +493,11 @@ bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::str
         // connection or a resumed TLS session would let this request through unchecked.
         curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    }
+    if (r.resumeFrom_ > 0 && r.answer_ == WebAnswer::File) {
+        curl_easy_setopt(e, CURLOPT_RANGE, (std::to_string(r.resumeFrom_) + "-").c_str());
+        if (!r.resumeValidator_.empty() && r.resumeValidator_.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos)
+            t->headers = curl_slist_append(t->headers, ("If-Range: " + r.resumeValidator_).c_str());
     }
     for (const auto& h : r.requestHeaders_) t->headers = curl_slist_append(t->headers, h.c_str());
     if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);

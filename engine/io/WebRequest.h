@@ -67,13 +67,26 @@ public:
     void setSyncFileOnFinish(bool on) { syncFile_ = on; }
     // Largest body kept in memory (not for file answers); a longer answer fails. Default 256 MiB.
     void setMaxBodyBytes(int64_t bytes) { maxBody_ = bytes; }
+    // File answers: ask only for the bytes from `offset` on; the file's first `offset` bytes
+    // are what an earlier, cut-off download received, and count in fileDigest(). `validator`
+    // (the ETag or Last-Modified date that download was answered with) goes as If-Range, so a
+    // changed file comes back whole. A 206 must start at `offset` (else the request fails); a
+    // 200 (the server ignored the range, or the file changed) starts the file over.
+    void setResumeFrom(int64_t offset, std::string validator = {});
+    // The kept bytes the answer continued: the offset asked for, or 0 after a whole answer.
+    int64_t resumedFrom() const { return resumeFrom_; }
+    // File answers: on failure the file keeps what arrived instead of being removed.
+    void setKeepPartialFile(bool on) { keepPartial_ = on; }
     // Compute fileDigest() while writing (file answers; on by default).
     void setComputeDigest(bool on) { computeDigest_ = on; }
-    // Transfers one at a time with the other serial requests of its system, in the order sent,
-    // so that a queue of downloads follows back to back on one kept-alive connection while
-    // other requests run beside it. A serial request opens its file only when its turn comes.
-    void setSerial(bool on) { serial_ = on; }
-    bool serial() const { return serial_; }
+    // Transfers with the other queued requests of its system, at most its queued-transfer
+    // limit at once (1: one after another on one kept-alive connection), started in the order
+    // sent, while other requests run beside them. A queued request opens its file only when its
+    // turn comes.
+    void setQueued(bool on) { queued_ = on; }
+    bool queued() const { return queued_; }
+    // Whether the request has gone to the network (false while a queued one waits its turn).
+    bool transferStarted() const { return done_ || transfer_ != nullptr; }
     // Whether the transport may send the request again on a fresh connection when the kept-alive
     // one it went out on closes before any answer byte (the server may already have acted on
     // it). Default: yes for GET and HEAD, no for POST, PUT and DELETE, which then fail with
@@ -154,7 +167,12 @@ private:
     std::string refused_;  // why a request header was refused
     bool syncFile_ = false;
     bool computeDigest_ = true;
-    bool serial_ = false;
+    bool queued_ = false;
+    bool keepPartial_ = false;
+    bool bodyStarted_ = false;  // the first body byte was seen (resume checks done)
+    bool skipBody_ = false;     // an error answer to a resume: its body is not written
+    int64_t resumeFrom_ = 0;
+    std::string resumeValidator_;
     bool resendOnDrop_ = true;
     int64_t maxBody_ = int64_t(256) << 20;
     bool sent_ = false;

@@ -15,10 +15,19 @@ WebRequestSystem* WebRequestSystem::of(const World* world) {
 }
 
 namespace {
-CURLM* newMulti() {
+// Connections kept per host beyond those the queued transfers may fill, so other requests
+// (size questions, a script's own calls) never wait behind a long queue of downloads.
+constexpr long kSpareHostConnections = 4;
+
+void setConnectionLimits(CURLM* m, size_t queuedLimit) {
+    const long perHost = std::max(8L, static_cast<long>(queuedLimit) + kSpareHostConnections);
+    curl_multi_setopt(m, CURLMOPT_MAXCONNECTS, std::max(16L, 2 * perHost));
+    curl_multi_setopt(m, CURLMOPT_MAX_HOST_CONNECTIONS, perHost);
+}
+
+CURLM* newMulti(size_t queuedLimit) {
     CURLM* m = curl_multi_init();
-    curl_multi_setopt(m, CURLMOPT_MAXCONNECTS, 16L);
-    curl_multi_setopt(m, CURLMOPT_MAX_HOST_CONNECTIONS, 8L);
+    setConnectionLimits(m, queuedLimit);
     // A server that speaks HTTP/2 (over TLS) takes every request to it on one connection.
     curl_multi_setopt(m, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
     return m;
@@ -28,7 +37,7 @@ CURLM* newMulti() {
 WebRequestSystem::WebRequestSystem(World* world) : world_(world) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = newMulti();
+    multi_ = newMulti(queuedLimit_);
     if (world_) world_->addSystem(this);
 }
 
@@ -46,12 +55,18 @@ FileWritePool& WebRequestSystem::writePool() {
 }
 
 void WebRequestSystem::start(const std::shared_ptr<WebRequest>& request) {
-    if (request->serial() && (serialRunning_ || !waiting_.empty())) {
+    if (request->queued() && (queuedRunning_ >= queuedLimit_ || !waiting_.empty())) {
         WebRequestAccess::attach(*request, this);
         waiting_.push_back(request);
         return;
     }
-    if (launch(request) && request->serial()) serialRunning_ = request.get();
+    if (launch(request) && request->queued()) ++queuedRunning_;
+}
+
+void WebRequestSystem::setQueuedTransferLimit(size_t limit) {
+    queuedLimit_ = std::max<size_t>(1, limit);
+    setConnectionLimits(static_cast<CURLM*>(multi_), queuedLimit_);
+    startQueued();
 }
 
 bool WebRequestSystem::launch(const std::shared_ptr<WebRequest>& request) {
@@ -71,12 +86,11 @@ bool WebRequestSystem::launch(const std::shared_ptr<WebRequest>& request) {
     return true;
 }
 
-void WebRequestSystem::startNextSerial() {
-    serialRunning_ = nullptr;
-    while (!serialRunning_ && !waiting_.empty()) {
+void WebRequestSystem::startQueued() {
+    while (queuedRunning_ < queuedLimit_ && !waiting_.empty()) {
         auto next = std::move(waiting_.front());
         waiting_.pop_front();
-        if (launch(next)) serialRunning_ = next.get();
+        if (launch(next)) ++queuedRunning_;
     }
 }
 
@@ -99,7 +113,10 @@ void WebRequestSystem::abort(WebRequest& request) {
     auto keep = *it;  // alive through its own callback
     running_.erase(it);
     if (auto* easy = WebRequestAccess::easy(request)) curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
-    if (serialRunning_ == &request) startNextSerial();
+    if (request.queued()) {
+        --queuedRunning_;
+        startQueued();
+    }
     WebRequestAccess::fail(request, "aborted");
 }
 
@@ -117,8 +134,11 @@ void WebRequestSystem::complete(void* easy, int code) {
     if (it == running_.end()) return;
     auto request = *it;
     running_.erase(it);
-    // The next serial transfer takes the connection this one just left.
-    if (serialRunning_ == request.get()) startNextSerial();
+    // The next queued transfer takes the connection this one just left.
+    if (request->queued()) {
+        --queuedRunning_;
+        startQueued();
+    }
     WebRequestAccess::complete(*request, code);
     if (!request->isDone()) finishing_.push_back(request);
 }
@@ -154,7 +174,7 @@ void WebRequestSystem::poll() {
 bool WebRequestSystem::closeIdleConnections() {
     if (runningCount() > 0) return false;
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
-    multi_ = newMulti();
+    multi_ = newMulti(queuedLimit_);
     return true;
 }
 

@@ -39,13 +39,18 @@ public:
     long stallTimeout() const { return stallSeconds_; }
     // A file download whose writer has more than `pauseAbove` bytes queued waits (curl holds
     // the data) until the queue is below `resumeBelow`, so a disk slower than the network
-    // does not fill memory.
+    // does not fill memory. The queued transfers that may run at once share the two: each
+    // download gets its part, so memory stays bounded however many run.
     void setWriteQueueLimits(size_t pauseAbove, size_t resumeBelow) {
         pauseAboveBytes_ = pauseAbove;
         resumeBelowBytes_ = std::min(resumeBelow, pauseAbove);
     }
-    size_t pauseAboveBytes() const { return pauseAboveBytes_; }
-    size_t resumeBelowBytes() const { return resumeBelowBytes_; }
+    size_t pauseAboveBytes() const { return pauseAboveBytes_ / queuedLimit_; }
+    size_t resumeBelowBytes() const { return resumeBelowBytes_ / queuedLimit_; }
+    // How many queued requests (WebRequest::setQueued) transfer at once; default 1. Raising it
+    // starts waiting ones at once.
+    void setQueuedTransferLimit(size_t limit);
+    size_t queuedTransferLimit() const { return queuedLimit_; }
 
     void beginFrame() override { poll(); }
     bool transferring() const override { return runningCount() > 0; }
@@ -65,10 +70,10 @@ public:
     // Closes the kept-alive connections (only while no request runs; false otherwise), e.g.
     // before a server the app talked to goes away.
     bool closeIdleConnections();
-    // Requests not yet done: waiting for their serial turn, transferring, or transferred with
+    // Requests not yet done: waiting for their queued turn, transferring, or transferred with
     // their file still being written.
     size_t runningCount() const { return waiting_.size() + running_.size() + finishing_.size(); }
-    // Serial requests sent and not yet given to the network.
+    // Queued requests sent and not yet given to the network.
     size_t waitingCount() const { return waiting_.size(); }
     // Thread-safe: makes a waiting waitForActivity return (the file writers call it).
     std::function<void()> wakeUpCallback();
@@ -81,7 +86,7 @@ private:
     void abort(WebRequest& request);
     void complete(void* easy, int code);
     bool launch(const std::shared_ptr<WebRequest>& request);
-    void startNextSerial();
+    void startQueued();
 
     World* world_ = nullptr;
     std::unique_ptr<FileWritePool> pool_;  // outlives every request's writer (declared first)
@@ -92,8 +97,9 @@ private:
     size_t resumeBelowBytes_ = size_t(4) << 20;
     std::vector<std::shared_ptr<WebRequest>> running_;
     std::vector<std::shared_ptr<WebRequest>> finishing_;  // curl is done, the file writer is not
-    std::deque<std::shared_ptr<WebRequest>> waiting_;    // serial requests behind the current one
-    const WebRequest* serialRunning_ = nullptr;           // the serial request in curl, if any
+    std::deque<std::shared_ptr<WebRequest>> waiting_;    // queued requests waiting for their turn
+    size_t queuedRunning_ = 0;                            // queued requests in curl
+    size_t queuedLimit_ = 1;
     uint64_t started_ = 0;                                // requests handed to curl so far
 };
 

@@ -200,6 +200,7 @@ void RichText::forceMeshUpdate() {
     builtSizeMin_ = fontSizeMin;
     builtSizeMax_ = fontSizeMax;
     everBuilt_ = true;
+    ++builds_;
     if (textChanged) {
         // Copied: a listener may add or remove listeners.
         const size_t n = listeners().list.size();

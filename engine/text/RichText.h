@@ -128,6 +128,9 @@ public:
     // Regenerates now if the font's atlas grew since the last regeneration, whose UVs it
     // moved; drawing calls it, so a label never draws with UVs of an older atlas.
     void refreshIfAtlasChanged();
+    // Counts regenerations: a component that rewrites the buffers (a beat) takes them again
+    // when it moved on, whatever the cause (text, colour, size, a grown atlas).
+    uint64_t buildCount() const { return builds_; }
 
     // Process-wide: called with each label after its mesh was regenerated from changed text.
     static int addTextChangedListener(std::function<void(RichText*)> f);
@@ -168,6 +171,7 @@ private:
     bool builtWrap_ = false, builtAutoSize_ = false, everBuilt_ = false, reportedMissing_ = false,
          reportedSprite_ = false;
     glm::vec2 preferred_{0}, laidOut_{0};
+    uint64_t builds_ = 0;
 };
 
 }  // namespace engine

@@ -113,7 +113,13 @@ void TextMesh::rebuild() {
         }
         m->colors.assign(m->vertices.size(), color);
         size_ = {blockW, blockH};
-        if (auto* r = sceneObject()->getComponent<MeshRenderer>()) r->setSharedMaterial(font->material());
+        // The font's material, unless another component gave the renderer one of its own.
+        if (auto* r = sceneObject()->getComponent<MeshRenderer>();
+            r && (!r->sharedMaterial() || r->sharedMaterial() == Material::defaultSprite().get() ||
+                  r->sharedMaterial() == fontMaterialSet_)) {
+            r->setSharedMaterial(font->material());
+            fontMaterialSet_ = font->material().get();
+        }
     }
     m->apply();
     m->recalculateBounds();

@@ -49,6 +49,7 @@ private:
         int atlasW = 0, atlasH = 0;
     } built_;
     bool everBuilt_ = false;
+    const Material* fontMaterialSet_ = nullptr;  // what the last build gave the renderer
     bool reportedMissing_ = false;
     glm::vec2 size_{0};
 };

@@ -22,6 +22,7 @@ const ClassInfo& Text::staticClass() {
                                     .field("alignment", &Text::alignment)
                                     .field("lineSpacing", &Text::lineSpacing)
                                     .field("supportRichText", &Text::supportRichText)
+                                    .field("horizontalOverflow", &Text::horizontalOverflow)
                                     .done();
     return c;
 }
@@ -78,13 +79,14 @@ const TextLayout* Text::layout() {
     const RectTransform* rt = rectTransform();
     if (!rt || !readText()) return nullptr;
     const Rect r = rt->rect();
-    if (!placed_ || placedRect_ != r || placedAlignment_ != alignment) {
-        // Lines wrap at the rectangle's width.
-        layout_.breakLines(r.width > 0 ? r.width : 0.0f);
+    if (!placed_ || placedRect_ != r || placedAlignment_ != alignment || placedOverflow_ != horizontalOverflow) {
+        // Lines wrap at the rectangle's width unless they overflow it.
+        layout_.breakLines(r.width > 0 && horizontalOverflow != 1 ? r.width : 0.0f);
         const int anchor = std::clamp(int(alignment), 0, 8);
         layout_.place(r, anchor % 3, anchor / 3);
         placedRect_ = r;
         placedAlignment_ = alignment;
+        placedOverflow_ = horizontalOverflow;
         placed_ = true;
     }
     return &layout_;
@@ -95,7 +97,7 @@ float Text::preferredWidth() { return readText() ? layout_.measure(0).x : 0.0f; 
 float Text::preferredHeight() {
     if (!readText()) return 0.0f;
     const RectTransform* rt = rectTransform();
-    const float wrap = rt ? rt->rect().width : 0.0f;
+    const float wrap = rt && horizontalOverflow != 1 ? rt->rect().width : 0.0f;
     return layout_.measure(wrap > 0 ? wrap : 0.0f).y;
 }
 

@@ -22,6 +22,9 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1.0f;
     bool supportRichText = true;  // <color>, <size>, <b> and <i> tags
+    // 0 wrap at the rectangle's width; 1 overflow: one line per hard break, however wide (a
+    // marquee's label is wider than its window).
+    int horizontalOverflow = 0;
 
     // Glyph quads of its layout with its font's atlas (engine/ui/TextDraw.cpp).
     void emit(DrawSink& sink) override;
@@ -59,6 +62,7 @@ private:
     bool readRich_ = false, read_ = false;
     Rect placedRect_;
     TextAnchor placedAlignment_ = TextAnchor::UpperLeft;
+    int placedOverflow_ = 0;
     bool placed_ = false;
 };
 

@@ -7,13 +7,34 @@
 
 namespace engine {
 
+namespace {
+
+// Whether any glyph quad of the layout reaches into the world rect `clip`.
+bool glyphsReach(const TextLayout& laid, const glm::mat4& m, const Rect& clip) {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const TextCharacter& c : laid.characters()) {
+        if (c.quad < 0 || c.material != 0) continue;
+        for (int k = 0; k < 4; ++k) {
+            const glm::vec2 p = glm::vec2(m * glm::vec4(c.corner(k), 0.0f, 1.0f));
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    }
+    return lo.x < clip.xMax() && hi.x > clip.x && lo.y < clip.yMax() && hi.y > clip.y;
+}
+
+}  // namespace
+
 void Text::emit(DrawSink& sink) {
     if (!material() || !rectTransform()) return;
     BatchKey key = batchKey();
-    if (outsideClip(key)) return;
+    const bool rectOutside = outsideClip(key);
     const TextLayout* laid = layout();
     if (!laid || laid->quadCount(0) == 0) return;
     const glm::mat4& m = transform()->localToWorldMatrix();
+    // Glyphs may overflow the rectangle (an overflowing line, a marquee): the rectangle alone
+    // being outside the clip does not hide them.
+    if (rectOutside && !glyphsReach(*laid, m, key.clip)) return;
     const DrawSink::Span s = sink.append(size_t(laid->quadCount(0)) * 4, size_t(laid->quadCount(0)) * 6);
     size_t v = 0, i = 0;
     for (const TextCharacter& c : laid->characters()) {

@@ -1,6 +1,8 @@
 // The bundle manager: the map of open bundles and the operations on it.
 #include "host/assets/AssetBundleManager.h"
 
+#include <filesystem>
+
 #include <vector>
 
 #include "engine/core/AsciiText.h"
@@ -124,6 +126,10 @@ bool AssetBundleManager::SaveBundleToDic(std::string_view bundleName, std::share
     return true;
 }
 
+namespace {
+constexpr uintmax_t kOpenAtOnceBytes = uintmax_t(4) << 20;
+}  // namespace
+
 engine::Routine AssetBundleManager::AsyncLoadLocalBundle(std::string ExternalStorePath,
                                                          std::shared_ptr<AssetBundleHotUpdateItem> mItem) {
     if (!useAssetBundle() || !mItem) co_return;
@@ -135,12 +141,23 @@ engine::Routine AssetBundleManager::AsyncLoadLocalBundle(std::string ExternalSto
         engine::Log::error("LocalStreamCache Load Error: refused bundle file name " + fileName);
         co_return;
     }
-    auto open = engine::AssetBundle::loadFromFileAsync(path);
-    co_await open;
-    if (!self) co_return;
-    std::shared_ptr<engine::AssetBundle> bundle = open->bundle();
+    // A small one (the init scene's) opens at once, as a cached bundle does, so the boot does
+    // not wait a frame for it; a large one opens on a worker.
+    std::shared_ptr<engine::AssetBundle> bundle;
+    std::string error;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size <= kOpenAtOnceBytes) {
+        bundle = engine::AssetBundle::loadFromFile(path, &error);
+    } else {
+        auto open = engine::AssetBundle::loadFromFileAsync(path);
+        co_await open;
+        if (!self) co_return;
+        bundle = open->bundle();
+        error = open->error();
+    }
     if (!bundle) {
-        engine::Log::error("LocalStreamCache Load Error: " + path + " | " + open->error());
+        engine::Log::error("LocalStreamCache Load Error: " + path + " | " + error);
         co_return;
     }
     // Another routine may have opened the same bundle while this one waited.

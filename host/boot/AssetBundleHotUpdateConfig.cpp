@@ -108,6 +108,20 @@ void writeDic(W& w, const char* key, const HotUpdateItemDic& dic) {
             writeString(w, "bundleNameWithHash", item->bundleNameWithHash);
             w.Key("bUpdate");
             w.Bool(item->bUpdate);
+            if (item->nSize >= 0) {
+                w.Key("nSize");
+                w.Int64(item->nSize);
+            }
+            if (const auto& p = item->mPatch) {
+                w.Key("mPatch");
+                w.StartObject();
+                writeString(w, "mBaseHash", p->mBaseHash);
+                writeString(w, "mHash", p->mHash);
+                writeString(w, "fileName", p->fileName);
+                w.Key("nSize");
+                w.Int64(p->nSize);
+                w.EndObject();
+            }
         }
         w.EndObject();
     }

@@ -73,9 +73,32 @@ std::shared_ptr<AssetBundleHotUpdateItem> AssetBundleHotUpdateItem::FromJson(con
     if (!manifest_json::readString(value, "bundleName", item->bundleName, path, error) ||
         !manifest_json::readString(value, "mHash", item->mHash, path, error) ||
         !manifest_json::readString(value, "bundleNameWithHash", item->bundleNameWithHash, path, error) ||
-        !manifest_json::readBool(value, "bUpdate", item->bUpdate, path, error))
+        !manifest_json::readBool(value, "bUpdate", item->bUpdate, path, error) ||
+        !manifest_json::readSize(value, "nSize", item->nSize, path, error))
         return nullptr;
     BundleHash128 unused;
+    if (auto patch = value.FindMember("mPatch"); patch != value.MemberEnd()) {
+        const std::string at = path + ".mPatch";
+        if (!patch->value.IsObject()) {
+            manifest_json::setError(error, at + " must be an object");
+            return nullptr;
+        }
+        Patch p;
+        if (!manifest_json::readString(patch->value, "mBaseHash", p.mBaseHash, at, error) ||
+            !manifest_json::readString(patch->value, "mHash", p.mHash, at, error) ||
+            !manifest_json::readString(patch->value, "fileName", p.fileName, at, error) ||
+            !manifest_json::readSize(patch->value, "nSize", p.nSize, at, error))
+            return nullptr;
+        if (!BundleHash128::parse(p.mBaseHash, unused) || !BundleHash128::parse(p.mHash, unused)) {
+            manifest_json::setError(error, at + ": mBaseHash and mHash must be 32 hexadecimal digits");
+            return nullptr;
+        }
+        if (!manifest_json::isSafeFileName(p.fileName)) {
+            manifest_json::setError(error, at + ": refused file name \"" + p.fileName + "\" (it would lead outside its folder)");
+            return nullptr;
+        }
+        item->mPatch = std::move(p);
+    }
     if (!item->mHash.empty() && !BundleHash128::parse(item->mHash, unused)) {
         manifest_json::setError(error, path + ".mHash must be 32 hexadecimal digits, not \"" + item->mHash + "\"");
         return nullptr;
@@ -90,6 +113,10 @@ std::shared_ptr<AssetBundleHotUpdateItem> AssetBundleHotUpdateItem::FromJson(con
 }
 
 std::string AssetBundleHotUpdateItem::GetWebUrl() const { return GetWebUrl(GameBootConfig::Instance().ResUrlRoot); }
+
+std::string AssetBundleHotUpdateItem::GetPatchUrl() const {
+    return mPatch ? JoinUrl(GameBootConfig::Instance().ResUrlRoot, mPatch->fileName) : std::string();
+}
 
 std::string AssetBundleHotUpdateItem::GetStreamingAssetsUrl() const {
     return GetStreamingAssetsUrl(GameBootConfig::Instance().LocalStreamingAssetsBundleWebUrlRoot);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,18 @@ public:
     std::string mHash;
     std::string bundleNameWithHash;
     bool bUpdate = false;
+    // "nSize": the bundle file's size in bytes, written by the content build; -1 when the
+    // manifest does not say (older builds), and the size query asks the server instead.
+    int64_t nSize = -1;
+    // "mPatch": a delta patch from an earlier version of this bundle (its hash "mBaseHash"),
+    // the patch file's own hash, size and name beside the bundles. Optional.
+    struct Patch {
+        std::string mBaseHash, mHash, fileName;
+        int64_t nSize = -1;
+    };
+    std::optional<Patch> mPatch;
+    // The patch's URL under the content server's release folder.
+    std::string GetPatchUrl() const;
 
     // The hash parsed from mHash (zero when mHash is empty; the parser refuses malformed ones).
     BundleHash128 GetHash128() const;

@@ -5,13 +5,10 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "host/base/SingleTonComponent.h"
+#include "host/base/SpinfairEnums.h"
 
-enum class enumReturnRateTYPE : int32_t {
-    enumReturnType_None = 0,
-    enumReturnType_Rate50 = 1,
-    enumReturnType_Rate95 = 2,
-    enumReturnType_Rate200 = 3,
-};
+// The return rates live with the slot themes; the scripts still read them under this name too.
+using enumReturnRateTYPE = Spinfair::enumReturnRateTYPE;
 
 class GameConfig : public SingleTonComponent<GameConfig> {
     SLOT_CLASS(GameConfig)

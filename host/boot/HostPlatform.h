@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,21 @@
 
 namespace engine {
 class Preferences;
+class CacheDownload;
 class DownloadCache;
 class FontLookup;
+class WebRequest;
 class WebRequestSystem;
 class World;
 }  // namespace engine
 
+class CacheEviction;
+
 class HostPlatform : public Singleton<HostPlatform> {
 public:
+    // Bundle downloads in flight at once unless the setting "maxParallelDownloads" says otherwise.
+    static constexpr long kDefaultParallelDownloads = 8;
+
     HostPlatform();
     ~HostPlatform();
 
@@ -46,6 +54,23 @@ public:
     // bundle walk without opening the whole platform (tests, benchmarks).
     void lendDownloadCache(engine::DownloadCache* cache) { cacheInUse_ = cache; }
     engine::WebRequestSystem& web();
+    // Removes old content from the download cache between updates.
+    CacheEviction& eviction() { return *eviction_; }
+
+    // A request sent ahead of the code that will want it (the update's version file and
+    // manifest go out on the first frame, before the init script asks for them). Taken once, by
+    // URL, and only within `maxAgeFrames` frames of being kept; all are dropped at Close.
+    void keepEarlyRequest(std::shared_ptr<engine::WebRequest> request);
+    std::shared_ptr<engine::WebRequest> takeEarlyRequest(const std::string& url, int64_t maxAgeFrames);
+    void dropEarlyRequests();
+    // Whether takeEarlyRequest or dropEarlyRequests ran since Open (the update took over).
+    bool earlyRequestsClaimed() const { return earlyClaimed_; }
+    // Bundle downloads started from the early manifest, before the walk that will load them;
+    // the walk takes each over by URL and hash, and drops those it does not name.
+    void keepEarlyDownload(std::shared_ptr<engine::CacheDownload> download);
+    std::shared_ptr<engine::CacheDownload> takeEarlyDownload(const std::string& url, const std::string& hash);
+    bool hasEarlyDownload(const std::string& url, const std::string& hash) const;
+    void dropEarlyDownloads();
 
     // "file:///" + an absolute path (its own leading "/" dropped, so there are three).
     static std::string FileUrl(const std::string& path);
@@ -58,4 +83,12 @@ private:
     engine::DownloadCache* cacheInUse_ = nullptr;
     std::vector<std::function<void()>> stoppers_;
     engine::FontLookup::Find findFonts_;
+    std::unique_ptr<CacheEviction> eviction_;
+    struct EarlyRequest {
+        std::shared_ptr<engine::WebRequest> request;
+        int64_t frame = 0;
+    };
+    std::vector<EarlyRequest> early_;
+    bool earlyClaimed_ = false;
+    std::vector<std::shared_ptr<engine::CacheDownload>> earlyDownloads_;
 };

@@ -49,6 +49,14 @@ bool readBool(const rapidjson::Value& obj, const char* key, bool& out, const std
     return true;
 }
 
+bool readSize(const rapidjson::Value& obj, const char* key, int64_t& out, const std::string& path, std::string* error) {
+    const rapidjson::Value* v = member(obj, key);
+    if (!v) return true;
+    if (!v->IsInt64() || v->GetInt64() < 0) return wrongType(path, key, "a whole number of bytes", error);
+    out = v->GetInt64();
+    return true;
+}
+
 bool readStringList(const rapidjson::Value& obj, const char* key, std::vector<std::string>& out,
                     const std::string& path, std::string* error) {
     const rapidjson::Value* v = member(obj, key);

@@ -155,7 +155,11 @@ TEST_F(BundleManagerTest, LocalBundleOpensOnceAndAFileThatCannotBeOpenedLeavesNo
 
 TEST_F(BundleManagerTest, OpenThatOutlivesTheManagerEndsQuietly) {
     const std::string hash = "00112233445566778899aabbccddeeff";
-    writeZipBundle((dir_ / "packaged" / ("lua_" + hash)).string(), kLuaEntries);
+    // Large enough to be opened on a worker (a small one opens at once).
+    std::ofstream(dir_ / "packaged" / ("lua_" + hash), std::ios::binary)
+        << testsupport::makeZip({{"assets/resourceabs/lua/main.lua.txt", "main"},
+                                 {"assets/resourceabs/lua/big.bin", std::string(5 << 20, 'b')}},
+                                false);
     auto h = runner_->startRoutine(manager_->AsyncLoadLocalBundle((dir_ / "packaged").string(), item("lua", hash)));
     ASSERT_FALSE(h->finished());
     engine::Object::destroyImmediate(manager_->sceneObject());
@@ -198,7 +202,8 @@ TEST_F(BundleManagerTest, WebBundleGoesThroughTheDownloadCache) {
     } cases[] = {
         {"not found", [&] { server.serveStatus(themePath, 404); }, "404"},
         {"truncated", [&] { server.serveTruncated(themePath, bytes, bytes.size() / 2); }, "200"},
-        {"wrong content", [&] { server.serve(themePath, testsupport::makeZip({{"a.txt", "a"}})); }, "200"},
+        // Resumed where the truncated answer stopped (206), and refused as a whole by its hash.
+        {"wrong content", [&] { server.serve(themePath, bytes.substr(0, bytes.size() - 1) + "?"); }, "206"},
         {"not an archive", [&] { server.serve(themePath, "plain text"); }, "200"},
     };
     for (const auto& c : cases) {

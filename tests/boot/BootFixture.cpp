@@ -92,7 +92,7 @@ std::string BootFixture::releaseFile(const std::string& bundle) const {
     return {};
 }
 
-void BootFixture::boot() {
+void BootFixture::boot(bool keepEarlyRequests) {
     engine::SceneObject* camera = world_->createObject("Main Camera");
     camera->setTag("MainCamera");
     camera->addComponent<engine::Camera>();
@@ -101,6 +101,12 @@ void BootFixture::boot() {
         auto* env = InitSceneLuaEnv::GetEnv();
         return env && env->GetGlobal<int>("InitSceneRan").value_or(0) > 0;
     })) << "the init script did not run; log:\n" << testing::PrintToString(log_->texts());
+    // Tests change the content after the boot: the first update must not take answers the boot
+    // asked for before that.
+    if (!keepEarlyRequests) {
+        HostPlatform::Instance().dropEarlyRequests();
+        HostPlatform::Instance().dropEarlyDownloads();
+    }
 }
 
 bool BootFixture::runUntil(const std::function<bool()>& done, int maxFrames) {

@@ -30,8 +30,10 @@ protected:
     // The release folder's file of a bundle ("lua" → ".../12/lua_<hash>").
     std::string releaseFile(const std::string& bundle) const;
 
-    // The start scene (camera + boot object); runs frames until `done` or `maxFrames`.
-    void boot();
+    // The start scene (camera + boot object); runs frames until the init script ran. The
+    // version file and manifest requests (and bundle downloads) the boot sent ahead are
+    // dropped unless kept.
+    void boot(bool keepEarlyRequests = false);
     bool runUntil(const std::function<bool()>& done, int maxFrames = 100000);
 
     // A hot-update manager whose callbacks write one line each into `events`.

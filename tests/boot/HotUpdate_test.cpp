@@ -17,6 +17,7 @@
 #include "host/base/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
+#include "host/boot/CacheEviction.h"
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/launch/InitSceneHotUpdateManager.h"
@@ -311,6 +312,12 @@ TEST_F(HotUpdateTest, TheSizeTotalArrivesBetweenFramesBeforeAnyBundleBody) {
         const std::string name = f.path().filename().string();
         std::string body = testsupport::TempDir::read(f.path().string());
         const bool bundle = f.path().extension() != ".json";
+        if (name == GameBootConfig::mHotUpdateConfigFileName) {
+            // A manifest of an older build, without the sizes: the server is asked.
+            auto manifest = AssetBundleHotUpdateConfig::Parse(body);
+            for (auto& [n, item] : manifest->mInitSceneWebItemDic) item->nSize = -1;
+            body = manifest->ToJson();
+        }
         if (bundle && name.rfind("initscene_", 0) != 0) total += static_cast<int64_t>(body.size());
         server.handle("/12/" + name, [held, bundle, body](const httplib::Request& req, httplib::Response& res) {
             if (bundle && req.method == "GET") held->wait();
@@ -344,4 +351,43 @@ TEST_F(HotUpdateTest, TheSizeTotalArrivesBetweenFramesBeforeAnyBundleBody) {
     EXPECT_NE(counted->find("/" + std::to_string(total) + " 1/"), std::string::npos) << *counted;
     runUntil([] { return false; }, 30);
     EXPECT_TRUE(HostPlatform::Instance().web().closeIdleConnections());  // the server stops without waiting on them
+}
+
+TEST_F(HotUpdateTest, OldContentLeavesTheCacheAfterAnUpdateAndTheLastGoodReleaseStaysWithinTheBound) {
+    struct Case {
+        const char* what;
+        const char* bound;  // downloadCacheMaxBytes
+        bool previousKept;
+    };
+    const Case cases[] = {{"the default bound", nullptr, true}, {"a bound below the content", "1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bound) AppSettings::Instance().values["downloadCacheMaxBytes"] = c.bound;
+        boot();
+        auto* m = makeManager();
+        runUpdate(m);
+        auto* cache = HostPlatform::Instance().downloadCacheInUse();
+        auto first = AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig;
+        auto oldCommon = first->mInitSceneWebItemDic.Find("common");
+        ASSERT_TRUE(oldCommon->IsVersionCached());
+        // Something no manifest names, and the next release with "common" changed.
+        writeFile(cache->folder() + "/" + std::string(64, '0') + ".bundle", "left over");
+        writeFile(content("Common/a.txt"), "changed\n");
+        buildContent();
+        events.clear();
+        runUpdate(m);
+        ASSERT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
+        auto& eviction = HostPlatform::Instance().eviction();
+        runUntil([] { return false; }, 100);  // the quiet moment comes some frames later
+        ASSERT_TRUE(runUntil([&] { return !eviction.running(); }));
+        EXPECT_FALSE(fs::exists(cache->folder() + "/" + std::string(64, '0') + ".bundle"));
+        auto second = AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig;
+        for (const char* name : {"lua", "common"}) EXPECT_TRUE(second->mInitSceneWebItemDic.Find(name)->IsVersionCached()) << name;
+        EXPECT_EQ(cache->isCached(oldCommon->GetWebUrl(), oldCommon->mHash), c.previousKept);
+        EXPECT_EQ(engine::Preferences::current()->getString("HotUpdateConfig.lastgood.db"),
+                  engine::Preferences::current()->getString("HotUpdateConfig.json.db"));
+        AppSettings::Instance().values.erase("downloadCacheMaxBytes");
+        TearDown();
+        SetUp();
+    }
 }

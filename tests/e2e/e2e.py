@@ -2,17 +2,21 @@
 """End-to-end checks of the content update: the real slot-host on content made by the real
 content build, served over HTTP and HTTPS on 127.0.0.1. One case per CTest test (--case)."""
 import argparse
+import hashlib
 import http.server
 import json
 import os
 import queue
 import re
 import shutil
+import socket
 import socketserver
 import subprocess
 import sys
 import tempfile
 import threading
+import time
+import urllib.request
 import zlib
 from pathlib import Path
 
@@ -236,17 +240,30 @@ def case_forced_update(env):
             check(told != runs, f"app {app}: update message {'not ' if runs else ''}expected", log)
             check(finished(log) == runs, f"app {app}: {'runs' if runs else 'stops'}", log)
             if not runs:
-                check(srv.bundle_requests() == [] and not any("AssetBundleHotUpdateConfig.json" in r for r in srv.requests),
+                # The manifest may go out beside the version file (it is then dropped unread);
+                # nothing is asked after the answer.
+                check(srv.bundle_requests() == [] and srv.bundle_requests("HEAD") == [],
                       "nothing after the version file", log)
         finally:
             srv.close()
 
 
 def case_head_without_length(env):
-    """HEAD answers without Content-Length: the size query ends in error, downloads go on."""
+    """A manifest with the sizes needs no size questions. One without them (an older build) asks
+    with HEAD; answers without Content-Length end the size query in error, downloads go on."""
     data = env.build_content(env.content_copy(), env.tmp / "data")
     srv = ContentServer(env, data, "--head-without-length")
     try:
+        log = env.run_host(data, srv.url, env.tmp / "persist-sized")
+        check(finished(log) and srv.bundle_requests("HEAD") == [], "no size question with manifest sizes", log)
+        check(any(re.match(r"InitScene: download 0\.0B / [1-9].*, bundles 0/3$", l) for l in log),
+              "the total comes from the manifest", log)
+        manifest = data / "AAALocalWebTest" / "Android" / "12" / "AssetBundleHotUpdateConfig.json"
+        text = json.loads(manifest.read_text())
+        for dic in ("mInitSceneWebItemDic", "mThemeWebItemDic"):
+            for entry in text.get(dic, {}).values():
+                entry.pop("nSize", None)
+        manifest.write_text(json.dumps(text, indent=4))
         log = env.run_host(data, srv.url, env.tmp / "persist")
         check(any("has no \"Content-Length\"" in l for l in log), "size query error logged", log)
         sizes = [l for l in log if l.startswith("InitScene: download ")]
@@ -367,6 +384,148 @@ def case_https(env):
         srv.close()
 
 
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Nginx:
+    """nginx serving the content build's output as static files, started as a child with its
+    configuration, pid file, logs and temporary folders in a scratch folder: plain HTTP/1.1 on
+    one free port, HTTPS with HTTP/2 on another. The content root is served under any first path
+    part ("/run1/orbitjoy-android/..."), so each run's requests are told apart in the log."""
+
+    def __init__(self, env, data, cert, key):
+        if not shutil.which("nginx"):
+            raise Skip("nginx is not installed (scripts/setup.sh installs it)")
+        self.dir = env.tmp / "nginx"
+        self.dir.mkdir()
+        root = Path(data) / "AAALocalWebTest" / "Android"
+        for attempt in range(5):
+            self.http, self.https = free_port(), free_port()
+            d = self.dir
+            (d / "nginx.conf").write_text(f"""
+daemon off;
+master_process off;
+worker_processes 1;
+pid {d}/nginx.pid;
+error_log {d}/error.log;
+events {{ worker_connections 256; }}
+http {{
+    access_log {d}/access.log;
+    client_body_temp_path {d}/body;
+    proxy_temp_path {d}/proxy;
+    fastcgi_temp_path {d}/fastcgi;
+    uwsgi_temp_path {d}/uwsgi;
+    scgi_temp_path {d}/scgi;
+    types {{ application/json json; }}
+    default_type application/octet-stream;
+    server {{
+        listen 127.0.0.1:{self.http};
+        location ~ ^/[a-z0-9-]+/orbitjoy-android/(.*)$ {{ alias {root}/$1; }}
+    }}
+    server {{
+        listen 127.0.0.1:{self.https} ssl http2;
+        ssl_certificate {cert};
+        ssl_certificate_key {key};
+        location ~ ^/[a-z0-9-]+/orbitjoy-android/(.*)$ {{ alias {root}/$1; }}
+    }}
+}}
+""")
+            self.proc = subprocess.Popen(["nginx", "-p", str(d), "-c", str(d / "nginx.conf"), "-e", str(d / "error.log")],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if self._ready():
+                return
+            self.close()
+        raise Failure("nginx did not start: " + (self.dir / "error.log").read_text(errors="replace")[-2000:])
+
+    def _ready(self):
+        """Both ports accept, or nginx has exited (a port taken meanwhile)."""
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and self.proc.poll() is None:
+            try:
+                for port in (self.http, self.https):
+                    socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                return True
+            except OSError:
+                try:
+                    self.proc.wait(timeout=0.05)
+                except subprocess.TimeoutExpired:
+                    pass
+        return False
+
+    def url(self, tls, run):
+        return (f"https://127.0.0.1:{self.https}/" if tls else f"http://127.0.0.1:{self.http}/") + run + "/"
+
+    def requests(self, run):
+        """(method, path, protocol, status) of every request of `run` so far."""
+        out = []
+        log = self.dir / "access.log"
+        for line in (log.read_text().splitlines() if log.exists() else []):
+            m = re.search(r'"(\S+) (\S+) (\S+)" (\d+)', line)
+            if m and m.group(2).startswith(f"/{run}/"):
+                out.append((m.group(1), m.group(2), m.group(3), int(m.group(4))))
+        return out
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def bundle_files(data):
+    release = Path(data) / "AAALocalWebTest" / "Android" / "12"
+    return {f.name.rsplit("_", 1)[0]: f for f in release.iterdir() if f.suffix != ".json"}
+
+
+def case_nginx(env):
+    """The update from nginx serving the build's output as static files: HTTP/1.1, HTTP/2 over
+    TLS, and a cut-off download resumed with a range request (and started over when If-Range
+    names another version of the file)."""
+    ca, cert, key = make_certificates(env.tmp / "tls")
+    data = env.build_content(env.content_copy(), env.tmp / "data")
+    web = Nginx(env, data, cert, key)
+    try:
+        for tls, protocol in ((False, "HTTP/1.1"), (True, "HTTP/2.0")):
+            run = "tls" if tls else "plain"
+            log = env.run_host(data, web.url(tls, run), env.tmp / f"persist-{run}", extra=[f"caFile={ca}"])
+            check(finished(log), f"the update finishes against nginx over {protocol}", log)
+            seen = web.requests(run)
+            gets = [r for r in seen if r[0] == "GET" and re.search(r"_[0-9a-f]{32}$", r[1])]
+            check(sorted(r[1].rsplit("/", 1)[1].rsplit("_", 1)[0] for r in gets) == ["common", "lua", "themedemo"],
+                  f"each bundle asked for once over {protocol}: {seen}", log)
+            check(all(r[2] == protocol and r[3] == 200 for r in seen), f"every answer over {protocol}: {seen}", log)
+
+        # A download of "themedemo" cut off at half, left in the cache as slot-host keeps one.
+        path = bundle_files(data)["themedemo"]
+        body = path.read_bytes()
+        bundle_hash = path.name.rsplit("_", 1)[1]
+        with urllib.request.urlopen(urllib.request.Request(
+                web.url(False, "probe") + "orbitjoy-android/12/" + path.name, method="HEAD")) as r:
+            etag = r.headers["ETag"]
+        for run, validator, status in (("resume", etag, 206), ("changed", '"another-version"', 200)):
+            url = web.url(False, run) + "orbitjoy-android/12/" + path.name
+            persist = env.tmp / f"persist-{run}"
+            cache = persist / "DownloadCache"
+            cache.mkdir(parents=True)
+            digest = hashlib.sha256((url + "\n" + bundle_hash).encode()).hexdigest()
+            (cache / (digest + ".resume")).write_bytes(body[:len(body) // 2])
+            (cache / (digest + ".resume-info")).write_text(f"{url}\n{bundle_hash}\n{validator}\n")
+            log = env.run_host(data, web.url(False, run), persist)
+            check(finished(log), "the update finishes after a resume", log)
+            mine = [r for r in web.requests(run) if r[1].endswith(path.name)]
+            check([r[3] for r in mine] == [status], f"themedemo answered {status} for If-Range {validator}: {mine}", log)
+            check((cache / (digest + ".bundle")).read_bytes() == body, "the stored bundle is the whole file", log)
+            check(not (cache / (digest + ".resume")).exists(), "the partial file is gone once stored", log)
+    finally:
+        web.close()
+
+
 def case_startup_errors(env):
     """Settings and platform errors end with a message and exit status 2, never an abort; a
     preferences file that cannot be opened is left as it is and the app does not start."""
@@ -378,7 +537,12 @@ def case_startup_errors(env):
 
     bare = env.tmp / "bare"
     bare.mkdir()
-    shutil.copy(env.host, bare / "slot-host")  # the default data folder is beside the executable
+    # The default data folder is beside the executable. A hard link, where the file system
+    # allows one, instead of a copy of the whole program on every run.
+    try:
+        os.link(env.host, bare / "slot-host")
+    except OSError:
+        shutil.copy(env.host, bare / "slot-host")
     prefs_in_the_way = data_with(json.dumps({"packageId": PACKAGE_ID}))
     (prefs_in_the_way / "Persistent" / "preferences.sqlite").mkdir(parents=True)
     rows = [
@@ -531,6 +695,8 @@ def case_ad_overlay_drawn(env):
     no_gpu = [l for l in log if l.startswith(NO_GPU)]
     if no_gpu:
         raise Skip(no_gpu[0][len("slot-host: "):])
+    unwritten = [l for l in log if l.startswith("slot-host: cannot write")]
+    check(not unwritten, f"slot-host could not write its frames: {unwritten[:1]}", log)
     check(any(l == "Main: reward received from RewardedAds" for l in log), "the demo showed its rewarded ad", log)
     files = sorted(frames.glob("frame-*.png"))
     check(len(files) > 10, f"frames captured: {len(files)}", log)

@@ -164,6 +164,15 @@ TEST_F(UiText, WrapsAtWordsThenInsideAWordWiderThanTheLine) {
     }
     t->text = "CLIPPEDCLIPPED";
     const TextLayout& long1 = *t->layout();
+    // Overflowing labels keep one line however narrow their rectangle, in the layout and the
+    // preferred height alike.
+    const float wrappedHeight = t->preferredHeight();
+    const size_t wrappedLines = long1.lines().size();
+    t->horizontalOverflow = 1;
+    EXPECT_EQ(t->layout()->lines().size(), 1u);
+    EXPECT_LT(t->preferredHeight(), wrappedHeight);
+    t->horizontalOverflow = 0;
+    EXPECT_EQ(t->layout()->lines().size(), wrappedLines);
 
     RichText* rich = world.createObject("rich")->addComponent<RichText>();
     rich->font = font;

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "engine/io/AssetBundle.h"
+#include "engine/io/DeltaPatch.h"
 #include "engine/io/TextAsset.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
 #include "host/boot/AssetBundleHotUpdateItem.h"
@@ -21,6 +22,7 @@
 #include "engine/render/Texture.h"
 #include "engine/text/RichText.h"
 #include "host/base/Rc4Helper.h"
+#include "tests/support/TestSigningKey.h"
 #include "tests/tools/TestFolder.h"
 #include "tools/ContentBuild.h"
 #include "tools/Glob.h"
@@ -271,6 +273,69 @@ TEST_F(ContentBuild, RebuildsAreIdenticalAndReplaceOnlyChangedBundles) {
     EXPECT_TRUE(fs::exists(options.out / "Resources/NotificationsManager.json"));
     for (auto& e : fs::directory_iterator(options.out))
         EXPECT_EQ(e.path().filename().string().rfind(".content-build", 0), std::string::npos) << e.path();
+}
+
+TEST_F(ContentBuild, APreviousReleaseGivesEachChangedBundleADeltaPatchThatMakesIt) {
+    auto first = tools::RunContentBuild(options);
+    const std::string oldLua = readAll(release() / first.bundles[1].fileName);
+    content.write("Lua/Main.lua", "Main = { changed = true }\n");
+    options.previous = options.out;  // the usual case: the same data folder, built again
+    auto second = tools::RunContentBuild(options);
+    const auto& lua = second.bundles[1];
+    ASSERT_FALSE(lua.patchFileName.empty());
+    EXPECT_EQ(lua.patchBaseHash, first.bundles[1].mHash);
+    EXPECT_EQ(lua.patchFileName, lua.fileName + "_from_" + first.bundles[1].mHash + ".patch");
+    const std::string patch = readAll(release() / lua.patchFileName);
+    EXPECT_EQ(lua.patchHash, sha128(patch));
+    EXPECT_EQ(lua.patchSize, patch.size());
+    EXPECT_TRUE(second.bundles[0].patchFileName.empty());  // unchanged: no patch
+    EXPECT_TRUE(second.bundles[2].patchFileName.empty());
+    // The manifest lists it; the patch applied to the old bundle gives the new one.
+    auto manifest = AssetBundleHotUpdateConfig::Parse(second.manifestJson);
+    ASSERT_NE(manifest, nullptr);
+    auto item = manifest->mInitSceneWebItemDic.Find("lua");
+    ASSERT_TRUE(item && item->mPatch);
+    EXPECT_EQ(item->mPatch->mBaseHash, lua.patchBaseHash);
+    EXPECT_EQ(item->mPatch->nSize, int64_t(patch.size()));
+    TestFolder scratch;
+    scratch.write("base", oldLua);
+    std::string error;
+    EXPECT_EQ(engine::DeltaPatch::applyFile((scratch.path() / "base").string(), (release() / lua.patchFileName).string(),
+                                            (scratch.path() / "out").string(), &error),
+              lua.mHash)
+        << error;
+    // The next build without a previous release drops the patch file with the old bundle.
+    options.previous.clear();
+    tools::RunContentBuild(options);
+    EXPECT_FALSE(fs::exists(release() / lua.patchFileName));
+    // A previous folder that is not a build is a clear error.
+    options.previous = content.path();
+    EXPECT_THROW(tools::RunContentBuild(options), tools::BuildError);
+}
+
+TEST_F(ContentBuild, SignsTheVersionFileAndManifestWithTheKeyGiven) {
+    const std::string publicKey = testsupport::writeSigningKey((out.path() / "key.pem").string());
+    ASSERT_FALSE(publicKey.empty());
+    options.signKey = out.path() / "key.pem";
+    auto built = tools::RunContentBuild(options);
+    const fs::path files[] = {release() / "AssetBundleHotUpdateConfig.json",
+                              options.out / "AAALocalWebTest/Android/CSharpVersionConfig.json",
+                              options.out / "Resources/CSharpVersionConfig.json"};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.string());
+        std::string why;
+        EXPECT_TRUE(engine::Ed25519::verify(publicKey, readAll(f), readAll(f.string() + ".sig"), &why)) << why;
+        EXPECT_FALSE(engine::Ed25519::verify(publicKey, readAll(f) + " ", readAll(f.string() + ".sig")));
+    }
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [&](const std::string& r) {
+        return r.find("contentPublicKey=" + publicKey) != std::string::npos;
+    }));
+    // Built again unsigned, no signature of the earlier build is left to be taken for one.
+    options.signKey.clear();
+    tools::RunContentBuild(options);
+    for (const auto& f : files) EXPECT_FALSE(fs::exists(f.string() + ".sig")) << f;
+    options.signKey = content.path() / "bundles.json";  // not a key
+    EXPECT_THROW(tools::RunContentBuild(options), tools::BuildError);
 }
 
 TEST_F(ContentBuild, ListedResourcesReplaceTheDefaultFolderAndGapsAreWarned) {

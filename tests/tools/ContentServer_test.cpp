@@ -162,6 +162,44 @@ TEST_F(ContentServer, CompletesABurstOfConnectionsBeforeAcceptingAny) {
     EXPECT_EQ(connected, clients.size());
 }
 
+// A stop that comes before the accept loop runs must still end the serving: a lost one left a
+// test's server thread serving for ever and its join hanging.
+TEST_F(ContentServer, StopEndsServingWhenItComesBeforeOrDuringTheStart) {
+    {
+        SCOPED_TRACE("stopped before serving");
+        tools::ContentServer server(options());
+        ASSERT_TRUE(server.bind()) << server.error();
+        server.stop();
+        server.listen();  // returns at once
+        EXPECT_FALSE(server.running());
+    }
+    // Stopped as soon as the serving thread exists: over many rounds the stop lands before,
+    // during and after the start of the accept loop.
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        tools::ContentServer server(options());
+        ASSERT_TRUE(server.bind()) << server.error();
+        std::thread serving([&] { server.listen(); });
+        if (round % 2) std::this_thread::yield();
+        server.stop();
+        serving.join();
+        EXPECT_FALSE(server.running());
+        server.stop();  // a second stop does nothing
+    }
+    {
+        SCOPED_TRACE("stopped while serving");
+        RunningServer s(options());
+        ASSERT_TRUE(s.ok) << s.server.error();
+        while (!s.server.running()) std::this_thread::yield();
+        httplib::Client client("127.0.0.1", s.server.port());
+        ASSERT_TRUE(client.Get("/orbitjoy-android/12/empty"));
+        s.server.stop();
+        s.thread.join();
+        EXPECT_FALSE(s.server.running());
+        EXPECT_FALSE(client.Get("/orbitjoy-android/12/empty"));  // the port is closed
+    }
+}
+
 TEST_F(ContentServer, RefusesUnusableSetups) {
     struct Row { const char* what; std::function<void(tools::ContentServerOptions&)> change; const char* message; };
     const Row rows[] = {

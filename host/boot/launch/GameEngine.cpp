@@ -12,6 +12,7 @@
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/GameConfig.h"
 #include "host/boot/HostPlatform.h"
+#include "host/boot/launch/InitSceneHotUpdateManager.h"
 #include "host/online/FaceBookSDKInit.h"
 #include "host/script/InitSceneLuaEnv.h"
 #include "luabind/Declare.h"
@@ -68,6 +69,8 @@ void GameEngine::onFirstFrame() {
 
 engine::Routine GameEngine::StartInitSystem() {
     GameBootConfig::Instance().Init();
+    // The update's first two requests travel while the init scene loads.
+    InitSceneHotUpdateManager::SendEarlyRequests(*this);
     InitSceneLuaEnv::Init();
     co_await InitSceneLuaEnv::LoadInitScene();
 }

@@ -1,20 +1,30 @@
 // The three steps of the hot update and their reports to the init script.
 #include "host/boot/launch/InitSceneHotUpdateManager.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "engine/core/AsciiText.h"
 #include "engine/io/AssetBundle.h"
 #include "engine/io/BuiltinResources.h"
 #include "engine/io/DownloadCache.h"
+#include "engine/io/Ed25519.h"
+#include "engine/io/Preferences.h"
+#include "engine/io/WebRequestSystem.h"
 #include "engine/core/Log.h"
 #include "engine/io/WebRequest.h"
 #include "host/assets/AssetBundleManager.h"
 #include "host/base/AppSettings.h"
 #include "host/boot/AssetBundleConfig.h"
 #include "host/boot/AssetBundleHotUpdateConfig.h"
+#include "host/boot/CacheEviction.h"
 #include "host/boot/CSharpVersionConfig.h"
 #include "host/boot/GameBootConfig.h"
 #include "host/boot/GameConfig.h"
 #include "host/boot/HotUpdateRules.h"
 #include "host/boot/LogShowSecret.h"
+#include "host/boot/StreamingAssetsBundlePathDir.h"
 #include "host/boot/WebDownloadSizeHelper.h"
 #include "host/script/InitSceneLuaEnv.h"
 #include "host/util/JoinUrl.h"
@@ -106,7 +116,8 @@ void InitSceneHotUpdateManager::reportProgress(float progress) {
 
 engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
     const int32_t generation = ++nCheckUpdateCount;
-    dropQueuedDownloads();
+    HostPlatform::Instance().eviction().stop();  // nothing is removed under a running update
+    settleQueuedDownloads();
     if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->InitSceneReStart();
     bHaveError = false;
     fProgress = 0;
@@ -129,7 +140,8 @@ engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
         GameBootConfig::Instance().mCSharpVersionConfig = local;
         LoadCSharpVersionFinishInit();
     } else {
-        // 3, 4.
+        // 3, 4. The two requests go out now, not after the frame: the wait costs no round trip.
+        sendFirstRequests();
         co_await engine::NextFrame{};
         if (stale(generation)) co_return;
         reportProgress(fProgress);
@@ -138,10 +150,57 @@ engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
 
     if (stale(generation) || bHaveError) co_return;
     if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->SetInitSceneResUpdateFinish();
+    if (!config || config->orUseAssetBundle) RememberGoodManifest(generation);
     fProgress = 1;
     if (mCallbacks.OnLoadAllBundleFinish) mCallbacks.OnLoadAllBundleFinish();
     if (stale(generation)) co_return;
     reportProgress(1);
+}
+
+namespace {
+// Frames after a finished update before old content is removed: the game has started by then.
+constexpr int kEvictionDelayFrames = 90;
+constexpr int64_t kDefaultCacheMaxBytes = int64_t(512) << 20;
+}  // namespace
+
+void InitSceneHotUpdateManager::RememberGoodManifest(int32_t generation) {
+    engine::Preferences* prefs = engine::Preferences::current();
+    auto current = AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig;
+    if (!prefs || !current || !HostPlatform::Instance().downloadCacheInUse()) return;
+    std::vector<std::string> named, previous;
+    CacheEviction::addNames(*current, named);
+    CacheEviction::addPackagedNames(named);
+    // The release before this one stays as long as the bound allows (a way back, and the bases
+    // of the next release's patches if this one is skipped).
+    if (auto text = prefs->getString(CacheEviction::kLastGoodManifestKey); !text.empty())
+        if (auto lastGood = AssetBundleHotUpdateConfig::Parse(text)) CacheEviction::addNames(*lastGood, previous);
+    prefs->setString(CacheEviction::kLastGoodManifestKey, prefs->getString(AssetBundleConfig::mStoredManifestKey));
+    prefs->save();
+    std::set<std::string> keep(named.begin(), named.end());
+    std::erase_if(previous, [&](const std::string& n) { return keep.count(n) > 0; });
+    startRoutine(EvictOldContent(generation, std::move(keep), std::move(previous)));
+}
+
+engine::Routine InitSceneHotUpdateManager::EvictOldContent(int32_t generation, std::set<std::string> keep,
+                                                           std::vector<std::string> spare) {
+    HostPlatform& platform = HostPlatform::Instance();
+    // A quiet moment: some frames on, and no download running (a script's own included).
+    for (int frame = 0; frame < kEvictionDelayFrames || platform.web().runningCount() > 0; ++frame) {
+        co_await engine::NextFrame{};
+        if (stale(generation) || frame > 10 * kEvictionDelayFrames) co_return;
+    }
+    int64_t maxBytes = kDefaultCacheMaxBytes;
+    if (const std::string bound = AppSettings::Instance().get("downloadCacheMaxBytes"); !bound.empty()) {
+        char* end = nullptr;
+        const long long v = std::strtoll(bound.c_str(), &end, 10);
+        if (*end || v < 0) engine::Log::warning("downloadCacheMaxBytes \"" + bound + "\" is not a byte count; 512 MiB is used");
+        else maxBytes = v;
+    }
+    engine::DownloadCache* cache = platform.downloadCacheInUse();
+    if (!cache) co_return;
+    platform.eviction().start(cache->folder(), std::move(keep), std::move(spare), maxBytes);
+    while (platform.eviction().running()) co_await engine::NextFrame{};
+    platform.eviction().logResult(maxBytes);
 }
 
 bool InitSceneHotUpdateManager::failed(const engine::WebRequest& request, const std::string& url) {
@@ -150,16 +209,146 @@ bool InitSceneHotUpdateManager::failed(const engine::WebRequest& request, const 
     return true;
 }
 
+namespace {
+// A request sent when the generation started, if it still asks for `url`; else a new one.
+std::shared_ptr<engine::WebRequest> takeOrSend(std::shared_ptr<engine::WebRequest>& sent, const std::string& url) {
+    auto request = std::exchange(sent, nullptr);
+    if (request && request->url() == url) return request;
+    if (request) request->abort();
+    return engine::WebRequest::get(url)->send();
+}
+
+std::string manifestUrl() { return JoinUrl(GameBootConfig::Instance().ResUrlRoot, GameBootConfig::mHotUpdateConfigFileName); }
+
+// The public key the version file and manifest must be signed with; empty: no signatures.
+std::string contentKey() { return AppSettings::Instance().get("contentPublicKey"); }
+constexpr const char* kSignatureEnding = ".sig";
+
+// The first generation takes the requests the boot sent on the first frame, when they are
+// this recent; older ones are asked again.
+constexpr int64_t kEarlyRequestMaxFrames = 150;
+
+// The earlier version a delta patch of `item` starts from, when the app holds it: packaged, or
+// in the download cache under its own URL. Empty otherwise.
+std::string patchBase(const engine::DownloadCache& cache, const AssetBundleHotUpdateItem& item) {
+    if (!item.mPatch) return {};
+    const std::string name = item.bundleName + "_" + item.mPatch->mBaseHash;
+    const GameBootConfig& boot = GameBootConfig::Instance();
+    if (StreamingAssetsBundlePathDir::orExistFile(name)) return JoinUrl(boot.LocalStreamingAssetsBundlePathRoot, name);
+    return cache.cachedPath(JoinUrl(boot.ResUrlRoot, name), item.mPatch->mBaseHash);
+}
+
+// The download of an entry: its patch when the base is at hand, else the whole file.
+std::shared_ptr<engine::CacheDownload> fetchEntry(engine::DownloadCache& cache, const AssetBundleHotUpdateItem& item,
+                                                  bool openBundle) {
+    if (std::string base = patchBase(cache, item); !base.empty())
+        return cache.fetchPatched(item.GetUrl(), item.mHash, {item.GetPatchUrl(), item.mPatch->mHash, std::move(base)},
+                                  openBundle);
+    return cache.fetch(item.GetUrl(), item.mHash, openBundle);
+}
+
+// What fetchEntry is expected to fetch for `item` (-1: the manifest does not say).
+int64_t expectedBytes(const engine::DownloadCache& cache, const AssetBundleHotUpdateItem& item) {
+    if (!patchBase(cache, item).empty()) return item.mPatch->nSize;
+    if (item.nSize < 0) return -1;
+    return std::max<int64_t>(0, item.nSize - cache.resumableBytes(item.GetUrl(), item.mHash));
+}
+}  // namespace
+
+void InitSceneHotUpdateManager::sendFirstRequests() {
+    // The manifest goes out beside the version file; it is used only if the version check lets
+    // the update go on, and dropped otherwise.
+    HostPlatform& platform = HostPlatform::Instance();
+    const std::string versionUrl = GameBootConfig::Instance().CSharpVersionWebUrl;
+    const std::string configUrl = manifestUrl();
+    mVersionRequest = platform.takeEarlyRequest(versionUrl, kEarlyRequestMaxFrames);
+    mManifestRequest = platform.takeEarlyRequest(configUrl, kEarlyRequestMaxFrames);
+    platform.dropEarlyRequests();
+    if (!mVersionRequest) mVersionRequest = engine::WebRequest::get(versionUrl)->send();
+    if (!mManifestRequest) mManifestRequest = engine::WebRequest::get(configUrl)->send();
+    if (contentKey().empty()) return;
+    mVersionSignature = platform.takeEarlyRequest(versionUrl + kSignatureEnding, kEarlyRequestMaxFrames);
+    mManifestSignature = platform.takeEarlyRequest(configUrl + kSignatureEnding, kEarlyRequestMaxFrames);
+    if (!mVersionSignature) mVersionSignature = engine::WebRequest::get(versionUrl + kSignatureEnding)->send();
+    if (!mManifestSignature) mManifestSignature = engine::WebRequest::get(configUrl + kSignatureEnding)->send();
+}
+
+engine::Routine InitSceneHotUpdateManager::CheckSignature(int32_t generation, std::shared_ptr<engine::WebRequest>& sent,
+                                                          std::string url, std::string what, const std::string* text) {
+    const std::string key = contentKey();
+    if (key.empty()) co_return;
+    auto signature = takeOrSend(sent, url + kSignatureEnding);
+    co_await signature;
+    if (stale(generation)) co_return;
+    std::string why;
+    if (!signature->success())
+        why = "it carries no signature (" + url + kSignatureEnding + ": " + signature->error() + ")";
+    else if (!engine::Ed25519::verify(key, *text, signature->text(), &why))
+        why = "its signature is refused: " + why;
+    if (!why.empty()) fail(what + " is refused: " + why + " | " + url);
+}
+
+void InitSceneHotUpdateManager::SendEarlyRequests(engine::Component& runner) {
+    GameConfig* config = GameConfig::Instance();
+    if (config && !config->orUseAssetBundle) return;
+    HostPlatform& platform = HostPlatform::Instance();
+    if (!platform.isOpen()) return;
+    const std::string versionUrl = GameBootConfig::Instance().CSharpVersionWebUrl, configUrl = manifestUrl();
+    std::shared_ptr<engine::WebRequest> early[4];
+    const std::string urls[4] = {versionUrl, configUrl, versionUrl + kSignatureEnding, configUrl + kSignatureEnding};
+    for (int i = 0; i < (contentKey().empty() ? 2 : 4); ++i) {
+        early[i] = engine::WebRequest::get(urls[i])->send();
+        platform.keepEarlyRequest(early[i]);
+    }
+    runner.startRoutine(FetchEarlyBundles(early[0], early[1], early[2], early[3]));
+}
+
+engine::Routine InitSceneHotUpdateManager::FetchEarlyBundles(std::shared_ptr<engine::WebRequest> version,
+                                                             std::shared_ptr<engine::WebRequest> manifest,
+                                                             std::shared_ptr<engine::WebRequest> versionSignature,
+                                                             std::shared_ptr<engine::WebRequest> manifestSignature) {
+    // Only what the walk would do anyway, found silently: it logs and reports its own checks.
+    co_await version;
+    co_await manifest;
+    HostPlatform& platform = HostPlatform::Instance();
+    if (platform.earlyRequestsClaimed() || !version->success() || !manifest->success()) co_return;
+    if (const std::string key = contentKey(); !key.empty()) {
+        if (!versionSignature || !manifestSignature) co_return;
+        co_await versionSignature;
+        co_await manifestSignature;
+        if (platform.earlyRequestsClaimed() || !versionSignature->success() || !manifestSignature->success() ||
+            !engine::Ed25519::verify(key, version->text(), versionSignature->text()) ||
+            !engine::Ed25519::verify(key, manifest->text(), manifestSignature->text()))
+            co_return;
+    }
+    auto config = CSharpVersionConfig::Parse(version->text());
+    if (!config || HotUpdateRules::CheckVersionNeedUpdate(AppSettings::Instance().appVersion, config->versionList).needUpdate)
+        co_return;
+    auto parsed = AssetBundleHotUpdateConfig::Parse(manifest->text());
+    engine::DownloadCache* cache = platform.downloadCacheInUse();
+    if (!parsed || !cache) co_return;
+    for (const auto& [name, item] : parsed->mInitSceneWebItemDic)
+        if (item && !item->IsVersionCached()) platform.keepEarlyDownload(fetchEntry(*cache, *item, false));
+}
+
 engine::Routine InitSceneHotUpdateManager::CheckCSharpVersionConfig(int32_t generation) {
     const std::string url = GameBootConfig::Instance().CSharpVersionWebUrl;
-    auto request = engine::WebRequest::get(url)->send();
+    auto request = takeOrSend(mVersionRequest, url);
     co_await request;
     if (stale(generation)) co_return;
-    if (failed(*request, url)) co_return;
+    auto dropManifest = [this] {
+        for (auto* r : {&mManifestRequest, &mManifestSignature, &mVersionSignature})
+            if (auto m = std::exchange(*r, nullptr)) m->abort();
+    };
+    if (failed(*request, url)) co_return dropManifest();
+    co_await CheckSignature(generation, mVersionSignature, url, "CSharpVersionConfig.json", &request->text());
+    if (stale(generation)) co_return;
+    if (bHaveError) co_return dropManifest();  // the current content stays
     engine::Log::info("CSharpVersionConfig: " + request->text());
     std::string error;
     auto config = CSharpVersionConfig::Parse(request->text(), &error);
     if (!config) {
+        dropManifest();
         fail("CSharpVersionConfig.json is not a valid version file: " + error + " | " + url);
         co_return;
     }
@@ -171,6 +360,7 @@ engine::Routine InitSceneHotUpdateManager::CheckCSharpVersionConfig(int32_t gene
         if (stale(generation)) co_return;
         co_await CheckHotUpdateConfig(generation);
     } else {
+        dropManifest();
         if (mCallbacks.OnCSharpVersionUpdate) mCallbacks.OnCSharpVersionUpdate();
         if (!stale(generation)) bHaveError = true;
     }
@@ -188,11 +378,13 @@ void InitSceneHotUpdateManager::LoadCSharpVersionFinishInit() { LogShowSecret::L
 
 engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generation) {
     // 1, 2.
-    const std::string url = JoinUrl(GameBootConfig::Instance().ResUrlRoot, GameBootConfig::mHotUpdateConfigFileName);
-    auto request = engine::WebRequest::get(url)->send();
+    const std::string url = manifestUrl();
+    auto request = takeOrSend(mManifestRequest, url);
     co_await request;
     if (stale(generation)) co_return;
     if (failed(*request, url)) co_return;
+    co_await CheckSignature(generation, mManifestSignature, url, "AssetBundleHotUpdateConfig.json", &request->text());
+    if (stale(generation) || bHaveError) co_return;  // not stored, not used
 
     // Only a manifest that parses is stored (unchanged) and used.
     std::string error;
@@ -211,16 +403,18 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
     for (const auto& [name, item] : manifest->mInitSceneWebItemDic) {
         if (!item) continue;
         entries.push_back(item);
-        if (!item->IsVersionCached()) {
+        // A bundle the boot fetched ahead counts as a download even when it has landed.
+        if (!item->IsVersionCached() || HostPlatform::Instance().hasEarlyDownload(item->GetUrl(), item->mHash)) {
             ++nSumDownloadUpdateCount;
             urls.push_back(item->GetUrl());
             downloads.push_back(item);
         }
     }
 
-    // The size query runs beside the downloads.
-    InitRequestDownloadInfo(std::move(urls), nCheckUpdateCount);
+    // The downloads go out first, so the size questions (when the manifest does not carry the
+    // sizes) never hold up the first bundle; the size query runs beside them.
     queueDownloads(downloads);
+    InitRequestDownloadInfo(std::move(urls), nCheckUpdateCount, &downloads);
 
     // The first bundle is counted once the sizes are known, so a progress bar has its total
     // before any bundle is done. The transfers run on meanwhile; a size query that takes longer
@@ -230,24 +424,60 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
         if (bHaveError || stale(generation)) break;
         co_await DownLoadSingleBundle(item, generation);
     }
-    if (!stale(generation)) dropQueuedDownloads();
+    if (!stale(generation)) settleQueuedDownloads();
 }
 
-// The bundles are still taken one at a time, in order, with every report in their own turn;
-// only their transfers run ahead: all are queued at once, and the cache fetches them back to
-// back on one connection while the one before is written, checked and opened. So a bundle
-// whose turn comes finds its download done or under way, whatever the frame rate.
+// The bundles are still taken one at a time, in order, with every report and every hand-over
+// in their own turn; only their transfers run ahead: all are queued at once, and the cache
+// fetches them on a bounded number of connections while earlier ones are written, checked and
+// opened. So a bundle whose turn comes finds its download done or under way.
 void InitSceneHotUpdateManager::queueDownloads(const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>& downloads) {
-    dropQueuedDownloads();
+    settleQueuedDownloads();
     engine::DownloadCache* cache = HostPlatform::Instance().downloadCacheInUse();
     if (!cache) return;  // each turn reports it
-    for (const auto& item : downloads) mQueuedDownloads[item.get()] = cache->fetch(item->GetUrl(), item->mHash, true);
+    for (const auto& item : downloads) {
+        const std::string url = item->GetUrl();
+        const std::string hash = engine::toLowerAscii(item->mHash);
+        // Still transferring from a walk that stopped: taken over, not asked for again.
+        auto ahead = std::find_if(mFetchedAhead.begin(), mFetchedAhead.end(), [&](const auto& op) {
+            return !op->isDone() && op->url() == url && op->hash() == hash;
+        });
+        std::shared_ptr<engine::CacheDownload> op;
+        if (ahead != mFetchedAhead.end()) {
+            op = std::move(*ahead);
+            mFetchedAhead.erase(ahead);
+        } else {
+            op = HostPlatform::Instance().takeEarlyDownload(url, hash);  // started by the boot
+        }
+        mExpectedBytes[item.get()] = expectedBytes(*cache, *item);
+        if (op && (!op->isDone() || op->success())) op->setOpenBundle(true);  // one that landed is opened now
+        if (!op || (op->isDone() && !op->success())) op = fetchEntry(*cache, *item, true);
+        mQueuedDownloads[item.get()] = std::move(op);
+    }
+    HostPlatform::Instance().dropEarlyDownloads();
+}
+
+void InitSceneHotUpdateManager::settleQueuedDownloads() {
+    mExpectedBytes.clear();
+    std::erase_if(mFetchedAhead, [](const auto& op) { return op->isDone(); });
+    auto queued = std::exchange(mQueuedDownloads, {});
+    for (auto& [item, op] : queued) {
+        if (op->isDone()) continue;
+        if (op->transferStarted()) {
+            op->setOpenBundle(false);
+            mFetchedAhead.push_back(std::move(op));
+        } else {
+            op->abort();
+        }
+    }
 }
 
 void InitSceneHotUpdateManager::dropQueuedDownloads() {
-    auto queued = std::move(mQueuedDownloads);
-    mQueuedDownloads.clear();
+    auto queued = std::exchange(mQueuedDownloads, {});
     for (auto& [item, op] : queued) op->abort();
+    for (auto& op : std::exchange(mFetchedAhead, {})) op->abort();
+    for (auto* r : {&mVersionRequest, &mManifestRequest, &mVersionSignature, &mManifestSignature})
+        if (auto request = std::exchange(*r, nullptr)) request->abort();
 }
 
 namespace {
@@ -266,11 +496,26 @@ engine::Routine InitSceneHotUpdateManager::WaitForSizes(int32_t generation) {
         co_await sizesOrNextFrame;
 }
 
-void InitSceneHotUpdateManager::InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation) {
+void InitSceneHotUpdateManager::InitRequestDownloadInfo(std::vector<std::string> urls, int32_t generation,
+                                                        const std::vector<std::shared_ptr<AssetBundleHotUpdateItem>>* items) {
     mSizeQuery.reset();
     if (generation != nCheckUpdateCount) return;
     if (nSumDownloadUpdateCount == 0) {
         if (mCallbacks.OnUpdateDownloadSizeInfo) mCallbacks.OnUpdateDownloadSizeInfo(0, 0, 0, 0);
+        return;
+    }
+    // A manifest that carries every size answers the query itself, with what each download is
+    // to fetch (a patch, or the rest of a cut-off file): no question to the server.
+    auto expected = [this](const auto& item) {
+        auto it = mExpectedBytes.find(item.get());
+        return it == mExpectedBytes.end() ? int64_t(-1) : it->second;
+    };
+    if (items && !items->empty() &&
+        std::all_of(items->begin(), items->end(), [&](const auto& item) { return expected(item) >= 0; })) {
+        int64_t total = 0;
+        for (const auto& item : *items) total += expected(item);
+        nSumDownloadedSize = total;
+        reportSizes();
         return;
     }
     engine::Ref<InitSceneHotUpdateManager> self(this);
@@ -297,12 +542,13 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
         co_return;
     }
     std::shared_ptr<engine::CacheDownload> request;
-    bool cached = false;
+    bool cached = false, fromQueue = false;
     if (auto queued = mQueuedDownloads.find(entry.get()); queued != mQueuedDownloads.end()) {
         // Queued before the walk, when it was not cached: it counts as a download even if it
-        // has finished by now.
-        request = std::move(queued->second);
-        mQueuedDownloads.erase(queued);
+        // has finished by now. It stays listed until its turn ends, so a retry that starts
+        // meanwhile lets it finish into the cache instead of dropping it.
+        request = queued->second;
+        fromQueue = true;
     } else {
         cached = entry->IsVersionCached();
         request = cache->fetch(url, entry->mHash, true);
@@ -313,7 +559,8 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
     const engine::NextFrameOrDone nextReport{request};
     while (!request->isDone()) {
         if (stale(generation)) {
-            request->abort();  // the newer generation has already dropped what was queued
+            // A queued one was settled by the newer generation (which may have taken it over).
+            if (!fromQueue) request->abort();
             co_return;
         }
         if (!cached) {
@@ -325,6 +572,7 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
         co_await nextReport;
     }
     if (stale(generation)) co_return;
+    mQueuedDownloads.erase(entry.get());
 
     if (request->success()) {
         if (!cached) {
@@ -344,8 +592,9 @@ engine::Routine InitSceneHotUpdateManager::DownLoadSingleBundle(std::shared_ptr<
             bundles->SaveBundleToDic(entry->bundleName, request->bundle());
         }
     } else {
-        // The walk stops here; the downloads queued behind this one are not wanted any more.
-        dropQueuedDownloads();
+        // The walk stops here. Downloads behind this one that are already transferring finish
+        // into the cache (a retry then finds them there); the rest are not asked for.
+        settleQueuedDownloads();
         fail(WebDownloadSizeHelper::NetErrorText(request->responseCode(), url, request->error()));
     }
     // The request goes with this frame.

@@ -347,6 +347,16 @@ def reel_strip():
     return 32, 128, out
 
 
+def reel_fade():
+    # 16 x 96, a slice mask with 32-pixel top and bottom borders: opaque in the middle, its alpha
+    # falling to 0 across the borders, so the reels fade into the frame at their ends.
+    out = []
+    for j in range(96):
+        a = min(1.0, (j + 0.5) / 32, (96 - j - 0.5) / 32)
+        out.extend([(1.0, 1.0, 1.0, a)] * 16)
+    return 16, 96, out
+
+
 def panel():
     # 96 x 64, sliced with 24-pixel borders: a dark glass panel with a gold edge.
     c = Canvas(96, 64)
@@ -411,6 +421,7 @@ def main():
     write_png(out / "background.png", *background())
     write_png(out / "frame.png", 128, 128, frame().render())
     write_png(out / "reel.png", *reel_strip())
+    write_png(out / "reelfade.png", *reel_fade())
     write_png(out / "panel.png", 96, 64, panel().render())
     write_png(out / "button.png", 192, 192, button().render())
     write_png(out / "coin.png", 64, 64, coin(64).render())

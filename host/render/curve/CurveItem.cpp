@@ -1,0 +1,301 @@
+// The curve item's strip mesh, its material choice and the values its shader reads.
+#include "host/render/curve/CurveItem.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "host/render/curve/CurveAlphaMask.h"
+#include "host/render/curve/CurveBend.h"
+#include "host/render/curve/CurveGroup.h"
+#include "host/render/curve/CurveShaders.h"
+#include "luabind/Declare.h"
+
+using engine::Material;
+
+std::shared_ptr<Material> CurveItem::m_defaultNormalMaterial;
+std::shared_ptr<Material> CurveItem::m_defaultAddictiveMaterial;
+std::shared_ptr<Material> CurveItem::m_defaultLightenMaterial;
+
+namespace {
+constexpr const char* kShader = "Customer/CurveItem";
+constexpr const char* kAlphaMaskKeyword = "HAS_ALPHAMASK";
+}  // namespace
+
+std::shared_ptr<Material> CurveItem::GetDefaultMaterial(BlendOption option) {
+    std::shared_ptr<Material>* slot = &m_defaultNormalMaterial;
+    int src = 1, dst = 10;
+    if (option == BlendOption::Lighten) slot = &m_defaultLightenMaterial, src = 2, dst = 1;
+    else if (option == BlendOption::Addictive) slot = &m_defaultAddictiveMaterial, src = 1, dst = 1;
+    if (!*slot) {
+        *slot = CurveShaders::NewMaterial(kShader);
+        (*slot)->disableKeyword(kAlphaMaskKeyword);
+        CurveShaders::SetBlend(**slot, src, dst);
+    }
+    return *slot;
+}
+
+void CurveItem::Init() {
+    if (orInit()) return;
+    m_meshFilter = sceneObject()->getComponent<engine::MeshFilter>();
+    m_meshRenderer = sceneObject()->getComponent<engine::MeshRenderer>();
+    m_materialProperty.emplace();
+    if (m_meshRenderer) m_meshRenderer->setPropertyBlock(*m_materialProperty);
+    mesh = std::make_shared<engine::Mesh>();
+    mesh->setName(sceneObject()->name());
+    mesh->markDynamic();
+    if (m_meshFilter) m_meshFilter->sharedMesh = mesh;
+}
+
+void CurveItem::Build() {
+    Init();
+    if (m_meshRenderer) {
+        try {
+            m_meshRenderer->setSortingLayerName(m_sortingLayerName);
+        } catch (const std::invalid_argument& e) {
+            engine::Log::error("CurveItem '" + sceneObject()->name() + "': " + e.what());
+        }
+        m_meshRenderer->sortingOrder = m_sortingOrder;
+    }
+    engine::SceneObject* parent = sceneObject()->parent();
+    CurveAlphaMask* mask = parent ? parent->getComponent<CurveAlphaMask>() : nullptr;
+    std::shared_ptr<Material> chosen;
+    if (!mask) {
+        chosen = m_material ? m_material : GetDefaultMaterial(blendOption);
+    } else if (!m_material) {
+        ownMaterial_ = CurveShaders::NewMaterial(kShader);
+        if (blendOption == BlendOption::Lighten) CurveShaders::SetBlend(*ownMaterial_, 2, 1);
+        else if (blendOption == BlendOption::Addictive) CurveShaders::SetBlend(*ownMaterial_, 1, 1);
+        else if (blendOption == BlendOption::Normal) CurveShaders::SetBlend(*ownMaterial_, 1, 10);
+        mask->AddCurveChild(this);
+        ownMaterial_->enableKeyword(kAlphaMaskKeyword);
+        chosen = ownMaterial_;
+    } else {
+        ownMaterial_ = Material::Copy(*m_material);
+        ownMaterial_->setRenderQueue(3000);
+        chosen = ownMaterial_;
+    }
+    if (m_meshRenderer) m_meshRenderer->setSharedMaterial(chosen);
+    if (CurveAlphaMask* self = sceneObject()->getComponent<CurveAlphaMask>(); self && m_meshRenderer)
+        m_meshRenderer->setEnabled(self->showMask);
+    InitMaskGroup();
+}
+
+void CurveItem::UpdateMaskGroupClipRect() {
+    if (!orInit()) return;
+    UpdateMesh();
+    UpdateMaterialAtt();
+}
+
+void CurveItem::drawNothing() {
+    if (!mesh || mesh->triangles.empty()) return;
+    mesh->triangles.clear();
+    mesh->apply();
+}
+
+void CurveItem::UpdateMesh() {
+    CurveGroup* g = group();
+    if (!g || !m_mainSprite || !mesh) return;
+    if (!g->radiusUsable()) return drawNothing();
+    const engine::Sprite& s = *m_mainSprite;
+    const engine::Rect R = s.rect(), T = s.textureRect();
+    const glm::vec2 o = s.textureRectOffset();
+    const engine::Texture* tex = s.texture();
+    const float W = tex ? float(tex->width()) : 0.0f, H = tex ? float(tex->height()) : 0.0f;
+    const float w = m_size.x, h = m_size.y, r = g->m_curveRadius;
+
+    const float hv = h * T.height / R.height;
+    const float segments = std::ceil(hv / (r / 20.0f));
+    // No visible height (or a sprite without size or texture) makes no rows to divide it into.
+    if (!(segments >= 1.0f) || !(W > 0) || !(H > 0)) {
+        if (!reportedNoSegments_) {
+            reportedNoSegments_ = true;
+            engine::Log::error("CurveItem '" + sceneObject()->name() + "': sprite '" + s.name() +
+                               "' at height " + std::to_string(h) + " has no visible height to build a strip from; nothing is drawn");
+        }
+        m_segmentCount = 0;
+        return drawNothing();
+    }
+    reportedNoSegments_ = false;
+    const int n = int(segments);
+    m_segmentCount = n;
+
+    const size_t count = size_t(2 * n + 2);
+    if (verts.size() < count) verts = std::vector<glm::vec3>(count);
+    else std::fill(verts.begin() + ptrdiff_t(count), verts.end(), glm::vec3(0.0f));
+    if (uvs.size() < count) uvs = std::vector<glm::vec2>(count);
+    else std::fill(uvs.begin() + ptrdiff_t(count), uvs.end(), glm::vec2(0.0f));
+
+    const size_t used = size_t(6 * n);
+    if (indices.size() < used) {
+        indices = std::vector<int>(used);
+        for (int k = 0; k < n; ++k) {
+            int* t = &indices[size_t(6 * k)];
+            t[0] = 2 * k, t[1] = 2 * k + 2, t[2] = 2 * k + 1, t[3] = 2 * k + 1, t[4] = 2 * k + 2, t[5] = 2 * k + 3;
+        }
+    }
+    // The mesh draws the used segments only: the index buffer keeps its longer length and
+    // contents, but a left-over segment would join the top row to zeroed vertices at the origin.
+    mesh->triangles.assign(indices.begin(), indices.begin() + ptrdiff_t(used));
+
+    const float left = -w / 2 + w * o.x / R.width;
+    const float right = left + w * T.width / R.width;
+    const float bottom = -h / 2 + h * o.y / R.height;
+    for (int i = 0; i <= n; ++i) {
+        const float y = bottom + float(i) * hv / float(n);
+        verts[size_t(2 * i)] = {left, y, 0};
+        verts[size_t(2 * i + 1)] = {right, y, 0};
+        const float v = T.height * float(i) / H / float(n) + T.y / H;
+        uvs[size_t(2 * i)] = {T.x / W, v};
+        uvs[size_t(2 * i + 1)] = {T.xMax() / W, v};
+    }
+    mesh->vertices = verts;
+    mesh->uv = uvs;
+    mesh->apply();  // also the flat bounds
+    // The drawn strip is bent: its bounds take the bent strip as well as the flat one. Along a
+    // column the bend's extremes are at its ends, where it crosses the axis's height (the
+    // front) and a quarter turn from there (the highest and lowest points).
+    glm::vec3 lo = mesh->bounds().min(), hi = mesh->bounds().max();
+    const glm::mat4& toWorld = transform()->localToWorldMatrix();
+    const glm::mat4 toLocal = glm::inverse(toWorld);
+    const glm::vec3 axis = g->axisPoint();
+    auto take = [&](glm::vec3 world) {
+        const glm::vec3 p = glm::vec3(toLocal * glm::vec4(CurveBend::Bend(world, axis), 1.0f));
+        lo = glm::min(lo, p), hi = glm::max(hi, p);
+    };
+    const float top = bottom + hv;
+    for (const float x : {left, right}) {
+        const glm::vec3 w0 = glm::vec3(toWorld * glm::vec4(x, bottom, 0, 1)), w1 = glm::vec3(toWorld * glm::vec4(x, top, 0, 1));
+        take(w0);
+        take(w1);
+        const float d = axis.z - w0.z, quarter = d * 1.5707964f;
+        for (const float h : {axis.y, axis.y + quarter, axis.y - quarter})
+            if ((h - w0.y) * (h - w1.y) < 0) take(glm::mix(w0, w1, (h - w0.y) / (w1.y - w0.y)));
+    }
+    mesh->setBounds(engine::RenderBounds::fromMinMax(lo, hi));
+}
+
+void CurveItem::UpdateMaterialAtt() {
+    if (!m_materialProperty) return;
+    engine::PropertyBlock& b = *m_materialProperty;
+    if (m_mainSprite) b.setTexture("_MainTex", m_mainSprite->texture());
+    b.setColor("_Color", m_color);
+    if (CurveGroup* g = group()) {
+        b.setFloat("_AreaWidth", g->m_areaSize.x);
+        b.setFloat("_AreaHeight", g->m_areaSize.y);
+        b.setVector("_Center", glm::vec4(g->axisPoint(), 1.0f));
+    }
+    applyBlock();
+}
+
+void CurveItem::applyBlock() {
+    if (m_meshRenderer && m_materialProperty) m_meshRenderer->setPropertyBlock(*m_materialProperty);
+}
+
+void CurveItem::SetMaskArea(glm::vec3 areaMin, glm::vec3 areaMax, engine::Sprite* sprite) {
+    if (!m_materialProperty || !sprite || !sprite->texture()) return;
+    engine::PropertyBlock& b = *m_materialProperty;
+    b.setColor("_Color", m_color);
+    const glm::vec3 a = transform()->inverseTransformPoint(areaMin), c = transform()->inverseTransformPoint(areaMax);
+    // Kept as given, not re-normalised: a mirrored mask item hands its corners reversed, and
+    // the mapping then mirrors the mask texture just as the mask item itself is drawn.
+    const engine::Rect L{a.x, a.y, c.x - a.x, c.y - a.y};
+    const engine::Rect T = sprite->textureRect();
+    const float W = float(sprite->texture()->width()), H = float(sprite->texture()->height());
+    if (L.width == 0 || L.height == 0) {
+        // A mask of no size covers nothing: every point maps outside the mask's area.
+        b.setVector("_AlphaMask_ST", {0, 0, -1, -1});
+    } else {
+        const float sx = T.width / W / L.width, sy = T.height / H / L.height;
+        b.setVector("_AlphaMask_ST", {sx, sy, T.x / W - sx * L.x, T.y / H - sy * L.y});
+    }
+    b.setTexture("_AlphaMask", sprite->texture());
+    b.setVector("_AlphaArea", {T.x / W, T.y / H, T.xMax() / W, T.yMax() / H});
+    applyBlock();
+}
+
+void CurveItem::GetPropertyBlock(engine::PropertyBlock& block) const {
+    if (m_materialProperty && m_meshRenderer) m_meshRenderer->getPropertyBlock(block);
+}
+
+void CurveItem::SetPropertyBlock(const engine::PropertyBlock& block) {
+    if (!orInit() || !m_meshRenderer) return;
+    m_meshRenderer->setPropertyBlock(block);
+    // Later writes of the item start from what was set, so neither side's values are lost.
+    static_cast<engine::PropertySheet&>(*m_materialProperty) = block;
+}
+
+void CurveItem::setSortingOrder(int order) {
+    m_sortingOrder = order;
+    if (m_meshRenderer) m_meshRenderer->sortingOrder = order;
+}
+
+void CurveItem::setAlpha(float alpha) {
+    m_color.a = alpha;
+    if (!orInit()) return;
+    m_materialProperty->setColor("_Color", m_color);
+    applyBlock();
+}
+
+void CurveItem::setColor(glm::vec4 color) {
+    m_color = color;
+    if (!orInit()) return;
+    m_materialProperty->setColor("_Color", m_color);
+    applyBlock();
+}
+
+void CurveItem::setCenter(glm::vec3 v) {
+    if (!orInit()) return;
+    m_materialProperty->setVector("_Center", {v, 1.0f});
+    applyBlock();
+}
+
+engine::Rect CurveItem::worldRect() const {
+    const glm::vec3 p = transform()->position(), s = transform()->lossyScale();
+    const float w = m_size.x, h = m_size.y;
+    return {p.x - s.x * w / 2, p.y - s.y * h / 2, w * s.x, h * s.y};
+}
+
+std::vector<glm::vec3> CurveItem::worldCorners() {
+    const glm::vec3 p = transform()->position(), s = transform()->lossyScale();
+    const float w = m_size.x, h = m_size.y;
+    std::vector<glm::vec3> a = mVector3Pool.Pop(2);
+    a[0] = {p.x - s.x * w / 2, p.y - s.y * h / 2, p.z};
+    a[1] = {p.x + s.x * w / 2, p.y + s.y * h / 2, p.z};
+    return a;
+}
+
+engine::Material* CurveItem::sharedMaterial() const {
+    return m_materialProperty && m_meshRenderer ? m_meshRenderer->sharedMaterial() : nullptr;
+}
+
+SLOT_DECLARE(CurveItem, "CurveItem") {
+    c.base<CurveGroupChildren>()
+        .field<&CurveItem::m_material>("m_material")
+        .field<&CurveItem::m_color>("m_color")
+        .field<&CurveItem::m_mainSprite>("m_mainSprite")
+        .field<&CurveItem::m_size>("m_size")
+        .field<&CurveItem::m_sortingLayerName>("m_sortingLayerName")
+        .field<&CurveItem::m_sortingOrder>("m_sortingOrder")
+        .field<&CurveItem::blendOption>("blendOption")
+        .method<&CurveItem::Build>("Build")
+        .method<&CurveItem::UpdateMaskGroupClipRect>("UpdateMaskGroupClipRect")
+        .method<&CurveItem::SetMaskArea>("SetMaskArea")
+        .method<&CurveItem::GetPropertyBlock>("GetPropertyBlock")
+        .method<&CurveItem::SetPropertyBlock>("SetPropertyBlock")
+        .property("sortingOrder", &CurveItem::sortingOrder, &CurveItem::setSortingOrder)
+        .writeonly("alpha", &CurveItem::setAlpha)
+        .writeonly("color", &CurveItem::setColor)
+        .writeonly("center", &CurveItem::setCenter)
+        // Rectangles reach the scripts as tables {x, y, width, height}, as template values do.
+        .readonly("worldRect", [](const CurveItem& i) { return engine::Value(i.worldRect()); })
+        .readonly("worldCorners", &CurveItem::worldCorners)
+        .readonly("sharedMaterial", &CurveItem::sharedMaterial)
+        .enumeration<BlendOption>("BlendOption", {{"Normal", BlendOption::Normal},
+                                                  {"Addictive", BlendOption::Addictive},
+                                                  {"Lighten", BlendOption::Lighten}});
+}

@@ -1,0 +1,84 @@
+// A sprite on its curve group's cylinder: a vertical strip of quads, fine enough for the
+// shader to bend each row around the drum's axis. Per-item values travel in a property block,
+// so items of one blend option share a material.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Value.h"
+#include "engine/render/Material.h"
+#include "engine/render/PropertyBlock.h"
+#include "engine/render/Sprite.h"
+#include "host/render/BlendOption.h"
+#include "host/render/curve/CurveGroupChildren.h"
+#include "host/util/ArrayGCPool.h"
+
+namespace engine {
+class Mesh;
+class MeshFilter;
+class MeshRenderer;
+}  // namespace engine
+
+class CurveItem : public CurveGroupChildren {
+    SLOT_CLASS(CurveItem)
+public:
+    static std::shared_ptr<engine::Material> m_defaultNormalMaterial;
+    static std::shared_ptr<engine::Material> m_defaultAddictiveMaterial;
+    static std::shared_ptr<engine::Material> m_defaultLightenMaterial;
+
+    std::optional<engine::PropertyBlock> m_materialProperty;
+    int m_segmentCount = 0;
+    engine::MeshFilter* m_meshFilter = nullptr;
+    engine::MeshRenderer* m_meshRenderer = nullptr;
+    std::shared_ptr<engine::Mesh> mesh;
+    std::vector<glm::vec3> verts;
+    std::vector<int> indices;
+    std::vector<glm::vec2> uvs;
+    std::shared_ptr<engine::Material> m_material;
+    glm::vec4 m_color{1.0f};
+    std::shared_ptr<engine::Sprite> m_mainSprite;
+    glm::vec2 m_size{1.0f};
+    std::string m_sortingLayerName = "Default";
+    int m_sortingOrder = 0;
+    BlendOption blendOption = BlendOption::Normal;
+    vd_System::ArrayGCPool<glm::vec3> mVector3Pool;
+
+    bool orInit() override { return m_materialProperty.has_value(); }
+    void UpdateMaskGroupClipRect() override;
+
+    void Init();
+    void Build();
+    void UpdateMesh();
+    void UpdateMaterialAtt();
+    void SetMaskArea(glm::vec3 areaMin, glm::vec3 areaMax, engine::Sprite* sprite);
+    void GetPropertyBlock(engine::PropertyBlock& block) const;
+    void SetPropertyBlock(const engine::PropertyBlock& block);
+
+    int sortingOrder() const { return m_sortingOrder; }
+    void setSortingOrder(int order);
+    void setAlpha(float alpha);
+    void setColor(glm::vec4 color);
+    void setCenter(glm::vec3 v);
+    engine::Rect worldRect() const;
+    // Two pooled corners (lower left, upper right) at the item's world z; give them back to
+    // mVector3Pool.
+    std::vector<glm::vec3> worldCorners();
+    engine::Material* sharedMaterial() const;
+
+    static std::shared_ptr<engine::Material> GetDefaultMaterial(BlendOption option);
+    // The material made for an item under an alpha mask (its own, per Build).
+    const std::shared_ptr<engine::Material>& ownMaterial() const { return ownMaterial_; }
+
+    void onFirstFrame() override { Build(); }
+    void onAnimatedValuesApplied() override { UpdateMaskGroupClipRect(); }
+
+private:
+    void applyBlock();
+    void drawNothing();
+    std::shared_ptr<engine::Material> ownMaterial_;
+    bool reportedNoSegments_ = false;
+};

@@ -1,0 +1,51 @@
+// The slice-mask base for a sprite-renderer mask: each update cuts the mask into up to nine
+// world rectangles and writes them, with their texture parts, into the member's property block.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/render/PropertyBlock.h"
+#include "engine/render/SpriteRenderer.h"
+#include "host/render/mask/SliceMaskRegions.h"
+
+class BaseSoftSliceMasked : public engine::Component {
+    SLOT_CLASS(BaseSoftSliceMasked)
+public:
+    enum class SlicePosition {
+        Center = 0, TopLeft, TopCenter, TopRight, LeftCenter, RightCenter, BottomLeft, BottomCenter, BottomRight, Size
+    };
+    static constexpr int nArrayLength = 9;
+
+    engine::Ref<engine::SpriteRenderer> m_mask;
+    std::unique_ptr<engine::PropertyBlock> m_materialProperty;
+
+    // Scratch shared by every instance of this base and its members: refilled and copied into
+    // one block within one update.
+    static std::vector<glm::vec4> uvScaleOffsetList, _ClipRectList, _TiledCountList;
+    int nSliceCount = 0;
+    int nTiledSliceCount = 0;
+
+    void UpdateMask();
+    bool HasSliceBorder() const;
+    void UpdateSimpleSprite();
+    void UpdateSliceSprite();
+    void UpdateTiledSprite();
+    void UpdateSimpleTiled();
+    void UpdateSliceQuard(int align);
+    void UpdateTiledQuard(glm::vec2 maskAreaMin, glm::vec2 maskAreaMax, glm::vec2 uvScale, glm::vec2 uvOffset,
+                          float fTiledWith, float fTiledHeight);
+
+    void onFirstFrame() override = 0;
+
+protected:
+    // Whether the last update wrote into the block (a steady mask writes nothing).
+    bool blockChanged_ = false;
+
+private:
+    mask::SliceMaskShape shape() const;
+    mask::SliceMaskLists lists();
+    void take(const mask::SliceMaskLists& l);
+    bool warnedZeroTile_ = false;
+};
