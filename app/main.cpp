@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -37,6 +38,12 @@ std::string defaultDataFolder(const char* argv0) {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv0, ec);
     return (exe.parent_path() / "data").string();
+}
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 TerminalProgress::Mode progressMode(AppOptions::Progress p) {
@@ -176,7 +183,12 @@ static int run(int argc, char** argv, bool& started) {
                 std::cerr << "slot-host: cannot write " << options->frameStatsFile << "\n";
                 return 2;
             }
-            std::fprintf(frameStats, "# frame update_us draw_us gpu_wait_us draw_calls\n");
+            // host_us: everything the loop did in the frame (updates, drawing calls, captures,
+            // progress, the idle check) but the GPU wait and the pacing; host_cpu_us: the main
+            // thread's CPU time over the same span; transfer_cpu_us: its CPU time in the
+            // transfer time that paces the frame (transfers, routines going on in it).
+            std::fprintf(frameStats,
+                         "# frame update_us draw_us gpu_wait_us draw_calls host_us host_cpu_us transfer_cpu_us vertices\n");
         }
 
         using Clock = std::chrono::steady_clock;
@@ -184,16 +196,18 @@ static int run(int argc, char** argv, bool& started) {
         int idleFrames = 0;
         int64_t frame = 0;
         for (; options->frames < 0 || frame < options->frames; ++frame) {
+            const auto loopStart = Clock::now();
+            const double loopCpu = frameStats ? threadCpuSeconds() : 0;
             fitSpriteLoad(world, spriteLoad);
             if (reloader && reloader->poll()) idleFrames = 0;
             const auto frameStart = Clock::now();
             world.runFrame();
+            double run = 0, wait = 0, waitCpu = 0;
             if (frameStats) {
-                const double run = std::chrono::duration<double>(Clock::now() - frameStart).count();
-                const double wait = gpu->finish();
-                const double draw = gpu->stats().drawSeconds;
-                std::fprintf(frameStats, "%lld %.0f %.0f %.0f %d\n", static_cast<long long>(frame), (run - draw) * 1e6,
-                             draw * 1e6, wait * 1e6, gpu->stats().drawCalls);
+                run = std::chrono::duration<double>(Clock::now() - frameStart).count();
+                const double c0 = threadCpuSeconds();
+                wait = gpu->finish();
+                waitCpu = threadCpuSeconds() - c0;
             }
             if (gpu && !options->captureFolder.empty() && frame % options->captureEvery == 0) {
                 char file[32];
@@ -202,23 +216,38 @@ static int run(int argc, char** argv, bool& started) {
                     std::fprintf(stderr, "slot-host: %s\n", error.c_str());
             }
             if (shownAs != TerminalProgress::Mode::Off) progress.update(counters.read());
+            bool stop = false;
             if (options->untilIdle) {
                 const bool idle = world.runningRoutineCount() == 0 && platform.web().runningCount() == 0;
                 idleFrames = idle ? idleFrames + 1 : 0;
-                if (idleFrames >= 3) {
-                    ++frame;
-                    break;
-                }
+                stop = idleFrames >= 3;
             }
-            if (options->maxFps > 0) {
+            double host = 0, hostCpu = 0, transferCpu = 0;
+            if (frameStats) {
+                host = std::chrono::duration<double>(Clock::now() - loopStart).count() - wait;
+                hostCpu = threadCpuSeconds() - loopCpu - waitCpu;
+            }
+            if (!stop && options->maxFps > 0) {
+                const double c0 = frameStats ? threadCpuSeconds() : 0;
                 next += std::chrono::microseconds(1000000 / options->maxFps);
                 auto now = Clock::now();
                 if (next <= now) next = now;
                 // The rest of the frame is its transfer time: transfers move, and routines whose
                 // operation finished go on in it instead of waiting for the next frame.
                 world.runTransferTime(next);
+                if (frameStats) transferCpu = threadCpuSeconds() - c0;
                 now = Clock::now();
                 if (now < next) std::this_thread::sleep_until(next);
+            }
+            if (frameStats) {
+                const double draw = gpu->stats().drawSeconds;
+                std::fprintf(frameStats, "%lld %.0f %.0f %.0f %d %.0f %.0f %.0f %d\n", static_cast<long long>(frame),
+                             (run - draw) * 1e6, draw * 1e6, wait * 1e6, gpu->stats().drawCalls, host * 1e6,
+                             hostCpu * 1e6, transferCpu * 1e6, gpu->stats().vertices);
+            }
+            if (stop) {
+                ++frame;
+                break;
             }
         }
         progress.finish();

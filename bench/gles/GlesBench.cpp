@@ -22,6 +22,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/common/QuadLoop.h"
 #include "bench/common/RatioReporter.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
@@ -113,108 +114,9 @@ void BM_Backend1000Sprites(benchmark::State& state) {
     state.counters["drawCalls"] = scene.gpu->stats().drawCalls;
 }
 
-// The same 1,000 quads, written into one vertex array every frame, uploaded with one
-// glBufferSubData per buffer and drawn in one call into a frame of the same size. Every frame
-// binds its own state first, so it can share the context with the backend's frames.
-class HandLoop {
-public:
-    HandLoop() {
-        glGenFramebuffers(1, &fbo_);
-        glGenTextures(1, &colour_);
-        glBindTexture(GL_TEXTURE_2D, colour_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-        glGenTextures(1, &tex_);
-        glBindTexture(GL_TEXTURE_2D, tex_);
-        std::vector<uint8_t> white(64 * 64 * 4, 255);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        vs_.reserve(kSprites * 4);
-        is_.reserve(kSprites * 6);
-        const std::string vsrc = gles3::StageSource(gles3::DefaultSpriteSource(), true, 0, {});
-        const std::string fsrc = gles3::StageSource(gles3::DefaultSpriteSource(), false, 0, {});
-        auto compile = [](GLenum type, const std::string& s) {
-            GLuint id = glCreateShader(type);
-            const char* p = s.c_str();
-            glShaderSource(id, 1, &p, nullptr);
-            glCompileShader(id);
-            return id;
-        };
-        prog_ = glCreateProgram();
-        glAttachShader(prog_, compile(GL_VERTEX_SHADER, vsrc));
-        glAttachShader(prog_, compile(GL_FRAGMENT_SHADER, fsrc));
-        glBindAttribLocation(prog_, 0, "aPosition");
-        glBindAttribLocation(prog_, 1, "aUV");
-        glBindAttribLocation(prog_, 2, "aColor");
-        glLinkProgram(prog_);
-        glGenVertexArrays(1, &vao_);
-        glBindVertexArray(vao_);
-        glGenBuffers(1, &vbo_);
-        glGenBuffers(1, &ibo_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kSprites * 4 * sizeof(V)), nullptr, GL_DYNAMIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kSprites * 6 * sizeof(uint32_t)), nullptr, GL_DYNAMIC_DRAW);
-        for (int a = 0; a < 3; ++a) glEnableVertexAttribArray(GLuint(a));
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(3 * sizeof(float)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(5 * sizeof(float)));
-        glUseProgram(prog_);
-        const float halfH = 5, halfW = halfH * float(kWidth) / float(kHeight);
-        const float m[16] = {1 / halfW, 0, 0, 0, 0, 1 / halfH, 0, 0, 0, 0, 0.002f, 0, 0, 0, 0, 1};
-        glUniformMatrix4fv(glGetUniformLocation(prog_, "uMatrix"), 1, GL_FALSE, m);
-        glUniform4f(glGetUniformLocation(prog_, "_MainTex_ST"), 1, 1, 0, 0);
-        glUniform4f(glGetUniformLocation(prog_, "_Color"), 1, 1, 1, 1);
-        glUniform1i(glGetUniformLocation(prog_, "_MainTex"), 0);
-    }
-    ~HandLoop() {
-        glDeleteProgram(prog_);
-        glDeleteBuffers(1, &vbo_);
-        glDeleteBuffers(1, &ibo_);
-        glDeleteVertexArrays(1, &vao_);
-        glDeleteTextures(1, &tex_);
-        glDeleteTextures(1, &colour_);
-        glDeleteFramebuffers(1, &fbo_);
-    }
-    void frame() {
-        vs_.clear();
-        is_.clear();
-        for (int k = 0; k < kSprites; ++k) {
-            const glm::vec3 p = spritePosition(k);
-            const uint32_t base = uint32_t(vs_.size());
-            vs_.push_back({p.x - 0.16f, p.y - 0.16f, 0, 0, 0, 1, 1, 1, 1});
-            vs_.push_back({p.x - 0.16f, p.y + 0.16f, 0, 0, 0.5f, 1, 1, 1, 1});
-            vs_.push_back({p.x + 0.16f, p.y + 0.16f, 0, 0.5f, 0.5f, 1, 1, 1, 1});
-            vs_.push_back({p.x + 0.16f, p.y - 0.16f, 0, 0.5f, 0, 1, 1, 1, 1});
-            for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) is_.push_back(base + i);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, kWidth, kHeight);
-        glUseProgram(prog_);
-        glBindVertexArray(vao_);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, tex_);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_STENCIL_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0.2f, 0.3f, 0.4f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vs_.size() * sizeof(V)), vs_.data());
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(is_.size() * sizeof(uint32_t)), is_.data());
-        glDrawElements(GL_TRIANGLES, GLsizei(is_.size()), GL_UNSIGNED_INT, nullptr);
-    }
-
-private:
-    struct V {
-        float x, y, z, u, v, r, g, b, a;
-    };
-    GLuint fbo_ = 0, colour_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, tex_ = 0, prog_ = 0;
-    std::vector<V> vs_;
-    std::vector<uint32_t> is_;
+struct HandLoop : bench::QuadLoop {
+    HandLoop() : QuadLoop(kWidth, kHeight, kSprites) {}
+    void frame() { QuadLoop::frame(spritePosition); }
 };
 
 void BM_HandWrittenLoop1000(benchmark::State& state) {

@@ -139,6 +139,10 @@ public:
     // True while the world's destructor tears the scenes down (systems then report no events).
     bool shuttingDown() const { return shuttingDown_; }
 
+    // Routines started anywhere in the world and not finished (the idle check asks every frame:
+    // the world keeps them in one list, so no walk of its objects).
+    size_t runningRoutineCount() const;
+
     // Blocks up to `seconds` until the workers of the operations routines wait on have ended;
     // false when one still runs. For loops on the fixed-step clock (tests).
     bool waitForOperationWorkers(double seconds) const;
@@ -150,8 +154,6 @@ public:
     // Runs every queued destroy now (also done at the end of each frame).
     void flushDestroys();
 
-    // Routines started on components of this world that have not finished yet.
-    size_t runningRoutineCount() const;
     // Bumped whenever a component joins an object: a caller that finds a component by walking
     // the world keeps its answer (or its "none") until this moves.
     uint64_t componentsAdded() const { return componentsAdded_; }

@@ -99,10 +99,12 @@ TEST_F(RoutineTest, DisableDeactivateAndDestroyStopRoutines) {
         int n = 0;
         h->startRoutine(countFrames(&n));
         world.runFrames(2);
+        EXPECT_EQ(world.runningRoutineCount(), 1u);
         const int before = n;
         c.stop(h);
         world.runFrames(3);
         EXPECT_EQ(n, before);
+        EXPECT_EQ(world.runningRoutineCount(), 0u);
     }
 }
 
@@ -114,6 +116,7 @@ TEST_F(RoutineTest, StoppingOneRoutineLeavesTheOthers) {
     host->stopRoutine(ha);
     world.runFrames(3);
     EXPECT_EQ(host->runningRoutineCount(), 1u);
+    EXPECT_EQ(world.runningRoutineCount(), 1u);
     EXPECT_LT(a, b);
 }
 
