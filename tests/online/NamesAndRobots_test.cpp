@@ -124,9 +124,14 @@ TEST(IPAddressHelper, PrivateNetworkTestAndChoice) {
 
 class OnlineNamesTest : public OnlineTest {};
 
+// A name that fails on this machine: its first label is longer than a DNS query can carry, so
+// the lookup ends without asking the network's name server (whose answers, or silence, would
+// set how long the tests take). localhost comes from the hosts file.
+const std::string kUnresolvable = std::string(64, 'x') + ".invalid";
+
 TEST_F(OnlineNamesTest, NameLookupAnswersOnTheFrameLoop) {
     auto ok = IPAddressHelper::Instance().GetInterNetIp("localhost");
-    auto bad = IPAddressHelper::Instance().GetInterNetIp("no-such-host.invalid");
+    auto bad = IPAddressHelper::Instance().GetInterNetIp(kUnresolvable);
     EXPECT_FALSE(ok->isDone());
     // The lookups run on worker threads: frames go on (no sleeping) until both have answered.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -139,15 +144,15 @@ TEST_F(OnlineNamesTest, NameLookupAnswersOnTheFrameLoop) {
     EXPECT_TRUE(*ok->result() == "127.0.0.1" || *ok->result() == "::1") << *ok->result();
     EXPECT_TRUE(log.contains(*ok->result()));
     EXPECT_FALSE(bad->result());
-    EXPECT_NE(bad->error().find("no-such-host.invalid"), std::string::npos);
+    EXPECT_NE(bad->error().find(kUnresolvable), std::string::npos);
 }
 
 // From a script it is a callback operation, and the API reference says so.
 TEST_F(OnlineNamesTest, ScriptsGetTheLookupThroughACallback) {
     run(R"(
-        got, why = nil, nil
-        Host.IPAddressHelper.Instance:GetInterNetIp("localhost", function(address, err) got = address or "-"; why = err end)
-        Host.IPAddressHelper.Instance:GetInterNetIp("no-such-host.invalid", function(address, err) why = err end)
+        got, gotError, why = nil, nil, nil
+        Host.IPAddressHelper.Instance:GetInterNetIp("localhost", function(address, err) got = address or "-"; gotError = err end)
+        Host.IPAddressHelper.Instance:GetInterNetIp(")" + kUnresolvable + R"(", function(address, err) why = err end)
     )");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     auto answered = [&] { return globals().get<std::string>("got") && globals().get<std::string>("why"); };
@@ -158,7 +163,8 @@ TEST_F(OnlineNamesTest, ScriptsGetTheLookupThroughACallback) {
     ASSERT_TRUE(answered());
     const std::string got = *globals().get<std::string>("got");
     EXPECT_TRUE(got == "127.0.0.1" || got == "::1") << got;
-    EXPECT_NE(globals().get<std::string>("why")->find("no-such-host.invalid"), std::string::npos);
+    EXPECT_FALSE(globals().get<std::string>("gotError"));
+    EXPECT_NE(globals().get<std::string>("why")->find(kUnresolvable), std::string::npos);
     EXPECT_FALSE(env->DoString("Host.IPAddressHelper.Instance:GetInterNetIp('localhost')", "test").ok);
 
     auto exports = std::make_shared<luabind::Exporter>();
