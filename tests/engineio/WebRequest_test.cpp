@@ -267,8 +267,13 @@ TEST_F(WebRequestTest, ABurstToAnHttp2ServerSharesOneConnection) {
     TempDir dir;
     dir.write("doc/size.bin", std::string(10000, 's'));
     const auto& certs = testsupport::TestCerts::get();
-    int port = 0;
-    {  // a free port for the server
+    // A port that was free a moment ago may be taken by another program before nghttpd binds
+    // it: nghttpd then says it could not listen and exits, and another port is tried. It is
+    // ready once it says it listens there (a connect could reach whoever took the port).
+    const std::string doc = dir.file("doc");
+    pid_t pid = 0;
+    int port = 0, out = -1;
+    for (int attempt = 0; attempt < 20 && out < 0; ++attempt) {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -278,29 +283,52 @@ TEST_F(WebRequestTest, ABurstToAnHttp2ServerSharesOneConnection) {
         getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
         port = ntohs(a.sin_port);
         close(fd);
+        int pipeFds[2];
+        ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t io;
+        posix_spawn_file_actions_init(&io);
+        posix_spawn_file_actions_adddup2(&io, pipeFds[1], 1);
+        posix_spawn_file_actions_adddup2(&io, pipeFds[1], 2);
+        const std::string portText = std::to_string(port);
+        const char* argv[] = {nghttpd, "-v", "-a", "127.0.0.1", "-d", doc.c_str(), portText.c_str(),
+                              certs.serverKey.c_str(), certs.serverCert.c_str(), nullptr};
+        const int spawned = posix_spawn(&pid, nghttpd, &io, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&io);
+        close(pipeFds[1]);
+        ASSERT_EQ(spawned, 0);
+        std::string said;
+        const std::string listening = "listen 127.0.0.1:" + portText + "\n";
+        char buffer[4096];
+        for (ssize_t n; said.find(listening) == std::string::npos && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<size_t>(n));
+        if (said.find(listening) != std::string::npos) {
+            out = pipeFds[0];
+        } else {  // it exited: the port was taken
+            close(pipeFds[0]);
+            waitpid(pid, nullptr, 0);
+        }
     }
-    const std::string log = dir.file("server.log"), doc = dir.file("doc"), portText = std::to_string(port);
-    posix_spawn_file_actions_t io;
-    posix_spawn_file_actions_init(&io);
-    posix_spawn_file_actions_addopen(&io, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const char* argv[] = {nghttpd, "-v", "-d", doc.c_str(), portText.c_str(), certs.serverKey.c_str(),
-                          certs.serverCert.c_str(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, nghttpd, &io, nullptr, const_cast<char* const*>(argv), environ), 0);
-    posix_spawn_file_actions_destroy(&io);
-    // Ready once it accepts; bounded by wall time, not a fixed sleep.
-    bool ready = false;
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         !ready && std::chrono::steady_clock::now() < until; std::this_thread::yield()) {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ready = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        close(fd);
-    }
-    ASSERT_TRUE(ready) << "nghttpd did not start";
+    ASSERT_GE(out, 0) << "nghttpd did not start";
+    // Its log is read until it exits, so that it never waits on a full pipe; it is ended however
+    // the test leaves.
+    struct Running {
+        pid_t pid;
+        std::thread reader;
+        void end() {
+            if (!reader.joinable()) return;
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            reader.join();
+        }
+        ~Running() { end(); }
+    };
+    std::string log;
+    Running server{pid, std::thread([&log, out] {
+                       char buffer[4096];
+                       for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;) log.append(buffer, static_cast<size_t>(n));
+                       close(out);
+                   })};
+    const std::string portText = std::to_string(port);
 
     web.setCaFile(certs.caCert);
     std::vector<std::shared_ptr<WebRequest>> burst;
@@ -312,10 +340,9 @@ TEST_F(WebRequestTest, ABurstToAnHttp2ServerSharesOneConnection) {
         EXPECT_EQ(r->contentLength(), 10000);
     }
     web.closeIdleConnections();
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    server.end();
     // Each request is a HEADERS frame in the log, under the session ("[id=N]") that carried it.
-    std::istringstream said(TempDir::read(log));
+    std::istringstream said(log);
     std::set<std::string> sessions;
     size_t requests = 0;
     for (std::string line; std::getline(said, line);) {
