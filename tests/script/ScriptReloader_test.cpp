@@ -1,9 +1,11 @@
 // The --watch loop: a saved script restarts the game; one that does not compile, or a game that
 // fails in Main:Init, leaves the last good game running.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -15,12 +17,15 @@ namespace {
 
 struct ScriptReloaderTest : ::testing::Test {
     engine::World world{std::make_unique<engine::FixedStepClock>(1.0 / 30)};
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("reload-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A folder of this run's own: a fixed name is shared with every other run of the tests on
+    // the machine, which would remove it under this one.
+    std::filesystem::path dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "slot-reload-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        return std::filesystem::path(pattern);
+    }();
     void SetUp() override {
         world.makeCurrent();
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Lua");
         world.createObject("Boot")->dontDestroyOnLoad();
         world.createObject("Main Camera");
