@@ -1,4 +1,5 @@
 // The backend's drawing order, its answers to bad input, batching and shader-variant reuse.
+#include <filesystem>
 #include <memory>
 
 #include "GlesFixture.h"
@@ -7,6 +8,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PropertyBlock.h"
+#include "engine/render/Texture.h"
 
 namespace glestest {
 namespace {
@@ -227,6 +229,34 @@ TEST_F(Backend, ClearModesAndPerspective) {
     // Behind the camera: culled.
     s->transform()->setPosition({0, 0, -20});
     EXPECT_TRUE(near(at(frame(), 80, 60), {255, 0, 0, 255}));
+}
+
+// A written frame is a PNG of the frame; a frame that could not be written all the way (a full
+// disk: /dev/full fails every write) is an error, not a file cut short reported as written.
+TEST_F(Backend, FramePngIsWrittenWholeOrReportedAsAnError) {
+    addSprite("sprite", {0, 0, 0});
+    const golden::Image drawn = frame();
+    const auto dir = std::filesystem::temp_directory_path() / ("slot-png-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "frame.png").string();
+    std::string error;
+    ASSERT_TRUE(WriteFramePng(*gpu, file, &error)) << error;
+    const std::string bytes = readFile(file);
+    auto decoded = Texture::FromPng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, &error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->width(), drawn.width);
+    EXPECT_EQ(decoded->height(), drawn.height);
+
+    struct Row { const char* what; std::string path; };
+    const Row rows[] = {{"full disk", "/dev/full"}, {"no such folder", (dir / "missing" / "frame.png").string()}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        error.clear();
+        EXPECT_FALSE(WriteFramePng(*gpu, r.path, &error));
+        EXPECT_NE(error.find("cannot write " + r.path), std::string::npos) << error;
+    }
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));  // a device written to is never removed
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

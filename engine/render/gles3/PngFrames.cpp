@@ -1,5 +1,8 @@
 // Frames to PNG files.
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/render/Texture.h"
@@ -15,9 +18,18 @@ bool WriteFramePng(FrameRenderer& renderer, const std::string& path, std::string
         return false;
     }
     const std::vector<uint8_t> png = Texture::EncodePng(w, h, rgba);
+    // The stream buffers a frame whole, so a full disk shows only when it is closed: checked
+    // then, and a file cut short is not left behind as if it were a frame.
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()))) {
-        if (error) *error = "cannot write " + path;
+    const bool opened = out.is_open();
+    if (out) out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    if (opened) out.close();
+    if (!out) {
+        const int why = errno;
+        std::error_code ec;
+        if (opened && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+        if (error) *error = "cannot write " + path + (why ? std::string(": ") + std::strerror(why) : std::string());
         return false;
     }
     return true;
