@@ -378,7 +378,12 @@ def case_startup_errors(env):
 
     bare = env.tmp / "bare"
     bare.mkdir()
-    shutil.copy(env.host, bare / "slot-host")  # the default data folder is beside the executable
+    # The default data folder is beside the executable. A hard link, where the file system
+    # allows one, instead of a copy of the whole program on every run.
+    try:
+        os.link(env.host, bare / "slot-host")
+    except OSError:
+        shutil.copy(env.host, bare / "slot-host")
     prefs_in_the_way = data_with(json.dumps({"packageId": PACKAGE_ID}))
     (prefs_in_the_way / "Persistent" / "preferences.sqlite").mkdir(parents=True)
     rows = [
@@ -531,6 +536,8 @@ def case_ad_overlay_drawn(env):
     no_gpu = [l for l in log if l.startswith(NO_GPU)]
     if no_gpu:
         raise Skip(no_gpu[0][len("slot-host: "):])
+    unwritten = [l for l in log if l.startswith("slot-host: cannot write")]
+    check(not unwritten, f"slot-host could not write its frames: {unwritten[:1]}", log)
     check(any(l == "Main: reward received from RewardedAds" for l in log), "the demo showed its rewarded ad", log)
     files = sorted(frames.glob("frame-*.png"))
     check(len(files) > 10, f"frames captured: {len(files)}", log)
