@@ -150,8 +150,8 @@ TEST_F(OnlineNamesTest, NameLookupAnswersOnTheFrameLoop) {
 // From a script it is a callback operation, and the API reference says so.
 TEST_F(OnlineNamesTest, ScriptsGetTheLookupThroughACallback) {
     run(R"(
-        got, why = nil, nil
-        Host.IPAddressHelper.Instance:GetInterNetIp("localhost", function(address, err) got = address or ("-" .. tostring(err)) end)
+        got, gotError, why = nil, nil, nil
+        Host.IPAddressHelper.Instance:GetInterNetIp("localhost", function(address, err) got = address or "-"; gotError = err end)
         Host.IPAddressHelper.Instance:GetInterNetIp(")" + kUnresolvable + R"(", function(address, err) why = err end)
     )");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -163,6 +163,7 @@ TEST_F(OnlineNamesTest, ScriptsGetTheLookupThroughACallback) {
     ASSERT_TRUE(answered());
     const std::string got = *globals().get<std::string>("got");
     EXPECT_TRUE(got == "127.0.0.1" || got == "::1") << got;
+    EXPECT_FALSE(globals().get<std::string>("gotError"));
     EXPECT_NE(globals().get<std::string>("why")->find(kUnresolvable), std::string::npos);
     EXPECT_FALSE(env->DoString("Host.IPAddressHelper.Instance:GetInterNetIp('localhost')", "test").ok);
 
