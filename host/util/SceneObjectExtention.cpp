@@ -54,9 +54,11 @@ bool SceneObjectExtention::orContainRectTransform(engine::RectTransform* mRootRe
 
 SLOT_EXPORT(SceneObjectExtention, "SceneObjectExtention") {
     c.staticFunction<&SceneObjectExtention::FindDeepChild>("FindDeepChild")
+        .params({"aParent", "aName"})
         .staticFunction("SetAlpha", [](engine::Graphic* g, float a) { SceneObjectExtention::SetAlpha(g, a); })
         .params({"graphic", "alpha"})
         .staticFunction("SetAlpha", &SceneObjectExtention::SetTextAlpha)
+        .params({"text", "alpha"})
         .staticFunction<&SceneObjectExtention::orContainRectTransform>("orContainRectTransform")
         .params({"mRootRectTransform", "mRectTransform1", "mCamera"});
 }
