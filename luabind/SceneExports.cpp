@@ -178,7 +178,8 @@ void exportObject(Exporter& ex) {
         .staticFunction("FindObjectsOfType", [](ClassArg c) { return findObjectsOfType(c, false); })
         .params({"type"})
         .staticFunction("FindObjectsOfType",
-                        [](ClassArg c, bool includeInactive) { return findObjectsOfType(c, includeInactive); });
+                        [](ClassArg c, bool includeInactive) { return findObjectsOfType(c, includeInactive); })
+        .params({"type", "includeInactive"});
 }
 
 void exportSceneObject(Exporter& ex) {
@@ -198,6 +199,7 @@ void exportSceneObject(Exporter& ex) {
         .method("CompareTag", [](const SceneObject& o, std::string_view t) { return o.compareTag(t); })
         .params({"tag"})
         .method("AddComponent", addComponent)
+        .params({"type"})
         .method("GetComponent", [](const SceneObject& o, ClassArg c) { return findComponent(o, c.type); })
         .params({"type"})
         .method("GetComponents", [](const SceneObject& o, ClassArg c) { return findComponents(o, c.type); })
@@ -276,6 +278,7 @@ void exportComponent(Exporter& ex) {
         .method("GetComponentInParent", [self](const Component& c, ClassArg k) { return findInParent(self(c), k.type); })
         .params({"type"})
         .method("StartRoutine", StartLuaRoutine)
+        .params({"routine: function|Host.PendingRoutine"})
         .method("StopRoutine", [](Component& c, const engine::RoutineHandle& h) { c.stopRoutine(h); })
         .params({"routine"})
         .method("StopAllRoutines", [](Component& c) { c.stopAllRoutines(); });
@@ -570,6 +573,7 @@ void exportAnimation(Exporter& ex) {
         .base<Component>()
         .method("Play", [](AnimationPlayer& p) { return p.play(); })
         .method<&AnimationPlayer::play>("Play")
+        .params({"name"})
         .method<&AnimationPlayer::stop>("Stop")
         .method("GetClip", [](const AnimationPlayer& p, std::string_view name) { return p.clip(name); })
         .params({"name"})

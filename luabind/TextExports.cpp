@@ -220,6 +220,7 @@ void exportRichText(Exporter& ex) {
         .method("MakeClipMaterial", [](RichText& t, std::shared_ptr<Material> source) {
             return t.makeClipMaterial(source);
         })
+        .params({"source"})
         .readonly("localRect", [](const RichText& t) { return t.localRect(); })
         .readonly("layoutSize", [](const RichText& t) { return t.layoutSize(); })
         .method("UpdateVertexData", [](RichText& t) { t.updateVertexData(); })

@@ -261,7 +261,7 @@ Host.AnimationEvent = Host_AnimationEvent
 ---@field time number read-only property
 local Host_AnimationPlayer = {}
 Host.AnimationPlayer = Host_AnimationPlayer
----@overload fun(self: Host.AnimationPlayer, p1: string): boolean
+---@overload fun(self: Host.AnimationPlayer, name: string): boolean
 ---@return boolean
 function Host_AnimationPlayer:Play() end
 function Host_AnimationPlayer:Stop() end
@@ -713,9 +713,9 @@ function Host_Component:GetComponentsInChildren(type) end
 ---@param type table
 ---@return Host.Component
 function Host_Component:GetComponentInParent(type) end
----@param p1 any
+---@param routine function|Host.PendingRoutine
 ---@return any
-function Host_Component:StartRoutine(p1) end
+function Host_Component:StartRoutine(routine) end
 ---@param routine any
 function Host_Component:StopRoutine(routine) end
 function Host_Component:StopAllRoutines() end
@@ -1365,8 +1365,8 @@ function Host_GoogleLogin:LoginAsync(callback) end
 ---@field canvas Host.Canvas read-only property
 local Host_Graphic = {}
 Host.Graphic = Host_Graphic
----@param p1 number
-function Host_Graphic:SetAlpha(p1) end
+---@param alpha number
+function Host_Graphic:SetAlpha(alpha) end
 
 ---@class Host.HeadIconManager : Host.Component
 ---@field readOnlyInstance Host.HeadIconManager read-only property, static
@@ -1774,7 +1774,7 @@ function Host_Object.Instantiate(original) end
 ---@param type table
 ---@return Host.Component
 function Host_Object.FindObjectOfType(type) end
----@overload fun(p1: table, p2: boolean): Host.Component[]
+---@overload fun(type: table, includeInactive: boolean): Host.Component[]
 ---@param type table
 ---@return Host.Component[]
 function Host_Object.FindObjectsOfType(type) end
@@ -2178,7 +2178,7 @@ Host.RichText = Host_RichText
 function Host_RichText:ForceMeshUpdate() end
 ---@param alpha number
 function Host_RichText:SetAlpha(alpha) end
----@overload fun(self: Host.RichText, p1: Host.Material): Host.Material
+---@overload fun(self: Host.RichText, source: Host.Material): Host.Material
 ---@return Host.Material
 function Host_RichText:MakeClipMaterial() end
 function Host_RichText:UpdateVertexData() end
@@ -2291,9 +2291,9 @@ function Host_SceneObject:SetActive(value) end
 ---@param tag string
 ---@return boolean
 function Host_SceneObject:CompareTag(tag) end
----@param p1 table
+---@param type table
 ---@return Host.Component
-function Host_SceneObject:AddComponent(p1) end
+function Host_SceneObject:AddComponent(type) end
 ---@param type table
 ---@return Host.Component
 function Host_SceneObject:GetComponent(type) end
@@ -2391,7 +2391,7 @@ local Host_ServerTimeHelper = {}
 Host.ServerTimeHelper = Host_ServerTimeHelper
 ---@param stamp integer
 function Host_ServerTimeHelper:SetTimeStamp(stamp) end
----@overload fun(self: Host.ServerTimeHelper, p1: integer): integer
+---@overload fun(self: Host.ServerTimeHelper, nTimeStamp: integer): integer
 ---@return integer
 function Host_ServerTimeHelper:GetTimeStamp() end
 
@@ -3006,9 +3006,9 @@ function Host_Transform:TransformVector(vector) end
 ---@param vector Host.Vector3
 ---@return Host.Vector3
 function Host_Transform:InverseTransformVector(vector) end
----@param p1 string
+---@param aName string
 ---@return Host.Transform
-function Host_Transform:FindDeepChild(p1) end
+function Host_Transform:FindDeepChild(aName) end
 
 ---@class Host.Tween
 ---@field id integer read-only property

@@ -65,12 +65,14 @@ SLOT_EXPORT(SceneObjectExtention, "SceneObjectExtention") {
 
 // Also callable on the image itself: img:SetAlpha(0.5).
 SLOT_EXPORT(engine::Graphic) {
-    c.method("SetAlpha", [](engine::Graphic& self, float alpha) { SceneObjectExtention::SetAlpha(&self, alpha); });
+    c.method("SetAlpha", [](engine::Graphic& self, float alpha) { SceneObjectExtention::SetAlpha(&self, alpha); })
+        .params({"alpha"});
 }
 
 // As an extension method it is also callable on a transform: t:FindDeepChild("CurvePos").
 SLOT_EXPORT(engine::Transform) {
     c.method("FindDeepChild", [](engine::Transform& self, std::string_view aName) {
         return SceneObjectExtention::FindDeepChild(&self, aName);
-    });
+    })
+        .params({"aName"});
 }
