@@ -127,7 +127,7 @@ std::vector<Member> membersOf(const ClassDecl& d) {
                                        : (st ? Kind::StaticProperty : Kind::Property);
                 // A later declaration of the name wins, as in the export.
                 std::erase_if(out, [&](const Member& o) { return o.name == m.name && !isFunction(o.kind); });
-                out.push_back(Member{m.name, k, m.valueType ? m.valueType() : "any", {}});
+                out.push_back(Member{m.name, k, !m.result.empty() ? m.result : m.valueType ? m.valueType() : "any", {}});
                 break;
             }
             case MemberKind::Constant: out.push_back(Member{m.name, Kind::Constant, m.valueType ? m.valueType() : "any", {}}); break;

@@ -2215,7 +2215,7 @@ function Host_RichText.RemoveTextChangedListener(id) end
 ---@field mItemParent Host.Object property
 ---@field mEmojTemplate Host.Object property
 ---@field mSpriteAsset Host.Object property
----@field mClickFunc fun(p1: integer) write-only property
+---@field mClickFunc fun(id: integer) write-only property
 local Host_RichTextEmojShow = {}
 Host.RichTextEmojShow = Host_RichTextEmojShow
 function Host_RichTextEmojShow:Init() end
