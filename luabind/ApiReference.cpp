@@ -79,17 +79,22 @@ std::string fieldTypeName(engine::ValueType t) {
     }
 }
 
+// "name" or "name: type" per parameter, over what the C++ types say.
+void nameParams(const std::vector<std::string>& specs, Signature& s) {
+    for (size_t i = 0; i < specs.size() && i < s.params.size(); ++i) {
+        const std::string& spec = specs[i];
+        const size_t colon = spec.find(':');
+        s.names.push_back(spec.substr(0, colon));
+        if (colon != std::string::npos) s.params[i] = spec.substr(spec.find_first_not_of(' ', colon + 1));
+    }
+}
+
 Signature signatureOf(const MemberDecl& m) {
     Signature s;
     if (m.describe) m.describe(s);
     else if (!m.named) s.params = {"..."};  // reads the stack itself, undescribed
     else s.params.assign(m.params.size(), "any");
-    for (size_t i = 0; i < m.params.size() && i < s.params.size(); ++i) {
-        const std::string& spec = m.params[i];
-        const size_t colon = spec.find(':');
-        s.names.push_back(spec.substr(0, colon));
-        if (colon != std::string::npos) s.params[i] = spec.substr(spec.find_first_not_of(' ', colon + 1));
-    }
+    nameParams(m.params, s);
     if (!m.result.empty()) s.result = m.result;
     return s;
 }
@@ -122,7 +127,7 @@ std::vector<Member> membersOf(const ClassDecl& d) {
                                        : (st ? Kind::StaticProperty : Kind::Property);
                 // A later declaration of the name wins, as in the export.
                 std::erase_if(out, [&](const Member& o) { return o.name == m.name && !isFunction(o.kind); });
-                out.push_back(Member{m.name, k, m.valueType ? m.valueType() : "any", {}});
+                out.push_back(Member{m.name, k, !m.result.empty() ? m.result : m.valueType ? m.valueType() : "any", {}});
                 break;
             }
             case MemberKind::Constant: out.push_back(Member{m.name, Kind::Constant, m.valueType ? m.valueType() : "any", {}}); break;
@@ -134,6 +139,7 @@ std::vector<Member> membersOf(const ClassDecl& d) {
             s.params.clear();
             d.describeConstructor(s);
         }
+        nameParams(d.constructorParams, s);
         s.result = "Host." + d.fullName();
         out.push_back(Member{"New", Kind::Constructor, {}, {s}});
     }
@@ -228,7 +234,7 @@ Model buildModel(const Exporter& ex) {
             if (mem.kind == LuaValueMember::Field) c.members.push_back(Member{mem.name, Kind::Property, mem.params.front(), {}});
             else
                 c.members.push_back(Member{mem.name, mem.kind == LuaValueMember::Method ? Kind::Method : Kind::Static, {},
-                                           {Signature{mem.params, mem.result, {}}}});
+                                           {Signature{mem.params, mem.result, mem.names}}});
         }
         m.classes.push_back(std::move(c));
     }

@@ -148,7 +148,9 @@ void exportSubjects(Exporter& ex) {
         .readonly("width", &RenderTexture::width)
         .readonly("height", &RenderTexture::height)
         .method<&RenderTexture::copyFrom>("CopyFrom")
+        .params({"source"})
         .method<&RenderTexture::fill>("Fill")
+        .params({"color"})
         .method("GetPixel", [](const RenderTexture& t, int x, int y) { return engine::Color(glm::vec4(t.pixel(x, y)) / 255.0f); })
         .params({"x", "y"});
     ex.cls<engine::EventData>("EventData")
@@ -159,12 +161,14 @@ void exportSubjects(Exporter& ex) {
         .field<&engine::EventData::target>("target")
         .field<&engine::EventData::used>("used");
     ex.cls<engine::EventTrigger>().base<engine::Component>();
-    ex.cls<engine::WaitSeconds>("WaitSeconds").constructor<double>().field<&engine::WaitSeconds::seconds>("seconds");
+    ex.cls<engine::WaitSeconds>("WaitSeconds").constructor<double>().params({"seconds"}).field<&engine::WaitSeconds::seconds>("seconds");
     ex.cls<engine::AssetBundle>()
         .base<engine::Object>()
         .method<&engine::AssetBundle::getAllAssetNames>("GetAllAssetNames")
         .method<&engine::AssetBundle::contains>("Contains")
+        .params({"name"})
         .method<&engine::AssetBundle::unload>("Unload")
+        .params({"unloadAllLoadedObjects"})
         .method("LoadAsset", [](engine::AssetBundle& b, const std::string& path, TypeArg type) {
             return typedAsset(type.type, [&](const engine::ClassInfo* as) { return b.loadAsset(path, as); },
                               "'" + path + "' in bundle '" + b.name() + "'");
@@ -184,6 +188,7 @@ void exportSubjects(Exporter& ex) {
         .method("DoString", [](const LuaEnvHandle& h, const std::string& text, const std::string& chunk) {
             return h.get("DoString")->DoString(text, chunk).ok;
         })
+        .params({"chunk", "chunkName"})
         .method("Tick", [](const LuaEnvHandle& h) { h.get("Tick")->Tick(); })
         .method("FullGc", [](const LuaEnvHandle& h) { h.get("FullGc")->FullGc(); })
         .method<&LuaEnvHandle::IsDisposed>("IsDisposed");

@@ -58,6 +58,8 @@ struct ClassDecl {
     std::vector<MemberDecl> members;
     lua_CFunction constructor = nullptr;  // Host.Class(...) and Host.Class.New(...)
     DescribeFn describeConstructor = nullptr;
+    std::vector<std::string> constructorParams;  // as MemberDecl::params
+    size_t constructorAt = 0;                    // members declared before it: params() after it names it
     std::string fullName() const { return nameSpace.empty() ? name : nameSpace + "." + name; }
 };
 
@@ -151,6 +153,7 @@ public:
             }, 1);
         };
         decl_.describeConstructor = &describe::fill<std::tuple<A...>, T>;
+        decl_.constructorAt = decl_.members.size();
         return *this;
     }
 
@@ -166,6 +169,7 @@ public:
             }, 1);
         };
         decl_.describeConstructor = &describe::fill<std::tuple<A...>, T>;
+        decl_.constructorAt = decl_.members.size();
         return *this;
     }
     // A property with accessors reading the stack themselves (object at 1, written value at 3).
@@ -178,7 +182,12 @@ public:
 
     // Names the parameters of the member declared last, for the API reference: "name", or
     // "name: type" where the C++ type does not say (a function reading the stack itself).
+    // After a property, the result is its value type (a callback's parameter names, say).
     ClassExport& params(std::initializer_list<const char*> spec, std::string result = {}) {
+        if (decl_.constructor && decl_.constructorAt == decl_.members.size()) {  // the constructor came last
+            decl_.constructorParams.assign(spec.begin(), spec.end());
+            return *this;
+        }
         MemberDecl& m = decl_.members.back();
         m.params.assign(spec.begin(), spec.end());
         m.result = std::move(result);

@@ -85,33 +85,40 @@ void exportWebRequest(Exporter& ex) {
         .staticFunction("Post", [](std::string url, std::string body, std::string contentType) {
             return WebRequest::post(checkedUrl(std::move(url)), std::move(body), std::move(contentType));
         })
+        .params({"url", "body", "contentType"})
         .staticFunction("Put", [](std::string url, std::string body) { return WebRequest::put(checkedUrl(std::move(url)), std::move(body)); })
         .params({"url", "body"})
         .staticFunction("Put", [](std::string url, std::string body, std::string contentType) {
             return WebRequest::put(checkedUrl(std::move(url)), std::move(body), std::move(contentType));
         })
+        .params({"url", "body", "contentType"})
         .staticFunction("Delete", [](std::string url) { return WebRequest::del(checkedUrl(std::move(url))); })
         .params({"url"})
         .staticFunction("GetTexture", [](std::string url) { return WebRequest::getTexture(checkedUrl(std::move(url))); })
         .params({"url"})
         .staticFunction("DownloadToFile",
                         [](std::string url, std::string path) { return WebRequest::downloadToFile(checkedUrl(std::move(url)), std::move(path)); })
+        .params({"url", "path"})
         .method("SetRequestHeader", [](WebRequest& r, std::string name, std::string value) {
             notSent(r, "SetRequestHeader");
             return r.setRequestHeader(std::move(name), std::move(value));
         })
+        .params({"name", "value"})
         .method("SetBody", [](WebRequest& r, std::string body) {
             notSent(r, "SetBody");
             r.setBody(std::move(body));
         })
+        .params({"body"})
         .method("SetBody", [](WebRequest& r, std::string body, std::string contentType) {
             notSent(r, "SetBody");
             r.setBody(std::move(body), std::move(contentType));
         })
+        .params({"body", "contentType"})
         .method("SetDownloadPath", [](WebRequest& r, std::string path) {
             notSent(r, "SetDownloadPath");
             r.setDownloadPath(std::move(path));
         })
+        .params({"path"})
         .method("SetTextureAnswer", [](WebRequest& r) {
             notSent(r, "SetTextureAnswer");
             r.setDecodeTexture();

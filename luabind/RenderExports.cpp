@@ -58,6 +58,7 @@ World& world() {
 template <class T>
 void sheetMembers(ClassExport<T>& c) {
     c.method("SetInt", [](T& s, const std::string& n, int v) { s.setInt(n, v); })
+        .params({"name", "value"})
         .method("SetFloat", [](T& s, const std::string& n, float v) { s.setFloat(n, v); })
         .params({"name", "value"})
         .method("SetVector", [](T& s, const std::string& n, V4 v) { s.setVector(n, v); })
@@ -70,10 +71,12 @@ void sheetMembers(ClassExport<T>& c) {
             if constexpr (std::is_same_v<T, Material>) s.setFloatArray(n, v);
             else s.setFloatArray(n, v.data(), v.size());
         })
+        .params({"name", "values"})
         .method("SetVectorArray", [](T& s, const std::string& n, const std::vector<V4>& v) {
             if constexpr (std::is_same_v<T, Material>) s.setVectorArray(n, v);
             else s.setVectorArray(n, v.data(), v.size());
         })
+        .params({"name", "vectors"})
         // A matrix is 16 numbers, column by column; fewer or more is an error.
         .method("SetMatrix", [](T& s, const std::string& n, const std::vector<float>& v) {
             if (v.size() != 16) throw std::runtime_error("SetMatrix('" + n + "'): 16 numbers expected, got " + std::to_string(v.size()));
@@ -81,12 +84,14 @@ void sheetMembers(ClassExport<T>& c) {
             for (int k = 0; k < 16; ++k) m[k / 4][k % 4] = v[size_t(k)];
             s.setMatrix(n, m);
         })
+        .params({"name", "matrix"})
         .method("GetMatrix", [](const T& s, const std::string& n) {
             const glm::mat4 m = s.getMatrix(n);
             std::vector<float> v(16);
             for (int k = 0; k < 16; ++k) v[size_t(k)] = m[k / 4][k % 4];
             return v;
         })
+        .params({"name"})
         .method("GetInt", [](const T& s, const std::string& n) { return s.getInt(n); })
         .params({"name"})
         .method("GetFloat", [](const T& s, const std::string& n) { return s.getFloat(n); })
@@ -104,13 +109,15 @@ void sheetMembers(ClassExport<T>& c) {
                 return a ? *a : std::vector<float>{};
             }
         })
+        .params({"name"})
         .method("GetVectorArray", [](const T& s, const std::string& n) {
             if constexpr (std::is_same_v<T, Material>) return s.getVectorArray(n);
             else {
                 const auto* a = s.getVectorArray(n);
                 return a ? *a : std::vector<V4>{};
             }
-        });
+        })
+        .params({"name"});
 }
 
 void exportAssets(Exporter& ex) {
@@ -161,6 +168,7 @@ void exportAssets(Exporter& ex) {
             if (!s) throw std::invalid_argument("Material.New needs a shader");
             return std::make_shared<Material>(s);
         })
+        .params({"shader"})
         .staticFunction("Copy", [](const Material& m) { return Material::Copy(m); })
         .params({"material"})
         .property("shader", [](const Material& m) { return m.sharedShader(); },
@@ -215,6 +223,7 @@ void exportAssets(Exporter& ex) {
                 if (s && s->name() == n) return s;
             return nullptr;
         })
+        .params({"name"})
         .method("GetSprites", [](const SpriteAtlas& a) { return a.sprites; });
 }
 
@@ -234,7 +243,8 @@ void exportRenderers(Exporter& ex) {
         .method("SetPropertyBlock", [](Renderer& r, PropertyBlock* b) {
             if (b) r.setPropertyBlock(*b);
             else r.clearPropertyBlock();
-        });
+        })
+        .params({"properties"});
     ex.enumeration<SpriteDrawMode>("SpriteDrawMode", {{"Simple", SpriteDrawMode::Simple}, {"Sliced", SpriteDrawMode::Sliced}, {"Tiled", SpriteDrawMode::Tiled}});
     ex.cls<SpriteRenderer>()
         .base<Renderer>()
@@ -352,6 +362,7 @@ void exportUI(Exporter& ex) {
             s[axis == 0 ? 0 : 1] = size;
             r.setSize(s);
         })
+        .params({"axis", "size"})
         .method("ForceUpdateRectTransforms", [](RectTransform& r) { r.layout(); });
     ex.enumeration<CanvasRenderMode>("RenderMode", {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
                                                     {"ScreenSpaceCamera", CanvasRenderMode::ScreenSpaceCamera},

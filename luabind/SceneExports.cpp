@@ -157,16 +157,20 @@ void exportObject(Exporter& ex) {
         .params({"original"})
         .staticFunction("Instantiate",
                         [](const SceneObject& original, SceneObject* parent) { return world().instantiate(original, parent); })
+        .params({"original", "parent"})
         .staticFunction("Instantiate", [](const SceneObject& original, SceneObject* parent, bool stays) {
             return world().instantiate(original, parent, stays);
         })
+        .params({"original", "parent", "worldPositionStays"})
         .staticFunction("Instantiate", [](const Component& original) { return instantiateComponent(original, nullptr, true); })
         .params({"original"})
         .staticFunction("Instantiate",
                         [](const Component& original, SceneObject* parent) { return instantiateComponent(original, parent, true); })
+        .params({"original", "parent"})
         .staticFunction("Instantiate", [](const Component& original, SceneObject* parent, bool stays) {
             return instantiateComponent(original, parent, stays);
         })
+        .params({"original", "parent", "worldPositionStays"})
         .staticFunction("FindObjectOfType", [](ClassArg c) { return findObjectOfType(c, false); })
         .params({"type"})
         .staticFunction("FindObjectOfType", [](ClassArg c, bool includeInactive) { return findObjectOfType(c, includeInactive); })
@@ -174,7 +178,8 @@ void exportObject(Exporter& ex) {
         .staticFunction("FindObjectsOfType", [](ClassArg c) { return findObjectsOfType(c, false); })
         .params({"type"})
         .staticFunction("FindObjectsOfType",
-                        [](ClassArg c, bool includeInactive) { return findObjectsOfType(c, includeInactive); });
+                        [](ClassArg c, bool includeInactive) { return findObjectsOfType(c, includeInactive); })
+        .params({"type", "includeInactive"});
 }
 
 void exportSceneObject(Exporter& ex) {
@@ -194,6 +199,7 @@ void exportSceneObject(Exporter& ex) {
         .method("CompareTag", [](const SceneObject& o, std::string_view t) { return o.compareTag(t); })
         .params({"tag"})
         .method("AddComponent", addComponent)
+        .params({"type"})
         .method("GetComponent", [](const SceneObject& o, ClassArg c) { return findComponent(o, c.type); })
         .params({"type"})
         .method("GetComponents", [](const SceneObject& o, ClassArg c) { return findComponents(o, c.type); })
@@ -202,10 +208,12 @@ void exportSceneObject(Exporter& ex) {
         .params({"type"})
         .method("GetComponentInChildren",
                 [](SceneObject& o, ClassArg c, bool includeInactive) { return findInChildren(o, c.type, includeInactive); })
+        .params({"type", "includeInactive"})
         .method("GetComponentsInChildren", [](SceneObject& o, ClassArg c) { return findAllInChildren(o, c.type, false); })
         .params({"type"})
         .method("GetComponentsInChildren",
                 [](SceneObject& o, ClassArg c, bool includeInactive) { return findAllInChildren(o, c.type, includeInactive); })
+        .params({"type", "includeInactive"})
         .method("GetComponentInParent", [](const SceneObject& o, ClassArg c) { return findInParent(o, c.type); })
         .params({"type"})
         .method("Find", [](const SceneObject& o, std::string_view path) { return o.find(path); })
@@ -223,9 +231,11 @@ void exportSceneObject(Exporter& ex) {
         .params({"original"})
         .staticFunction("Instantiate",
                         [](const SceneObject& original, SceneObject* parent) { return world().instantiate(original, parent); })
+        .params({"original", "parent"})
         .staticFunction("Instantiate", [](const SceneObject& original, SceneObject* parent, bool stays) {
             return world().instantiate(original, parent, stays);
         })
+        .params({"original", "parent", "worldPositionStays"})
         .staticFunction("Find", [](std::string_view path) { return world().findObject(path); })
         .params({"path"})
         .staticFunction("FindWithTag", [](std::string_view tag) { return world().findWithTag(tag); })
@@ -249,6 +259,7 @@ void exportComponent(Exporter& ex) {
         .method("GetComponent", [](const Component& c, ClassArg k) {
             return c.sceneObject() ? findComponent(*c.sceneObject(), k.type) : nullptr;
         })
+        .params({"type"})
         .method("GetComponents", [self](const Component& c, ClassArg k) { return findComponents(self(c), k.type); })
         .params({"type"})
         .method("GetComponentInChildren", [self](const Component& c, ClassArg k) { return findInChildren(self(c), k.type, false); })
@@ -256,16 +267,20 @@ void exportComponent(Exporter& ex) {
         .method("GetComponentInChildren", [self](const Component& c, ClassArg k, bool includeInactive) {
             return findInChildren(self(c), k.type, includeInactive);
         })
+        .params({"type", "includeInactive"})
         .method("GetComponentsInChildren",
                 [self](const Component& c, ClassArg k) { return findAllInChildren(self(c), k.type, false); })
+        .params({"type"})
         .method("GetComponentsInChildren", [self](const Component& c, ClassArg k, bool includeInactive) {
             return findAllInChildren(self(c), k.type, includeInactive);
         })
+        .params({"type", "includeInactive"})
         .method("GetComponentInParent", [self](const Component& c, ClassArg k) { return findInParent(self(c), k.type); })
         .params({"type"})
         .method("StartRoutine", StartLuaRoutine)
+        .params({"routine: function|Host.PendingRoutine"})
         .method("StopRoutine", [](Component& c, const engine::RoutineHandle& h) { c.stopRoutine(h); })
-        .params({"height"})
+        .params({"routine"})
         .method("StopAllRoutines", [](Component& c) { c.stopAllRoutines(); });
 }
 
@@ -302,11 +317,13 @@ void exportTransform(Exporter& ex) {
             if (i < 0 || i >= t.childCount()) throw std::out_of_range("child index " + std::to_string(i) + " out of range");
             return t.child(i);
         })
+        .params({"index"})
         .method("IsChildOf", [](const Transform& t, const Transform& parent) {
             for (const Transform* p = &t; p; p = p->parent())
                 if (p == &parent) return true;
             return false;
         })
+        .params({"parent"})
         .method("GetSiblingIndex", [sibling](const Transform& t) { return sibling(t).siblingIndex(); })
         .method("SetSiblingIndex", [sibling](const Transform& t, int i) { sibling(t).setSiblingIndex(i); })
         .params({"index"})
@@ -354,6 +371,7 @@ void exportCameraPhysics(Exporter& ex) {
                                                      {"Nothing", CameraClear::Nothing}});
     ex.cls<Ray>("Ray")
         .constructor<V3, V3>()
+        .params({"origin", "direction"})
         .field<&Ray::origin>("origin")
         .field<&Ray::direction>("direction")
         .method("GetPoint", [](const Ray& r, float d) { return r.origin + glm::normalize(r.direction) * d; })
@@ -370,20 +388,27 @@ void exportCameraPhysics(Exporter& ex) {
         // The last frame's image after the camera-image hooks.
         .readonly("output", [](const Camera& c) { return &c.output(); })
         .method<&Camera::worldToScreenPoint>("WorldToScreenPoint")
+        .params({"position"})
         .method<&Camera::screenToWorldPoint>("ScreenToWorldPoint")
+        .params({"position"})
         .method<&Camera::worldToViewportPoint>("WorldToViewportPoint")
+        .params({"position"})
         .method<&Camera::viewportToWorldPoint>("ViewportToWorldPoint")
+        .params({"position"})
         .method("ScreenToViewportPoint", [](const Camera& c, V3 p) {
             return V3(p.x / static_cast<float>(c.pixelWidth()), p.y / static_cast<float>(c.pixelHeight()), p.z);
         })
+        .params({"position"})
         .method("ViewportToScreenPoint", [](const Camera& c, V3 p) {
             return V3(p.x * static_cast<float>(c.pixelWidth()), p.y * static_cast<float>(c.pixelHeight()), p.z);
         })
+        .params({"position"})
         .method("ScreenPointToRay", [](const Camera& c, V3 p) { return c.screenPointToRay(glm::vec2(p)); })
         .params({"point"})
         .method("ViewportPointToRay", [](const Camera& c, V3 p) {
             return c.screenPointToRay({p.x * static_cast<float>(c.pixelWidth()), p.y * static_cast<float>(c.pixelHeight())});
         })
+        .params({"position"})
         .staticProperty("main", [] { return Camera::main(); });
 
     // isTrigger, and a box's center and size, are registry fields.
@@ -416,7 +441,8 @@ void exportCameraPhysics(Exporter& ex) {
         .staticFunction("Raycast", [](const Ray& r, float maxDistance) { return raycast(r, maxDistance, true); })
         .params({"ray", "maxDistance"})
         .staticFunction("Raycast",
-                        [](const Ray& r, float maxDistance, bool hitTriggers) { return raycast(r, maxDistance, hitTriggers); });
+                        [](const Ray& r, float maxDistance, bool hitTriggers) { return raycast(r, maxDistance, hitTriggers); })
+        .params({"ray", "maxDistance", "hitTriggers"});
 }
 
 // A scene asset of a bundle, or the error that says why there is none.
@@ -473,6 +499,7 @@ void exportScenes(Exporter& ex) {
             throw std::runtime_error("scene '" + s.name() + "' cannot be unloaded: " +
                                      (loaded ? "it is the last loaded scene" : "it holds the objects kept across loads"));
         })
+        .params({"scene"})
         .staticFunction("GetActiveScene", [] { return &world().activeScene(); })
         .staticFunction("SetActiveScene", [](Scene& s) { return world().setActiveScene(s); })
         .params({"scene"})
@@ -484,11 +511,13 @@ void exportScenes(Exporter& ex) {
                 throw std::out_of_range("scene index " + std::to_string(i) + " out of range");
             return all[static_cast<size_t>(i)].get();
         })
+        .params({"index"})
         .staticProperty("sceneCount", [] { return static_cast<int>(world().scenes().size()); })
         .staticFunction("AddSceneLoaded", [](engine::Listener<SceneLoadEvent> l) { world().addSceneLoadedListener(std::move(l)); })
         .params({"listener"})
         .staticFunction("RemoveSceneLoaded",
-                        [](const engine::Listener<SceneLoadEvent>& l) { world().removeSceneLoadedListener(l); });
+                        [](const engine::Listener<SceneLoadEvent>& l) { world().removeSceneLoadedListener(l); })
+        .params({"listener"});
 }
 
 void exportTimeScreen(Exporter& ex) {
@@ -544,13 +573,16 @@ void exportAnimation(Exporter& ex) {
         .base<Component>()
         .method("Play", [](AnimationPlayer& p) { return p.play(); })
         .method<&AnimationPlayer::play>("Play")
+        .params({"name"})
         .method<&AnimationPlayer::stop>("Stop")
         .method("GetClip", [](const AnimationPlayer& p, std::string_view name) { return p.clip(name); })
         .params({"name"})
         .readonly("clip", &AnimationPlayer::current)
         .readonly("clipCount", [](const AnimationPlayer& p) { return static_cast<int>(p.clips().size()); })
         .method<&AnimationPlayer::addEventListener>("AddEventListener")
+        .params({"listener"})
         .method<&AnimationPlayer::removeEventListener>("RemoveEventListener")
+        .params({"listener"})
         .readonly("isPlaying", &AnimationPlayer::isPlaying)
         .readonly("time", &AnimationPlayer::time);
 }

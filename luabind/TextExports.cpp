@@ -80,24 +80,33 @@ void exportTween(Exporter& ex) {
     ex.cls<Tween>("Tween")
         .readonly("id", [](const Tween& t) { return lua_Integer(t.handle); })
         .method<&Tween::SetEase>("SetEase")
+        .params({"ease"})
         .method<&Tween::SetDelay>("SetDelay")
+        .params({"seconds"})
         .method<&Tween::SetLoops>("SetLoops")
+        .params({"count", "loopType"})
         .method("SetLoops", [](const Tween& t, int n) { return t.SetLoops(n, LoopType::Restart); })
         .params({"count"})
         .method<&Tween::SetId>("SetId")
+        .params({"id"})
         .method<&Tween::SetUpdate>("SetUpdate")
+        .params({"ignoreTimeScale"})
         .method<&Tween::OnComplete>("OnComplete")
+        .params({"onComplete"})
         .method<&Tween::IsActive>("IsActive")
         .method<&Tween::Elapsed>("Elapsed")
         .method<&Tween::CompletedLoops>("CompletedLoops")
         .method<&Tween::Kill>("Kill")
+        .params({"complete"})
         .method("Kill", [](const Tween& t) { return t.Kill(false); })
         .staticFunction("Value", [](float from, float to, float d, std::function<void(float)> f) {
             return Tween{tweens().value(from, to, d, std::move(f))};
         })
+        .params({"from", "to", "duration", "onUpdate: fun(value: number)"})
         .staticFunction("Value", [](float from, float to, float d, std::function<void(float)> f, Object* target) {
             return Tween{tweens().value(from, to, d, std::move(f), target)};
         })
+        .params({"from", "to", "duration", "onUpdate: fun(value: number)", "target"})
         // A tween needs its target: nil is an error at the call, not a dead tween.
         .staticFunction("Fade", [](Graphic& g, float to, float d) { return Tween{tweens().fade(&g, to, d)}; })
         .params({"graphic", "to", "duration"})
@@ -110,9 +119,11 @@ void exportTween(Exporter& ex) {
         .staticFunction("MoveLocal", [](Transform& t, V3 to, float d) { return Tween{tweens().move(&t, to, d, true)}; })
         .params({"transform", "to", "duration"})
         .staticFunction("MovePath", &makePath)
+        .params({"transform", "points", "duration"})
         .staticFunction("DelayedCall", [](float s, std::function<void()> f) {
             return Tween{tweens().delayedCall(s, std::move(f))};
         })
+        .params({"seconds", "callback"})
         .staticFunction("KillTarget", [](Object* o, bool complete) { return tweens().killTarget(o, complete); })
         .params({"obj", "complete"})
         .staticFunction("KillTarget", [](Object* o) { return tweens().killTarget(o); })
@@ -156,7 +167,8 @@ void exportText(Exporter& ex) {
             CharacterInfo info;
             f.getCharacterInfo(uint32_t(cp), info);
             return info;
-        });
+        })
+        .params({"codePoint"});
     ex.cls<TextMesh>()
         .base<Component>()
         .property("color", [](const TextMesh& t) { return engine::Color(t.color); }, [](TextMesh& t, engine::Color c) { t.color = c.toVec4(); })
@@ -208,6 +220,7 @@ void exportRichText(Exporter& ex) {
         .method("MakeClipMaterial", [](RichText& t, std::shared_ptr<Material> source) {
             return t.makeClipMaterial(source);
         })
+        .params({"source"})
         .readonly("localRect", [](const RichText& t) { return t.localRect(); })
         .readonly("layoutSize", [](const RichText& t) { return t.layoutSize(); })
         .method("UpdateVertexData", [](RichText& t) { t.updateVertexData(); })
@@ -221,6 +234,7 @@ void exportRichText(Exporter& ex) {
             if (i < 0 || i >= t.textInfo().characterCount) throw std::runtime_error("no character " + std::to_string(i));
             return all[size_t(i)];
         })
+        .params({"index"})
         .method("GetVertexCount", [](RichText& t, int m) { return meshInfo(t, m).vertexCount; })
         .params({"material"})
         .method("GetVertexColor", [](RichText& t, int m, int v) { return engine::Color(glm::vec4(vertexColor(t, m, v)) / 255.0f); })
@@ -230,17 +244,21 @@ void exportRichText(Exporter& ex) {
             for (int k = 0; k < 4; ++k) finiteArgument("SetVertexColor", "color", c4[k]);
             vertexColor(t, m, v) = glm::u8vec4(glm::round(glm::clamp(c4, 0.0f, 1.0f) * 255.0f));
         })
+        .params({"material", "vertex", "color"})
         .method("GetVertex", [](RichText& t, int m, int v) {
             vertexColor(t, m, v);  // range check
             return meshInfo(t, m).vertices[size_t(v)];
         })
+        .params({"material", "vertex"})
         .method("SetVertex", [](RichText& t, int m, int v, glm::vec3 p) {
             vertexColor(t, m, v);
             meshInfo(t, m).vertices[size_t(v)] = p;
         })
+        .params({"material", "vertex", "position"})
         .staticFunction("AddTextChangedListener", [](std::function<void(RichText*)> f) {
             return RichText::addTextChangedListener(std::move(f));
         })
+        .params({"listener: fun(text: Host.RichText)"})
         .staticFunction("RemoveTextChangedListener", [](int id) { RichText::removeTextChangedListener(id); })
         .params({"id"});
 }
@@ -249,11 +267,13 @@ void exportRichText(Exporter& ex) {
 template <class T>
 void exportSkeletonMaterials(ClassExport<T>& cls) {
     cls.method("PageMaterial", [](T& s, int page) { return s.instance().sharedPageMaterial(page); })
+        .params({"page"})
         .method("SetMaterialOverride", [](T& s, Material* original, std::shared_ptr<Material> replacement) {
             if (!original) throw std::invalid_argument("SetMaterialOverride needs the material to replace");
             if (replacement) s.instance().customMaterialOverride[original] = std::move(replacement);
             else s.instance().customMaterialOverride.erase(original);
         })
+        .params({"original", "replacement"})
         .method("ClearMaterialOverrides", [](T& s) { s.instance().customMaterialOverride.clear(); })
         .method("SetSlotMaterial", [](T& s, const std::string& slot, std::shared_ptr<Material> m) {
             const auto& d = s.instance().data();
@@ -261,6 +281,7 @@ void exportSkeletonMaterials(ClassExport<T>& cls) {
             if (m) s.instance().customSlotMaterials[slot] = std::move(m);
             else s.instance().customSlotMaterials.erase(slot);
         })
+        .params({"slotName", "material"})
         .method("ClearSlotMaterials", [](T& s) { s.instance().customSlotMaterials.clear(); })
         .readonly("skeletonData", [](T& s) { return std::const_pointer_cast<SkeletonData>(s.instance().data()); })
         .method("FindBonePosition", [](T& s, const std::string& bone) {
@@ -269,7 +290,8 @@ void exportSkeletonMaterials(ClassExport<T>& cls) {
             if (i < 0) throw std::invalid_argument("no bone '" + bone + "'");
             const glm::vec2 p = k->bones[size_t(i)].worldPosition();
             return V3{p.x, p.y, 0};
-        });
+        })
+        .params({"boneName"});
 }
 
 // Tracks of the components that run their own animation state.
@@ -287,14 +309,17 @@ void exportSkeletonTracks(ClassExport<T>& cls) {
     cls.method("SetAnimation", [state](T& s, int track, const std::string& name, bool loop) {
            return state(s).setAnimation(checkedTrack("SetAnimation", track), name, loop) != nullptr;
        })
+        .params({"trackIndex", "animationName", "loop"})
         .method("AddAnimation", [state](T& s, int track, const std::string& name, bool loop, float delay) {
             return state(s).addAnimation(checkedTrack("AddAnimation", track), name, loop,
                                          finiteArgument("AddAnimation", "delay", delay)) != nullptr;
         })
+        .params({"trackIndex", "animationName", "loop", "delay"})
         .method("GetCurrent", [state](T& s, int track) {
             const AnimationState::TrackEntry* e = state(s).current(track);
             return e ? *e : AnimationState::TrackEntry{};
         })
+        .params({"trackIndex"})
         .method("SetTrackTime", [entry](T& s, int track, float t) {
             entry(s, track).trackTime = std::max(finiteArgument("SetTrackTime", "time", t), 0.0f);
         })
@@ -310,11 +335,13 @@ void exportSkeletonTracks(ClassExport<T>& cls) {
         .method("OnComplete", [state](T& s, std::function<void(int)> f) {
             state(s).onComplete = [f = std::move(f)](int track, const AnimationState::TrackEntry&) { if (f) f(track); };
         })
+        .params({"listener: fun(trackIndex: integer)"})
         .method("OnEvent", [state](T& s, std::function<void(int, std::string)> f) {
             state(s).onEvent = [f = std::move(f)](int track, const AnimationState::TrackEntry&, const std::string& e) {
                 if (f) f(track, e);
             };
-        });
+        })
+        .params({"listener: fun(trackIndex: integer, eventName: string)"});
 }
 
 void exportSkeleton(Exporter& ex) {
@@ -337,7 +364,8 @@ void exportSkeleton(Exporter& ex) {
             const AnimationData* a = d.findAnimation(name);
             if (!a) throw std::invalid_argument("skeleton '" + d.name() + "' has no animation '" + name + "'");
             return a->duration;
-        });
+        })
+        .params({"animationName"});
 
     auto world3d = ex.cls<SkeletonAnimation>();
     world3d.base<Component>();
@@ -363,12 +391,14 @@ void exportSkeleton(Exporter& ex) {
         .method("AddEvent", [](AnimationClip& c, float time, const std::string& function, const std::string& parameter) {
             c.addEvent({time, function, parameter});
         })
+        .params({"time", "functionName", "parameter"})
         .staticFunction("Parse", [](const std::string& json, const std::string& name) {
             std::string error;
             auto clip = AnimationClip::Parse(json, name, &error);
             if (!clip) throw std::invalid_argument(error);
             return clip;
-        });
+        })
+        .params({"json", "name"});
 }
 
 }  // namespace

@@ -172,12 +172,12 @@ const std::vector<LuaValueClass>& vectorClasses() {
         for (int i = 0; i < n; ++i) c.members.push_back(M{axes[i], M::Field, {"number"}, {}});
         c.members.push_back(M{"New", M::Static, std::vector<std::string>(static_cast<size_t>(n), "number"), t});
         if (n == 4) return c;
-        c.members.push_back(M{"Dot", M::Method, {t}, "number"});
-        if (n == 3) c.members.push_back(M{"Cross", M::Method, {t}, t});
+        c.members.push_back(M{"Dot", M::Method, {t}, "number", {"other"}});
+        if (n == 3) c.members.push_back(M{"Cross", M::Method, {t}, t, {"other"}});
         c.members.push_back(M{"Magnitude", M::Method, {}, "number"});
         c.members.push_back(M{"Normalize", M::Method, {}, t});
-        c.members.push_back(M{"Distance", M::Method, {t}, "number"});
-        c.members.push_back(M{"Lerp", M::Method, {t, "number"}, t});
+        c.members.push_back(M{"Distance", M::Method, {t}, "number", {"other"}});
+        c.members.push_back(M{"Lerp", M::Method, {t, "number"}, t, {"to", "t"}});
         c.members.push_back(M{"Clone", M::Method, {}, t});
         for (const char* s : {"zero", "one"}) c.members.push_back(M{s, M::Static, {}, t});
         if (n == 3)
@@ -190,20 +190,20 @@ const std::vector<LuaValueClass>& vectorClasses() {
         for (const char* a : {"x", "y", "z", "w"}) q.members.push_back(M{a, M::Field, {"number"}, {}});
         q.members.push_back(M{"New", M::Static, {"number", "number", "number", "number"}, "Host.Quaternion"});
         q.members.push_back(M{"identity", M::Static, {}, "Host.Quaternion"});
-        q.members.push_back(M{"Euler", M::Static, {"number", "number", "number"}, "Host.Quaternion"});
+        q.members.push_back(M{"Euler", M::Static, {"number", "number", "number"}, "Host.Quaternion", {"x", "y", "z"}});
         out.push_back(std::move(q));
         LuaValueClass col{"Color", {}, {"add(Host.Color): Host.Color", "sub(Host.Color): Host.Color", "mul(number): Host.Color",
                                         "mul(Host.Color): Host.Color"}};
         for (const char* a : {"r", "g", "b", "a"}) col.members.push_back(M{a, M::Field, {"number"}, {}});
         col.members.push_back(M{"New", M::Static, {"number", "number", "number", "number"}, "Host.Color"});
-        col.members.push_back(M{"Lerp", M::Method, {"Host.Color", "number"}, "Host.Color"});
+        col.members.push_back(M{"Lerp", M::Method, {"Host.Color", "number"}, "Host.Color", {"to", "t"}});
         col.members.push_back(M{"Clone", M::Method, {}, "Host.Color"});
         for (const char* s : {"white", "black", "clear"}) col.members.push_back(M{s, M::Static, {}, "Host.Color"});
         out.push_back(std::move(col));
         LuaValueClass rc{"Rect", {}, {}};
         for (const char* a : {"x", "y", "width", "height"}) rc.members.push_back(M{a, M::Field, {"number"}, {}});
         rc.members.push_back(M{"New", M::Static, {"number", "number", "number", "number"}, "Host.Rect"});
-        rc.members.push_back(M{"Contains", M::Method, {"Host.Vector2"}, "boolean"});
+        rc.members.push_back(M{"Contains", M::Method, {"Host.Vector2"}, "boolean", {"point"}});
         rc.members.push_back(M{"Clone", M::Method, {}, "Host.Rect"});
         out.push_back(std::move(rc));
         return out;

@@ -16,6 +16,7 @@ struct LuaValueMember {
     enum Kind { Field, Method, Static } kind;
     std::vector<std::string> params;  // field: one entry, its type
     std::string result;
+    std::vector<std::string> names;  // functions: the parameter names, for the API reference
 };
 struct LuaValueClass {
     std::string name;

@@ -199,9 +199,9 @@ Host.Spinfair.enumReturnRateTYPE = {
 local Host_AdsLuaEventManager = {}
 Host.AdsLuaEventManager = Host_AdsLuaEventManager
 function Host_AdsLuaEventManager:Init() end
----@param mEvent fun(p1: string)
+---@param mEvent fun(adFormat: string)
 function Host_AdsLuaEventManager:SetLuaOnReceivedRewardEvent(mEvent) end
----@param mEvent fun(p1: string)
+---@param mEvent fun(adFormat: string)
 function Host_AdsLuaEventManager:SetLuaOnAdLoadedEvent(mEvent) end
 
 ---@class Host.AdsTypeUnitName
@@ -226,22 +226,22 @@ Host.AnchorPosition0Fixed = Host_AnchorPosition0Fixed
 ---@field curveCount integer read-only property
 local Host_AnimationClip = {}
 Host.AnimationClip = Host_AnimationClip
----@param p1 number
----@param p2 string
----@param p3 string
-function Host_AnimationClip:AddEvent(p1, p2, p3) end
----@param p1 string
----@param p2 string
+---@param time number
+---@param functionName string
+---@param parameter string
+function Host_AnimationClip:AddEvent(time, functionName, parameter) end
+---@param json string
+---@param name string
 ---@return Host.AnimationClip
-function Host_AnimationClip.Parse(p1, p2) end
+function Host_AnimationClip.Parse(json, name) end
 
 ---@class Host.AnimationCurve
 ---@field length integer read-only property
 local Host_AnimationCurve = {}
 Host.AnimationCurve = Host_AnimationCurve
----@param p1 number
+---@param time number
 ---@return number
-function Host_AnimationCurve:Evaluate(p1) end
+function Host_AnimationCurve:Evaluate(time) end
 ---@return Host.AnimationCurve
 function Host_AnimationCurve.New() end
 
@@ -261,17 +261,17 @@ Host.AnimationEvent = Host_AnimationEvent
 ---@field time number read-only property
 local Host_AnimationPlayer = {}
 Host.AnimationPlayer = Host_AnimationPlayer
----@overload fun(self: Host.AnimationPlayer, p1: string): boolean
+---@overload fun(self: Host.AnimationPlayer, name: string): boolean
 ---@return boolean
 function Host_AnimationPlayer:Play() end
 function Host_AnimationPlayer:Stop() end
 ---@param name string
 ---@return Host.AnimationClip
 function Host_AnimationPlayer:GetClip(name) end
----@param p1 function
-function Host_AnimationPlayer:AddEventListener(p1) end
----@param p1 function
-function Host_AnimationPlayer:RemoveEventListener(p1) end
+---@param listener function
+function Host_AnimationPlayer:AddEventListener(listener) end
+---@param listener function
+function Host_AnimationPlayer:RemoveEventListener(listener) end
 
 ---@class Host.AppsFlyerEvent
 local Host_AppsFlyerEvent = {}
@@ -279,9 +279,9 @@ Host.AppsFlyerEvent = Host_AppsFlyerEvent
 ---@param strEventName string
 ---@param paramDic1 table<string, any>?
 function Host_AppsFlyerEvent.SendCustomEvent(strEventName, paramDic1) end
----@param p1 string
----@param p2 number
-function Host_AppsFlyerEvent.SendBuyEvent(p1, p2) end
+---@param productId string
+---@param fDollar number
+function Host_AppsFlyerEvent.SendBuyEvent(productId, fDollar) end
 
 ---@class Host.AppsFlyerSDKInterface : Host.Component
 ---@field readOnlyInstance Host.AppsFlyerSDKInterface read-only property, static
@@ -296,11 +296,11 @@ local Host_AssetBundle = {}
 Host.AssetBundle = Host_AssetBundle
 ---@return string[]
 function Host_AssetBundle:GetAllAssetNames() end
----@param p1 string
+---@param name string
 ---@return boolean
-function Host_AssetBundle:Contains(p1) end
----@param p1 boolean
-function Host_AssetBundle:Unload(p1) end
+function Host_AssetBundle:Contains(name) end
+---@param unloadAllLoadedObjects boolean
+function Host_AssetBundle:Unload(unloadAllLoadedObjects) end
 ---@param path string
 ---@param type table|string|nil
 ---@return Host.Object
@@ -376,10 +376,10 @@ function Host_AssetBundleManager:UnLoadBundle(bundleName, unloadAllAssets) end
 function Host_AssetBundleManager:SetInitSceneResUpdateFinish() end
 ---@return boolean
 function Host_AssetBundleManager:orInitSceneResUpdateFinish() end
----@param p1 string
----@param p2 Host.AssetBundle
+---@param bundleName string
+---@param bundle Host.AssetBundle
 ---@return boolean
-function Host_AssetBundleManager:SaveBundleToDic(p1, p2) end
+function Host_AssetBundleManager:SaveBundleToDic(bundleName, bundle) end
 ---@param ExternalStorePath string
 ---@param mItem Host.AssetBundleHotUpdateItem
 ---@return Host.PendingRoutine
@@ -528,30 +528,30 @@ function Host_CSharpVersionConfig.New() end
 ---@field main Host.Camera read-only property, static
 local Host_Camera = {}
 Host.Camera = Host_Camera
----@param p1 Host.Vector3
+---@param position Host.Vector3
 ---@return Host.Vector3
-function Host_Camera:WorldToScreenPoint(p1) end
----@param p1 Host.Vector3
+function Host_Camera:WorldToScreenPoint(position) end
+---@param position Host.Vector3
 ---@return Host.Vector3
-function Host_Camera:ScreenToWorldPoint(p1) end
----@param p1 Host.Vector3
+function Host_Camera:ScreenToWorldPoint(position) end
+---@param position Host.Vector3
 ---@return Host.Vector3
-function Host_Camera:WorldToViewportPoint(p1) end
----@param p1 Host.Vector3
+function Host_Camera:WorldToViewportPoint(position) end
+---@param position Host.Vector3
 ---@return Host.Vector3
-function Host_Camera:ViewportToWorldPoint(p1) end
----@param p1 Host.Vector3
+function Host_Camera:ViewportToWorldPoint(position) end
+---@param position Host.Vector3
 ---@return Host.Vector3
-function Host_Camera:ScreenToViewportPoint(p1) end
----@param p1 Host.Vector3
+function Host_Camera:ScreenToViewportPoint(position) end
+---@param position Host.Vector3
 ---@return Host.Vector3
-function Host_Camera:ViewportToScreenPoint(p1) end
+function Host_Camera:ViewportToScreenPoint(position) end
 ---@param point Host.Vector3
 ---@return Host.Ray
 function Host_Camera:ScreenPointToRay(point) end
----@param p1 Host.Vector3
+---@param position Host.Vector3
 ---@return Host.Ray
-function Host_Camera:ViewportPointToRay(p1) end
+function Host_Camera:ViewportPointToRay(position) end
 
 ---@class Host.Canvas : Host.Component
 ---@field renderMode integer property
@@ -595,11 +595,11 @@ function Host_ChatContentFit:DoFit() end
 ---@field instance Host.CoinFly property, static
 local Host_CoinFly = {}
 Host.CoinFly = Host_CoinFly
----@param p1 Host.Vector3
----@param p2 Host.Vector3
----@param p3 integer
----@param p4 fun()
-function Host_CoinFly:Fly(p1, p2, p3, p4) end
+---@param worldStart Host.Vector3
+---@param worldEnd Host.Vector3
+---@param coinFlyCount integer
+---@param doneAction fun()
+function Host_CoinFly:Fly(worldStart, worldEnd, coinFlyCount, doneAction) end
 function Host_CoinFly:Clear() end
 
 ---@class Host.Collider : Host.Component
@@ -636,10 +636,10 @@ Host.Color = Host_Color
 ---@param a number
 ---@return Host.Color
 function Host_Color.New(r, g, b, a) end
----@param p1 Host.Color
----@param p2 number
+---@param to Host.Color
+---@param t number
 ---@return Host.Color
-function Host_Color:Lerp(p1, p2) end
+function Host_Color:Lerp(to, t) end
 ---@return Host.Color
 function Host_Color:Clone() end
 ---@return Host.Color
@@ -680,10 +680,10 @@ function Host_CommonResSerialization:FindMaterial(name) end
 ---@param name string
 ---@return Host.SpriteAtlas
 function Host_CommonResSerialization:GetAtlas(name) end
----@param p1 string
----@param p2 string
+---@param atlasName string
+---@param spriteName string
 ---@return Host.Sprite
-function Host_CommonResSerialization:GetSpriteByAtlas(p1, p2) end
+function Host_CommonResSerialization:GetSpriteByAtlas(atlasName, spriteName) end
 
 ---@class Host.Component : Host.Object
 ---@field sceneObject Host.SceneObject read-only property
@@ -696,38 +696,38 @@ Host.Component = Host_Component
 ---@param tag string
 ---@return boolean
 function Host_Component:CompareTag(tag) end
----@param p1 table
+---@param type table
 ---@return Host.Component
-function Host_Component:GetComponent(p1) end
+function Host_Component:GetComponent(type) end
 ---@param type table
 ---@return Host.Component[]
 function Host_Component:GetComponents(type) end
----@overload fun(self: Host.Component, p1: table, p2: boolean): Host.Component
+---@overload fun(self: Host.Component, type: table, includeInactive: boolean): Host.Component
 ---@param type table
 ---@return Host.Component
 function Host_Component:GetComponentInChildren(type) end
----@overload fun(self: Host.Component, p1: table, p2: boolean): Host.Component[]
----@param p1 table
+---@overload fun(self: Host.Component, type: table, includeInactive: boolean): Host.Component[]
+---@param type table
 ---@return Host.Component[]
-function Host_Component:GetComponentsInChildren(p1) end
+function Host_Component:GetComponentsInChildren(type) end
 ---@param type table
 ---@return Host.Component
 function Host_Component:GetComponentInParent(type) end
----@param p1 any
+---@param routine function|Host.PendingRoutine
 ---@return any
-function Host_Component:StartRoutine(p1) end
----@param height any
-function Host_Component:StopRoutine(height) end
+function Host_Component:StartRoutine(routine) end
+---@param routine any
+function Host_Component:StopRoutine(routine) end
 function Host_Component:StopAllRoutines() end
 
 ---@class Host.CurveAlphaMask : Host.Component
 ---@field showMask boolean property
 local Host_CurveAlphaMask = {}
 Host.CurveAlphaMask = Host_CurveAlphaMask
----@param p1 Host.CurveItem
-function Host_CurveAlphaMask:AddCurveChild(p1) end
----@param p1 Host.CurveSkeleton
-function Host_CurveAlphaMask:AddCurveSkeletonChild(p1) end
+---@param item Host.CurveItem
+function Host_CurveAlphaMask:AddCurveChild(item) end
+---@param member Host.CurveSkeleton
+function Host_CurveAlphaMask:AddCurveSkeletonChild(member) end
 
 ---@class Host.CurveGroup : Host.Component
 ---@field m_curveRadius number property
@@ -737,10 +737,10 @@ Host.CurveGroup = Host_CurveGroup
 function Host_CurveGroup:UpdateAllMaskChild() end
 ---@return any
 function Host_CurveGroup:GetWorldRect() end
----@param p1 Host.CurveGroupChildren
-function Host_CurveGroup:AddMaskChild(p1) end
----@param p1 Host.CurveGroupChildren
-function Host_CurveGroup:RemoveMaskChild(p1) end
+---@param child Host.CurveGroupChildren
+function Host_CurveGroup:AddMaskChild(child) end
+---@param child Host.CurveGroupChildren
+function Host_CurveGroup:RemoveMaskChild(child) end
 
 ---@class Host.CurveGroupChildren : Host.Component
 ---@field m_RectMaskGroup Host.Object property
@@ -748,8 +748,8 @@ function Host_CurveGroup:RemoveMaskChild(p1) end
 ---@field ValidParentMaskGroup boolean property
 local Host_CurveGroupChildren = {}
 Host.CurveGroupChildren = Host_CurveGroupChildren
----@param p1 Host.CurveGroup
-function Host_CurveGroupChildren:SetGroupMask(p1) end
+---@param group Host.CurveGroup
+function Host_CurveGroupChildren:SetGroupMask(group) end
 function Host_CurveGroupChildren:UpdateMaskGroupClipRect() end
 
 ---@class Host.CurveItem : Host.CurveGroupChildren
@@ -771,14 +771,14 @@ local Host_CurveItem = {}
 Host.CurveItem = Host_CurveItem
 function Host_CurveItem:Build() end
 function Host_CurveItem:UpdateMaskGroupClipRect() end
----@param p1 Host.Vector3
----@param p2 Host.Vector3
----@param p3 Host.Sprite
-function Host_CurveItem:SetMaskArea(p1, p2, p3) end
----@param p1 Host.PropertyBlock
-function Host_CurveItem:GetPropertyBlock(p1) end
----@param p1 Host.PropertyBlock
-function Host_CurveItem:SetPropertyBlock(p1) end
+---@param areaMin Host.Vector3
+---@param areaMax Host.Vector3
+---@param sprite Host.Sprite
+function Host_CurveItem:SetMaskArea(areaMin, areaMax, sprite) end
+---@param block Host.PropertyBlock
+function Host_CurveItem:GetPropertyBlock(block) end
+---@param block Host.PropertyBlock
+function Host_CurveItem:SetPropertyBlock(block) end
 
 ---@class Host.CurveItemRGBtoHSVControl : Host.Component
 ---@field _Hue number property
@@ -814,10 +814,10 @@ function Host_CurveRichTextMasked:UpdateMaskGroupClipRect() end
 local Host_CurveSkeleton = {}
 Host.CurveSkeleton = Host_CurveSkeleton
 function Host_CurveSkeleton:Build() end
----@param p1 Host.Vector3
----@param p2 Host.Vector3
----@param p3 Host.Sprite
-function Host_CurveSkeleton:SetMaskArea(p1, p2, p3) end
+---@param areaMin Host.Vector3
+---@param areaMax Host.Vector3
+---@param sprite Host.Sprite
+function Host_CurveSkeleton:SetMaskArea(areaMin, areaMax, sprite) end
 function Host_CurveSkeleton:UpdateMaskGroupClipRect() end
 
 ---@class Host.CurveTextMeshFontMasked : Host.CurveGroupChildren
@@ -854,10 +854,10 @@ Host.CustomerRectMaskGroup = Host_CustomerRectMaskGroup
 function Host_CustomerRectMaskGroup:UpdateAllMaskChild() end
 ---@return Host.Rect
 function Host_CustomerRectMaskGroup:GetWorldRect() end
----@param p1 Host.CustomerRectMaskGroupChildren
-function Host_CustomerRectMaskGroup:AddMaskChild(p1) end
----@param p1 Host.CustomerRectMaskGroupChildren
-function Host_CustomerRectMaskGroup:RemoveMaskChild(p1) end
+---@param child Host.CustomerRectMaskGroupChildren
+function Host_CustomerRectMaskGroup:AddMaskChild(child) end
+---@param child Host.CustomerRectMaskGroupChildren
+function Host_CustomerRectMaskGroup:RemoveMaskChild(child) end
 
 ---@class Host.CustomerRectMaskGroupChildren : Host.Component
 ---@field m_RectMaskGroup Host.Object property
@@ -865,8 +865,8 @@ function Host_CustomerRectMaskGroup:RemoveMaskChild(p1) end
 ---@field ValidParentMaskGroup boolean property
 local Host_CustomerRectMaskGroupChildren = {}
 Host.CustomerRectMaskGroupChildren = Host_CustomerRectMaskGroupChildren
----@param p1 Host.CustomerRectMaskGroup
-function Host_CustomerRectMaskGroupChildren:SetGroupMask(p1) end
+---@param group Host.CustomerRectMaskGroup
+function Host_CustomerRectMaskGroupChildren:SetGroupMask(group) end
 function Host_CustomerRectMaskGroupChildren:UpdateMaskGroupClipRect() end
 
 ---@class Host.CustomerRichTextMasked : Host.CustomerRectMaskGroupChildren
@@ -914,8 +914,8 @@ Host.CustomerSpriteMasked = Host_CustomerSpriteMasked
 local Host_CustomerTextMesh = {}
 Host.CustomerTextMesh = Host_CustomerTextMesh
 function Host_CustomerTextMesh:ForceUpdateMesh() end
----@param p1 integer
-function Host_CustomerTextMesh:ResetMeshSize(p1) end
+---@param fSize integer
+function Host_CustomerTextMesh:ResetMeshSize(fSize) end
 function Host_CustomerTextMesh:ClearUnusedVertices() end
 
 ---@class Host.CustomerTextMeshFontMasked : Host.CustomerRectMaskGroupChildren
@@ -992,8 +992,8 @@ function Host_DateTime:Equals(other) end
 function Host_DateTime:ToUniversalTime() end
 ---@return Host.DateTime
 function Host_DateTime:ToLocalTime() end
----@overload fun(p1: integer, p2: integer, p3: integer, p4: integer, p5: integer, p6: integer): Host.DateTime
----@overload fun(p1: integer, p2: integer, p3: integer, p4: integer, p5: integer, p6: integer, p7: integer): Host.DateTime
+---@overload fun(year: integer, month: integer, day: integer, hour: integer, minute: integer, second: integer): Host.DateTime
+---@overload fun(year: integer, month: integer, day: integer, hour: integer, minute: integer, second: integer, kind: integer): Host.DateTime
 ---@param year integer
 ---@param month integer
 ---@param day integer
@@ -1005,9 +1005,9 @@ function Host_DateTime.New() end
 ---@class Host.DbParser
 local Host_DbParser = {}
 Host.DbParser = Host_DbParser
----@param p1 string?
+---@param hexString string?
 ---@return string?
-function Host_DbParser.Decode(p1) end
+function Host_DbParser.Decode(hexString) end
 ---@param text string?
 ---@return string?
 function Host_DbParser.Encode(text) end
@@ -1015,8 +1015,8 @@ function Host_DbParser.Encode(text) end
 ---@class Host.DebugUtility
 local Host_DebugUtility = {}
 Host.DebugUtility = Host_DebugUtility
----@param p1 string
-function Host_DebugUtility.LogWithColor(p1) end
+---@param message string
+function Host_DebugUtility.LogWithColor(message) end
 
 ---@class Host.DelegateUtility
 local Host_DelegateUtility = {}
@@ -1029,11 +1029,11 @@ function Host_DelegateUtility.CheckFunIsExist(list, func) end
 ---@class Host.EngineHelper
 local Host_EngineHelper = {}
 Host.EngineHelper = Host_EngineHelper
----@param p1 string
----@param p2 fun(p1: boolean)
-function Host_EngineHelper.orStreamingAssetsBundleExist(p1, p2) end
 ---@param bundlePath string
----@param mFinishEvent fun(p1: boolean)
+---@param mFinishEvent fun(exists: boolean)
+function Host_EngineHelper.orStreamingAssetsBundleExist(bundlePath, mFinishEvent) end
+---@param bundlePath string
+---@param mFinishEvent fun(exists: boolean)
 ---@return Host.PendingRoutine
 function Host_EngineHelper.orStreamingAssetsBundleExistByIEnumerator(bundlePath, mFinishEvent) end
 
@@ -1057,20 +1057,20 @@ Host.EventData = Host_EventData
 ---@field mEventManager Host.ObjectEventManager read-only property
 local Host_EventManager = {}
 Host.EventManager = Host_EventManager
----@param p1 string
----@param p2 function
-function Host_EventManager:AddListener(p1, p2) end
----@overload fun(self: Host.EventManager, p1: string, p2: function)
----@param p1 string
-function Host_EventManager:RemoveListener(p1) end
----@overload fun(self: Host.EventManager, p1: string, p2: any)
----@param p1 string
-function Host_EventManager:Brocast(p1) end
+---@param eventId string
+---@param func function
+function Host_EventManager:AddListener(eventId, func) end
+---@overload fun(self: Host.EventManager, eventId: string, func: function)
+---@param eventId string
+function Host_EventManager:RemoveListener(eventId) end
+---@overload fun(self: Host.EventManager, eventId: string, o: any)
+---@param eventId string
+function Host_EventManager:Brocast(eventId) end
 function Host_EventManager:Clear() end
----@param p1 string
----@param p2 function
+---@param eventId string
+---@param func function
 ---@return boolean
-function Host_EventManager:orContainListenFunc(p1, p2) end
+function Host_EventManager:orContainListenFunc(eventId, func) end
 ---@return Host.EventManager
 function Host_EventManager.New() end
 
@@ -1101,10 +1101,10 @@ function Host_EventTriggerListener:TestAllEvent(func) end
 ---@field bLoginSuccess boolean read-only property
 local Host_FaceBookCommonLogin = {}
 Host.FaceBookCommonLogin = Host_FaceBookCommonLogin
----@param p1 function
-function Host_FaceBookCommonLogin:InitLogin(p1) end
----@param p1 function
-function Host_FaceBookCommonLogin:LoginAsync(p1) end
+---@param mLoginFinishEvent fun(success: boolean)
+function Host_FaceBookCommonLogin:InitLogin(mLoginFinishEvent) end
+---@param callback fun(userId: string?)
+function Host_FaceBookCommonLogin:LoginAsync(callback) end
 ---@return boolean
 function Host_FaceBookCommonLogin:orLoginSuccessed() end
 function Host_FaceBookCommonLogin:RemoveLuaEvent() end
@@ -1117,9 +1117,9 @@ Host.FaceBookSDKAppEvent = Host_FaceBookSDKAppEvent
 ---@param strEventName string
 ---@param paramDic1 table<string, any>?
 function Host_FaceBookSDKAppEvent.SendCustomEvent(strEventName, paramDic1) end
----@param p1 string
----@param p2 number
-function Host_FaceBookSDKAppEvent.SendBuyEvent(p1, p2) end
+---@param productId string
+---@param fDollar number
+function Host_FaceBookSDKAppEvent.SendBuyEvent(productId, fDollar) end
 
 ---@class Host.FaceBookSDKData
 ---@field readOnlyInstance Host.FaceBookSDKData read-only property, static
@@ -1164,9 +1164,9 @@ function Host_Font:RequestCharactersInTexture(text) end
 ---@param codePoint integer
 ---@return boolean
 function Host_Font:HasCharacter(codePoint) end
----@param p1 integer
+---@param codePoint integer
 ---@return Host.CharacterInfo
-function Host_Font:GetCharacterInfo(p1) end
+function Host_Font:GetCharacterInfo(codePoint) end
 
 ---@class Host.GameBootConfig
 ---@field readOnlyInstance Host.GameBootConfig read-only property, static
@@ -1228,28 +1228,28 @@ Host.GameLua.CameraRenderLuaBehaviour = Host_GameLua_CameraRenderLuaBehaviour
 ---@class Host.GameLua.CollisionBehaviour : Host.LuaBindComponentBase
 local Host_GameLua_CollisionBehaviour = {}
 Host.GameLua.CollisionBehaviour = Host_GameLua_CollisionBehaviour
----@param p1 Host.SceneObject
----@param p2 table
+---@param obj Host.SceneObject
+---@param mLuaTable table
 ---@return Host.GameLua.CollisionBehaviour
-function Host_GameLua_CollisionBehaviour.Bind(p1, p2) end
+function Host_GameLua_CollisionBehaviour.Bind(obj, mLuaTable) end
 function Host_GameLua_CollisionBehaviour:Start() end
 
 ---@class Host.GameLua.MouseBehaviour : Host.LuaBindComponentBase
 local Host_GameLua_MouseBehaviour = {}
 Host.GameLua.MouseBehaviour = Host_GameLua_MouseBehaviour
----@param p1 Host.SceneObject
----@param p2 table
+---@param obj Host.SceneObject
+---@param mLuaTable table
 ---@return Host.GameLua.MouseBehaviour
-function Host_GameLua_MouseBehaviour.Bind(p1, p2) end
+function Host_GameLua_MouseBehaviour.Bind(obj, mLuaTable) end
 function Host_GameLua_MouseBehaviour:Start() end
 
 ---@class Host.GameLua.TriggerBehaviour : Host.LuaBindComponentBase
 local Host_GameLua_TriggerBehaviour = {}
 Host.GameLua.TriggerBehaviour = Host_GameLua_TriggerBehaviour
----@param p1 Host.SceneObject
----@param p2 table
+---@param obj Host.SceneObject
+---@param mLuaTable table
 ---@return Host.GameLua.TriggerBehaviour
-function Host_GameLua_TriggerBehaviour.Bind(p1, p2) end
+function Host_GameLua_TriggerBehaviour.Bind(obj, mLuaTable) end
 function Host_GameLua_TriggerBehaviour:Start() end
 
 ---@class Host.GlobalComponent : Host.Component
@@ -1266,20 +1266,20 @@ Host.GlobalComponent = Host_GlobalComponent
 ---@field mEventManager Host.EventManager read-only property
 local Host_GlobalEventManager = {}
 Host.GlobalEventManager = Host_GlobalEventManager
----@param p1 string
----@param p2 function
-function Host_GlobalEventManager:AddListener(p1, p2) end
----@overload fun(self: Host.GlobalEventManager, p1: string, p2: function)
----@param p1 string
-function Host_GlobalEventManager:RemoveListener(p1) end
----@overload fun(self: Host.GlobalEventManager, p1: string, p2: any)
----@param p1 string
-function Host_GlobalEventManager:Brocast(p1) end
+---@param eventId string
+---@param func function
+function Host_GlobalEventManager:AddListener(eventId, func) end
+---@overload fun(self: Host.GlobalEventManager, eventId: string, func: function)
+---@param eventId string
+function Host_GlobalEventManager:RemoveListener(eventId) end
+---@overload fun(self: Host.GlobalEventManager, eventId: string, o: any)
+---@param eventId string
+function Host_GlobalEventManager:Brocast(eventId) end
 function Host_GlobalEventManager:Clear() end
----@param p1 string
----@param p2 function
+---@param eventId string
+---@param func function
 ---@return boolean
-function Host_GlobalEventManager:orContainListenFunc(p1, p2) end
+function Host_GlobalEventManager:orContainListenFunc(eventId, func) end
 
 ---@class Host.GlobalVariable
 ---@field bInitSceneViewProgressFullShow boolean property, static
@@ -1360,8 +1360,8 @@ function Host_GoogleAdsSDK_RewardedInterstitialAds:ShowAds() end
 ---@field Instance Host.GoogleLogin read-only property, static
 local Host_GoogleLogin = {}
 Host.GoogleLogin = Host_GoogleLogin
----@param p1 function
-function Host_GoogleLogin:LoginAsync(p1) end
+---@param callback fun(success: boolean)
+function Host_GoogleLogin:LoginAsync(callback) end
 
 ---@class Host.Graphic : Host.Component
 ---@field raycastTarget boolean property
@@ -1372,8 +1372,8 @@ function Host_GoogleLogin:LoginAsync(p1) end
 ---@field canvas Host.Canvas read-only property
 local Host_Graphic = {}
 Host.Graphic = Host_Graphic
----@param p1 number
-function Host_Graphic:SetAlpha(p1) end
+---@param alpha number
+function Host_Graphic:SetAlpha(alpha) end
 
 ---@class Host.HeadIconManager : Host.Component
 ---@field readOnlyInstance Host.HeadIconManager read-only property, static
@@ -1384,7 +1384,7 @@ local Host_HeadIconManager = {}
 Host.HeadIconManager = Host_HeadIconManager
 function Host_HeadIconManager:Init() end
 ---@param avatarUrl string
----@param mFinishEvent fun(p1: Host.Texture)
+---@param mFinishEvent fun(texture: Host.Texture?)
 ---@return Host.PendingRoutine
 function Host_HeadIconManager:AsyncRequestOrUpdateHeadIcon(avatarUrl, mFinishEvent) end
 
@@ -1464,9 +1464,9 @@ function Host_InitSceneLuaEnv:DestroyLuaEnv() end
 ---@class Host.JsonHelper
 local Host_JsonHelper = {}
 Host.JsonHelper = Host_JsonHelper
----@param p1 string?
+---@param str string?
 ---@return string?
-function Host_JsonHelper.FormatJsonString(p1) end
+function Host_JsonHelper.FormatJsonString(str) end
 
 ---@class Host.LightEffect : Host.Component
 local Host_LightEffect = {}
@@ -1494,19 +1494,19 @@ function Host_LogShowSecret.LoadLogManager() end
 ---@class Host.LuaBindApplicationBehaviour : Host.LuaBindComponentBase
 local Host_LuaBindApplicationBehaviour = {}
 Host.LuaBindApplicationBehaviour = Host_LuaBindApplicationBehaviour
----@param p1 Host.SceneObject
----@param p2 table
+---@param obj Host.SceneObject
+---@param mLuaTable table
 ---@return Host.LuaBindApplicationBehaviour
-function Host_LuaBindApplicationBehaviour.Bind(p1, p2) end
+function Host_LuaBindApplicationBehaviour.Bind(obj, mLuaTable) end
 function Host_LuaBindApplicationBehaviour:Start() end
 
 ---@class Host.LuaBindBasicComponent : Host.LuaBindComponentBase
 local Host_LuaBindBasicComponent = {}
 Host.LuaBindBasicComponent = Host_LuaBindBasicComponent
----@param p1 Host.SceneObject
----@param p2 table
+---@param obj Host.SceneObject
+---@param mLuaTable table
 ---@return Host.LuaBindBasicComponent
-function Host_LuaBindBasicComponent.Bind(p1, p2) end
+function Host_LuaBindBasicComponent.Bind(obj, mLuaTable) end
 function Host_LuaBindBasicComponent:Start() end
 
 ---@class Host.LuaBindComponentBase : Host.Component
@@ -1522,27 +1522,27 @@ function Host_LuaBindComponentBase.UnBindAll(obj) end
 ---@class Host.LuaBindEmptyComponent : Host.LuaBindComponentBase
 local Host_LuaBindEmptyComponent = {}
 Host.LuaBindEmptyComponent = Host_LuaBindEmptyComponent
----@param p1 Host.SceneObject
----@param p2 table
+---@param obj Host.SceneObject
+---@param mLuaTable table
 ---@return Host.LuaBindEmptyComponent
-function Host_LuaBindEmptyComponent.Bind(p1, p2) end
+function Host_LuaBindEmptyComponent.Bind(obj, mLuaTable) end
 
 ---@class Host.LuaBindOtherUpdateLuaBehaviour : Host.LuaBindComponentBase
 local Host_LuaBindOtherUpdateLuaBehaviour = {}
 Host.LuaBindOtherUpdateLuaBehaviour = Host_LuaBindOtherUpdateLuaBehaviour
----@param p1 Host.SceneObject
----@param p2 table
+---@param obj Host.SceneObject
+---@param mLuaTable table
 ---@return Host.LuaBindOtherUpdateLuaBehaviour
-function Host_LuaBindOtherUpdateLuaBehaviour.Bind(p1, p2) end
+function Host_LuaBindOtherUpdateLuaBehaviour.Bind(obj, mLuaTable) end
 function Host_LuaBindOtherUpdateLuaBehaviour:Start() end
 
 ---@class Host.LuaBindUpdateComponent : Host.LuaBindComponentBase
 local Host_LuaBindUpdateComponent = {}
 Host.LuaBindUpdateComponent = Host_LuaBindUpdateComponent
----@param p1 Host.SceneObject
----@param p2 table
+---@param obj Host.SceneObject
+---@param mLuaTable table
 ---@return Host.LuaBindUpdateComponent
-function Host_LuaBindUpdateComponent.Bind(p1, p2) end
+function Host_LuaBindUpdateComponent.Bind(obj, mLuaTable) end
 function Host_LuaBindUpdateComponent:Start() end
 
 ---@class Host.LuaCoroutine : Host.Component
@@ -1556,10 +1556,10 @@ function Host_LuaCoroutine:YieldAndCallback(wait, callback) end
 ---@class Host.LuaEnv
 local Host_LuaEnv = {}
 Host.LuaEnv = Host_LuaEnv
----@param p1 string
----@param p2 string
+---@param chunk string
+---@param chunkName string
 ---@return boolean
-function Host_LuaEnv:DoString(p1, p2) end
+function Host_LuaEnv:DoString(chunk, chunkName) end
 function Host_LuaEnv:Tick() end
 function Host_LuaEnv:FullGc() end
 ---@return boolean
@@ -1596,15 +1596,15 @@ function Host_LuaMainEnv.InitLuaLoader(env) end
 ---@field mEventQueue any[][] read-only property
 local Host_MainThreadEventManager = {}
 Host.MainThreadEventManager = Host_MainThreadEventManager
----@param p1 string
----@param p2 function
-function Host_MainThreadEventManager:AddListener(p1, p2) end
----@overload fun(self: Host.MainThreadEventManager, p1: string, p2: function)
----@param p1 string
-function Host_MainThreadEventManager:RemoveListener(p1) end
----@overload fun(self: Host.MainThreadEventManager, p1: string, p2: any)
----@param p1 string
-function Host_MainThreadEventManager:Brocast(p1) end
+---@param eventId string
+---@param func function
+function Host_MainThreadEventManager:AddListener(eventId, func) end
+---@overload fun(self: Host.MainThreadEventManager, eventId: string, func: function)
+---@param eventId string
+function Host_MainThreadEventManager:RemoveListener(eventId) end
+---@overload fun(self: Host.MainThreadEventManager, eventId: string, o: any)
+---@param eventId string
+function Host_MainThreadEventManager:Brocast(eventId) end
 function Host_MainThreadEventManager:Clear() end
 
 ---@class Host.Material : Host.Object
@@ -1615,9 +1615,9 @@ function Host_MainThreadEventManager:Clear() end
 ---@field shaderKeywords string[] read-only property
 local Host_Material = {}
 Host.Material = Host_Material
----@param p1 Host.Shader
+---@param shader Host.Shader
 ---@return Host.Material
-function Host_Material.New(p1) end
+function Host_Material.New(shader) end
 ---@param material Host.Material
 ---@return Host.Material
 function Host_Material.Copy(material) end
@@ -1645,9 +1645,9 @@ function Host_Material:GetTextureScale(name) end
 function Host_Material:GetTextureOffset(name) end
 ---@param material Host.Material
 function Host_Material:CopyPropertiesFromMaterial(material) end
----@param p1 string
----@param p2 integer
-function Host_Material:SetInt(p1, p2) end
+---@param name string
+---@param value integer
+function Host_Material:SetInt(name, value) end
 ---@param name string
 ---@param value number
 function Host_Material:SetFloat(name, value) end
@@ -1660,18 +1660,18 @@ function Host_Material:SetColor(name, color) end
 ---@param name string
 ---@param texture Host.Texture
 function Host_Material:SetTexture(name, texture) end
----@param p1 string
----@param p2 number[]
-function Host_Material:SetFloatArray(p1, p2) end
----@param p1 string
----@param p2 Host.Vector4[]
-function Host_Material:SetVectorArray(p1, p2) end
----@param p1 string
----@param p2 number[]
-function Host_Material:SetMatrix(p1, p2) end
----@param p1 string
+---@param name string
+---@param values number[]
+function Host_Material:SetFloatArray(name, values) end
+---@param name string
+---@param vectors Host.Vector4[]
+function Host_Material:SetVectorArray(name, vectors) end
+---@param name string
+---@param matrix number[]
+function Host_Material:SetMatrix(name, matrix) end
+---@param name string
 ---@return number[]
-function Host_Material:GetMatrix(p1) end
+function Host_Material:GetMatrix(name) end
 ---@param name string
 ---@return integer
 function Host_Material:GetInt(name) end
@@ -1687,12 +1687,12 @@ function Host_Material:GetColor(name) end
 ---@param name string
 ---@return Host.Texture
 function Host_Material:GetTexture(name) end
----@param p1 string
+---@param name string
 ---@return number[]
-function Host_Material:GetFloatArray(p1) end
----@param p1 string
+function Host_Material:GetFloatArray(name) end
+---@param name string
 ---@return Host.Vector4[]
-function Host_Material:GetVectorArray(p1) end
+function Host_Material:GetVectorArray(name) end
 
 ---@class Host.MaterialResource : Host.Component
 ---@field m_ShaderList Host.Shader[] property
@@ -1751,11 +1751,11 @@ function Host_MoveTextCenter:ReBuild() end
 ---@field bUpdate boolean property
 local Host_NumberAddAni = {}
 Host.NumberAddAni = Host_NumberAddAni
----@param p1 integer
----@param p2 number
-function Host_NumberAddAni:ChangeTo(p1, p2) end
----@param p1 integer
-function Host_NumberAddAni:End(p1) end
+---@param nTarget integer
+---@param fDuringTime number
+function Host_NumberAddAni:ChangeTo(nTarget, fDuringTime) end
+---@param nTarget integer
+function Host_NumberAddAni:End(nTarget) end
 
 ---@class Host.Object
 ---@field name string property
@@ -1769,11 +1769,11 @@ function Host_Object.Destroy(obj) end
 ---@overload fun(self: Host.Object)
 ---@param obj Host.Object
 function Host_Object.DestroyImmediate(obj) end
----@overload fun(p1: Host.SceneObject, p2: Host.SceneObject): Host.SceneObject
----@overload fun(p1: Host.SceneObject, p2: Host.SceneObject, p3: boolean): Host.SceneObject
+---@overload fun(original: Host.SceneObject, parent: Host.SceneObject): Host.SceneObject
+---@overload fun(original: Host.SceneObject, parent: Host.SceneObject, worldPositionStays: boolean): Host.SceneObject
 ---@overload fun(original: Host.Component): Host.Component
----@overload fun(p1: Host.Component, p2: Host.SceneObject): Host.Component
----@overload fun(p1: Host.Component, p2: Host.SceneObject, p3: boolean): Host.Component
+---@overload fun(original: Host.Component, parent: Host.SceneObject): Host.Component
+---@overload fun(original: Host.Component, parent: Host.SceneObject, worldPositionStays: boolean): Host.Component
 ---@param original Host.SceneObject
 ---@return Host.SceneObject
 function Host_Object.Instantiate(original) end
@@ -1781,7 +1781,7 @@ function Host_Object.Instantiate(original) end
 ---@param type table
 ---@return Host.Component
 function Host_Object.FindObjectOfType(type) end
----@overload fun(p1: table, p2: boolean): Host.Component[]
+---@overload fun(type: table, includeInactive: boolean): Host.Component[]
 ---@param type table
 ---@return Host.Component[]
 function Host_Object.FindObjectsOfType(type) end
@@ -1790,20 +1790,20 @@ function Host_Object.FindObjectsOfType(type) end
 ---@field mEventDic table<string, function[]> read-only property
 local Host_ObjectEventManager = {}
 Host.ObjectEventManager = Host_ObjectEventManager
----@param p1 string
----@param p2 function
-function Host_ObjectEventManager:AddListener(p1, p2) end
----@overload fun(self: Host.ObjectEventManager, p1: string, p2: function)
+---@param eventId string
+---@param func function
+function Host_ObjectEventManager:AddListener(eventId, func) end
+---@overload fun(self: Host.ObjectEventManager, eventId: string, func: function)
 ---@param id string
 function Host_ObjectEventManager:RemoveListener(id) end
----@overload fun(self: Host.ObjectEventManager, p1: string, p2: any)
+---@overload fun(self: Host.ObjectEventManager, eventId: string, o: any)
 ---@param id string
 function Host_ObjectEventManager:Brocast(id) end
 function Host_ObjectEventManager:Clear() end
----@param p1 string
----@param p2 function
+---@param eventId string
+---@param func function
 ---@return boolean
-function Host_ObjectEventManager:orContainListenFunc(p1, p2) end
+function Host_ObjectEventManager:orContainListenFunc(eventId, func) end
 
 ---@class Host.Particle
 ---@field position Host.Vector3 property
@@ -1874,7 +1874,7 @@ Host.PendingRoutine = Host_PendingRoutine
 local Host_Physics = {}
 Host.Physics = Host_Physics
 ---@overload fun(ray: Host.Ray, maxDistance: number): Host.RaycastHit?
----@overload fun(p1: Host.Ray, p2: number, p3: boolean): Host.RaycastHit?
+---@overload fun(ray: Host.Ray, maxDistance: number, hitTriggers: boolean): Host.RaycastHit?
 ---@param ray Host.Ray
 ---@return Host.RaycastHit?
 function Host_Physics.Raycast(ray) end
@@ -1958,9 +1958,9 @@ function Host_PropertyBlock:Clear() end
 ---@param name string
 ---@return boolean
 function Host_PropertyBlock:HasProperty(name) end
----@param p1 string
----@param p2 integer
-function Host_PropertyBlock:SetInt(p1, p2) end
+---@param name string
+---@param value integer
+function Host_PropertyBlock:SetInt(name, value) end
 ---@param name string
 ---@param value number
 function Host_PropertyBlock:SetFloat(name, value) end
@@ -1973,18 +1973,18 @@ function Host_PropertyBlock:SetColor(name, color) end
 ---@param name string
 ---@param texture Host.Texture
 function Host_PropertyBlock:SetTexture(name, texture) end
----@param p1 string
----@param p2 number[]
-function Host_PropertyBlock:SetFloatArray(p1, p2) end
----@param p1 string
----@param p2 Host.Vector4[]
-function Host_PropertyBlock:SetVectorArray(p1, p2) end
----@param p1 string
----@param p2 number[]
-function Host_PropertyBlock:SetMatrix(p1, p2) end
----@param p1 string
+---@param name string
+---@param values number[]
+function Host_PropertyBlock:SetFloatArray(name, values) end
+---@param name string
+---@param vectors Host.Vector4[]
+function Host_PropertyBlock:SetVectorArray(name, vectors) end
+---@param name string
+---@param matrix number[]
+function Host_PropertyBlock:SetMatrix(name, matrix) end
+---@param name string
 ---@return number[]
-function Host_PropertyBlock:GetMatrix(p1) end
+function Host_PropertyBlock:GetMatrix(name) end
 ---@param name string
 ---@return integer
 function Host_PropertyBlock:GetInt(name) end
@@ -2000,12 +2000,12 @@ function Host_PropertyBlock:GetColor(name) end
 ---@param name string
 ---@return Host.Texture
 function Host_PropertyBlock:GetTexture(name) end
----@param p1 string
+---@param name string
 ---@return number[]
-function Host_PropertyBlock:GetFloatArray(p1) end
----@param p1 string
+function Host_PropertyBlock:GetFloatArray(name) end
+---@param name string
 ---@return Host.Vector4[]
-function Host_PropertyBlock:GetVectorArray(p1) end
+function Host_PropertyBlock:GetVectorArray(name) end
 ---@return Host.PropertyBlock
 function Host_PropertyBlock.New() end
 
@@ -2027,11 +2027,11 @@ Host.Quaternion = Host_Quaternion
 function Host_Quaternion.New(x, y, z, w) end
 ---@return Host.Quaternion
 function Host_Quaternion.identity() end
----@param p1 number
----@param p2 number
----@param p3 number
+---@param x number
+---@param y number
+---@param z number
 ---@return Host.Quaternion
-function Host_Quaternion.Euler(p1, p2, p3) end
+function Host_Quaternion.Euler(x, y, z) end
 
 ---@class Host.RandomUtility
 local Host_RandomUtility = {}
@@ -2055,10 +2055,10 @@ Host.Ray = Host_Ray
 ---@param distance number
 ---@return Host.Vector3
 function Host_Ray:GetPoint(distance) end
----@param p1 Host.Vector3
----@param p2 Host.Vector3
+---@param origin Host.Vector3
+---@param direction Host.Vector3
 ---@return Host.Ray
-function Host_Ray.New(p1, p2) end
+function Host_Ray.New(origin, direction) end
 
 ---@class Host.RaycastHit
 ---@field collider Host.Collider read-only property
@@ -2083,9 +2083,9 @@ Host.Rect = Host_Rect
 ---@param height number
 ---@return Host.Rect
 function Host_Rect.New(x, y, width, height) end
----@param p1 Host.Vector2
+---@param point Host.Vector2
 ---@return boolean
-function Host_Rect:Contains(p1) end
+function Host_Rect:Contains(point) end
 ---@return Host.Rect
 function Host_Rect:Clone() end
 
@@ -2105,9 +2105,9 @@ local Host_RectTransform = {}
 Host.RectTransform = Host_RectTransform
 ---@return Host.Vector3[]
 function Host_RectTransform:GetWorldCorners() end
----@param p1 integer
----@param p2 number
-function Host_RectTransform:SetSizeWithCurrentAnchors(p1, p2) end
+---@param axis integer
+---@param size number
+function Host_RectTransform:SetSizeWithCurrentAnchors(axis, size) end
 function Host_RectTransform:ForceUpdateRectTransforms() end
 
 ---@class Host.RenderBounds
@@ -2127,10 +2127,10 @@ function Host_RenderBounds:Contains(point) end
 ---@field height integer read-only property
 local Host_RenderTexture = {}
 Host.RenderTexture = Host_RenderTexture
----@param p1 Host.RenderTexture
-function Host_RenderTexture:CopyFrom(p1) end
----@param p1 Host.Vector4
-function Host_RenderTexture:Fill(p1) end
+---@param source Host.RenderTexture
+function Host_RenderTexture:CopyFrom(source) end
+---@param color Host.Vector4
+function Host_RenderTexture:Fill(color) end
 ---@param x integer
 ---@param y integer
 ---@return Host.Color
@@ -2155,8 +2155,8 @@ local Host_Renderer = {}
 Host.Renderer = Host_Renderer
 ---@param propertyBlock Host.PropertyBlock
 function Host_Renderer:GetPropertyBlock(propertyBlock) end
----@param p1 Host.PropertyBlock
-function Host_Renderer:SetPropertyBlock(p1) end
+---@param properties Host.PropertyBlock
+function Host_Renderer:SetPropertyBlock(properties) end
 
 ---@class Host.RichText : Host.Renderer
 ---@field text string property
@@ -2185,13 +2185,13 @@ Host.RichText = Host_RichText
 function Host_RichText:ForceMeshUpdate() end
 ---@param alpha number
 function Host_RichText:SetAlpha(alpha) end
----@overload fun(self: Host.RichText, p1: Host.Material): Host.Material
+---@overload fun(self: Host.RichText, source: Host.Material): Host.Material
 ---@return Host.Material
 function Host_RichText:MakeClipMaterial() end
 function Host_RichText:UpdateVertexData() end
----@param p1 integer
+---@param index integer
 ---@return Host.TextCharacterInfo
-function Host_RichText:GetCharacterInfo(p1) end
+function Host_RichText:GetCharacterInfo(index) end
 ---@param material integer
 ---@return integer
 function Host_RichText:GetVertexCount(material) end
@@ -2199,21 +2199,21 @@ function Host_RichText:GetVertexCount(material) end
 ---@param vertex integer
 ---@return Host.Color
 function Host_RichText:GetVertexColor(material, vertex) end
----@param p1 integer
----@param p2 integer
----@param p3 Host.Color
-function Host_RichText:SetVertexColor(p1, p2, p3) end
----@param p1 integer
----@param p2 integer
+---@param material integer
+---@param vertex integer
+---@param color Host.Color
+function Host_RichText:SetVertexColor(material, vertex, color) end
+---@param material integer
+---@param vertex integer
 ---@return Host.Vector3
-function Host_RichText:GetVertex(p1, p2) end
----@param p1 integer
----@param p2 integer
----@param p3 Host.Vector3
-function Host_RichText:SetVertex(p1, p2, p3) end
----@param p1 fun(p1: Host.RichText)
+function Host_RichText:GetVertex(material, vertex) end
+---@param material integer
+---@param vertex integer
+---@param position Host.Vector3
+function Host_RichText:SetVertex(material, vertex, position) end
+---@param listener fun(text: Host.RichText)
 ---@return integer
-function Host_RichText.AddTextChangedListener(p1) end
+function Host_RichText.AddTextChangedListener(listener) end
 ---@param id integer
 function Host_RichText.RemoveTextChangedListener(id) end
 
@@ -2222,7 +2222,7 @@ function Host_RichText.RemoveTextChangedListener(id) end
 ---@field mItemParent Host.Object property
 ---@field mEmojTemplate Host.Object property
 ---@field mSpriteAsset Host.Object property
----@field mClickFunc fun(p1: integer) write-only property
+---@field mClickFunc fun(id: integer) write-only property
 local Host_RichTextEmojShow = {}
 Host.RichTextEmojShow = Host_RichTextEmojShow
 function Host_RichTextEmojShow:Init() end
@@ -2263,8 +2263,8 @@ Host.SceneManager = Host_SceneManager
 ---@param nameOrPath string
 ---@return Host.Scene
 function Host_SceneManager.LoadScene(bundle, nameOrPath) end
----@param p1 Host.Scene
-function Host_SceneManager.UnloadScene(p1) end
+---@param scene Host.Scene
+function Host_SceneManager.UnloadScene(scene) end
 ---@return Host.Scene
 function Host_SceneManager.GetActiveScene() end
 ---@param scene Host.Scene
@@ -2273,13 +2273,13 @@ function Host_SceneManager.SetActiveScene(scene) end
 ---@param name string
 ---@return Host.Scene
 function Host_SceneManager.GetSceneByName(name) end
----@param p1 integer
+---@param index integer
 ---@return Host.Scene
-function Host_SceneManager.GetSceneAt(p1) end
+function Host_SceneManager.GetSceneAt(index) end
 ---@param listener function
 function Host_SceneManager.AddSceneLoaded(listener) end
----@param p1 function
-function Host_SceneManager.RemoveSceneLoaded(p1) end
+---@param listener function
+function Host_SceneManager.RemoveSceneLoaded(listener) end
 
 ---@class Host.SceneObject : Host.Object
 ---@field tag string property
@@ -2298,20 +2298,20 @@ function Host_SceneObject:SetActive(value) end
 ---@param tag string
 ---@return boolean
 function Host_SceneObject:CompareTag(tag) end
----@param p1 table
+---@param type table
 ---@return Host.Component
-function Host_SceneObject:AddComponent(p1) end
+function Host_SceneObject:AddComponent(type) end
 ---@param type table
 ---@return Host.Component
 function Host_SceneObject:GetComponent(type) end
 ---@param type table
 ---@return Host.Component[]
 function Host_SceneObject:GetComponents(type) end
----@overload fun(self: Host.SceneObject, p1: table, p2: boolean): Host.Component
+---@overload fun(self: Host.SceneObject, type: table, includeInactive: boolean): Host.Component
 ---@param type table
 ---@return Host.Component
 function Host_SceneObject:GetComponentInChildren(type) end
----@overload fun(self: Host.SceneObject, p1: table, p2: boolean): Host.Component[]
+---@overload fun(self: Host.SceneObject, type: table, includeInactive: boolean): Host.Component[]
 ---@param type table
 ---@return Host.Component[]
 function Host_SceneObject:GetComponentsInChildren(type) end
@@ -2326,8 +2326,8 @@ function Host_SceneObject:KeepAcrossSceneLoads() end
 ---@param name string
 ---@return Host.SceneObject
 function Host_SceneObject.CreateObject(name) end
----@overload fun(p1: Host.SceneObject, p2: Host.SceneObject): Host.SceneObject
----@overload fun(p1: Host.SceneObject, p2: Host.SceneObject, p3: boolean): Host.SceneObject
+---@overload fun(original: Host.SceneObject, parent: Host.SceneObject): Host.SceneObject
+---@overload fun(original: Host.SceneObject, parent: Host.SceneObject, worldPositionStays: boolean): Host.SceneObject
 ---@param original Host.SceneObject
 ---@return Host.SceneObject
 function Host_SceneObject.Instantiate(original) end
@@ -2342,11 +2342,11 @@ function Host_SceneObject.FindWithTag(tag) end
 ---@class Host.SceneObjectExtention
 local Host_SceneObjectExtention = {}
 Host.SceneObjectExtention = Host_SceneObjectExtention
----@param p1 Host.Transform
----@param p2 string
+---@param aParent Host.Transform
+---@param aName string
 ---@return Host.Transform
-function Host_SceneObjectExtention.FindDeepChild(p1, p2) end
----@overload fun(p1: Host.RichText, p2: number)
+function Host_SceneObjectExtention.FindDeepChild(aParent, aName) end
+---@overload fun(text: Host.RichText, alpha: number)
 ---@param graphic Host.Graphic
 ---@param alpha number
 function Host_SceneObjectExtention.SetAlpha(graphic, alpha) end
@@ -2384,10 +2384,10 @@ Host.ScrollRect = Host_ScrollRect
 local Host_ScrollRectZoneHideHelper = {}
 Host.ScrollRectZoneHideHelper = Host_ScrollRectZoneHideHelper
 function Host_ScrollRectZoneHideHelper:ClearAllItem() end
----@param p1 Host.SceneObject
-function Host_ScrollRectZoneHideHelper:AddItem(p1) end
----@param p1 Host.SceneObject[]
-function Host_ScrollRectZoneHideHelper:SetAllItem(p1) end
+---@param goItem Host.SceneObject
+function Host_ScrollRectZoneHideHelper:AddItem(goItem) end
+---@param items Host.SceneObject[]
+function Host_ScrollRectZoneHideHelper:SetAllItem(items) end
 function Host_ScrollRectZoneHideHelper:Active() end
 
 ---@class Host.ServerTimeHelper : Host.Component
@@ -2398,7 +2398,7 @@ local Host_ServerTimeHelper = {}
 Host.ServerTimeHelper = Host_ServerTimeHelper
 ---@param stamp integer
 function Host_ServerTimeHelper:SetTimeStamp(stamp) end
----@overload fun(self: Host.ServerTimeHelper, p1: integer): integer
+---@overload fun(self: Host.ServerTimeHelper, nTimeStamp: integer): integer
 ---@return integer
 function Host_ServerTimeHelper:GetTimeStamp() end
 
@@ -2415,9 +2415,9 @@ function Host_Shader:HasProperty(name) end
 ---@field Instance Host.ShaderAutoFind read-only property, static
 local Host_ShaderAutoFind = {}
 Host.ShaderAutoFind = Host_ShaderAutoFind
----@param p1 string
+---@param shaderName string
 ---@return Host.Shader
-function Host_ShaderAutoFind.Find(p1) end
+function Host_ShaderAutoFind.Find(shaderName) end
 
 ---@class Host.SkeletonAnimation : Host.Component
 ---@field skeletonDataAsset Host.Object property
@@ -2427,20 +2427,20 @@ function Host_ShaderAutoFind.Find(p1) end
 ---@field skeletonData Host.SkeletonData read-only property
 local Host_SkeletonAnimation = {}
 Host.SkeletonAnimation = Host_SkeletonAnimation
----@param p1 integer
----@param p2 string
----@param p3 boolean
+---@param trackIndex integer
+---@param animationName string
+---@param loop boolean
 ---@return boolean
-function Host_SkeletonAnimation:SetAnimation(p1, p2, p3) end
----@param p1 integer
----@param p2 string
----@param p3 boolean
----@param p4 number
+function Host_SkeletonAnimation:SetAnimation(trackIndex, animationName, loop) end
+---@param trackIndex integer
+---@param animationName string
+---@param loop boolean
+---@param delay number
 ---@return boolean
-function Host_SkeletonAnimation:AddAnimation(p1, p2, p3, p4) end
----@param p1 integer
+function Host_SkeletonAnimation:AddAnimation(trackIndex, animationName, loop, delay) end
+---@param trackIndex integer
 ---@return Host.TrackEntry
-function Host_SkeletonAnimation:GetCurrent(p1) end
+function Host_SkeletonAnimation:GetCurrent(trackIndex) end
 ---@param track integer
 ---@param time number
 function Host_SkeletonAnimation:SetTrackTime(track, time) end
@@ -2451,24 +2451,24 @@ function Host_SkeletonAnimation:SetTrackTimeScale(track, scale) end
 function Host_SkeletonAnimation:ClearTrack(track) end
 ---@param deltaTime number
 function Host_SkeletonAnimation:Advance(deltaTime) end
----@param p1 fun(p1: integer)
-function Host_SkeletonAnimation:OnComplete(p1) end
----@param p1 fun(p1: integer, p2: string)
-function Host_SkeletonAnimation:OnEvent(p1) end
----@param p1 integer
+---@param listener fun(trackIndex: integer)
+function Host_SkeletonAnimation:OnComplete(listener) end
+---@param listener fun(trackIndex: integer, eventName: string)
+function Host_SkeletonAnimation:OnEvent(listener) end
+---@param page integer
 ---@return Host.Material
-function Host_SkeletonAnimation:PageMaterial(p1) end
----@param p1 Host.Material
----@param p2 Host.Material
-function Host_SkeletonAnimation:SetMaterialOverride(p1, p2) end
+function Host_SkeletonAnimation:PageMaterial(page) end
+---@param original Host.Material
+---@param replacement Host.Material
+function Host_SkeletonAnimation:SetMaterialOverride(original, replacement) end
 function Host_SkeletonAnimation:ClearMaterialOverrides() end
----@param p1 string
----@param p2 Host.Material
-function Host_SkeletonAnimation:SetSlotMaterial(p1, p2) end
+---@param slotName string
+---@param material Host.Material
+function Host_SkeletonAnimation:SetSlotMaterial(slotName, material) end
 function Host_SkeletonAnimation:ClearSlotMaterials() end
----@param p1 string
+---@param boneName string
 ---@return Host.Vector3
-function Host_SkeletonAnimation:FindBonePosition(p1) end
+function Host_SkeletonAnimation:FindBonePosition(boneName) end
 
 ---@class Host.SkeletonAnimator : Host.Component
 ---@field skeletonDataAsset Host.Object property
@@ -2480,20 +2480,20 @@ function Host_SkeletonAnimation:FindBonePosition(p1) end
 local Host_SkeletonAnimator = {}
 Host.SkeletonAnimator = Host_SkeletonAnimator
 function Host_SkeletonAnimator:Refresh() end
----@param p1 integer
+---@param page integer
 ---@return Host.Material
-function Host_SkeletonAnimator:PageMaterial(p1) end
----@param p1 Host.Material
----@param p2 Host.Material
-function Host_SkeletonAnimator:SetMaterialOverride(p1, p2) end
+function Host_SkeletonAnimator:PageMaterial(page) end
+---@param original Host.Material
+---@param replacement Host.Material
+function Host_SkeletonAnimator:SetMaterialOverride(original, replacement) end
 function Host_SkeletonAnimator:ClearMaterialOverrides() end
----@param p1 string
----@param p2 Host.Material
-function Host_SkeletonAnimator:SetSlotMaterial(p1, p2) end
+---@param slotName string
+---@param material Host.Material
+function Host_SkeletonAnimator:SetSlotMaterial(slotName, material) end
 function Host_SkeletonAnimator:ClearSlotMaterials() end
----@param p1 string
+---@param boneName string
 ---@return Host.Vector3
-function Host_SkeletonAnimator:FindBonePosition(p1) end
+function Host_SkeletonAnimator:FindBonePosition(boneName) end
 
 ---@class Host.SkeletonData : Host.Object
 ---@field boneCount integer read-only property
@@ -2501,9 +2501,9 @@ function Host_SkeletonAnimator:FindBonePosition(p1) end
 ---@field animationNames string[] read-only property
 local Host_SkeletonData = {}
 Host.SkeletonData = Host_SkeletonData
----@param p1 string
+---@param animationName string
 ---@return number
-function Host_SkeletonData:FindAnimationDuration(p1) end
+function Host_SkeletonData:FindAnimationDuration(animationName) end
 
 ---@class Host.SkeletonGraphic : Host.Graphic
 ---@field skeletonDataAsset Host.Object property
@@ -2513,20 +2513,20 @@ function Host_SkeletonData:FindAnimationDuration(p1) end
 ---@field skeletonData Host.SkeletonData read-only property
 local Host_SkeletonGraphic = {}
 Host.SkeletonGraphic = Host_SkeletonGraphic
----@param p1 integer
----@param p2 string
----@param p3 boolean
+---@param trackIndex integer
+---@param animationName string
+---@param loop boolean
 ---@return boolean
-function Host_SkeletonGraphic:SetAnimation(p1, p2, p3) end
----@param p1 integer
----@param p2 string
----@param p3 boolean
----@param p4 number
+function Host_SkeletonGraphic:SetAnimation(trackIndex, animationName, loop) end
+---@param trackIndex integer
+---@param animationName string
+---@param loop boolean
+---@param delay number
 ---@return boolean
-function Host_SkeletonGraphic:AddAnimation(p1, p2, p3, p4) end
----@param p1 integer
+function Host_SkeletonGraphic:AddAnimation(trackIndex, animationName, loop, delay) end
+---@param trackIndex integer
 ---@return Host.TrackEntry
-function Host_SkeletonGraphic:GetCurrent(p1) end
+function Host_SkeletonGraphic:GetCurrent(trackIndex) end
 ---@param track integer
 ---@param time number
 function Host_SkeletonGraphic:SetTrackTime(track, time) end
@@ -2537,24 +2537,24 @@ function Host_SkeletonGraphic:SetTrackTimeScale(track, scale) end
 function Host_SkeletonGraphic:ClearTrack(track) end
 ---@param deltaTime number
 function Host_SkeletonGraphic:Advance(deltaTime) end
----@param p1 fun(p1: integer)
-function Host_SkeletonGraphic:OnComplete(p1) end
----@param p1 fun(p1: integer, p2: string)
-function Host_SkeletonGraphic:OnEvent(p1) end
----@param p1 integer
+---@param listener fun(trackIndex: integer)
+function Host_SkeletonGraphic:OnComplete(listener) end
+---@param listener fun(trackIndex: integer, eventName: string)
+function Host_SkeletonGraphic:OnEvent(listener) end
+---@param page integer
 ---@return Host.Material
-function Host_SkeletonGraphic:PageMaterial(p1) end
----@param p1 Host.Material
----@param p2 Host.Material
-function Host_SkeletonGraphic:SetMaterialOverride(p1, p2) end
+function Host_SkeletonGraphic:PageMaterial(page) end
+---@param original Host.Material
+---@param replacement Host.Material
+function Host_SkeletonGraphic:SetMaterialOverride(original, replacement) end
 function Host_SkeletonGraphic:ClearMaterialOverrides() end
----@param p1 string
----@param p2 Host.Material
-function Host_SkeletonGraphic:SetSlotMaterial(p1, p2) end
+---@param slotName string
+---@param material Host.Material
+function Host_SkeletonGraphic:SetSlotMaterial(slotName, material) end
 function Host_SkeletonGraphic:ClearSlotMaterials() end
----@param p1 string
+---@param boneName string
 ---@return Host.Vector3
-function Host_SkeletonGraphic:FindBonePosition(p1) end
+function Host_SkeletonGraphic:FindBonePosition(boneName) end
 
 ---@class Host.SkeletonSoftMasked : Host.Component
 ---@field m_mask Host.Object property
@@ -2628,9 +2628,9 @@ Host.Sprite = Host_Sprite
 ---@field spriteCount integer read-only property
 local Host_SpriteAtlas = {}
 Host.SpriteAtlas = Host_SpriteAtlas
----@param p1 string
+---@param name string
 ---@return Host.Sprite
-function Host_SpriteAtlas:GetSprite(p1) end
+function Host_SpriteAtlas:GetSprite(name) end
 ---@return Host.Sprite[]
 function Host_SpriteAtlas:GetSprites() end
 
@@ -2645,8 +2645,8 @@ Host.SpriteGroupAlpha = Host_SpriteGroupAlpha
 ---@field m_OriMaterial Host.Object property
 local Host_SpriteGroupAlphaChildren = {}
 Host.SpriteGroupAlphaChildren = Host_SpriteGroupAlphaChildren
----@param p1 boolean
-function Host_SpriteGroupAlphaChildren:UpdateAlpha(p1) end
+---@param bDestroy boolean
+function Host_SpriteGroupAlphaChildren:UpdateAlpha(bDestroy) end
 
 ---@class Host.SpriteRenderer : Host.Renderer
 ---@field color Host.Color property
@@ -2815,8 +2815,8 @@ Host.ThemeBuild = Host_ThemeBuild
 ---@field mMaterial Host.Object property
 local Host_ThemeLoadScreenBlur = {}
 Host.ThemeLoadScreenBlur = Host_ThemeLoadScreenBlur
----@param p1 Host.Material
-function Host_ThemeLoadScreenBlur.Active(p1) end
+---@param mMaterial Host.Material
+function Host_ThemeLoadScreenBlur.Active(mMaterial) end
 function Host_ThemeLoadScreenBlur.DeActive() end
 
 ---@class Host.ThemeReal3DCustomerShadow : Host.Component
@@ -2855,9 +2855,9 @@ local Host_TimeOutGenerator = {}
 Host.TimeOutGenerator = Host_TimeOutGenerator
 ---@return boolean
 function Host_TimeOutGenerator:orTimeOut() end
----@param p1 number
+---@param fInternalTime number
 ---@return Host.TimeOutGenerator
-function Host_TimeOutGenerator.New(p1) end
+function Host_TimeOutGenerator.New(fInternalTime) end
 
 ---@class Host.TimeSpan
 ---@field Ticks integer property
@@ -2892,45 +2892,45 @@ function Host_TimeSpan:CompareTo(timeSpan) end
 function Host_TimeSpan:Equals(timeSpan) end
 ---@return string
 function Host_TimeSpan:ToString() end
----@param p1 integer
+---@param ticks integer
 ---@return Host.TimeSpan
-function Host_TimeSpan.FromTicks(p1) end
----@param p1 number
+function Host_TimeSpan.FromTicks(ticks) end
+---@param milliseconds number
 ---@return Host.TimeSpan
-function Host_TimeSpan.FromMilliseconds(p1) end
----@param p1 number
+function Host_TimeSpan.FromMilliseconds(milliseconds) end
+---@param seconds number
 ---@return Host.TimeSpan
-function Host_TimeSpan.FromSeconds(p1) end
----@param p1 number
+function Host_TimeSpan.FromSeconds(seconds) end
+---@param minutes number
 ---@return Host.TimeSpan
-function Host_TimeSpan.FromMinutes(p1) end
----@param p1 number
+function Host_TimeSpan.FromMinutes(minutes) end
+---@param hours number
 ---@return Host.TimeSpan
-function Host_TimeSpan.FromHours(p1) end
----@param p1 number
+function Host_TimeSpan.FromHours(hours) end
+---@param days number
 ---@return Host.TimeSpan
-function Host_TimeSpan.FromDays(p1) end
----@param p1 string
+function Host_TimeSpan.FromDays(days) end
+---@param text string
 ---@return Host.TimeSpan
-function Host_TimeSpan.Parse(p1) end
+function Host_TimeSpan.Parse(text) end
 ---@return Host.TimeSpan
 function Host_TimeSpan.New() end
 
 ---@class Host.TimeUtility
 local Host_TimeUtility = {}
 Host.TimeUtility = Host_TimeUtility
----@param p1 Host.TimeSpan
+---@param timeSpan Host.TimeSpan
 ---@return string
-function Host_TimeUtility.GetFormatStringByTimeSpan(p1) end
----@param p1 string
+function Host_TimeUtility.GetFormatStringByTimeSpan(timeSpan) end
+---@param dateString string
 ---@return Host.TimeSpan
-function Host_TimeUtility.GetTimeSpanFromDateString(p1) end
----@param p1 string
+function Host_TimeUtility.GetTimeSpanFromDateString(dateString) end
+---@param dateString string
 ---@return Host.DateTime
-function Host_TimeUtility.GetLocalTimeFromDateString(p1) end
----@param p1 string
+function Host_TimeUtility.GetLocalTimeFromDateString(dateString) end
+---@param dateString string
 ---@return integer
-function Host_TimeUtility.GetTimeStampFromDateString(p1) end
+function Host_TimeUtility.GetTimeStampFromDateString(dateString) end
 ---@param dateTime Host.DateTime
 ---@return integer
 function Host_TimeUtility.GetTimeStampFromLocalTime(dateTime) end
@@ -2980,12 +2980,12 @@ Host.Transform = Host_Transform
 ---@overload fun(self: Host.Transform, parent: Host.Transform, worldPositionStays: boolean)
 ---@param parent Host.Transform
 function Host_Transform:SetParent(parent) end
----@param p1 integer
+---@param index integer
 ---@return Host.Transform
-function Host_Transform:GetChild(p1) end
----@param p1 Host.Transform
+function Host_Transform:GetChild(index) end
+---@param parent Host.Transform
 ---@return boolean
-function Host_Transform:IsChildOf(p1) end
+function Host_Transform:IsChildOf(parent) end
 ---@return integer
 function Host_Transform:GetSiblingIndex() end
 ---@param index integer
@@ -3013,34 +3013,34 @@ function Host_Transform:TransformVector(vector) end
 ---@param vector Host.Vector3
 ---@return Host.Vector3
 function Host_Transform:InverseTransformVector(vector) end
----@param p1 string
+---@param aName string
 ---@return Host.Transform
-function Host_Transform:FindDeepChild(p1) end
+function Host_Transform:FindDeepChild(aName) end
 
 ---@class Host.Tween
 ---@field id integer read-only property
 local Host_Tween = {}
 Host.Tween = Host_Tween
----@param p1 integer
+---@param ease integer
 ---@return Host.Tween
-function Host_Tween:SetEase(p1) end
----@param p1 number
+function Host_Tween:SetEase(ease) end
+---@param seconds number
 ---@return Host.Tween
-function Host_Tween:SetDelay(p1) end
+function Host_Tween:SetDelay(seconds) end
 ---@overload fun(self: Host.Tween, count: integer): Host.Tween
----@param p1 integer
----@param p2 integer
+---@param count integer
+---@param loopType integer
 ---@return Host.Tween
-function Host_Tween:SetLoops(p1, p2) end
----@param p1 string
+function Host_Tween:SetLoops(count, loopType) end
+---@param id string
 ---@return Host.Tween
-function Host_Tween:SetId(p1) end
----@param p1 boolean
+function Host_Tween:SetId(id) end
+---@param ignoreTimeScale boolean
 ---@return Host.Tween
-function Host_Tween:SetUpdate(p1) end
----@param p1 fun()
+function Host_Tween:SetUpdate(ignoreTimeScale) end
+---@param onComplete fun()
 ---@return Host.Tween
-function Host_Tween:OnComplete(p1) end
+function Host_Tween:OnComplete(onComplete) end
 ---@return boolean
 function Host_Tween:IsActive() end
 ---@return number
@@ -3048,16 +3048,16 @@ function Host_Tween:Elapsed() end
 ---@return integer
 function Host_Tween:CompletedLoops() end
 ---@overload fun(self: Host.Tween): integer
----@param p1 boolean
+---@param complete boolean
 ---@return integer
-function Host_Tween:Kill(p1) end
----@overload fun(p1: number, p2: number, p3: number, p4: fun(p1: number), p5: Host.Object): Host.Tween
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 fun(p1: number)
+function Host_Tween:Kill(complete) end
+---@overload fun(from: number, to: number, duration: number, onUpdate: fun(value: number), target: Host.Object): Host.Tween
+---@param from number
+---@param to number
+---@param duration number
+---@param onUpdate fun(value: number)
 ---@return Host.Tween
-function Host_Tween.Value(p1, p2, p3, p4) end
+function Host_Tween.Value(from, to, duration, onUpdate) end
 ---@overload fun(spriteRenderer: Host.SpriteRenderer, to: number, duration: number): Host.Tween
 ---@param graphic Host.Graphic
 ---@param to number
@@ -3079,15 +3079,15 @@ function Host_Tween.Move(transform, to, duration) end
 ---@param duration number
 ---@return Host.Tween
 function Host_Tween.MoveLocal(transform, to, duration) end
----@param p1 Host.Transform
----@param p2 Host.Vector3[]
----@param p3 number
+---@param transform Host.Transform
+---@param points Host.Vector3[]
+---@param duration number
 ---@return Host.Tween
-function Host_Tween.MovePath(p1, p2, p3) end
----@param p1 number
----@param p2 fun()
+function Host_Tween.MovePath(transform, points, duration) end
+---@param seconds number
+---@param callback fun()
 ---@return Host.Tween
-function Host_Tween.DelayedCall(p1, p2) end
+function Host_Tween.DelayedCall(seconds, callback) end
 ---@overload fun(obj: Host.Object): integer
 ---@param obj Host.Object
 ---@param complete boolean
@@ -3136,14 +3136,14 @@ function Host_UIEventVector2:Invoke(vector) end
 ---@field bInit boolean property
 local Host_UIFrameAnimation = {}
 Host.UIFrameAnimation = Host_UIFrameAnimation
----@overload fun(self: Host.UIFrameAnimation, p1: string, p2: integer, p3: integer, p4: boolean)
----@overload fun(self: Host.UIFrameAnimation, p1: integer, p2: integer, p3: boolean)
----@param p1 Host.SpriteAtlas
----@param p2 string
----@param p3 integer
----@param p4 integer
----@param p5 boolean
-function Host_UIFrameAnimation:SwitchAnimation(p1, p2, p3, p4, p5) end
+---@overload fun(self: Host.UIFrameAnimation, prefix: string, nBeginIndex: integer, nEndIndex: integer, bLoop: boolean)
+---@overload fun(self: Host.UIFrameAnimation, nBeginIndex: integer, nEndIndex: integer, bLoop: boolean)
+---@param mSpriteAtlas Host.SpriteAtlas
+---@param prefix string
+---@param nBeginIndex integer
+---@param nEndIndex integer
+---@param bLoop boolean
+function Host_UIFrameAnimation:SwitchAnimation(mSpriteAtlas, prefix, nBeginIndex, nEndIndex, bLoop) end
 
 ---@class Host.UISoftMasked : Host.Component
 ---@field m_maskGraphic Host.Object property
@@ -3170,10 +3170,10 @@ function Host_UITextAutoSize:Build() end
 local Host_VdMobileNotifyInterface = {}
 Host.VdMobileNotifyInterface = Host_VdMobileNotifyInterface
 function Host_VdMobileNotifyInterface.Init() end
----@param p1 string
----@param p2 string
----@param p3 any
-function Host_VdMobileNotifyInterface:SendNotification(p1, p2, p3) end
+---@param title string
+---@param body string
+---@param deliveryTime integer|Host.DateTime
+function Host_VdMobileNotifyInterface:SendNotification(title, body, deliveryTime) end
 function Host_VdMobileNotifyInterface:CancelAllNotifications() end
 
 ---@class Host.Vector2
@@ -3192,20 +3192,20 @@ Host.Vector2 = Host_Vector2
 ---@param y number
 ---@return Host.Vector2
 function Host_Vector2.New(x, y) end
----@param p1 Host.Vector2
+---@param other Host.Vector2
 ---@return number
-function Host_Vector2:Dot(p1) end
+function Host_Vector2:Dot(other) end
 ---@return number
 function Host_Vector2:Magnitude() end
 ---@return Host.Vector2
 function Host_Vector2:Normalize() end
----@param p1 Host.Vector2
+---@param other Host.Vector2
 ---@return number
-function Host_Vector2:Distance(p1) end
----@param p1 Host.Vector2
----@param p2 number
+function Host_Vector2:Distance(other) end
+---@param to Host.Vector2
+---@param t number
 ---@return Host.Vector2
-function Host_Vector2:Lerp(p1, p2) end
+function Host_Vector2:Lerp(to, t) end
 ---@return Host.Vector2
 function Host_Vector2:Clone() end
 ---@return Host.Vector2
@@ -3231,23 +3231,23 @@ Host.Vector3 = Host_Vector3
 ---@param z number
 ---@return Host.Vector3
 function Host_Vector3.New(x, y, z) end
----@param p1 Host.Vector3
+---@param other Host.Vector3
 ---@return number
-function Host_Vector3:Dot(p1) end
----@param p1 Host.Vector3
+function Host_Vector3:Dot(other) end
+---@param other Host.Vector3
 ---@return Host.Vector3
-function Host_Vector3:Cross(p1) end
+function Host_Vector3:Cross(other) end
 ---@return number
 function Host_Vector3:Magnitude() end
 ---@return Host.Vector3
 function Host_Vector3:Normalize() end
----@param p1 Host.Vector3
+---@param other Host.Vector3
 ---@return number
-function Host_Vector3:Distance(p1) end
----@param p1 Host.Vector3
----@param p2 number
+function Host_Vector3:Distance(other) end
+---@param to Host.Vector3
+---@param t number
 ---@return Host.Vector3
-function Host_Vector3:Lerp(p1, p2) end
+function Host_Vector3:Lerp(to, t) end
 ---@return Host.Vector3
 function Host_Vector3:Clone() end
 ---@return Host.Vector3
@@ -3297,18 +3297,18 @@ function Host_VideoPlayer:Stop() end
 ---@field seconds number property
 local Host_WaitSeconds = {}
 Host.WaitSeconds = Host_WaitSeconds
----@param p1 number
+---@param seconds number
 ---@return Host.WaitSeconds
-function Host_WaitSeconds.New(p1) end
+function Host_WaitSeconds.New(seconds) end
 
 ---@class Host.WebDownloadSizeHelper
 local Host_WebDownloadSizeHelper = {}
 Host.WebDownloadSizeHelper = Host_WebDownloadSizeHelper
----@param p1 string[]
----@param p2 fun(p1: boolean, p2: integer)
-function Host_WebDownloadSizeHelper.GetAllUrlDownloadSize(p1, p2) end
 ---@param urlList string[]
----@param finishFunc fun(p1: boolean, p2: integer)
+---@param finishFunc fun(bHaveError: boolean, nSumSize: integer)
+function Host_WebDownloadSizeHelper.GetAllUrlDownloadSize(urlList, finishFunc) end
+---@param urlList string[]
+---@param finishFunc fun(bHaveError: boolean, nSumSize: integer)
 ---@return Host.PendingRoutine
 function Host_WebDownloadSizeHelper.GetAllUrlDownloadSizeByIEnumerator(urlList, finishFunc) end
 ---@param nSumSize integer
@@ -3343,12 +3343,12 @@ function Host_WebRequest.Get(url) end
 ---@param url string
 ---@return Host.WebRequest
 function Host_WebRequest.Head(url) end
----@overload fun(p1: string, p2: string, p3: string): Host.WebRequest
+---@overload fun(url: string, body: string, contentType: string): Host.WebRequest
 ---@param url string
 ---@param body string
 ---@return Host.WebRequest
 function Host_WebRequest.Post(url, body) end
----@overload fun(p1: string, p2: string, p3: string): Host.WebRequest
+---@overload fun(url: string, body: string, contentType: string): Host.WebRequest
 ---@param url string
 ---@param body string
 ---@return Host.WebRequest
@@ -3359,19 +3359,19 @@ function Host_WebRequest.Delete(url) end
 ---@param url string
 ---@return Host.WebRequest
 function Host_WebRequest.GetTexture(url) end
----@param p1 string
----@param p2 string
+---@param url string
+---@param path string
 ---@return Host.WebRequest
-function Host_WebRequest.DownloadToFile(p1, p2) end
----@param p1 string
----@param p2 string
+function Host_WebRequest.DownloadToFile(url, path) end
+---@param name string
+---@param value string
 ---@return boolean
-function Host_WebRequest:SetRequestHeader(p1, p2) end
----@overload fun(self: Host.WebRequest, p1: string, p2: string)
----@param p1 string
-function Host_WebRequest:SetBody(p1) end
----@param p1 string
-function Host_WebRequest:SetDownloadPath(p1) end
+function Host_WebRequest:SetRequestHeader(name, value) end
+---@overload fun(self: Host.WebRequest, body: string, contentType: string)
+---@param body string
+function Host_WebRequest:SetBody(body) end
+---@param path string
+function Host_WebRequest:SetDownloadPath(path) end
 function Host_WebRequest:SetTextureAnswer() end
 ---@return Host.WebRequest
 function Host_WebRequest:SendWebRequest() end
@@ -3385,6 +3385,6 @@ function Host_WebRequest:GetResponseHeaders() end
 ---@class Host.WebRequestCertificateHandler
 local Host_WebRequestCertificateHandler = {}
 Host.WebRequestCertificateHandler = Host_WebRequestCertificateHandler
----@param p1 string
+---@param certificateData string
 ---@return boolean
-function Host_WebRequestCertificateHandler.ValidateCertificate(p1) end
+function Host_WebRequestCertificateHandler.ValidateCertificate(certificateData) end

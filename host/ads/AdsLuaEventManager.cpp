@@ -40,7 +40,7 @@ SLOT_EXPORT(AdsLuaEventManager, "AdsLuaEventManager") {
     c.staticProperty("Instance", [] { return &AdsLuaEventManager::Instance(); })
         .method<&AdsLuaEventManager::Init>("Init")
         .method<&AdsLuaEventManager::SetLuaOnReceivedRewardEvent>("SetLuaOnReceivedRewardEvent")
-        .params({"mEvent"})
+        .params({"mEvent: fun(adFormat: string)"})
         .method<&AdsLuaEventManager::SetLuaOnAdLoadedEvent>("SetLuaOnAdLoadedEvent")
-        .params({"mEvent"});
+        .params({"mEvent: fun(adFormat: string)"});
 }

@@ -44,5 +44,6 @@ SLOT_EXPORT(AppsFlyerEvent, "AppsFlyerEvent") {
         .params({"strEventName: string", "paramDic1: table<string, any>?"})
         .staticFunction("SendBuyEvent", [](const std::string& productId, double fDollar) {
             AppsFlyerEvent::SendBuyEvent(productId, fDollar);
-        });
+        })
+        .params({"productId", "fDollar"});
 }

@@ -44,5 +44,6 @@ SLOT_EXPORT(FaceBookSDKAppEvent, "FaceBookSDKAppEvent") {
         .params({"strEventName: string", "paramDic1: table<string, any>?"})
         .staticFunction("SendBuyEvent", [](const std::string& productId, double fDollar) {
             FaceBookSDKAppEvent::SendBuyEvent(productId, fDollar);
-        });
+        })
+        .params({"productId", "fDollar"});
 }

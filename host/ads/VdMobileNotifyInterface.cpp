@@ -159,6 +159,7 @@ SLOT_DECLARE(VdMobileNotifyInterface, "VdMobileNotifyInterface") {
             }
             c.SendNotification(title, body, ms);
         })
+        .params({"title", "body", "deliveryTime: integer|Host.DateTime"})
         .method<&VdMobileNotifyInterface::CancelAllNotifications>("CancelAllNotifications");
 }
 // The boot copies the notifications template before any script environment exports the class.

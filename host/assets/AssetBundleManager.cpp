@@ -53,6 +53,7 @@ SLOT_DECLARE(AssetBundleManager, "AssetBundleManager") {
         .method<&M::SetInitSceneResUpdateFinish>("SetInitSceneResUpdateFinish")
         .method<&M::orInitSceneResUpdateFinish>("orInitSceneResUpdateFinish")
         .method("SaveBundleToDic", &saveFromScript)
+        .params({"bundleName", "bundle"})
         // Entries are the records the script holds (the host's own when they came from a manifest).
         .method<&M::AsyncLoadLocalBundle>("AsyncLoadLocalBundle")
         .params({"ExternalStorePath", "mItem"})

@@ -36,5 +36,6 @@ SLOT_DECLARE(CommonResSerialization, "CommonResSerialization") {
         .method("GetSpriteByAtlas", [](const S& s, std::string_view atlasName, std::string_view spriteName) {
             auto atlas = FindSharedByName(s.m_AtlasList, atlasName);
             return atlas ? FindSharedByName(atlas->sprites, spriteName) : nullptr;
-        });
+        })
+        .params({"atlasName", "spriteName"});
 }

@@ -14,7 +14,7 @@ SLOT_DECLARE(HeadIconManager, "HeadIconManager") {
         .readonlyField<&HeadIconManager::mCacheTexDic>("mCacheTexDic")
         .method<&HeadIconManager::Init>("Init")
         .method<&HeadIconManager::AsyncRequestOrUpdateHeadIcon>("AsyncRequestOrUpdateHeadIcon")
-        .params({"avatarUrl", "mFinishEvent"});
+        .params({"avatarUrl", "mFinishEvent: fun(texture: Host.Texture?)"});
 }
 
 namespace {

@@ -29,5 +29,6 @@ SLOT_DECLARE(ShaderAutoFind, "ShaderAutoFind") {
         .staticFunction("Find", [](std::string_view n) -> std::shared_ptr<engine::Shader> {
             engine::Shader* found = ShaderAutoFind::Find(n);
             return found ? FindSharedByName(ShaderAutoFind::Instance->mShaderList, n) : nullptr;
-        });
+        })
+        .params({"shaderName"});
 }

@@ -28,6 +28,7 @@ engine::Routine EngineHelper::orStreamingAssetsBundleExistByIEnumerator(std::str
 
 SLOT_EXPORT(EngineHelper, "EngineHelper") {
     c.staticFunction<&EngineHelper::orStreamingAssetsBundleExist>("orStreamingAssetsBundleExist")
+        .params({"bundlePath", "mFinishEvent: fun(exists: boolean)"})
         .staticFunction<&EngineHelper::orStreamingAssetsBundleExistByIEnumerator>("orStreamingAssetsBundleExistByIEnumerator")
-        .params({"bundlePath", "mFinishEvent"});
+        .params({"bundlePath", "mFinishEvent: fun(exists: boolean)"});
 }

@@ -71,8 +71,9 @@ engine::Routine WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator(std::v
 
 SLOT_EXPORT(WebDownloadSizeHelper, "WebDownloadSizeHelper") {
     c.staticFunction<&WebDownloadSizeHelper::GetAllUrlDownloadSize>("GetAllUrlDownloadSize")
+        .params({"urlList", "finishFunc: fun(bHaveError: boolean, nSumSize: integer)"})
         .staticFunction<&WebDownloadSizeHelper::GetAllUrlDownloadSizeByIEnumerator>("GetAllUrlDownloadSizeByIEnumerator")
-        .params({"urlList", "finishFunc"})
+        .params({"urlList", "finishFunc: fun(bHaveError: boolean, nSumSize: integer)"})
         .staticFunction<&WebDownloadSizeHelper::GetDownLoadSizeStr>("GetDownLoadSizeStr")
         .params({"nSumSize"});
 }

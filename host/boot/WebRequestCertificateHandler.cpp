@@ -77,5 +77,6 @@ bool WebRequestCertificateHandler::ValidateCertificate(const std::string& certif
 }
 
 SLOT_EXPORT(WebRequestCertificateHandler, "WebRequestCertificateHandler") {
-    c.staticFunction<&WebRequestCertificateHandler::ValidateCertificate>("ValidateCertificate");
+    c.staticFunction<&WebRequestCertificateHandler::ValidateCertificate>("ValidateCertificate")
+        .params({"certificateData"});
 }

@@ -144,6 +144,7 @@ SLOT_EXPORT(FaceBookCommonLogin, "FaceBookCommonLogin") {
         .method("InitLogin", [](FaceBookCommonLogin& l, const luabind::LuaFunction& f) {
             l.InitLogin([f](bool ok) { f.call(ok); });
         })
+        .params({"mLoginFinishEvent: fun(success: boolean)"})
         // callback(user id) or callback(nil) on any failure.
         .method("LoginAsync", [](FaceBookCommonLogin& l, const luabind::LuaFunction& f) {
             l.LoginAsync()->then([f](const FaceBookCommonLogin::LoginOperation& op) {
@@ -151,6 +152,7 @@ SLOT_EXPORT(FaceBookCommonLogin, "FaceBookCommonLogin") {
                 else f.call(luabind::LuaRef());
             });
         })
+        .params({"callback: fun(userId: string?)"})
         .method("orLoginSuccessed", [](FaceBookCommonLogin& l) { return l.orLoginSuccessed(); })
         .method("RemoveLuaEvent", [](FaceBookCommonLogin& l) { l.RemoveLuaEvent(); })
         .method("LogOut", [](FaceBookCommonLogin& l) { l.LogOut(); })

@@ -29,5 +29,6 @@ SLOT_EXPORT(GoogleLogin, "GoogleLogin") {
         // callback(true) when the sign-in succeeded.
         .method("LoginAsync", [](GoogleLogin& g, const luabind::LuaFunction& f) {
             g.LoginAsync()->then([f](const GoogleLogin::LoginOperation& op) { f.call(op.result().value_or(false)); });
-        });
+        })
+        .params({"callback: fun(success: boolean)"});
 }

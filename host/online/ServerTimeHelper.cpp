@@ -11,7 +11,8 @@ SLOT_DECLARE(ServerTimeHelper, "ServerTimeHelper") {
         .method("SetTimeStamp", [](ServerTimeHelper& s, int64_t stamp) { s.SetTimeStamp(static_cast<uint64_t>(stamp)); })
         .params({"stamp"})
         .method("GetTimeStamp", [](ServerTimeHelper& s) { return static_cast<int64_t>(s.GetTimeStamp()); })
-        .method("GetTimeStamp", [](ServerTimeHelper& s, int64_t) { return static_cast<int64_t>(s.GetTimeStamp()); });
+        .method("GetTimeStamp", [](ServerTimeHelper& s, int64_t) { return static_cast<int64_t>(s.GetTimeStamp()); })
+        .params({"nTimeStamp"});
 }
 
 void ServerTimeHelper::SetTimeStamp(uint64_t nTimeStamp) {

@@ -257,9 +257,11 @@ SLOT_EXPORT(DateTime, "DateTime") {
         .staticFunction("FromDate", [](int y, int mo, int d, int h, int mi, int s) {
             return DateTime::FromCivil(y, mo, d, h, mi, s, DateTimeKind::Unspecified);
         })
+        .params({"year", "month", "day", "hour", "minute", "second"})
         .staticFunction("FromDate", [](int y, int mo, int d, int h, int mi, int s, DateTimeKind kind) {
             return DateTime::FromCivil(y, mo, d, h, mi, s, kind);
         })
+        .params({"year", "month", "day", "hour", "minute", "second", "kind"})
         .staticProperty("UtcNow", [] { return TimeUtility::UtcNow(); })
         .staticProperty("Now", [] { return TimeUtility::LocalNow(); })
         .staticProperty("Today", [] { return TimeUtility::LocalNow().Date(); });
@@ -295,11 +297,17 @@ SLOT_EXPORT(TimeSpan, "TimeSpan") {
         .params({"timeSpan"})
         .method("ToString", [](const TimeSpan& t) { return t.ToString(); })
         .staticFunction("FromTicks", [](int64_t ticks) { return TimeSpan{ticks}; })
+        .params({"ticks"})
         .staticFunction("FromMilliseconds", [=](double v) { return TimeSpan{TimeSpan::ticksOf(v * perSecond / 1000, "TimeSpan.FromMilliseconds")}; })
+        .params({"milliseconds"})
         .staticFunction("FromSeconds", [](double s) { return TimeSpan::FromSeconds(s, "TimeSpan.FromSeconds"); })
+        .params({"seconds"})
         .staticFunction("FromMinutes", [](double m) { return TimeSpan::FromSeconds(m * 60, "TimeSpan.FromMinutes"); })
+        .params({"minutes"})
         .staticFunction("FromHours", [](double h) { return TimeSpan::FromSeconds(h * 3600, "TimeSpan.FromHours"); })
+        .params({"hours"})
         .staticFunction("FromDays", [](double d) { return TimeSpan::FromSeconds(d * 86400, "TimeSpan.FromDays"); })
+        .params({"days"})
         .staticFunction("Parse", [](const std::string& s) {
             try {
                 return TimeUtility::GetTimeSpanFromDateString(s);
@@ -309,6 +317,7 @@ SLOT_EXPORT(TimeSpan, "TimeSpan") {
                 throw std::out_of_range(std::string("OverflowException: ") + e.what());
             }
         })
+        .params({"text"})
         .constant("Zero", TimeSpan{});
 }
 
@@ -324,10 +333,14 @@ SLOT_EXPORT(TimeUtility, "TimeUtility") {
         };
     };
     c.staticFunction("GetFormatStringByTimeSpan", [](const TimeSpan& t) { return TimeUtility::GetFormatStringByTimeSpan(t); })
+        .params({"timeSpan"})
         .staticFunction("GetTimeSpanFromDateString", guarded([](const std::string& s) { return TimeUtility::GetTimeSpanFromDateString(s); }))
+        .params({"dateString"})
         .staticFunction("GetLocalTimeFromDateString", guarded([](const std::string& s) { return TimeUtility::GetLocalTimeFromDateString(s); }))
+        .params({"dateString"})
         .staticFunction("GetTimeStampFromDateString",
                         guarded([](const std::string& s) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromDateString(s)); }))
+        .params({"dateString"})
         .staticFunction("GetTimeStampFromLocalTime", [](const DateTime& d) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromLocalTime(d)); })
         .params({"dateTime"})
         .staticFunction("GetTimeStampFromUTCTime", [](const DateTime& d) { return static_cast<int64_t>(TimeUtility::GetTimeStampFromUTCTime(d)); })

@@ -13,6 +13,7 @@ std::string DbParser::Encode(std::string_view input) { return Rc4Helper::Encode(
 SLOT_EXPORT(DbParser, "DbParser") {
     using Text = std::optional<std::string>;
     c.staticFunction("Decode", [](Text text) -> Text { return text ? Text(DbParser::Decode(*text)) : text; })
+        .params({"hexString"})
         .staticFunction("Encode", [](Text text) -> Text { return text ? Text(DbParser::Encode(*text)) : text; })
         .params({"text"});
 }

@@ -15,14 +15,18 @@ int eventDic(lua_State* L, const void*) {
 SLOT_EXPORT(EventManager<EventObject>, "ObjectEventManager") {
     using M = EventManager<EventObject>;
     c.method<&M::AddListener>("AddListener")
+        .params({"eventId", "func"})
         .method("RemoveListener", [](M& m, const std::string& id) { m.RemoveListener(id); })
         .params({"id"})
         .method<&M::RemoveListener>("RemoveListener")
+        .params({"eventId", "func"})
         .method("Brocast", [](M& m, const std::string& id) { m.Brocast(id, EventObject{}); })
         .params({"id"})
         .method<&M::Brocast>("Brocast")
+        .params({"eventId", "o"})
         .method<&M::Clear>("Clear")
         .method<&M::orContainListenFunc>("orContainListenFunc")
+        .params({"eventId", "func"})
         // A table made at each read; the operations change the listeners themselves.
         .rawProperty("mEventDic", &eventDic, nullptr, &eventDicTypeName);
 }
@@ -31,5 +35,6 @@ SLOT_EXPORT(EventManager<>, "EventManager") {
     c.constructor<>();
     declareEventManagerOps(c);
     c.method<&EventManager<>::orContainListenFunc>("orContainListenFunc")
+        .params({"eventId", "func"})
         .readonly("mEventManager", [](EventManager<>& m) { return &m.mEventManager; });
 }

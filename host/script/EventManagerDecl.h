@@ -33,9 +33,14 @@ inline std::string eventDicTypeName() { return "table<string, function[]>"; }
 template <class M>
 void declareEventManagerOps(luabind::Declaration<M>& c) {
     c.template method<&M::AddListener>("AddListener")
+        .params({"eventId", "func"})
         .method("RemoveListener", [](M& m, const std::string& id) { m.RemoveListener(id); })
+        .params({"eventId"})
         .template method<&M::RemoveListener>("RemoveListener")
+        .params({"eventId", "func"})
         .method("Brocast", [](M& m, const std::string& id) { m.Brocast(id); })
+        .params({"eventId"})
         .template method<&M::Brocast>("Brocast")
+        .params({"eventId", "o"})
         .template method<&M::Clear>("Clear");
 }

@@ -7,5 +7,6 @@ SLOT_EXPORT(GlobalEventManager, "GlobalEventManager") {
     c.staticProperty("Instance", [] { return &GlobalEventManager::Instance(); });
     declareEventManagerOps(c);
     c.method<&GlobalEventManager::orContainListenFunc>("orContainListenFunc")
+        .params({"eventId", "func"})
         .readonly("mEventManager", [](GlobalEventManager& m) { return &m.mEventManager; });
 }

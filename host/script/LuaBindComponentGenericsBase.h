@@ -18,5 +18,6 @@ public:
 // What every forwarding component's declaration starts with: its base and the static Bind.
 template <class T>
 void declareBound(luabind::Declaration<T>& c) {
-    c.template base<LuaBindComponentBase>().template staticFunction<&T::Bind>("Bind");
+    c.template base<LuaBindComponentBase>().template staticFunction<&T::Bind>("Bind")
+        .params({"obj", "mLuaTable"});
 }

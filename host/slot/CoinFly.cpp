@@ -23,6 +23,7 @@ SLOT_DECLARE(CoinFly, "CoinFly") {
         .field<&CoinFly::m_coinFlipList>("m_coinFlipList")
         .staticField("instance", &CoinFly::instance)
         .method<&CoinFly::Fly>("Fly")
+        .params({"worldStart", "worldEnd", "coinFlyCount", "doneAction"})
         .method<&CoinFly::Clear>("Clear")
         .enumeration<CoinFlyCount>("CoinFlyCount", {{"Few", CoinFlyCount::Few},
                                                     {"middle", CoinFlyCount::middle},

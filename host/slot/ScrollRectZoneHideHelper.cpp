@@ -13,7 +13,9 @@ SLOT_DECLARE(ScrollRectZoneHideHelper, "ScrollRectZoneHideHelper") {
         .field<&H::hideOffsetValue>("hideOffsetValue")
         .method<&H::ClearAllItem>("ClearAllItem")
         .method<&H::AddItem>("AddItem")
+        .params({"goItem"})
         .method<&H::SetAllItem>("SetAllItem")
+        .params({"items"})
         .method<&H::Active>("Active");
 }
 

@@ -22,8 +22,11 @@ SLOT_DECLARE(UIFrameAnimation, "UIFrameAnimation") {
         .field<&U::bInit>("bInit")
         .method<static_cast<void (U::*)(std::shared_ptr<engine::SpriteAtlas>, std::string, int32_t, int32_t, bool)>(
             &U::SwitchAnimation)>("SwitchAnimation")
+        .params({"mSpriteAtlas", "prefix", "nBeginIndex", "nEndIndex", "bLoop"})
         .method<static_cast<void (U::*)(std::string, int32_t, int32_t, bool)>(&U::SwitchAnimation)>("SwitchAnimation")
-        .method<static_cast<void (U::*)(int32_t, int32_t, bool)>(&U::SwitchAnimation)>("SwitchAnimation");
+        .params({"prefix", "nBeginIndex", "nEndIndex", "bLoop"})
+        .method<static_cast<void (U::*)(int32_t, int32_t, bool)>(&U::SwitchAnimation)>("SwitchAnimation")
+        .params({"nBeginIndex", "nEndIndex", "bLoop"});
 }
 
 void UIFrameAnimation::Init() {

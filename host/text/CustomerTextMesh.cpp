@@ -156,5 +156,6 @@ SLOT_DECLARE(CustomerTextMesh, "CustomerTextMesh") {
         .readonly("alignment", &CustomerTextMesh::alignment)
         .method<&CustomerTextMesh::ForceUpdateMesh>("ForceUpdateMesh")
         .method<&CustomerTextMesh::ResetMeshSize>("ResetMeshSize")
+        .params({"fSize"})
         .method<&CustomerTextMesh::ClearUnusedVertices>("ClearUnusedVertices");
 }

@@ -106,5 +106,7 @@ SLOT_DECLARE(NumberAddAni, "NumberAddAni") {
         .field<&NumberAddAni::fDuringTime>("fDuringTime")
         .field<&NumberAddAni::bUpdate>("bUpdate")
         .method<&NumberAddAni::ChangeTo>("ChangeTo")
-        .method<&NumberAddAni::End>("End");
+        .params({"nTarget", "fDuringTime"})
+        .method<&NumberAddAni::End>("End")
+        .params({"nTarget"});
 }

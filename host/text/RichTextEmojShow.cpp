@@ -73,5 +73,6 @@ SLOT_DECLARE(RichTextEmojShow, "RichTextEmojShow") {
         .field<&RichTextEmojShow::mSpriteAsset>("mSpriteAsset")
         // A Lua function goes in; the binding has no way back out for a host-held callback.
         .writeonly("mClickFunc", [](RichTextEmojShow& e, std::function<void(int)> f) { e.mClickFunc = std::move(f); })
+        .params({}, "fun(id: integer)")
         .method<&RichTextEmojShow::Init>("Init");
 }

@@ -13,4 +13,6 @@ void DebugUtility::LogWithColor(std::string_view message) {
     engine::Log::info(line);
 }
 
-SLOT_EXPORT(DebugUtility, "DebugUtility") { c.staticFunction<&DebugUtility::LogWithColor>("LogWithColor"); }
+SLOT_EXPORT(DebugUtility, "DebugUtility") {
+    c.staticFunction<&DebugUtility::LogWithColor>("LogWithColor").params({"message"});
+}

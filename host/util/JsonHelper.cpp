@@ -43,5 +43,6 @@ SLOT_EXPORT(JsonHelper, "JsonHelper") {
     c.staticFunction("FormatJsonString", [](std::optional<std::string> str) -> std::optional<std::string> {
         if (!str) return str;
         return JsonHelper::FormatJsonString(*str);
-    });
+    })
+        .params({"str"});
 }

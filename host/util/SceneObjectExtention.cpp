@@ -54,21 +54,25 @@ bool SceneObjectExtention::orContainRectTransform(engine::RectTransform* mRootRe
 
 SLOT_EXPORT(SceneObjectExtention, "SceneObjectExtention") {
     c.staticFunction<&SceneObjectExtention::FindDeepChild>("FindDeepChild")
+        .params({"aParent", "aName"})
         .staticFunction("SetAlpha", [](engine::Graphic* g, float a) { SceneObjectExtention::SetAlpha(g, a); })
         .params({"graphic", "alpha"})
         .staticFunction("SetAlpha", &SceneObjectExtention::SetTextAlpha)
+        .params({"text", "alpha"})
         .staticFunction<&SceneObjectExtention::orContainRectTransform>("orContainRectTransform")
         .params({"mRootRectTransform", "mRectTransform1", "mCamera"});
 }
 
 // Also callable on the image itself: img:SetAlpha(0.5).
 SLOT_EXPORT(engine::Graphic) {
-    c.method("SetAlpha", [](engine::Graphic& self, float alpha) { SceneObjectExtention::SetAlpha(&self, alpha); });
+    c.method("SetAlpha", [](engine::Graphic& self, float alpha) { SceneObjectExtention::SetAlpha(&self, alpha); })
+        .params({"alpha"});
 }
 
 // As an extension method it is also callable on a transform: t:FindDeepChild("CurvePos").
 SLOT_EXPORT(engine::Transform) {
     c.method("FindDeepChild", [](engine::Transform& self, std::string_view aName) {
         return SceneObjectExtention::FindDeepChild(&self, aName);
-    });
+    })
+        .params({"aName"});
 }

@@ -22,6 +22,7 @@ bool TimeOutGenerator::orTimeOut() {
 
 SLOT_EXPORT(TimeOutGenerator, "TimeOutGenerator") {
     c.constructor<float>()
+        .params({"fInternalTime"})
         .field<&TimeOutGenerator::fInternalTime>("fInternalTime")
         .field<&TimeOutGenerator::nLastTime>("nLastTime")
         .method<&TimeOutGenerator::orTimeOut>("orTimeOut");

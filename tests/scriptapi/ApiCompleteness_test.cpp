@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <set>
 
 #include "host/script/LuaEnvFactory.h"
@@ -87,6 +89,18 @@ TEST(ApiReference, ListsExactlyWhatTheBinaryInstallsUnderHost) {
     EXPECT_TRUE(missing.empty()) << "installed but not in the reference: " << testing::PrintToString(missing);
     EXPECT_TRUE(extra.empty()) << "in the reference but not installed: " << testing::PrintToString(extra);
     EXPECT_TRUE(live.count("Host.IsNull"));
+}
+
+// A script author reads what each argument is from its name: a declaration that leaves one
+// unnamed shows up as p1, p2, ... in the definitions (callbacks and constructors included).
+TEST(ApiReference, EveryParameterIsNamed) {
+    const luabind::ApiReference ref = luabind::describeExport(*LuaEnvFactory::Exports());
+    const std::regex placeholder(R"(\bp[0-9]+\b)");
+    std::vector<std::string> unnamed;
+    std::istringstream lines(ref.definitions);
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_search(line, placeholder)) unnamed.push_back(line);
+    EXPECT_TRUE(unnamed.empty()) << testing::PrintToString(unnamed);
 }
 
 // The C++ name of an exported type without namespace or template arguments.

@@ -37,5 +37,7 @@ SLOT_DECLARE(CurveAlphaMask, "CurveAlphaMask") {
     c.base<engine::Component>()
         .field<&CurveAlphaMask::showMask>("showMask")
         .method<&CurveAlphaMask::AddCurveChild>("AddCurveChild")
-        .method<&CurveAlphaMask::AddCurveSkeletonChild>("AddCurveSkeletonChild");
+        .params({"item"})
+        .method<&CurveAlphaMask::AddCurveSkeletonChild>("AddCurveSkeletonChild")
+        .params({"member"});
 }

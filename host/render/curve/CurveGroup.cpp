@@ -107,5 +107,7 @@ SLOT_DECLARE(CurveGroup, "CurveGroup") {
         // Rectangles reach the scripts as tables {x, y, width, height}, as template values do.
         .method("GetWorldRect", [](CurveGroup& g) { return engine::Value(g.GetWorldRect()); })
         .method<&CurveGroup::AddMaskChild>("AddMaskChild")
-        .method<&CurveGroup::RemoveMaskChild>("RemoveMaskChild");
+        .params({"child"})
+        .method<&CurveGroup::RemoveMaskChild>("RemoveMaskChild")
+        .params({"child"});
 }

@@ -45,6 +45,7 @@ SLOT_DECLARE(CurveGroupChildren, "CurveGroupChildren") {
         .field<&CurveGroupChildren::m_RectMaskGroup>("m_RectMaskGroup")
         .field<&CurveGroupChildren::m_ValidParentMaskGroup>("m_ValidParentMaskGroup")
         .method<&CurveGroupChildren::SetGroupMask>("SetGroupMask")
+        .params({"group"})
         .method<&CurveGroupChildren::UpdateMaskGroupClipRect>("UpdateMaskGroupClipRect")
         .property("ValidParentMaskGroup", &CurveGroupChildren::ValidParentMaskGroup,
                   &CurveGroupChildren::setValidParentMaskGroup);

@@ -110,6 +110,7 @@ SLOT_DECLARE(CurveSkeleton, "CurveSkeleton") {
         .field<&CurveSkeleton::m_color>("m_color")
         .method<&CurveSkeleton::Build>("Build")
         .method<&CurveSkeleton::SetMaskArea>("SetMaskArea")
+        .params({"areaMin", "areaMax", "sprite"})
         .method<&CurveSkeleton::UpdateMaskGroupClipRect>("UpdateMaskGroupClipRect")
         .property("sortingOrder", &CurveSkeleton::sortingOrder, &CurveSkeleton::setSortingOrder)
         .property("color", &CurveSkeleton::color, &CurveSkeleton::setColor)

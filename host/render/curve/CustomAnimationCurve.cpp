@@ -22,5 +22,6 @@ SLOT_DECLARE(CustomAnimationCurve, "CustomAnimationCurve") {
 SLOT_EXPORT(engine::AnimationCurve, "AnimationCurve") {
     c.sharedConstructor<>()
         .method<&engine::AnimationCurve::evaluate>("Evaluate")
+        .params({"time"})
         .readonly("length", [](const engine::AnimationCurve& a) { return int(a.keys.size()); });
 }

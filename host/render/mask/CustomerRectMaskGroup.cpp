@@ -15,7 +15,9 @@ SLOT_DECLARE(CustomerRectMaskGroup, "CustomerRectMaskGroup") {
         .method<&CustomerRectMaskGroup::UpdateAllMaskChild>("UpdateAllMaskChild")
         .method<&CustomerRectMaskGroup::GetWorldRect>("GetWorldRect")
         .method<&CustomerRectMaskGroup::AddMaskChild>("AddMaskChild")
-        .method<&CustomerRectMaskGroup::RemoveMaskChild>("RemoveMaskChild");
+        .params({"child"})
+        .method<&CustomerRectMaskGroup::RemoveMaskChild>("RemoveMaskChild")
+        .params({"child"});
 }
 
 void CustomerRectMaskGroup::onCreated() {

@@ -11,6 +11,7 @@ SLOT_DECLARE(CustomerRectMaskGroupChildren, "CustomerRectMaskGroupChildren") {
         .field<&CustomerRectMaskGroupChildren::m_RectMaskGroup>("m_RectMaskGroup")
         .field<&CustomerRectMaskGroupChildren::m_ValidParentMaskGroup>("m_ValidParentMaskGroup")
         .method<&CustomerRectMaskGroupChildren::SetGroupMask>("SetGroupMask")
+        .params({"group"})
         .method<&CustomerRectMaskGroupChildren::UpdateMaskGroupClipRect>("UpdateMaskGroupClipRect")
         .property("ValidParentMaskGroup", &CustomerRectMaskGroupChildren::ValidParentMaskGroup,
                   &CustomerRectMaskGroupChildren::SetValidParentMaskGroup);

@@ -17,7 +17,8 @@ SLOT_DECLARE(SpriteGroupAlphaChildren, "SpriteGroupAlphaChildren") {
         .field<&SpriteGroupAlphaChildren::m_Parent>("m_Parent")
         .field<&SpriteGroupAlphaChildren::m_AlphaValue>("m_AlphaValue")
         .field<&SpriteGroupAlphaChildren::m_OriMaterial>("m_OriMaterial")
-        .method<&SpriteGroupAlphaChildren::UpdateAlpha>("UpdateAlpha");
+        .method<&SpriteGroupAlphaChildren::UpdateAlpha>("UpdateAlpha")
+        .params({"bDestroy"});
 }
 
 namespace {

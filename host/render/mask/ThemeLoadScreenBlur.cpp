@@ -16,6 +16,7 @@ SLOT_DECLARE(ThemeLoadScreenBlur, "ThemeLoadScreenBlur") {
         .field<&ThemeLoadScreenBlur::DownSampleNum>("DownSampleNum")
         .field<&ThemeLoadScreenBlur::mMaterial>("mMaterial")
         .staticFunction<&ThemeLoadScreenBlur::Active>("Active")
+        .params({"mMaterial"})
         .staticFunction<&ThemeLoadScreenBlur::DeActive>("DeActive");
 }
 
