@@ -9,7 +9,8 @@ BUILD="${SLOT_BUILD_ROOT:-$ROOT/build}/release"
 DATA="$BUILD/demo-data"
 JOBS="${SLOT_JOBS:-$(nproc)}"
 
-bash "$ROOT/scripts/setup.sh"
+# SLOT_SKIP_SETUP=1 skips the machine setup on a machine already set up.
+[ -n "${SLOT_SKIP_SETUP:-}" ] || bash "$ROOT/scripts/setup.sh"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j"$JOBS" --target slot-host slot-content-build slot-backend-dev
 

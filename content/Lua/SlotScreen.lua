@@ -139,6 +139,18 @@ function SlotScreen:Build()
     self:BuildOverlay()
     self:ShowBalance()
 
+    -- A press on the spin button (the pointer let go over it) spins, as a player's tap does.
+    local box = self.button.sceneObject:AddComponent(H.BoxCollider)
+    box.size = Vector3(192, 192, 10)
+    H.GameLua.MouseBehaviour.Bind(self.button.sceneObject, {
+        onMouseUpAsButton = function()
+            local p = H.PointerInput.position
+            log(string.format("spin button pressed at (%d, %d)", math.floor(p.x + 0.5), math.floor(p.y + 0.5)))
+            local done = self.onButtonSpun
+            self.onButtonSpun = nil
+            self:Spin(nil, done)
+        end,
+    })
     -- The spin button breathes while it waits for a press.
     H.Tween.Scale(self.button, Vector3(1.05, 1.05, 1), 0.6):SetEase(H.Ease.InOutQuad)
         :SetLoops(-1, H.LoopType.Yoyo):SetId("button-pulse")
@@ -254,6 +266,24 @@ function SlotScreen:Spin(want, done)
     end
     log("spin" .. (want and (" for " .. want) or ""))
     return true
+end
+
+-- A scripted player's tap on the spin button: the pointer goes down over the button's centre
+-- on one frame and up on the next, and the button's own press handler spins; `done` gets that
+-- spin's result.
+function SlotScreen:PressSpinButton(done)
+    self.pressWaits = self.pressWaits or self.button.sceneObject:AddComponent(H.LuaCoroutine)
+    local waits = self.pressWaits
+    local at = H.Camera.main:WorldToScreenPoint(self.button.position)
+    self.onButtonSpun = done
+    H.PointerInput.SetPresent(true)
+    H.PointerInput.position = Vector2(at.x, at.y)
+    H.PointerInput.pressed = true
+    waits:YieldAndCallback(nil, function()
+        H.PointerInput.pressed = false
+        -- The finger lifts away once the release has been seen.
+        waits:YieldAndCallback(nil, function() H.PointerInput.SetPresent(false) end)
+    end)
 end
 
 function SlotScreen:Settled(done)

@@ -733,6 +733,9 @@ def case_no_gpu_context(env):
           f"one line saying there is no GPU context, got {said}", log)
     check(finished(log) and any(l.startswith("Main: ads demo finished") for l in log), "the game ran to its end", log)
     # The reward pays 500 and a free spin lands five sevens: the game ran as it would drawn.
+    # The first spin is a press on the spin button through the pointer, not a call.
+    in_order(log, ["SlotScreen: built: 5 reels of 3 rows, balance 1,000", "SlotScreen: spin button pressed at (",
+                   "SlotScreen: spin", "SlotScreen: stopped on "])
     in_order(log, ["SlotScreen: built: 5 reels of 3 rows, balance 1,000", "SlotScreen: spin for seven",
                    "SlotScreen: stopped on seven seven seven seven seven, win 1,500",
                    "SlotScreen: paid 1,500, balance 3,130"])
