@@ -68,12 +68,13 @@ local function registerShaders(mgr)
         end
     end
     find.mShaderList = list
-    return masks == #MASK_SHADERS
+    return masks == #MASK_SHADERS, holder
 end
 
 function SlotScreen.Load()
     local mgr = H.AssetBundleManager.Instance
     blurWhileLoading(mgr)
+    local masked, shaders = registerShaders(mgr)
     local function load(file) return mgr:LoadAsset("themedemo", BASE .. file) end
     local holder = H.SceneObject.CreateObject("ThemeRes")
     local res = holder:AddComponent(H.CommonResSerialization)
@@ -98,10 +99,12 @@ function SlotScreen.Load()
         win = 0,
         spinning = 0,
         -- The drum's symbols and the masked renderers find their shaders by name.
-        masked = registerShaders(mgr),
+        masked = masked,
+        shaders = shaders,
     }, SlotScreen)
     if #missing > 0 then
         H.ThemeLoadScreenBlur.DeActive()
+        H.Object.Destroy(shaders)
         return nil, table.concat(missing, ", ")
     end
     return self
@@ -525,7 +528,9 @@ function SlotScreen:Close()
     if self.coinLayer then H.Object.Destroy(self.coinLayer) end
     if self.overlay then H.Object.Destroy(self.overlay) end
     H.Object.Destroy(self.res.sceneObject)
-    self.root, self.coinLayer, self.overlay = nil, nil, nil
+    -- The next screen registers its own shader list.
+    H.Object.Destroy(self.shaders)
+    self.root, self.coinLayer, self.overlay, self.shaders = nil, nil, nil, nil
     log("closed")
 end
 
