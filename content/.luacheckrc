@@ -3965,6 +3965,20 @@ read_globals = {
       FindObjectOfType = {},
       FindObjectsOfType = {},
     }},
+    PointerInput = {fields = {
+      position = {read_only = false, fields = {
+        x = {other_fields = true},
+        y = {other_fields = true},
+        Dot = {},
+        Magnitude = {},
+        Normalize = {},
+        Distance = {},
+        Lerp = {},
+        Clone = {},
+      }},
+      pressed = {read_only = false},
+      SetPresent = {},
+    }},
     Preferences = {fields = {
       GetString = {},
       SetString = {},

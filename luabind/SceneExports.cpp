@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/io/AssetBundle.h"
+#include "engine/input/PointerInput.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderBounds.h"
@@ -443,6 +444,17 @@ void exportCameraPhysics(Exporter& ex) {
         .staticFunction("Raycast",
                         [](const Ray& r, float maxDistance, bool hitTriggers) { return raycast(r, maxDistance, hitTriggers); })
         .params({"ray", "maxDistance", "hitTriggers"});
+    // The world's pointer, as the app sets it from a mouse or touch: scripted rounds and tools
+    // press the game's buttons through the same path a player's press takes.
+    struct PointerInputTag {};
+    using engine::PointerInput;
+    ex.cls<PointerInputTag>("PointerInput")
+        .staticProperty("position", [] { return PointerInput::of(world()).position(); },
+                        [](glm::vec2 p) { PointerInput::of(world()).setPosition(p); })
+        .staticProperty("pressed", [] { return PointerInput::of(world()).pressed(); },
+                        [](bool down) { PointerInput::of(world()).setPressed(down); })
+        .staticFunction("SetPresent", [](bool present) { PointerInput::of(world()).setPresent(present); })
+        .params({"present"});
 }
 
 // A scene asset of a bundle, or the error that says why there is none.

@@ -2,14 +2,15 @@
 # Sets up the machine, builds slot-host, the content build and the local back-end, builds the demo
 # game's content into a data folder, starts the local back-end on a free port of 127.0.0.1 beside
 # slot-host and boots the game headless from the desktop content root (no network needed); the
-# last frame is written as a PNG screenshot.
+# last frame is written as a PNG screenshot, a strip of every 120th frame beside it.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${SLOT_BUILD_ROOT:-$ROOT/build}/release"
 DATA="$BUILD/demo-data"
 JOBS="${SLOT_JOBS:-$(nproc)}"
 
-bash "$ROOT/scripts/setup.sh"
+# SLOT_SKIP_SETUP=1 skips the machine setup on a machine already set up.
+[ -n "${SLOT_SKIP_SETUP:-}" ] || bash "$ROOT/scripts/setup.sh"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j"$JOBS" --target slot-host slot-content-build slot-backend-dev
 
@@ -54,7 +55,15 @@ cat > "$DATA/settings.json" <<JSON
 JSON
 # The last frame is kept as a picture (slot-host names the file when it writes it).
 SCREENSHOT="${SLOT_DEMO_SCREENSHOT:-$BUILD/demo-screenshot.png}"
-# With --watch the game keeps running (and restarting on each save) until stopped.
+# A short strip of the round beside it: every 120th frame (four seconds apart at 30 fps).
+STRIP="${SLOT_DEMO_STRIP:-$BUILD/demo-strip}"
+# With --watch the game keeps running (and restarting on each save) until stopped, unfilmed.
+# A --capture of one's own replaces the strip.
 RUN_FOR=(--until-idle --frames 3000)
-for a in "$@"; do [ "$a" = "--watch" ] && RUN_FOR=(); done
+FILM=(--capture "$STRIP" --every 120)
+for a in "$@"; do
+  [ "$a" = "--watch" ] && RUN_FOR=() && FILM=()
+  [ "$a" = "--capture" ] && FILM=()
+done
+[ "${#FILM[@]}" -eq 0 ] || { rm -rf "$STRIP"; mkdir -p "$STRIP"; RUN_FOR+=("${FILM[@]}"); }
 "$BUILD/app/slot-host" --data "$DATA" "${RUN_FOR[@]}" --size 540x960 --screenshot "$SCREENSHOT" "$@"

@@ -59,16 +59,19 @@ function Lobby:ActiveCards()
     return string.format("%d active (%s to %s)", n, tostring(first), tostring(last))
 end
 
--- Scrolls to the middle of the list, then opens the theme behind a spinner; `open` builds it.
+-- Scrolls to the middle of the list, then turns the spinner and calls `open(entered)`, which
+-- opens the theme and calls `entered()` once it is in: the spinner stops and the lobby goes.
 function Lobby:ScrollAndOpen(open)
     H.Tween.Value(0, 0.5, 2, function(v) self.scroll.horizontalNormalizedPosition = v end)
         :SetEase(H.Ease.InOutQuad):OnComplete(function()
             log("scrolled to the middle: " .. self:ActiveCards())
             self.spinner:SetActive(true)
+            -- The spinner shows for a moment at least, however fast the theme opens.
             H.Tween.DelayedCall(1.2, function()
-                self.spinner:SetActive(false)
-                self:Close()
-                open()
+                open(function()
+                    self.spinner:SetActive(false)
+                    self:Close()
+                end)
             end)
         end)
 end

@@ -7,6 +7,10 @@ local Ticker = require("Lua.Ticker")
 local Online = require("Lua.Online")
 local SlotScreen = require("Lua.SlotScreen")
 local Lobby = require("Lua.Lobby")
+local DemoConfig = require("Lua.DemoConfig")
+
+-- The theme's bundle: closed while the player is in the lobby, opened again to go back in.
+local THEME_BUNDLE = "themedemo"
 
 Main = {}
 
@@ -60,6 +64,7 @@ function Main:Init()
     if H.BackendClient.HasEndpoint() then Online.Run() end
 
     local loop = H.SceneObject.CreateObject("MainLoop")
+    self.loop = loop
     self.ticker = Ticker.new()
     H.LuaBindUpdateComponent.Bind(loop, self.ticker)
 
@@ -75,8 +80,33 @@ function Main:Init()
     end)
 end
 
--- Back to the lobby, along its cards to the middle, and into the theme again for one spin.
-function Main:VisitLobby()
+-- The theme's bundle opened again from the update's cache, on a routine of the main loop;
+-- `done(ok)` once it is open or failed to.
+function Main:OpenThemeBundle(done)
+    local mgr = H.AssetBundleManager.Instance
+    local config = H.AssetBundleConfig.Instance.mAssetBundleHotUpdateConfig
+    local item = config and config:GetInitSceneItem(THEME_BUNDLE)
+    if not item then
+        log("no manifest entry for the theme's bundle")
+        done(false)
+        return
+    end
+    local routine = self.loop:GetComponent(H.LuaCoroutine):StartRoutine(mgr:AsyncLoadWebBundle(item))
+    local function poll()
+        if routine.finished then
+            done(mgr:ContainsBundle(THEME_BUNDLE))
+        else
+            self.waits:YieldAndCallback(nil, poll)
+        end
+    end
+    poll()
+end
+
+-- Back to the lobby, along its cards to the middle, and into the theme again for one spin;
+-- `trip` counts the visits. The theme's bundle is closed while the lobby shows (the lobby keeps
+-- the few assets it took) and opened again behind the spinner.
+function Main:VisitLobby(trip)
+    trip = trip or 1
     -- The player's coins go with them to the lobby and back.
     if self.screen then
         self.balance = self.screen.balance
@@ -88,11 +118,26 @@ function Main:VisitLobby()
         log("no lobby in this content")
         return
     end
+    H.AssetBundleManager.Instance:UnLoadBundle(THEME_BUNDLE, false)
+    log(string.format("theme bundle closed (open: %s)", tostring(H.AssetBundleManager.Instance:ContainsBundle(THEME_BUNDLE))))
     -- The run stays busy (a headless run stops once idle) until the theme has spun again.
-    self.waits:YieldAndCallback(9, function() log("lobby round trip finished") end)
-    lobby:ScrollAndOpen(function()
-        self:ShowTheme(function(line, pay)
-            log(string.format("back in the theme: %s, win %d", table.concat(line, " "), pay))
+    self.waits:YieldAndCallback(9, function() end)
+    lobby:ScrollAndOpen(function(entered)
+        self:OpenThemeBundle(function(ok)
+            if not ok then
+                log("the theme's bundle did not open again")
+                lobby:Close()
+                return
+            end
+            log("theme bundle opened again")
+            entered()
+            self:ShowTheme(function(line, pay)
+                log(string.format("back in the theme: %s, win %d", table.concat(line, " "), pay))
+                log(string.format("lobby round trip %d finished", trip))
+                if trip < DemoConfig.lobbyRoundTrips then
+                    H.Tween.DelayedCall(0.5, function() self:VisitLobby(trip + 1) end)
+                end
+            end)
         end)
     end)
 end
@@ -109,7 +154,10 @@ function Main:ShowTheme(spun)
     self.screen = screen
     log(string.format("theme ready: %d symbols, material %s (glow %s), screen %s",
         screen.symbols.spriteCount, screen.gold.name, tostring(screen.gold:IsKeywordEnabled("GLOW_ON")), screen.root.name))
-    H.Tween.DelayedCall(0.2, function() screen:Spin(nil, spun) end)
+    -- The first spin is a press on the spin button, through the pointer as a player's tap.
+    H.Tween.DelayedCall(0.2, function()
+        if self.screen == screen then screen:PressSpinButton(spun) end
+    end)
     -- A player's tap on the emoji button a little later: the picker opens and sends one.
     H.Tween.DelayedCall(3, function() if self.screen == screen then screen:TapEmoji() end end)
 end

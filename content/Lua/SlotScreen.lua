@@ -68,12 +68,13 @@ local function registerShaders(mgr)
         end
     end
     find.mShaderList = list
-    return masks == #MASK_SHADERS
+    return masks == #MASK_SHADERS, holder
 end
 
 function SlotScreen.Load()
     local mgr = H.AssetBundleManager.Instance
     blurWhileLoading(mgr)
+    local masked, shaders = registerShaders(mgr)
     local function load(file) return mgr:LoadAsset("themedemo", BASE .. file) end
     local holder = H.SceneObject.CreateObject("ThemeRes")
     local res = holder:AddComponent(H.CommonResSerialization)
@@ -98,10 +99,12 @@ function SlotScreen.Load()
         win = 0,
         spinning = 0,
         -- The drum's symbols and the masked renderers find their shaders by name.
-        masked = registerShaders(mgr),
+        masked = masked,
+        shaders = shaders,
     }, SlotScreen)
     if #missing > 0 then
         H.ThemeLoadScreenBlur.DeActive()
+        H.Object.Destroy(shaders)
         return nil, table.concat(missing, ", ")
     end
     return self
@@ -139,6 +142,18 @@ function SlotScreen:Build()
     self:BuildOverlay()
     self:ShowBalance()
 
+    -- A press on the spin button (the pointer let go over it) spins, as a player's tap does.
+    local box = self.button.sceneObject:AddComponent(H.BoxCollider)
+    box.size = Vector3(192, 192, 10)
+    H.GameLua.MouseBehaviour.Bind(self.button.sceneObject, {
+        onMouseUpAsButton = function()
+            local p = H.PointerInput.position
+            log(string.format("spin button pressed at (%d, %d)", math.floor(p.x + 0.5), math.floor(p.y + 0.5)))
+            local done = self.onButtonSpun
+            self.onButtonSpun = nil
+            self:Spin(nil, done)
+        end,
+    })
     -- The spin button breathes while it waits for a press.
     H.Tween.Scale(self.button, Vector3(1.05, 1.05, 1), 0.6):SetEase(H.Ease.InOutQuad)
         :SetLoops(-1, H.LoopType.Yoyo):SetId("button-pulse")
@@ -254,6 +269,24 @@ function SlotScreen:Spin(want, done)
     end
     log("spin" .. (want and (" for " .. want) or ""))
     return true
+end
+
+-- A scripted player's tap on the spin button: the pointer goes down over the button's centre
+-- on one frame and up on the next, and the button's own press handler spins; `done` gets that
+-- spin's result.
+function SlotScreen:PressSpinButton(done)
+    self.pressWaits = self.pressWaits or self.button.sceneObject:AddComponent(H.LuaCoroutine)
+    local waits = self.pressWaits
+    local at = H.Camera.main:WorldToScreenPoint(self.button.position)
+    self.onButtonSpun = done
+    H.PointerInput.SetPresent(true)
+    H.PointerInput.position = Vector2(at.x, at.y)
+    H.PointerInput.pressed = true
+    waits:YieldAndCallback(nil, function()
+        H.PointerInput.pressed = false
+        -- The finger lifts away once the release has been seen.
+        waits:YieldAndCallback(nil, function() H.PointerInput.SetPresent(false) end)
+    end)
 end
 
 function SlotScreen:Settled(done)
@@ -495,7 +528,9 @@ function SlotScreen:Close()
     if self.coinLayer then H.Object.Destroy(self.coinLayer) end
     if self.overlay then H.Object.Destroy(self.overlay) end
     H.Object.Destroy(self.res.sceneObject)
-    self.root, self.coinLayer, self.overlay = nil, nil, nil
+    -- The next screen registers its own shader list.
+    H.Object.Destroy(self.shaders)
+    self.root, self.coinLayer, self.overlay, self.shaders = nil, nil, nil, nil
     log("closed")
 end
 

@@ -1917,6 +1917,14 @@ local Host_PlayFabRobotGen = {}
 Host.PlayFabRobotGen = Host_PlayFabRobotGen
 function Host_PlayFabRobotGen:Build() end
 
+---@class Host.PointerInput
+---@field position Host.Vector2 property, static
+---@field pressed boolean property, static
+local Host_PointerInput = {}
+Host.PointerInput = Host_PointerInput
+---@param present boolean
+function Host_PointerInput.SetPresent(present) end
+
 ---@class Host.Preferences
 local Host_Preferences = {}
 Host.Preferences = Host_Preferences

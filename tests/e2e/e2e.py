@@ -733,6 +733,14 @@ def case_no_gpu_context(env):
           f"one line saying there is no GPU context, got {said}", log)
     check(finished(log) and any(l.startswith("Main: ads demo finished") for l in log), "the game ran to its end", log)
     # The reward pays 500 and a free spin lands five sevens: the game ran as it would drawn.
+    # The first spin is a press on the spin button through the pointer, not a call.
+    in_order(log, ["SlotScreen: built: 5 reels of 3 rows, balance 1,000", "SlotScreen: spin button pressed at (",
+                   "SlotScreen: spin", "SlotScreen: stopped on "])
+    # Into the lobby with the theme's bundle closed, and back with it opened again.
+    in_order(log, ["Main: ads demo finished", "SlotScreen: closed", "Lobby: 200 theme cards",
+                   "Main: theme bundle closed (open: false)", "Lobby: scrolled to the middle: ",
+                   "Main: theme bundle opened again", "SlotScreen: built: 5 reels of 3 rows, balance 3,130",
+                   "SlotScreen: spin button pressed at (", "Main: lobby round trip 1 finished"])
     in_order(log, ["SlotScreen: built: 5 reels of 3 rows, balance 1,000", "SlotScreen: spin for seven",
                    "SlotScreen: stopped on seven seven seven seven seven, win 1,500",
                    "SlotScreen: paid 1,500, balance 3,130"])
@@ -763,7 +771,8 @@ def case_watch_reload(env):
     finally:
         srv.close()
     check(steps == ["edited", "broken"], f"both edits made: {steps}", log)
-    in_order(log, ["watch: watching 5 scripts under ", "Main: Lua.Main is running", "watch: the game's first frame is done",
+    scripts = len(list((content / "Lua").glob("*.lua")))
+    in_order(log, [f"watch: watching {scripts} scripts under ", "Main: Lua.Main is running", "watch: the game's first frame is done",
                    "watch: Lua/Main.lua changed; restarting the game", "Main: Lua.Main (edited) is running",
                    "watch: game restarted in ", "[error] watch: Lua/SlotScreen.lua:",
                    "Main: no rewarded ad arrived"])  # the edited game, ten seconds later, still running (ads are off here)

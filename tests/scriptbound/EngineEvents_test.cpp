@@ -55,6 +55,32 @@ TEST_F(EngineEventsTest, MouseKeysFollowThePointer) {
     EXPECT_EQ(frames(1), "Exit");
 }
 
+// A script drives the same pointer the app does: a press and release over the box is a click.
+TEST_F(EngineEventsTest, ScriptedPointerPressIsAClick) {
+    box(obj, {0, 0, 0}, false);
+    run(R"(
+        Host.GameLua.MouseBehaviour.Bind(obj, {
+            onMouseDown = function() rec("Down") end,
+            onMouseUpAsButton = function() rec("Click") end,
+        })
+        Host.PointerInput.position = Host.Vector2(5, 5)
+    )");
+    EXPECT_EQ(frames(1), "");
+    run(R"(
+        Host.PointerInput.position = Host.Vector2(50, 50)
+        Host.PointerInput.pressed = true
+        rec(Host.PointerInput.position.x .. "," .. tostring(Host.PointerInput.pressed))
+    )");
+    EXPECT_EQ(frames(1), "50.0,true Down");
+    run("Host.PointerInput.pressed = false");
+    EXPECT_EQ(frames(1), "Click");
+    // Pressed and released away from the box: no click.
+    run("Host.PointerInput.position = Host.Vector2(5, 5) Host.PointerInput.pressed = true");
+    frames(1);
+    run("Host.PointerInput.pressed = false");
+    EXPECT_EQ(frames(1), "");
+}
+
 TEST_F(EngineEventsTest, TriggerGetsTheOtherColliderAndCollisionTheContact) {
     box(obj, {0, 0, 0}, true);
     auto* ball = world.createObject("ball");
