@@ -80,12 +80,12 @@ std::string fieldTypeName(engine::ValueType t) {
 }
 
 // "name" or "name: type" per parameter, over what the C++ types say.
-void nameParams(const std::vector<std::string>& specs, Signature& s) {
-    for (size_t i = 0; i < specs.size() && i < s.params.size(); ++i) {
-        const std::string& spec = specs[i];
-        const size_t colon = spec.find(':');
-        s.names.push_back(spec.substr(0, colon));
-        if (colon != std::string::npos) s.params[i] = spec.substr(spec.find_first_not_of(' ', colon + 1));
+void nameParams(const std::vector<std::string>& declared, Signature& s) {
+    for (size_t i = 0; i < declared.size() && i < s.params.size(); ++i) {
+        const std::string& entry = declared[i];
+        const size_t colon = entry.find(':');
+        s.names.push_back(entry.substr(0, colon));
+        if (colon != std::string::npos) s.params[i] = entry.substr(entry.find_first_not_of(' ', colon + 1));
     }
 }
 

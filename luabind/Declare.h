@@ -141,8 +141,8 @@ public:
         return *this;
     }
     // Parameter names (and types, for functions reading the stack) of the member declared last.
-    Declaration& params(std::initializer_list<const char*> spec, std::string result = {}) {
-        if (export_) export_->params(spec, std::move(result));
+    Declaration& params(std::initializer_list<const char*> names, std::string result = {}) {
+        if (export_) export_->params(names, std::move(result));
         return *this;
     }
     template <class G>

@@ -183,13 +183,13 @@ public:
     // Names the parameters of the member declared last, for the API reference: "name", or
     // "name: type" where the C++ type does not say (a function reading the stack itself).
     // After a property, the result is its value type (a callback's parameter names, say).
-    ClassExport& params(std::initializer_list<const char*> spec, std::string result = {}) {
+    ClassExport& params(std::initializer_list<const char*> names, std::string result = {}) {
         if (decl_.constructor && decl_.constructorAt == decl_.members.size()) {  // the constructor came last
-            decl_.constructorParams.assign(spec.begin(), spec.end());
+            decl_.constructorParams.assign(names.begin(), names.end());
             return *this;
         }
         MemberDecl& m = decl_.members.back();
-        m.params.assign(spec.begin(), spec.end());
+        m.params.assign(names.begin(), names.end());
         m.result = std::move(result);
         m.named = true;
         return *this;
