@@ -15,9 +15,7 @@
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/text/Font.h"
 #include "engine/text/RichText.h"
-#include "host/base/HostExports.h"
-#include "luabind/LuaEnv.h"
-#include "luabind/Exporter.h"
+#include "host/script/LuaEnvFactory.h"
 
 namespace {
 
@@ -69,14 +67,8 @@ private:
 std::string CheckRenderAssets(const std::string& bundleName, const std::vector<std::string>& names,
                               const std::function<const std::string*(std::string_view)>& bytes) {
     // Templates name the host's components, which join the class registry when they are
-    // declared for export: declare them all once, as the game does before it loads any.
-    static const bool declared = [] {
-        luabind::Exporter ex;
-        luabind::ExportEngineClasses(ex);
-        ExportHostClasses(ex);
-        return true;
-    }();
-    (void)declared;
+    // declared for export: the game's one export does that, here as before the game loads any.
+    LuaEnvFactory::Exports();
     BundleResolver resolver(bytes);
     for (const std::string& name : names) {
         const engine::ClassInfo& type = engine::AssetTypes::typeOfPath(name);
