@@ -4,7 +4,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${SLOT_BUILD_ROOT:-$ROOT/build}/fuzz"
-JOBS="${SLOT_JOBS:-$(nproc)}"
+source "$ROOT/scripts/build-jobs.sh"
 mkdir -p "$BUILD"
 if ! { cmake -S "$ROOT" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
          -DSLOT_FUZZ=ON -DSLOT_BUILD_TESTS=OFF -DSLOT_BUILD_BENCH=OFF &&

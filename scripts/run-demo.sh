@@ -7,7 +7,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${SLOT_BUILD_ROOT:-$ROOT/build}/release"
 DATA="$BUILD/demo-data"
-JOBS="${SLOT_JOBS:-$(nproc)}"
+source "$ROOT/scripts/build-jobs.sh"
 
 # SLOT_SKIP_SETUP=1 skips the machine setup on a machine already set up.
 [ -n "${SLOT_SKIP_SETUP:-}" ] || bash "$ROOT/scripts/setup.sh"

@@ -6,7 +6,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${SLOT_BUILD_ROOT:-$ROOT/build}"
-JOBS="${SLOT_JOBS:-$(nproc)}"
+source "$ROOT/scripts/build-jobs.sh"
 bash "$ROOT/scripts/setup.sh"
 
 PASSED=0
