@@ -28,6 +28,10 @@ public:
     int nTiledSliceCount = 0;
 
     void UpdateMask();
+    // The members' per-frame update: the regions depend on the mask's measures and texture
+    // alone, so while those are what the last update saw its values stand and nothing is
+    // recomputed (the result is the same as `UpdateMask`'s).
+    void RefreshMask();
     bool HasSliceBorder() const;
     void UpdateSimpleSprite();
     void UpdateSliceSprite();
@@ -45,7 +49,21 @@ protected:
 
 private:
     mask::SliceMaskShape shape() const;
+    // `s`, after warning (once per sprite) when its borders will not line up with the drawing.
+    const mask::SliceMaskShape& checked(const mask::SliceMaskShape& s) const;
     mask::SliceMaskLists lists();
     void take(const mask::SliceMaskLists& l);
+    // What the last update read: the mask's measures, whether it had a sprite, its texture and
+    // the block written.
+    struct Seen {
+        mask::SliceMaskShape shape;
+        bool hasSprite = false;
+        const engine::Texture* texture = nullptr;
+        const engine::PropertyBlock* block = nullptr;
+    };
+    Seen seeing() const;
+    void update(const Seen& seen);
+    Seen seen_;
+    engine::Ref<engine::Texture> seenTexture_;  // a texture gone and another at its address differ
     bool warnedZeroTile_ = false;
 };
