@@ -110,7 +110,12 @@ BaseSoftSliceMasked::Seen BaseSoftSliceMasked::seeing() const {
     Seen s;
     s.block = m_materialProperty.get();
     s.texture = engine::Texture::white().get();
-    if (m_mask && m_mask->sprite()) {
+    const engine::SpriteRenderer* r = m_mask.get();
+    if (r) {
+        s.rendererVersion = r->version();
+        s.transformVersion = r->transform()->version();
+    }
+    if (r && r->sprite()) {
         s.hasSprite = true;
         s.shape = shape();
         if (m_mask->sprite()->texture()) s.texture = m_mask->sprite()->texture();
@@ -126,6 +131,7 @@ void BaseSoftSliceMasked::update(const Seen& seen) {
     blockChanged_ = mask::WriteSliceValues(*m_materialProperty, l, seen.texture, mask::kBlockNames);
     seen_ = seen;
     seenTexture_.reset(seen.texture);
+    seenMask_ = m_mask;
 }
 
 void BaseSoftSliceMasked::UpdateMask() {
@@ -135,10 +141,19 @@ void BaseSoftSliceMasked::UpdateMask() {
 
 void BaseSoftSliceMasked::RefreshMask() {
     if (!m_materialProperty) m_materialProperty = std::make_unique<engine::PropertyBlock>();
+    // The same mask renderer, and neither it nor its transform changed: nothing to read.
+    const engine::SpriteRenderer* r = m_mask.get();
+    if (r && seen_.block == m_materialProperty.get() && seenMask_.get() == r && r->version() == seen_.rendererVersion &&
+        r->transform()->version() == seen_.transformVersion) {
+        blockChanged_ = false;
+        return;
+    }
     const Seen now = seeing();
     // The block pointer is part of what was seen: a block made anew holds none of the values.
     if (seen_.block && now.block == seen_.block && now.hasSprite == seen_.hasSprite &&
         now.texture == seenTexture_.get() && now.shape == seen_.shape) {
+        seen_ = now;
+        seenMask_ = m_mask;
         blockChanged_ = false;
         return;
     }

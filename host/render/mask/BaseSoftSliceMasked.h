@@ -53,17 +53,20 @@ private:
     const mask::SliceMaskShape& checked(const mask::SliceMaskShape& s) const;
     mask::SliceMaskLists lists();
     void take(const mask::SliceMaskLists& l);
-    // What the last update read: the mask's measures, whether it had a sprite, its texture and
-    // the block written.
+    // What the last update read: the mask's measures, whether it had a sprite, its texture, the
+    // block written, and the versions of the mask renderer and its transform.
     struct Seen {
         mask::SliceMaskShape shape;
         bool hasSprite = false;
         const engine::Texture* texture = nullptr;
         const engine::PropertyBlock* block = nullptr;
+        uint64_t rendererVersion = 0, transformVersion = 0;
     };
     Seen seeing() const;
     void update(const Seen& seen);
     Seen seen_;
-    engine::Ref<engine::Texture> seenTexture_;  // a texture gone and another at its address differ
+    // Held as references: one gone and another made at its address are told apart.
+    engine::Ref<engine::Texture> seenTexture_;
+    engine::Ref<engine::SpriteRenderer> seenMask_;
     bool warnedZeroTile_ = false;
 };
