@@ -35,7 +35,9 @@ class PropertySheet {
 public:
     PropertySheet() : stamp_(freshStamp()) {}
     PropertySheet(const PropertySheet& o) = default;
-    PropertySheet(PropertySheet&& o) noexcept : values_(std::move(o.values_)), stamp_(o.stamp_), hash_(o.hash_), hashStamp_(o.hashStamp_) {
+    // A sheet moved from holds nothing, so it takes a stamp of its own.
+    PropertySheet(PropertySheet&& o) noexcept
+        : values_(std::move(o.values_)), stamp_(o.stamp_), hash_(o.hash_), hashStamp_(o.hashStamp_) {
         o.stamp_ = freshStamp();
     }
     PropertySheet& operator=(const PropertySheet& o) = default;

@@ -164,7 +164,8 @@ TEST_F(LifecycleTest, HooksThatRearrangeTheTreeBeingSwitchedOn) {
         {"child switched off", [](SceneObject* c, SceneObject*) { c->setActive(false); }, {"P.created", "P.enabled"}},
         {"child moved out", [](SceneObject* c, SceneObject* e) { c->setParent(e); },
          {"P.created", "C.created", "C.enabled", "P.enabled"}},
-        {"child destroyed", [](SceneObject* c, SceneObject*) { Object::destroyImmediate(c); }, {"P.created", "P.enabled"}},
+        {"child destroyed", [](SceneObject* c, SceneObject*) { Object::destroyImmediate(c); },
+         {"P.created", "P.enabled"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

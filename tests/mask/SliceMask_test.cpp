@@ -132,8 +132,10 @@ TEST_F(SliceMask, SteadyMaskWritesNothingAndEachChangeShowsNextFrame) {
         glm::vec4 center;
     };
     const Case cases[] = {
-        {"moved", [](SliceMask& t, SceneObject&) { t.mask->transform()->setPosition({10, 5, 0}); }, {-80, -35, 100, 45}},
-        {"its parent moved", [](SliceMask&, SceneObject& f) { f.transform()->setPosition({0, 20, 0}); }, {-90, -20, 90, 60}},
+        {"moved", [](SliceMask& t, SceneObject&) { t.mask->transform()->setPosition({10, 5, 0}); },
+         {-80, -35, 100, 45}},
+        {"its parent moved", [](SliceMask&, SceneObject& f) { f.transform()->setPosition({0, 20, 0}); },
+         {-90, -20, 90, 60}},
         {"resized", [](SliceMask& t, SceneObject&) { t.mask->setSize({100, 100}); }, {-40, -40, 40, 40}},
         {"another sprite", [](SliceMask& t, SceneObject&) { t.mask->setSprite(maskSprite(100, 100, glm::vec4(20))); },
          {-80, -30, 80, 30}},

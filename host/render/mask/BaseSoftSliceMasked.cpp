@@ -97,7 +97,9 @@ void BaseSoftSliceMasked::UpdateSimpleSprite() { SLICE_STEP(mask::UpdateSimpleSp
 void BaseSoftSliceMasked::UpdateSliceSprite() { SLICE_STEP(mask::UpdateSliceSprite(checked(shape()), l)); }
 void BaseSoftSliceMasked::UpdateTiledSprite() { SLICE_STEP(mask::UpdateTiledSprite(checked(shape()), l)); }
 void BaseSoftSliceMasked::UpdateSimpleTiled() { SLICE_STEP(mask::UpdateSimpleTiled(checked(shape()), l)); }
-void BaseSoftSliceMasked::UpdateSliceQuard(int align) { SLICE_STEP(mask::UpdateSliceQuard(checked(shape()), align, l)); }
+void BaseSoftSliceMasked::UpdateSliceQuard(int align) {
+    SLICE_STEP(mask::UpdateSliceQuard(checked(shape()), align, l));
+}
 void BaseSoftSliceMasked::UpdateTiledQuard(glm::vec2 lo, glm::vec2 hi, glm::vec2 uvScale, glm::vec2 uvOffset, float w,
                                            float h) {
     auto l = lists();
