@@ -247,11 +247,13 @@ static int run(int argc, char** argv, bool& started) {
                 hostCpu = threadCpuSeconds() - loopCpu - waitCpu;
             }
             if (!stop && options->fixedStep) {
-                // Every transfer started so far finishes (and the routines waiting on it go on)
-                // before the next frame, so answers land on the same frame on every run. A
+                // Every transfer started so far finishes before the next frame, so answers land
+                // on the same frame on every run; the routines waiting on them go on in that frame
+                // (not in transfer time, where they would see whichever finished first). A
                 // transfer still going after a minute is left to later frames.
                 const double c0 = frameStats ? threadCpuSeconds() : 0;
-                world.runTransferTime(Clock::now() + std::chrono::seconds(60));
+                const auto until = Clock::now() + std::chrono::seconds(60);
+                while (platform.web().transferring() && Clock::now() < until) platform.web().transfer(100);
                 if (frameStats) transferCpu = threadCpuSeconds() - c0;
             } else if (!stop && options->maxFps > 0) {
                 const double c0 = frameStats ? threadCpuSeconds() : 0;
