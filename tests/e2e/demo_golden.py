@@ -4,7 +4,9 @@ real content build) on a fixed step beside the local back-end, and frame 22, eve
 on its 3D drum, must match the committed picture. Probes say what a difference would mean: the
 reel window's upper and lower edges cut the symbols (just inside them the moving symbols draw,
 just outside nothing of them does, from one frame to the next), nothing of the reels draws
-above or below the gold frame, and a symbol's shadow darkens the reel behind it.
+above or below the gold frame, and a symbol's shadow darkens the reel behind it. The demo runs
+twice, each beside a fresh back-end on a seed and a standing clock: every frame up to the golden
+one and every line the game logs must be the same in both runs.
 
 SLOT_UPDATE_GOLDENS=1 writes the golden (after looking at it)."""
 import argparse
@@ -23,6 +25,7 @@ GOLDEN = Path(__file__).resolve().parent / "golden" / "demo-mid-spin.png"
 SIZE = (540, 960)
 FRAME = 22          # every reel turning; the rewarded ad covers the reels from frame 25
 TIMEOUT = 120
+BACKEND_CLOCK = 1799000000  # the back-end's clock stands at 2027-01-03 18:13:20 UTC
 
 # Screen rows and columns of the layout (camera height 1200 units on 960 px: 0.8 px a unit,
 # the screen's centre on the origin): the reel window's edges at y = +-172, the frame's opening
@@ -57,7 +60,8 @@ def settings(data, port):
 def start_backend(args, tmp, content):
     port_file = tmp / "port"
     proc = subprocess.Popen([args.backend, "--db", str(tmp / "backend.db"), "--cloud", str(content / "cloud"),
-                             "--title-id", "D3M0A", "--port", "0", "--port-file", str(port_file), "--quiet"])
+                             "--title-id", "D3M0A", "--port", "0", "--port-file", str(port_file), "--quiet",
+                             "--seed", "1", "--clock", str(BACKEND_CLOCK)])
     # The server writes its port file once it listens; a bounded wait on that event.
     deadline = time.monotonic() + 30
     while not (port_file.exists() and port_file.read_text().strip()):
@@ -106,10 +110,9 @@ def probes(now, nxt):
     _, _, b = nxt
     bands = {"above the upper edge": range(MASK_TOP - 4, MASK_TOP - 1), "below the lower edge": range(MASK_BOTTOM + 2, MASK_BOTTOM + 5)}
     # Just outside the window's edges (inside the frame's opening) the reels' backs show and
-    # nothing of the turning symbols or their shadows: the same pixels on the next frame (up to
-    # the mascot's bob, faintly seen through the backs' faded ends).
+    # nothing of the turning symbols or their shadows: the same pixels on the next frame.
     for what, rows in bands.items():
-        moved = [(x, y) for y in rows for x in REEL_XS if differs(a[y][x], b[y][x], 10)]
+        moved = [(x, y) for y in rows for x in REEL_XS if differs(a[y][x], b[y][x])]
         check(not moved, f"symbols draw {what} of the reel window: {moved[:4]}")
     # Just inside, they do draw, and move.
     for what, y in (("the upper edge", MASK_TOP + 2), ("the lower edge", MASK_BOTTOM - 2)):
@@ -130,6 +133,32 @@ def probes(now, nxt):
               f"the bell's shadow darkens the reel's back at ({sx}, {sy}): {s} over {p}")
 
 
+def game_lines(log, root):
+    """What the game said while running, its scratch folder named the same in every run."""
+    keep = ("Main:", "SlotScreen:", "Online:", "InitScene:")
+    end = next((i for i, l in enumerate(log) if l.startswith("slot-host: stopped after")), len(log))
+    return [l.replace(str(root), "<run>") for l in log[:end] if l.startswith(keep)]
+
+
+def one_run(args, content, root):
+    """Content build, a fresh back-end, the demo on its fixed step: (frames folder, log)."""
+    root.mkdir()
+    data = root / "data"
+    r = subprocess.run([args.build, "--content", str(content), "--out", str(data), "--package-id",
+                        "com.demo.slothost", "--app-version", "12", "--test-users", "demo-device", "--quiet"],
+                       capture_output=True, text=True, timeout=TIMEOUT)
+    check(r.returncode == 0, f"content build failed: {r.stdout}{r.stderr}")
+    backend, port = start_backend(args, root, content)
+    try:
+        settings(data, port)
+        frames = root / "frames"
+        log = run_demo(args, data, frames)
+    finally:
+        backend.terminate()
+        backend.wait(timeout=10)
+    return frames, log
+
+
 def main():
     ap = argparse.ArgumentParser()
     for opt in ("host", "build", "backend", "content"):
@@ -137,20 +166,18 @@ def main():
     ap.add_argument("--keep", action="store_true", help="keep the scratch folder")
     args = ap.parse_args()
     tmp = Path(tempfile.mkdtemp(prefix="slot-golden-"))
-    backend = None
     try:
         content = Path(args.content)
-        data = tmp / "data"
-        r = subprocess.run([args.build, "--content", str(content), "--out", str(data), "--package-id",
-                            "com.demo.slothost", "--app-version", "12", "--test-users", "demo-device", "--quiet"],
-                           capture_output=True, text=True, timeout=TIMEOUT)
-        check(r.returncode == 0, f"content build failed: {r.stdout}{r.stderr}")
-        backend, port = start_backend(args, tmp, content)
-        settings(data, port)
-        frames = tmp / "frames"
-        log = run_demo(args, data, frames)
+        runs = [one_run(args, content, tmp / f"run{k}") for k in (1, 2)]
+        (frames, log), (frames2, log2) = runs
+        first, second = game_lines(log, tmp / "run1"), game_lines(log2, tmp / "run2")
+        check(any(l.startswith("Online: cloud function Hello answered") for l in first), "the back-end answered", log)
+        check(first == second, "the two runs log the same: " +
+              next((f"{a!r} / {b!r}" for a, b in zip(first, second) if a != b), f"{len(first)} / {len(second)} lines"), log2)
+        for k in range(FRAME + 2):
+            name = f"frame-{k:06d}.png"
+            check((frames / name).read_bytes() == (frames2 / name).read_bytes(), f"frame {k} differs between two runs")
         now, nxt = (frames / f"frame-{FRAME:06d}.png", frames / f"frame-{FRAME + 1:06d}.png")
-        check(now.exists() and nxt.exists(), "frames written", log)
         kept = tmp / "mid-spin.png"
         shutil.copy(now, kept)
         image = read_png(now)
@@ -161,11 +188,8 @@ def main():
         return 1
     except Skip as s:
         print(f"skipped demo mid-spin golden: {s}")
+        shutil.rmtree(tmp, ignore_errors=True)
         return SKIPPED
-    finally:
-        if backend:
-            backend.terminate()
-            backend.wait(timeout=10)
     if not args.keep:
         shutil.rmtree(tmp, ignore_errors=True)
     print("ok demo mid-spin golden")
