@@ -86,7 +86,7 @@ function SlotScreen.Load()
     res.m_AtlasList = { load("symbols.atlas.json"), load("mascot.atlas.json") }
     res.m_MaterialList = { load("gold.mat.json"), load("coin.mat.json") }
     res.m_ShaderList = { load("gold.shader.json") }
-    res.m_TemplateList = { load("SlotScreen.template.json"), load("Symbol.template.json") }
+    res.m_TemplateList = { load("SlotScreen.template.json"), load("Symbol.template.json"), load("ReelBack.template.json") }
     local missing = {}
     local function need(what, v) if not v then missing[#missing + 1] = what end return v end
     local self = setmetatable({
@@ -170,9 +170,9 @@ function SlotScreen:Build()
 end
 
 -- The drum: the scene's ThemeReal3D lays five cells per reel out from its ruler and bends them
--- onto the drum every frame; a reel's spin moves its cells flat. The symbols' face material gets
--- the reel window's upper and lower edges, which cut the symbols and (copied by each cell's
--- shadow) their shadows.
+-- onto the drum every frame; a reel's spin moves its cells flat. The scene's ThemeRuler lays the
+-- reels' flat backs out from the same ruler. The symbols' face material gets the reel window's
+-- upper and lower edges, which cut the symbols and (copied by each cell's shadow) their shadows.
 function SlotScreen:BuildReels(parent)
     self.reels = {}
     local mgr = H.AssetBundleManager.Instance
@@ -195,22 +195,20 @@ function SlotScreen:BuildReels(parent)
     edges._WorldPosMaskPosDown = parent:Find("MaskDown")
     edges.mOriMaterialList = { face }
     edges:ModifyMaterialInfo()
+    local ruler = parent:Find("Ruler").sceneObject
+    local backs = parent:Find("Backs"):GetComponent(H.Spinfair.ThemeRuler)
+    backs.goRuler = ruler
+    backs:SetPosition()
     local drum = parent:Find("Drum"):GetComponent(H.Spinfair.ThemeReal3D)
-    drum.goRuler = parent:Find("Ruler").sceneObject
+    drum.goRuler = ruler
     drum:SetPosition()
     self.drum = drum
     self.meshes = {}
     for c = 1, COLUMNS do
-        local x = (c - 3) * CELL
-        local strip = H.SceneObject.CreateObject("Strip" .. c)
-        strip.transform:SetParent(parent, false)
-        strip.transform.localPosition = Vector3(x, 0, 0)
-        local back = strip:AddComponent(H.SpriteRenderer)
-        back.sprite = mgr:LoadAsset("themedemo", BASE .. "reel.sprite.json")
-        back.drawMode = H.SpriteDrawMode.Simple
-        back.sortingOrder = -20
-        strip.transform.localScale = Vector3((CELL - 4) / 32, ROWS * CELL / 128, 1)
-        if self.reelFade then strip:AddComponent(H.SpriteSoftSliceMasked).m_mask = self.reelFade end
+        if self.reelFade then
+            local back = backs.transform:Find("Reel" .. (c - 1)):GetChild(0):Find("Back")
+            back.sceneObject:AddComponent(H.SpriteSoftSliceMasked).m_mask = self.reelFade
+        end
 
         local cells = drum.transform:Find("Reel" .. (c - 1))
         local reel = { pos = ROWS + 3 * c, cells = {}, shown = {}, strip = STRIPS[c] }
