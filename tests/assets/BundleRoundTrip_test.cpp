@@ -2,6 +2,7 @@
 // loaded is let go of once its users are gone, so nothing piles up.
 #include "engine/render/Texture.h"
 #include "host/script/LuaEnvFactory.h"
+#include "luabind/Lua.h"
 #include "luabind/Luabind.h"
 #include "tests/assets/AssetsFixture.h"
 
@@ -12,6 +13,17 @@ std::string pngBytes() {
     std::vector<uint8_t> rgba(4 * 4 * 4, 90);
     auto png = engine::Texture::EncodePng(4, 4, rgba);
     return {png.begin(), png.end()};
+}
+
+// Values the registry holds for the host (a freed slot holds the number of the next free one).
+int registryValues(lua_State* L) {
+    int n = 0;
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX)) {
+        n += !lua_isnumber(L, -1);
+        lua_pop(L, 1);
+    }
+    return n;
 }
 
 class BundleRoundTripTest : public AssetsFixture {
@@ -51,6 +63,7 @@ protected:
 TEST_F(BundleRoundTripTest, EachRoundLetsGoOfWhatThePreviousLoaded) {
     const size_t aliveBefore = engine::AssetBundle::unloadedAssetsAlive();
     engine::Ref<engine::Object> firstHero, firstTexture;
+    int registryAfterFirst = 0;
     for (int round = 1; round <= 4; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(manager_->SaveBundleToDic("theme", engine::AssetBundle::loadFromFile(file_)));
@@ -76,6 +89,8 @@ TEST_F(BundleRoundTripTest, EachRoundLetsGoOfWhatThePreviousLoaded) {
         EXPECT_EQ(engine::AssetBundle::unloadedAssetsAlive(), aliveBefore);
         EXPECT_EQ(env_->PendingReleaseCount(), 0u);
         EXPECT_FALSE(firstHero.alive() || firstTexture.alive());
+        if (round == 1) registryAfterFirst = registryValues(env_->L());
+        EXPECT_EQ(registryValues(env_->L()), registryAfterFirst);
     }
 }
 
