@@ -83,7 +83,8 @@ public:
     static void removeCollector(int id);
     // Every collector runs, then releaseUnusedAssets.
     static void collectAndReleaseUnusedAssets();
-    // Assets of unloaded bundles still alive (diagnostics: what leaving a bundle kept).
+    // Assets of unloaded bundles still alive (diagnostics: what leaving a bundle kept; right
+    // after a release, those something still holds).
     static size_t unloadedAssetsAlive();
     // Bundles opened and not yet unloaded in this process (diagnostics).
     static size_t openCount();
