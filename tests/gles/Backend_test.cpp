@@ -1,5 +1,6 @@
 // The backend's drawing order, its answers to bad input, batching and shader-variant reuse.
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "GlesFixture.h"
@@ -60,6 +61,32 @@ struct Backend : GlesScene {
         return r;
     }
 };
+
+// A compile error in an included file is reported with that file's name and its own line.
+TEST_F(Backend, CompileErrorInAnIncludedFileNamesThatFile) {
+    LogCapture log;
+    const std::map<std::string, std::string> files = {
+        {"fx/main.glsl", "#ifdef VERTEX\nvoid main() { gl_Position = uMatrix * vec4(aPosition, 1.0); }\n#else\n"
+                         "#include \"lib/tint.glsl\"\nvoid main() { fragColor = tint(); }\n#endif\n"},
+        {"fx/lib/tint.glsl", "vec4 tint() {\n    return vec4(1.0) * undeclaredThing;\n}\n"},
+    };
+    ExpandedShaderSource src;
+    std::string error;
+    ASSERT_TRUE(ExpandShaderIncludes(files.at("fx/main.glsl"), "fx/main.glsl",
+                                     [&](const std::string& path, std::string&) -> std::optional<std::string> {
+                                         auto it = files.find(path);
+                                         if (it == files.end()) return std::nullopt;
+                                         return it->second;
+                                     },
+                                     src, &error))
+        << error;
+    auto shader = plainShader("Test/Included", src.text);
+    shader->sourceFiles = src.files;
+    addQuadMesh("included", std::make_shared<Material>(shader));
+    frame();
+    EXPECT_TRUE(log.containsSubstring("shader 'Test/Included' variant '<no keywords>' fragment stage does not compile: fx/lib/tint.glsl:2"))
+        << (log.texts().empty() ? "" : log.texts().back());
+}
 
 // Two overlapping quads, red (A) and blue (B, registered second): which is on top.
 TEST_F(Backend, DrawOrderQueueThenLayerThenOrderThenFarthestFirst) {
