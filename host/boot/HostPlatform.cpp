@@ -2,7 +2,6 @@
 #include "host/boot/HostPlatform.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
