@@ -13,6 +13,7 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\b(.*)$')
 QUOTED = re.compile(r'^\s*"([^"]+)"\s*(//.*)?$')
 MAX_DEPTH = 8
+MAX_INCLUDES = 256
 LINE_BASE = 100000  # file k's lines are numbered from k * LINE_BASE
 
 
@@ -48,6 +49,8 @@ def expand(path, files, chain, index, out):
             raise IncludeError(f'{where}: #include "{name}" includes itself (through {" -> ".join(chain)})')
         if len(chain) > MAX_DEPTH:
             raise IncludeError(f'{where}: #include "{name}" nests includes deeper than {MAX_DEPTH}')
+        if len(files) > MAX_INCLUDES:
+            raise IncludeError(f'{where}: #include "{name}" is one more than the {MAX_INCLUDES} included files a shader may have')
         if not os.path.isfile(target):
             raise IncludeError(f'{where}: #include "{name}": no such file')
         files.append(target)

@@ -75,6 +75,9 @@ struct Expander {
             if (name.empty()) {
                 out.text.append(l);
                 out.text += '\n';
+                if (out.text.size() > kMaxShaderSourceBytes)
+                    return fail(where + ": the source with its includes is larger than " +
+                                std::to_string(kMaxShaderSourceBytes >> 10) + " KiB");
             } else {
                 if (!safeName(name)) return fail(where + ": #include \"" + name + "\" leaves the shader folder");
                 const std::string target = folderOf(path) + name;
@@ -82,6 +85,9 @@ struct Expander {
                     if (open == target) return fail(where + ": #include \"" + name + "\" includes itself (through " + chainText() + ")");
                 if (int(chain.size()) > kMaxShaderIncludeDepth)
                     return fail(where + ": #include \"" + name + "\" nests includes deeper than " + std::to_string(kMaxShaderIncludeDepth));
+                if (int(out.files.size()) > kMaxShaderIncludes)
+                    return fail(where + ": #include \"" + name + "\" is one more than the " +
+                                std::to_string(kMaxShaderIncludes) + " included files a shader may have");
                 std::string why;
                 std::optional<std::string> body = read(target, why);
                 if (!body) return fail(where + ": #include \"" + name + "\": no such file" + (why.empty() ? "" : " (" + why + ")"));

@@ -23,9 +23,14 @@ struct ExpandedShaderSource {
 
 // Each #include is expanded where it stands (no include-once: the same file may be included in
 // both stages). Nested includes are followed up to kMaxShaderIncludeDepth. False with `error`
-// naming the including file and line for a missing, cyclic, too deep or malformed include.
+// naming the including file and line for a missing, cyclic, too deep or malformed include, or
+// one past the bounds below.
 inline constexpr int kMaxShaderIncludeDepth = 8;
 inline constexpr int kShaderIncludeLineBase = 100000;
+// Bounds on what includes may add up to (a file included many times at every level would
+// otherwise grow without end): included files in all, and bytes of expanded source.
+inline constexpr int kMaxShaderIncludes = 256;
+inline constexpr size_t kMaxShaderSourceBytes = size_t(1) << 20;
 bool ExpandShaderIncludes(const std::string& text, const std::string& path, const ShaderIncludeReader& read,
                           ExpandedShaderSource& out, std::string* error);
 

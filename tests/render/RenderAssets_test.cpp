@@ -236,12 +236,23 @@ TEST(RenderAssets, BadShaderIncludesNameTheFileAndLine) {
         {"deep", "#include \"deep1.glsl\"\n", "deep8.glsl:1: #include \"deep9.glsl\" nests includes deeper than 8"},
         {"up", "#include \"../other/x.glsl\"\n", "inc-up.glsl:1: #include \"../other/x.glsl\" leaves the shader folder"},
         {"unquoted", "#include <x.glsl>\n", "inc-unquoted.glsl:1: #include wants a quoted file name"},
+        // Each level includes the next one four times: 4^7 files if nothing stopped it.
+        {"fanout", "#include \"fan1.glsl\"\n", "is one more than the 256 included files a shader may have"},
+        {"large", "#include \"big.glsl\"\n#include \"big.glsl\"\n#include \"big.glsl\"\n",
+         "big.glsl:1: the source with its includes is larger than 1024 KiB"},
     };
     testsupport::ZipEntries extra = {
         {"assets/theme/loop-a.glsl", "#include \"loop-b.glsl\"\n"},
         {"assets/theme/loop-b.glsl", "#include \"loop-a.glsl\"\n"},
         {"assets/other/x.glsl", "x\n"},
     };
+    for (int k = 1; k <= 7; ++k) {
+        std::string four;
+        for (int n = 0; n < 4; ++n) four += "#include \"fan" + std::to_string(k + 1) + ".glsl\"\n";
+        extra.emplace_back("assets/theme/fan" + std::to_string(k) + ".glsl", four);
+    }
+    extra.emplace_back("assets/theme/fan8.glsl", "x\n");
+    extra.emplace_back("assets/theme/big.glsl", std::string(400 * 1024, 'x') + "\n");
     for (int k = 1; k <= 9; ++k)
         extra.emplace_back("assets/theme/deep" + std::to_string(k) + ".glsl",
                            k < 9 ? "#include \"deep" + std::to_string(k + 1) + ".glsl\"\n" : std::string("end\n"));
