@@ -75,9 +75,6 @@ struct Expander {
             if (name.empty()) {
                 out.text.append(l);
                 out.text += '\n';
-                if (out.text.size() > kMaxShaderSourceBytes)
-                    return fail(where + ": the source with its includes is larger than " +
-                                std::to_string(kMaxShaderSourceBytes >> 10) + " KiB");
             } else {
                 if (!safeName(name)) return fail(where + ": #include \"" + name + "\" leaves the shader folder");
                 const std::string target = folderOf(path) + name;
@@ -97,6 +94,9 @@ struct Expander {
                 if (!expand(*body, target, k)) return false;
                 out.text += lineDirective(index, line + 1);
             }
+            if (out.text.size() > kMaxShaderSourceBytes)
+                return fail(where + ": the source with its includes is larger than " +
+                            std::to_string(kMaxShaderSourceBytes >> 10) + " KiB");
             pos = eol + 1;
         }
         chain.pop_back();
