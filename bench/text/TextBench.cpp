@@ -487,7 +487,7 @@ BENCHMARK(BM_BeatingCounterLabel12);
 BENCHMARK(BM_RollingCounterFrame);
 BENCHMARK(BM_RegenerateClippedRichLabel);
 BENCHMARK(BM_RelayoutUiLabel);
-BENCHMARK(BM_LabelAddingANewGlyph);
+BENCHMARK(BM_LabelAddingANewGlyph)->Iterations(2000);  // the same glyphs each run
 BENCHMARK(BM_LabelOfKnownGlyphs);
 BENCHMARK(BM_SteadyUiLabels100);
 BENCHMARK(BM_PlainQuadLoop40);
