@@ -9,38 +9,23 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
-#include "host/base/HostExports.h"
 #include "host/text/CustomerTextMesh.h"
 #include "host/text/RichTextEmojShow.h"
-#include "luabind/Luabind.h"
+#include "tests/luabind/LuaTestEnv.h"
 #include "tests/text/DemoFont.h"
 
 namespace {
 
 using namespace engine;
 
-struct TextScripts : ::testing::Test {
-    World world;
-    luabind::LuaEnv env;
-    LogCapture log;
+struct TextScripts : luabind_test::LuaTest {
     std::shared_ptr<Font> font = texttest::demoFont(16);
-    TextScripts() {
-        world.makeCurrent();
-        auto ex = std::make_shared<luabind::Exporter>();
-        luabind::ExportEngineClasses(*ex);
-        ExportHostClasses(*ex);
-        env.Install(ex);
-    }
-    void run(const char* script) {
-        auto r = env.DoString(script, "text_scripts");
-        EXPECT_TRUE(r.ok) << r.error;
-    }
     CustomerTextMesh* label(const std::string& text) {
         auto* t = world.createObject("label")->addComponent<CustomerTextMesh>();
         t->m_Font = font;
         t->m_Text = text;
         t->ForceUpdateMesh();
-        env.SetGlobal("t", t);
+        env->SetGlobal("t", t);
         return t;
     }
 };
@@ -97,14 +82,13 @@ TEST_F(TextScripts, ChangeEventCallsEachCallbackOnceAndSurvivesOneThatFails) {
         assert(calls.once == 1 and calls.c == 4)
     )");
     EXPECT_TRUE(log.containsSubstring("bad listener"));
-    EXPECT_EQ(env.LiveCallbacks().size(), 2u);  // b and c; a and once were released
+    EXPECT_EQ(env->LiveCallbacks().size(), 2u);  // b and c; a and once were released
     run("ev = t.mProperityChangedEvent");
     Object::destroy(t->sceneObject());
     world.runFrame();
-    EXPECT_TRUE(env.LiveCallbacks().empty());
-    auto r = env.DoString("ev:add(function() end)", "after");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("destroyed"), std::string::npos) << r.error;
+    EXPECT_TRUE(env->LiveCallbacks().empty());
+    const std::string err = fail("ev:add(function() end)");
+    EXPECT_NE(err.find("destroyed"), std::string::npos) << err;
 }
 
 TEST_F(TextScripts, EmojiClickCallbackReadsBackAsTheFunctionSet) {
@@ -122,7 +106,7 @@ TEST_F(TextScripts, EmojiClickCallbackReadsBackAsTheFunctionSet) {
     picker->mItemParent = items->transform();
     picker->mEmojTemplate = templ;
     picker->mSpriteAsset = sheet;
-    env.SetGlobal("picker", picker);
+    env->SetGlobal("picker", picker);
     run(R"(
         assert(picker.mClickFunc == nil)
         onEmoji = function(id) picked = id end
@@ -132,9 +116,9 @@ TEST_F(TextScripts, EmojiClickCallbackReadsBackAsTheFunctionSet) {
     world.runFrame();
     ASSERT_EQ(items->transform()->childCount(), 1);
     items->transform()->child(0)->sceneObject()->getComponent<Button>()->onClick.Invoke();
-    EXPECT_EQ(env.GetGlobal<int64_t>("picked"), 5);
+    EXPECT_EQ(env->GetGlobal<int64_t>("picked"), 5);
     run("picker.mClickFunc = nil assert(picker.mClickFunc == nil)");
-    EXPECT_TRUE(env.LiveCallbacks().empty());
+    EXPECT_TRUE(env->LiveCallbacks().empty());
 }
 
 }  // namespace
