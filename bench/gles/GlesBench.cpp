@@ -142,6 +142,13 @@ void BM_Backend1000SpritesTenMaterials(benchmark::State& state) {
     state.counters["drawCalls"] = scene.gpu->stats().drawCalls;
 }
 
+std::string demoFontBytes() {
+    std::ifstream file(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
 // 100 UI text labels on an overlay canvas and 20 world rich-text labels, their text rewritten
 // every frame with glyphs already in the atlas (a win counter).
 struct TextScene {
@@ -155,10 +162,7 @@ struct TextScene {
     bool ready = false;
     TextScene() {
         if (!scene.gpu) return;
-        std::ifstream file(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        font = Font::Load("DejaVuSans", bytes.str(), 32);
+        font = Font::Load("DejaVuSans", demoFontBytes(), 32);
         if (!font) return;
         fonts = std::make_unique<FontLookup>(&scene.world, [f = font](const std::string&, int, FontStyle) { return f; });
         SceneObject* canvas = scene.world.createObject("Canvas");
@@ -224,10 +228,7 @@ struct NewGlyphScene {
     bool ready = false;
     NewGlyphScene() {
         if (!scene.gpu) return;
-        std::ifstream file(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
-        std::stringstream in;
-        in << file.rdbuf();
-        bytes = in.str();
+        bytes = demoFontBytes();
         font = Font::Load("DejaVuSans", bytes, 32);
         if (!font) return;
         for (uint32_t cp = 0x21; cp < 0x3000; ++cp) {
