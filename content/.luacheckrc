@@ -1435,6 +1435,8 @@ read_globals = {
       vertices = {other_fields = true},
       uvs0 = {other_fields = true},
       triangles = {other_fields = true},
+      colors32 = {other_fields = true},
+      mProperityChangedEvent = {other_fields = true},
       m_Color = {other_fields = true},
       text = {other_fields = true},
       color = {other_fields = true},
@@ -1466,6 +1468,11 @@ read_globals = {
       Instantiate = {},
       FindObjectOfType = {},
       FindObjectsOfType = {},
+    }},
+    CustomerTextMeshChangedEvent = {fields = {
+      add = {},
+      remove = {},
+      count = {other_fields = true},
     }},
     CustomerTextMeshFontMasked = {fields = {
       orUseMaterialBlock = {other_fields = true},

@@ -1,8 +1,10 @@
 // Registry-backed handles: release queued on drop, clean failure after disposal, and the
 // protected call used for every host-to-Lua call.
 #include "luabind/LuaRef.h"
+#include "luabind/Listener.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/core/Log.h"
 #include "luabind/Convert.h"
@@ -273,6 +275,45 @@ LuaFunction Stack<LuaFunction>::check(lua_State* L, int idx) {
     LuaFunction f = LuaFunction::fromStack(L, idx);
     f.markCallback();
     return f;
+}
+
+
+// ---- host callables as Lua functions -------------------------------------------------------
+
+namespace {
+struct HostFunctionBox {
+    void (*destroy)(void*) = nullptr;
+    void* callable = nullptr;
+};
+int destroyHostFunction(lua_State* L) {
+    auto* b = static_cast<HostFunctionBox*>(lua_touserdata(L, 1));
+    if (b && b->destroy) {
+        b->destroy(b->callable);
+        b->destroy = nullptr;
+    }
+    return 0;
+}
+}  // namespace
+
+void* newHostFunctionBox(lua_State* L, size_t size, void (*destroy)(void*)) {
+    constexpr size_t align = alignof(std::max_align_t);
+    const size_t head = (sizeof(HostFunctionBox) + align - 1) / align * align;
+    void* mem = lua_newuserdatauv(L, head + size, 0);
+    auto* b = new (mem) HostFunctionBox();
+    b->callable = static_cast<char*>(mem) + head;
+    if (luaL_newmetatable(L, "luabind.HostFunction")) {
+        lua_pushcfunction(L, destroyHostFunction);
+        lua_setfield(L, -2, "__gc");
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
+    }
+    lua_setmetatable(L, -2);
+    b->destroy = destroy;  // the caller moves the callable in at once (a move that cannot throw)
+    return b->callable;
+}
+
+void* hostFunctionOf(lua_State* L) {
+    return static_cast<HostFunctionBox*>(lua_touserdata(L, lua_upvalueindex(1)))->callable;
 }
 
 }  // namespace luabind

@@ -23,6 +23,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShaderIncludes.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/TemplateLoader.h"
 #include "host/assets/ShaderAutoFind.h"
@@ -34,13 +35,6 @@
 namespace {
 
 using namespace engine;
-
-std::string readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::shared_ptr<Sprite> symbolSprite() {
     static auto tex = std::make_shared<Texture>(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255));
@@ -66,9 +60,7 @@ struct Reels {
         camera->orthographicSize = 6;
         auto* reg = world.createObject("Shaders")->addComponent<ShaderAutoFind>();
         std::string error;
-        const std::string base = std::string(SLOT_CONTENT_DIR) + "/Common/Shaders/curve-item";
-        auto shader = Shader::Parse(readFile(base + ".shader.json"), "curve-item.shader.json", &error);
-        shader->source = readFile(base + ".glsl");
+        auto shader = LoadShaderFiles(std::string(SLOT_CONTENT_DIR) + "/Common/Shaders", "curve-item", &error);
         reg->mShaderList.push_back(shader);
         SceneObject* drum = world.createObject("Drum");
         auto* g = drum->addComponent<CurveGroup>();

@@ -2,7 +2,8 @@
 // material through the backend against a hand-written loop that uploads the same quads into
 // one vertex buffer and draws them in one call; draw calls and heap allocations per steady
 // frame (counted at malloc on the frame thread, ours apart from the driver's); 1,000 sprites
-// over 10 materials; a steady frame of 100 UI texts and 20 rich-text labels.
+// over 10 materials; a steady frame of 100 UI texts and 20 rich-text labels; a frame whose label
+// shows a glyph new to the font's atlas.
 #include <GLES3/gl3.h>
 #include <unistd.h>
 #include <benchmark/benchmark.h>
@@ -144,6 +145,13 @@ void BM_Backend1000SpritesTenMaterials(benchmark::State& state) {
     state.counters["drawCalls"] = scene.gpu->stats().drawCalls;
 }
 
+std::string demoFontBytes() {
+    std::ifstream file(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
 // 100 UI text labels on an overlay canvas and 20 world rich-text labels, their text rewritten
 // every frame with glyphs already in the atlas (a win counter).
 struct TextScene {
@@ -157,10 +165,7 @@ struct TextScene {
     bool ready = false;
     TextScene() {
         if (!scene.gpu) return;
-        std::ifstream file(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf", std::ios::binary);
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        font = Font::Load("DejaVuSans", bytes.str(), 32);
+        font = Font::Load("DejaVuSans", demoFontBytes(), 32);
         if (!font) return;
         fonts = std::make_unique<FontLookup>(&scene.world, [f = font](const std::string&, int, FontStyle) { return f; });
         SceneObject* canvas = scene.world.createObject("Canvas");
@@ -211,6 +216,67 @@ void BM_BackendTextLabelsSteadyFrame(benchmark::State& state) {
     for (auto _ : state) t.step();
     allocationCounters(state, allocationsPerFrame([&] { t.step(); }, 20));
     state.counters["drawCalls"] = t.scene.gpu->stats().drawCalls;
+}
+
+// A world rich-text label that shows a glyph new to its font's atlas every frame (chat, player
+// names), drawn to glFinish, against the same label given glyphs already in the atlas: the
+// atlas texture's upload per new glyph. A new font (not timed) when the face's glyphs run out.
+struct NewGlyphScene {
+    Scene scene{1, 0};
+    std::string bytes;
+    std::shared_ptr<Font> font;
+    RichText* label = nullptr;
+    std::vector<std::string> texts;
+    size_t next = 8;
+    bool ready = false;
+    NewGlyphScene() {
+        if (!scene.gpu) return;
+        bytes = demoFontBytes();
+        font = Font::Load("DejaVuSans", bytes, 32);
+        if (!font) return;
+        for (uint32_t cp = 0x21; cp < 0x3000; ++cp) {
+            if (!font->hasCharacter(cp)) continue;
+            std::string s = "Chat: ";
+            if (cp < 0x80) s += char(cp);
+            else if (cp < 0x800) s += char(0xC0 | (cp >> 6)), s += char(0x80 | (cp & 0x3F));
+            else s += char(0xE0 | (cp >> 12)), s += char(0x80 | ((cp >> 6) & 0x3F)), s += char(0x80 | (cp & 0x3F));
+            texts.push_back(std::move(s));
+        }
+        label = scene.world.createObject("chat")->addComponent<RichText>();
+        label->font = font;
+        label->fontSize = 1;
+        label->rectSize = {8, 1};
+        for (size_t i = 0; i < 8; ++i) show(i);
+        ready = true;
+    }
+    void show(size_t i) {
+        label->text = texts[i];
+        scene.world.runFrame();
+        glFinish();
+    }
+};
+
+void BM_BackendFrameWithANewGlyph(benchmark::State& state) {
+    NewGlyphScene s;
+    if (!s.ready) return state.SkipWithError("no GPU context or no font");
+    for (auto _ : state) {
+        if (s.next == s.texts.size()) {
+            state.PauseTiming();
+            s.font = Font::Load("DejaVuSans", s.bytes, 32);
+            s.label->font = s.font;
+            s.next = 0;
+            state.ResumeTiming();
+        }
+        s.show(s.next++);
+    }
+    state.counters["atlas_side"] = double(s.font->atlasWidth());
+}
+
+void BM_BackendFrameWithKnownGlyphs(benchmark::State& state) {
+    NewGlyphScene s;
+    if (!s.ready) return state.SkipWithError("no GPU context or no font");
+    size_t k = 0;
+    for (auto _ : state) s.show(k++ % 8);
 }
 
 double threadCpuSeconds() {
@@ -359,6 +425,8 @@ BENCHMARK(BM_Backend1000Sprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandWrittenLoop1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Backend1000SpritesTenMaterials)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BackendTextLabelsSteadyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BackendFrameWithANewGlyph)->Unit(benchmark::kMicrosecond)->Iterations(2000);  // the same glyphs each run
+BENCHMARK(BM_BackendFrameWithKnownGlyphs)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     malloc_counter::prime();

@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ShaderIncludes.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/core/Camera.h"
 #include "engine/core/SceneObject.h"
@@ -199,9 +200,8 @@ struct MaskedScene {
         for (const auto& e : std::filesystem::directory_iterator(std::string(SLOT_CONTENT_DIR) + "/Common/Shaders")) {
             const std::string f = e.path().string();
             if (!f.ends_with(".shader.json")) continue;
-            auto sh = Shader::Parse(readFile(f), f, nullptr);
+            auto sh = LoadShaderFiles(e.path().parent_path().string(), e.path().filename().string().substr(0, e.path().filename().string().size() - 12), nullptr);
             if (!sh) continue;
-            sh->source = readFile(f.substr(0, f.size() - 12) + ".glsl");
             find->mShaderList.push_back(sh);
         }
         SceneObject* root = world.createObject("root");

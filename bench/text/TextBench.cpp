@@ -7,7 +7,8 @@
 // allocations per frame and per regeneration counted by a replacement allocator. Skeleton: 50
 // bones and 60 slots posed (and meshed, and through the component) per frame, against a plain
 // loop of the same world matrices. Counters: a 12-character label given a new value every frame,
-// with and without a beat, and a whole frame of a rolling counter.
+// with and without a beat, and a whole frame of a rolling counter. A label showing a glyph new to
+// its font's atlas each time, against one of glyphs already there.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -197,6 +198,64 @@ void BM_RollingCounterFrame(benchmark::State& state) {
 void BM_RegenerateRichLabel(benchmark::State& state) { regenerateRichLabel(state, false); }
 // The same label drawn with its own clip material.
 void BM_RegenerateClippedRichLabel(benchmark::State& state) { regenerateRichLabel(state, true); }
+
+// A label that shows a glyph not in its font's atlas yet each time (chat, player names), as
+// drawn: regenerated and its atlas texture brought up to date. The baseline is the same label
+// given glyphs already in the atlas. A new font (not timed) when the face's glyphs run out.
+std::vector<uint32_t> drawableCodePoints(Font& font) {
+    std::vector<uint32_t> out;
+    for (uint32_t cp = 0x21; cp < 0x3000; ++cp)
+        if (font.hasCharacter(cp)) out.push_back(cp);
+    return out;
+}
+
+std::string utf8(uint32_t cp) {
+    std::string s;
+    if (cp < 0x80) s += char(cp);
+    else if (cp < 0x800) s += char(0xC0 | (cp >> 6)), s += char(0x80 | (cp & 0x3F));
+    else s += char(0xE0 | (cp >> 12)), s += char(0x80 | ((cp >> 6) & 0x3F)), s += char(0x80 | (cp & 0x3F));
+    return s;
+}
+
+void labelWithGlyphs(benchmark::State& state, bool newGlyphs) {
+    World world;
+    world.makeCurrent();
+    auto font = benchFont();
+    const std::vector<uint32_t> cps = drawableCodePoints(*font);
+    std::vector<std::string> texts;
+    for (uint32_t cp : cps) texts.push_back("Chat: " + utf8(cp));
+    auto* t = world.createObject("label")->addComponent<RichText>();
+    t->font = font;
+    t->isUI = true;
+    t->rectSize = {2000, 100};
+    t->text = "Chat: ";
+    t->forceMeshUpdate();
+    for (int i = 0; i < 8; ++i) {  // the baseline's glyphs
+        t->text = texts[size_t(i)];
+        t->forceMeshUpdate();
+    }
+    font->texture();
+    long long allocs = 0;
+    size_t k = newGlyphs ? 8 : 0;
+    for (auto _ : state) {
+        if (newGlyphs && k == texts.size()) {
+            state.PauseTiming();
+            font = benchFont();
+            t->font = font;
+            k = 0;
+            state.ResumeTiming();
+        }
+        const long long before = gAllocations.load();
+        t->text = texts[newGlyphs ? k++ : k++ % 8];
+        t->forceMeshUpdate();
+        benchmark::DoNotOptimize(font->texture().get());
+        allocs += gAllocations.load() - before;
+    }
+    state.counters["allocs_per_label"] = double(allocs) / double(state.iterations());
+    state.counters["atlas_side"] = double(font->atlasWidth());
+}
+void BM_LabelAddingANewGlyph(benchmark::State& state) { labelWithGlyphs(state, true); }
+void BM_LabelOfKnownGlyphs(benchmark::State& state) { labelWithGlyphs(state, false); }
 
 // A UI text label of the same 40 characters (a star where the sprite was) laid out again, its
 // colour changed each time (a fade): the text's shaped runs are kept, lines and positions redone.
@@ -428,6 +487,8 @@ BENCHMARK(BM_BeatingCounterLabel12);
 BENCHMARK(BM_RollingCounterFrame);
 BENCHMARK(BM_RegenerateClippedRichLabel);
 BENCHMARK(BM_RelayoutUiLabel);
+BENCHMARK(BM_LabelAddingANewGlyph)->Iterations(2000);  // the same glyphs each run
+BENCHMARK(BM_LabelOfKnownGlyphs);
 BENCHMARK(BM_SteadyUiLabels100);
 BENCHMARK(BM_PlainQuadLoop40);
 BENCHMARK(BM_ShapeLabelText);
@@ -440,6 +501,7 @@ int main(int argc, char** argv) {
                                                        {"BM_RegenerateClippedRichLabel", "BM_PlainQuadLoop40"},
                                                        {"BM_BeatingCounterLabel12", "BM_RegenerateCounterLabel12"},
                                                        {"BM_RelayoutUiLabel", "BM_PlainQuadLoop40"},
+                                                       {"BM_LabelAddingANewGlyph", "BM_LabelOfKnownGlyphs"},
                                                        {"BM_ShapeLabelText", "BM_PlainQuadLoop40"},
                                                        {"BM_PoseAndMeshSkeleton", "BM_PlainBoneMatrices"},
                                                        {"BM_PoseSkeleton", "BM_PlainBoneMatrices"},

@@ -904,6 +904,8 @@ Host.CustomerSpriteMasked = Host_CustomerSpriteMasked
 ---@field vertices Host.Vector4[] property
 ---@field uvs0 Host.Vector4[] property
 ---@field triangles integer[] property
+---@field colors32 Host.Color[] property
+---@field mProperityChangedEvent Host.CustomerTextMeshChangedEvent read-only property
 ---@field m_Color Host.Color property
 ---@field text string property
 ---@field color Host.Color property
@@ -917,6 +919,15 @@ function Host_CustomerTextMesh:ForceUpdateMesh() end
 ---@param fSize integer
 function Host_CustomerTextMesh:ResetMeshSize(fSize) end
 function Host_CustomerTextMesh:ClearUnusedVertices() end
+
+---@class Host.CustomerTextMeshChangedEvent
+---@field count integer read-only property
+local Host_CustomerTextMeshChangedEvent = {}
+Host.CustomerTextMeshChangedEvent = Host_CustomerTextMeshChangedEvent
+---@param callback fun()
+function Host_CustomerTextMeshChangedEvent:add(callback) end
+---@param callback fun()
+function Host_CustomerTextMeshChangedEvent:remove(callback) end
 
 ---@class Host.CustomerTextMeshFontMasked : Host.CustomerRectMaskGroupChildren
 ---@field orUseMaterialBlock boolean property
@@ -2230,7 +2241,7 @@ function Host_RichText.RemoveTextChangedListener(id) end
 ---@field mItemParent Host.Object property
 ---@field mEmojTemplate Host.Object property
 ---@field mSpriteAsset Host.Object property
----@field mClickFunc fun(id: integer) write-only property
+---@field mClickFunc fun(id: integer) property
 local Host_RichTextEmojShow = {}
 Host.RichTextEmojShow = Host_RichTextEmojShow
 function Host_RichTextEmojShow:Init() end

@@ -4,6 +4,7 @@
 #include "engine/io/TextAsset.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShaderIncludes.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
@@ -38,8 +39,22 @@ std::shared_ptr<Object> loadShaderAsset(AssetSource& source, std::string* error)
         const std::string glsl = source.name.substr(0, source.name.size() - ending.size()) + ".glsl";
         std::string ignored;
         if (auto text = std::dynamic_pointer_cast<TextAsset>(
-                source.resolver->resolveAsset(glsl, &TextAsset::staticClass(), &ignored)))
-            s->source = text->text();
+                source.resolver->resolveAsset(glsl, &TextAsset::staticClass(), &ignored))) {
+            // Included files come out of the same lookup, beside the including file.
+            const ShaderIncludeReader read = [&source](const std::string& path, std::string& why) -> std::optional<std::string> {
+                auto t = std::dynamic_pointer_cast<TextAsset>(source.resolver->resolveAsset(path, &TextAsset::staticClass(), &why));
+                if (!t) return std::nullopt;
+                return t->text();
+            };
+            ExpandedShaderSource src;
+            std::string why;
+            if (!ExpandShaderIncludes(text->text(), glsl, read, src, &why)) {
+                if (error) *error = "shader '" + source.name + "': " + why;
+                return nullptr;
+            }
+            s->source = std::move(src.text);
+            s->sourceFiles = std::move(src.files);
+        }
     }
     return s;
 }

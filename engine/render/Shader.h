@@ -30,6 +30,9 @@ public:
     Shader() = default;
 
     std::string source;  // GLSL; vertex and fragment stages split by the drawing backend
+    // The files the source was put together from (its includes, see ShaderIncludes.h), by the
+    // source-string number compiler messages give; empty for a source made in code.
+    std::vector<std::string> sourceFiles;
     std::vector<ShaderProperty> properties;
     std::vector<std::string> keywords;
     int renderQueue = 2000;

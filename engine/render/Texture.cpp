@@ -1,6 +1,8 @@
 // PNG decoding and encoding through libpng's simplified image API.
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+
 #include <png.h>
 
 #include <cstring>
@@ -29,6 +31,28 @@ static const AssetTypeRegistration textureAssets(Texture::staticClass(), {".png"
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)) {}
+
+uint8_t* Texture::editRegion(int x, int y, int w, int h) {
+    const int x0 = std::clamp(x, 0, width_), y0 = std::clamp(y, 0, height_);
+    const int x1 = std::clamp(x + std::max(w, 0), x0, width_), y1 = std::clamp(y + std::max(h, 0), y0, height_);
+    ++editVersion_;
+    edits_[editVersion_ % kEditsKept] = {editVersion_, x0, y0, x1 - x0, y1 - y0};
+    return pixels_.data() + (size_t(y0) * size_t(width_) + size_t(x0)) * 4;
+}
+
+std::array<int, 4> Texture::changedSince(uint64_t version) const {
+    if (version >= editVersion_) return {0, 0, 0, 0};
+    if (editVersion_ - version > kEditsKept) return {0, 0, width_, height_};
+    int x0 = width_, y0 = height_, x1 = 0, y1 = 0;
+    for (uint64_t v = version + 1; v <= editVersion_; ++v) {
+        const Edit& e = edits_[v % kEditsKept];
+        if (e.w <= 0 || e.h <= 0) continue;
+        x0 = std::min(x0, e.x), y0 = std::min(y0, e.y);
+        x1 = std::max(x1, e.x + e.w), y1 = std::max(y1, e.y + e.h);
+    }
+    if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 const std::shared_ptr<Texture>& Texture::white() {
     static const std::shared_ptr<Texture> t = [] {

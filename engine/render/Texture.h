@@ -1,5 +1,6 @@
 // A CPU-side RGBA8 image: downloaded pictures and bundle textures. Rows run top to bottom.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -29,6 +30,16 @@ public:
     int height() const { return height_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }  // width*height*4 bytes
 
+    // Pixels changed in place: the first byte of the w x h block at (x, y) (clamped to the
+    // image), rows width * 4 bytes apart, for the caller to write now. Drawing backends send
+    // only the changed blocks to the GPU again (changedSince).
+    uint8_t* editRegion(int x, int y, int w, int h);
+    // Counts edits; 0 for pixels never edited.
+    uint64_t editVersion() const { return editVersion_; }
+    // The bounding box (x, y, w, h) of the edits after `version`; the whole image when those
+    // edits are no longer all remembered. Empty (w 0) when there were none.
+    std::array<int, 4> changedSince(uint64_t version) const;
+
     FilterMode filterMode = FilterMode::Bilinear;
     TextureWrapMode wrapMode = TextureWrapMode::Clamp;
 
@@ -44,6 +55,13 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;
+    struct Edit {
+        uint64_t version = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    static constexpr size_t kEditsKept = 16;
+    std::array<Edit, kEditsKept> edits_{};  // the last edits, by version % kEditsKept
+    uint64_t editVersion_ = 0;
 };
 
 }  // namespace engine

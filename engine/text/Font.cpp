@@ -155,6 +155,9 @@ bool Font::rasterise(uint32_t glyphIndex, Glyph& out) {
     }
     out.atlasX = x;
     out.atlasY = y;
+    if (!dirty_) dirtyX0_ = x, dirtyY0_ = y, dirtyX1_ = x + int(bm.width), dirtyY1_ = y + int(bm.rows);
+    dirtyX0_ = std::min(dirtyX0_, x), dirtyY0_ = std::min(dirtyY0_, y);
+    dirtyX1_ = std::max(dirtyX1_, x + int(bm.width)), dirtyY1_ = std::max(dirtyY1_, y + int(bm.rows));
     dirty_ = true;
     return true;
 }
@@ -318,14 +321,24 @@ void Font::requestCharacters(std::string_view text) {
 }
 
 const std::shared_ptr<Texture>& Font::texture() {
-    if (dirty_ || !texture_) {
+    if (!texture_ || texture_->width() != atlasW_ || texture_->height() != atlasH_) {
         std::vector<uint8_t> rgba(atlas_.size() * 4, 255);
         for (size_t i = 0; i < atlas_.size(); ++i) rgba[i * 4 + 3] = atlas_[i];
         texture_ = std::make_shared<Texture>(atlasW_, atlasH_, std::move(rgba));
         texture_->setName(name() + " atlas");
-        dirty_ = false;
         if (material_) material_->setMainTexture(texture_.get());
+    } else if (dirty_) {
+        // Only the block of the glyphs placed since: the rest of the atlas is as it was.
+        const int w = dirtyX1_ - dirtyX0_, h = dirtyY1_ - dirtyY0_;
+        uint8_t* dst = texture_->editRegion(dirtyX0_, dirtyY0_, w, h);
+        const size_t stride = size_t(atlasW_) * 4;
+        for (int r = 0; r < h; ++r) {
+            const uint8_t* src = &atlas_[size_t(dirtyY0_ + r) * size_t(atlasW_) + size_t(dirtyX0_)];
+            uint8_t* row = dst + size_t(r) * stride;
+            for (int c = 0; c < w; ++c) row[size_t(c) * 4 + 3] = src[c];
+        }
     }
+    dirty_ = false;
     return texture_;
 }
 

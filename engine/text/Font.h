@@ -75,7 +75,8 @@ public:
     // A glyph by the face's glyph index, as a shaped run names it; false for the missing box.
     bool getGlyphInfo(uint32_t glyphIndex, CharacterInfo& out);
 
-    // The atlas: white RGB, coverage in alpha. Rebuilt when glyphs were added since last asked.
+    // The atlas: white RGB, coverage in alpha. Glyphs added since last asked are written into it
+    // in place (the GPU copy takes only their block); a grown atlas is a new texture.
     const std::shared_ptr<Texture>& texture();
     int atlasWidth() const { return atlasW_; }
     int atlasHeight() const { return atlasH_; }
@@ -119,6 +120,7 @@ private:
     uint64_t atlasVersion_ = 1;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     bool dirty_ = true;
+    int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = 0, dirtyY1_ = 0;  // glyphs placed since texture()
     std::shared_ptr<Texture> texture_;
     std::shared_ptr<Material> material_;
 };

@@ -3,12 +3,15 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
 #include <rapidjson/document.h>
+#include "engine/core/Log.h"
 #include "engine/io/JsonParse.h"
 
 #include "host/base/Rc4Helper.h"
@@ -153,6 +156,20 @@ std::string AppSettings::get(const std::string& key) const {
     if (auto it = strings.find(key); it != strings.end()) return this->*(it->second);
     auto v = values.find(key);
     return v == values.end() ? std::string() : v->second;
+}
+
+int64_t AppSettings::getInteger(const std::string& key, int64_t min, int64_t max, int64_t fallback) const {
+    const std::string text = get(key);
+    if (text.empty()) return fallback;
+    int64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec == std::errc() && end == text.data() + text.size() && v >= min && v <= max) return v;
+    const std::string range = max == std::numeric_limits<int64_t>::max()
+                                  ? "a whole number of at least " + std::to_string(min)
+                                  : "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+    engine::Log::warning("setting " + key + " \"" + text + "\" is not " + range + "; " + std::to_string(fallback) +
+                         " is used");
+    return fallback;
 }
 
 std::string AppSettings::machineDeviceId() {

@@ -1,6 +1,7 @@
 // The app's settings: a JSON file in the app's data folder, overridden from the command line.
 // Everything that names an outside account, and every machine-specific path, comes from here.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ public:
 
     // Looks up any key, known or not; empty when unset.
     std::string get(const std::string& key) const;
+    // An integer setting within min..max: `fallback` when unset; `fallback` too, with one warning
+    // naming the key, the value and the range, when it is no whole number in the range.
+    int64_t getInteger(const std::string& key, int64_t min, int64_t max, int64_t fallback) const;
 
     static const char* platformName(AppPlatform p);
     static std::optional<AppPlatform> parsePlatform(const std::string& name);

@@ -2,7 +2,6 @@
 #include "host/boot/HostPlatform.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -42,16 +41,7 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
         error = "HostPlatform: cannot create the persistent data folder " + s.persistentDataFolder + ": " + ec.message();
         return false;
     }
-    if (const std::string side = s.get("fontAtlasMaxSide"); !side.empty()) {
-        int px = 0;
-        const auto [end, ec2] = std::from_chars(side.data(), side.data() + side.size(), px);
-        if (ec2 != std::errc() || end != side.data() + side.size() || px < 256 || px > engine::Texture::maxSide) {
-            error = "HostPlatform: fontAtlasMaxSide \"" + side + "\" is not a whole number of pixels in 256.." +
-                    std::to_string(engine::Texture::maxSide);
-            return false;
-        }
-        engine::Font::atlasLimit = px;
-    }
+    engine::Font::atlasLimit = int(s.getInteger("fontAtlasMaxSide", 256, engine::Texture::maxSide, engine::Font::atlasLimit));
     engine::BuiltinResources::setFolder(s.builtinResourcesFolder);
     engine::BuiltinResources::clearCache();
     Rc4Helper::SetPackageIdentifier(s.packageId);
@@ -72,17 +62,7 @@ bool HostPlatform::Open(engine::World& world, std::string& error) {
     web_->setCaFile(s.caFile);
     if (findFonts_) fonts_ = std::make_unique<engine::FontLookup>(&world, findFonts_);
     // Bundle downloads run this many at a time (HTTP/2 multiplexes them on one connection).
-    const std::string parallel = s.get("maxParallelDownloads");
-    long lanes = kDefaultParallelDownloads;
-    if (!parallel.empty()) {
-        char* end = nullptr;
-        lanes = std::strtol(parallel.c_str(), &end, 10);
-        if (*end || lanes < 1 || lanes > 64) {
-            error = "HostPlatform: maxParallelDownloads must be a whole number from 1 to 64, not \"" + parallel + "\"";
-            web_.reset();
-            return false;
-        }
-    }
+    const int64_t lanes = s.getInteger("maxParallelDownloads", 1, 64, kDefaultParallelDownloads);
     web_->setQueuedTransferLimit(static_cast<size_t>(lanes));
     // A content key that does not read would refuse every update: said at once instead.
     if (const std::string key = s.get("contentPublicKey"); !key.empty()) {

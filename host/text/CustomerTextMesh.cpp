@@ -7,6 +7,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "host/text/CustomerTextMeshChangedEvent.h"
 #include "luabind/Declare.h"
 
 void CustomerTextMesh::setText(const std::string& s) {
@@ -15,9 +16,18 @@ void CustomerTextMesh::setText(const std::string& s) {
     UpdateMesh();
 }
 
+namespace {
+// Rounded to the nearest of 256 steps; a value outside 0..1 (or not a number) is clamped.
+glm::u8vec4 toColor32(glm::vec4 c) {
+    for (int k = 0; k < 4; ++k)
+        if (!(c[k] >= 0.0f)) c[k] = 0.0f;  // NaN too
+    return glm::u8vec4(glm::min(c, 1.0f) * 255.0f + 0.5f);
+}
+glm::u8vec4 toColor32(const engine::Color& c) { return toColor32(c.toVec4()); }
+}  // namespace
+
 void CustomerTextMesh::setColor(glm::vec4 c) {
-    const glm::vec4 k = glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
-    m_Color = glm::u8vec4(k);
+    m_Color = toColor32(c);
     UpdateMesh();
 }
 
@@ -45,6 +55,9 @@ float CustomerTextMesh::TextWidth() const {
 }
 
 void CustomerTextMesh::ResetMeshSize(int fSize) {
+    // A script may have written a shorter UV or colour list; the layout writes all three.
+    if (uvs0.size() < vertices.size()) uvs0.resize(vertices.size());
+    if (colors32.size() < vertices.size()) colors32.resize(vertices.size());
     const int q = int(vertices.size() / 4);
     if (q >= fSize) return;
     vertices.resize(size_t(fSize) * 4);
@@ -122,7 +135,7 @@ void CustomerTextMesh::UpdateMesh() {
     // Copied: a listener may add or remove listeners.
     const size_t count = mProperityChangedEvent.list.size();
     for (size_t i = 0; i < count && i < mProperityChangedEvent.list.size(); ++i) {
-        auto f = mProperityChangedEvent.list[i].second;
+        auto f = mProperityChangedEvent.list[i].f;
         if (f) f();
     }
 }
@@ -145,8 +158,20 @@ SLOT_DECLARE(CustomerTextMesh, "CustomerTextMesh") {
         .field<&CustomerTextMesh::vertices>("vertices")
         .field<&CustomerTextMesh::uvs0>("uvs0")
         .field<&CustomerTextMesh::triangles>("triangles")
+        // Colours as the scripts write them elsewhere (0..1), eight bits each in the buffer.
+        .property("colors32", [](const CustomerTextMesh& t) {
+            std::vector<engine::Color> out(t.colors32.size());
+            for (size_t i = 0; i < out.size(); ++i) out[i] = engine::Color(glm::vec4(t.colors32[i]) / 255.0f);
+            return out;
+        }, [](CustomerTextMesh& t, const std::vector<engine::Color>& in) {
+            t.colors32.resize(in.size());
+            for (size_t i = 0; i < in.size(); ++i) t.colors32[i] = toColor32(in[i]);
+        })
+        .readonly("mProperityChangedEvent", [](CustomerTextMesh& t) {
+            return CustomerTextMeshChangedEvent{engine::Ref<CustomerTextMesh>(&t)};
+        })
         .property("m_Color", [](const CustomerTextMesh& t) { return engine::Color(t.color()); },
-                  [](CustomerTextMesh& t, engine::Color c) { t.m_Color = glm::u8vec4(glm::clamp(c.toVec4(), 0.0f, 1.0f) * 255.0f + 0.5f); })
+                  [](CustomerTextMesh& t, engine::Color c) { t.m_Color = toColor32(c); })
         .property("text", &CustomerTextMesh::text, &CustomerTextMesh::setText)
         .property("color", [](const CustomerTextMesh& t) { return engine::Color(t.color()); },
                   [](CustomerTextMesh& t, engine::Color c) { t.setColor(c.toVec4()); })

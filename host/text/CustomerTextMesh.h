@@ -3,6 +3,7 @@
 // Its buffers only grow; a rebuild tells its listeners (the beat) through
 // mProperityChangedEvent.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Listener.h"
 #include "engine/core/Object.h"
 #include "engine/text/Font.h"
 
@@ -45,15 +47,27 @@ public:
     std::vector<glm::u8vec4> colors32;
     std::vector<int> triangles;
 
-    // Raised at the end of every rebuild; entries are called in the order added.
+    // Raised at the end of every rebuild; entries are called in the order added. Host code adds
+    // by function and removes by the id it got; scripts add and remove by the Lua function
+    // (its identity: the same function twice is one entry).
     struct ChangedEvent {
-        std::vector<std::pair<int, std::function<void()>>> list;
+        struct Entry {
+            int id = 0;
+            std::function<void()> f;
+            engine::ListenerIdentity who;  // empty for host entries
+        };
+        std::vector<Entry> list;
         int next = 1;
-        int add(std::function<void()> f) {
-            list.emplace_back(next, std::move(f));
+        int add(std::function<void()> f, engine::ListenerIdentity who = {}) {
+            if (who.target || who.function)
+                for (const Entry& e : list)
+                    if (e.who == who) return e.id;
+            list.push_back({next, std::move(f), who});
             return next++;
         }
-        void remove(int id) { std::erase_if(list, [id](const auto& e) { return e.first == id; }); }
+        void remove(int id) { std::erase_if(list, [id](const Entry& e) { return e.id == id; }); }
+        void remove(engine::ListenerIdentity who) { std::erase_if(list, [&](const Entry& e) { return e.who == who; }); }
+        void clear() { list.clear(); }
     } mProperityChangedEvent;
 
     const std::string& text() const { return m_Text; }
@@ -81,7 +95,12 @@ public:
     template <class F>
     void ForEachGlyph(F&& f) const;
 
+    // The smallest of the vertex, UV and colour buffers: scripts may write each of them.
+    size_t bufferCapacity() const { return std::min({vertices.size(), uvs0.size(), colors32.size()}); }
+
     void onCreated() override { Init(); }
+    // The callbacks go with the component (a Lua one would otherwise stay referenced).
+    void onDestroyed() override { mProperityChangedEvent.clear(); }
     void onEnabled() override { UpdateMesh(); }
     // A grown atlas moves the UVs the mesh was built with.
     void onLateUpdate() override;

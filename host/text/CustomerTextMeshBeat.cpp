@@ -155,7 +155,7 @@ void CustomerTextMeshBeat::FillInput(float t) {
 
 void CustomerTextMeshBeat::emitQuad(const CustomerTextMeshMeshInfo& from, int quad, float dy, float alpha) {
     if (quad < 0 || size_t(quad) * 4 + 4 > from.vertices.size()) return;
-    if (size_t(mText->vertexCount) + 4 > mText->vertices.size()) mText->ResetMeshSize(mText->vertexCount / 4 + 1);
+    if (size_t(mText->vertexCount) + 4 > mText->bufferCapacity()) mText->ResetMeshSize(mText->vertexCount / 4 + 1);
     for (int k = 0; k < 4; ++k) {
         const size_t i = size_t(quad) * 4 + size_t(k), o = size_t(mText->vertexCount);
         glm::vec3 v = from.vertices[i];

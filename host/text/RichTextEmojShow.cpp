@@ -71,8 +71,7 @@ SLOT_DECLARE(RichTextEmojShow, "RichTextEmojShow") {
         .field<&RichTextEmojShow::mItemParent>("mItemParent")
         .field<&RichTextEmojShow::mEmojTemplate>("mEmojTemplate")
         .field<&RichTextEmojShow::mSpriteAsset>("mSpriteAsset")
-        // A Lua function goes in; the binding has no way back out for a host-held callback.
-        .writeonly("mClickFunc", [](RichTextEmojShow& e, std::function<void(int)> f) { e.mClickFunc = std::move(f); })
+        .field<&RichTextEmojShow::mClickFunc>("mClickFunc")
         .params({}, "fun(id: integer)")
         .method<&RichTextEmojShow::Init>("Init");
 }

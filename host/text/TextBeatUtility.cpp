@@ -70,7 +70,7 @@ void TextBeatUtility::CopyTo(RichTextMeshInfo& info, const engine::RichText& tex
 
 void TextBeatUtility::CopyTo(CustomerTextMeshMeshInfo& info, const CustomerTextMesh& text) {
     info.Clear();
-    const auto n = ptrdiff_t(std::clamp(text.vertexCount, 0, int(text.vertices.size())));
+    const auto n = ptrdiff_t(std::clamp(text.vertexCount, 0, int(text.bufferCapacity())));
     info.vertices.assign(text.vertices.begin(), text.vertices.begin() + n);
     info.uvs0.assign(text.uvs0.begin(), text.uvs0.begin() + n);
     info.colors32.assign(text.colors32.begin(), text.colors32.begin() + n);

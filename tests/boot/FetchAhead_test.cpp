@@ -11,6 +11,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "engine/core/Log.h"
 #include "engine/io/DownloadCache.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/WebRequestSystem.h"
@@ -408,19 +409,31 @@ TEST_F(FetchAheadTest, WithAContentKeyOnlyFilesSignedWithItAreTakenAndTheCurrent
     }
 }
 
-TEST_F(FetchAheadTest, UpdateSettingsThatDoNotReadStopTheStartWithTheirName) {
+// A key that does not read stops the start (every update would be refused); a tuning number
+// that does not read is said once and its default used.
+TEST_F(FetchAheadTest, UpdateSettingsThatDoNotReadAreNamed) {
     struct Case {
         const char* key;
         const char* value;
+        bool starts;
     };
-    const Case cases[] = {{"maxParallelDownloads", "0"}, {"maxParallelDownloads", "8x"}, {"contentPublicKey", "not a key"}};
+    const Case cases[] = {{"maxParallelDownloads", "0", true},
+                          {"maxParallelDownloads", "8x", true},
+                          {"fontAtlasMaxSide", "100", true},
+                          {"contentPublicKey", "not a key", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
         HostPlatform::Instance().Close();
         AppSettings::Instance().values[c.key] = c.value;
         std::string error;
-        EXPECT_FALSE(HostPlatform::Instance().Open(*world_, error));
-        EXPECT_NE(error.find(c.key), std::string::npos) << error;
+        engine::LogCapture log;
+        EXPECT_EQ(HostPlatform::Instance().Open(*world_, error), c.starts);
+        if (c.starts) {
+            EXPECT_TRUE(log.containsSubstring(std::string("setting ") + c.key + " \"" + c.value + "\" is not a whole number"));
+            EXPECT_EQ(HostPlatform::Instance().web().queuedTransferLimit(), size_t(HostPlatform::kDefaultParallelDownloads));
+        } else {
+            EXPECT_NE(error.find(c.key), std::string::npos) << error;
+        }
         AppSettings::Instance().values.erase(c.key);
         HostPlatform::Instance().Close();
         ASSERT_TRUE(HostPlatform::Instance().Open(*world_, error)) << error;

@@ -12,6 +12,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShaderIncludes.h"
 #include "engine/render/Sprite.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "host/assets/ShaderAutoFind.h"
@@ -31,11 +32,9 @@ inline std::string readFile(const std::string& path) {
 
 // A shader of content/Common/Shaders by file name, named as its declaration says.
 inline std::shared_ptr<Shader> contentShader(const std::string& file) {
-    const std::string base = std::string(SLOT_CONTENT_DIR) + "/Common/Shaders/" + file;
     std::string error;
-    auto s = Shader::Parse(readFile(base + ".shader.json"), file + ".shader.json", &error);
+    auto s = LoadShaderFiles(std::string(SLOT_CONTENT_DIR) + "/Common/Shaders", file, &error);
     EXPECT_TRUE(s) << error;
-    if (s) s->source = readFile(base + ".glsl");
     return s;
 }
 

@@ -1,5 +1,7 @@
 // The backend's drawing order, its answers to bad input, batching and shader-variant reuse.
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "GlesFixture.h"
@@ -60,6 +62,69 @@ struct Backend : GlesScene {
         return r;
     }
 };
+
+// A texture edited in place (as a font atlas takes glyphs) reaches the GPU block by block: the
+// edited block changes on screen, the rest stays, twice over (two edits between frames too).
+TEST_F(Backend, TextureEditedInPlaceShowsItsNewBlock) {
+    std::vector<uint8_t> red(16 * 16 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+    auto tex = std::make_shared<Texture>(16, 16, std::move(red));
+    tex->filterMode = FilterMode::Point;
+    sprite = std::make_shared<Sprite>(tex, Rect{0, 0, 16, 16}, glm::vec2(8, 8), 8.0f);  // 2 x 2 units
+    addSprite("edited", {0, 0, 0});
+    frame();
+    auto paint = [&](int x, int y, int w, int h, glm::u8vec4 c) {
+        uint8_t* p = tex->editRegion(x, y, w, h);
+        for (int r = 0; r < h; ++r)
+            for (int k = 0; k < w; ++k) std::memcpy(p + size_t(r) * 16 * 4 + size_t(k) * 4, &c, 4);
+    };
+    const glm::u8vec4 green(0, 255, 0, 255), blue(0, 0, 255, 255), redPx(255, 0, 0, 255);
+    paint(0, 0, 4, 4, green);  // top-left texels: rows run top to bottom
+    golden::Image i = frame();
+    // Texel (tx, ty) from the top-left covers world x -1 + tx / 8 .. and y 1 - ty / 8 ...
+    auto texel = [&](const golden::Image& img, int tx, int ty) {
+        return atWorld(img, {-1.0f + (float(tx) + 0.5f) / 8.0f, 1.0f - (float(ty) + 0.5f) / 8.0f});
+    };
+    EXPECT_TRUE(near(texel(i, 0, 0), green)) << str(texel(i, 0, 0));
+    EXPECT_TRUE(near(texel(i, 3, 3), green)) << str(texel(i, 3, 3));
+    EXPECT_TRUE(near(texel(i, 4, 3), redPx)) << str(texel(i, 4, 3));  // just outside the block
+    EXPECT_TRUE(near(texel(i, 3, 4), redPx)) << str(texel(i, 3, 4));
+    paint(12, 10, 2, 3, blue);
+    paint(6, 14, 1, 1, green);
+    i = frame();
+    EXPECT_TRUE(near(texel(i, 12, 10), blue)) << str(texel(i, 12, 10));
+    EXPECT_TRUE(near(texel(i, 13, 12), blue)) << str(texel(i, 13, 12));
+    EXPECT_TRUE(near(texel(i, 14, 12), redPx)) << str(texel(i, 14, 12));
+    EXPECT_TRUE(near(texel(i, 13, 13), redPx)) << str(texel(i, 13, 13));
+    EXPECT_TRUE(near(texel(i, 6, 14), green)) << str(texel(i, 6, 14));
+    EXPECT_TRUE(near(texel(i, 1, 1), green)) << str(texel(i, 1, 1));  // the first edit stays
+}
+
+// A compile error in an included file is reported with that file's name and its own line.
+TEST_F(Backend, CompileErrorInAnIncludedFileNamesThatFile) {
+    LogCapture log;
+    const std::map<std::string, std::string> files = {
+        {"fx/main.glsl", "#ifdef VERTEX\nvoid main() { gl_Position = uMatrix * vec4(aPosition, 1.0); }\n#else\n"
+                         "#include \"lib/tint.glsl\"\nvoid main() { fragColor = tint(); }\n#endif\n"},
+        {"fx/lib/tint.glsl", "vec4 tint() {\n    return vec4(1.0) * undeclaredThing;\n}\n"},
+    };
+    ExpandedShaderSource src;
+    std::string error;
+    ASSERT_TRUE(ExpandShaderIncludes(files.at("fx/main.glsl"), "fx/main.glsl",
+                                     [&](const std::string& path, std::string&) -> std::optional<std::string> {
+                                         auto it = files.find(path);
+                                         if (it == files.end()) return std::nullopt;
+                                         return it->second;
+                                     },
+                                     src, &error))
+        << error;
+    auto shader = plainShader("Test/Included", src.text);
+    shader->sourceFiles = src.files;
+    addQuadMesh("included", std::make_shared<Material>(shader));
+    frame();
+    EXPECT_TRUE(log.containsSubstring("shader 'Test/Included' variant '<no keywords>' fragment stage does not compile: fx/lib/tint.glsl:2"))
+        << (log.texts().empty() ? "" : log.texts().back());
+}
 
 // Two overlapping quads, red (A) and blue (B, registered second): which is on top.
 TEST_F(Backend, DrawOrderQueueThenLayerThenOrderThenFarthestFirst) {

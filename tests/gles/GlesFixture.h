@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShaderIncludes.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/gles3/FrameRenderer.h"
@@ -55,11 +56,9 @@ inline std::string readFile(const std::string& path) {
 
 // A shader of content/Common/Shaders by its file name, as the content build would load it.
 inline std::shared_ptr<Shader> contentShader(const std::string& name) {
-    const std::string base = std::string(SLOT_CONTENT_DIR) + "/Common/Shaders/" + name;
     std::string error;
-    auto s = Shader::Parse(readFile(base + ".shader.json"), name + ".shader.json", &error);
+    auto s = LoadShaderFiles(std::string(SLOT_CONTENT_DIR) + "/Common/Shaders", name, &error);
     EXPECT_TRUE(s) << error;
-    if (s) s->source = readFile(base + ".glsl");
     return s;
 }
 

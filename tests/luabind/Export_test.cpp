@@ -28,6 +28,12 @@ struct Square : Shape {
     static int twice(int v) { return v * 2; }
 };
 enum class Suit { Hearts = 1, Spades = 4 };
+// Callbacks the host stores, read back by scripts.
+struct Relay {
+    std::function<int(int)> transform;
+    engine::Listener<int> listener;
+};
+std::weak_ptr<int> relayCapture;  // what the host-made function holds, to see it released
 
 // Never exported: errors about it name the C++ class.
 struct Hidden {};
@@ -77,6 +83,18 @@ std::shared_ptr<const luabind::Exporter> testExports() {
         e->function("MakeShared", [] { return std::make_shared<Square>(); });
         e->function("Owners", [](std::shared_ptr<Shape> s) { return s ? static_cast<int>(s.use_count()) : 0; });
         e->function("Twice", [](std::function<int(int)> f) { return f ? f(f(1)) : -1; });
+        e->cls<Relay>("Relay").constructor<>().field<&Relay::transform>("transform").field<&Relay::listener>("listener");
+        e->function("HostRelay", [] {
+            auto held = std::make_shared<int>(100);
+            relayCapture = held;
+            Relay r;
+            r.transform = [held](int v) {
+                if (v < 0) throw std::runtime_error("negative");
+                return v + *held;
+            };
+            r.listener = engine::Listener<int>({nullptr, nullptr}, [held](const int& v) { *held = v; });
+            return r;
+        });
         e->function("HostRoutine", []() -> engine::Routine {
             for (int i = 0; i < 3; ++i) {
                 ++hostRoutineSteps;
@@ -230,3 +248,39 @@ TEST_F(ExportTest, TenThousandObjectsFromLua) {
     env->FullGc();
     EXPECT_EQ(world.findObject("many")->children().size(), 0u);
 }
+
+namespace {
+
+// A stored Lua function reads back as the same value; a host-made one as a function that calls
+// it, converts its arguments, turns its failure into a Lua error and is released with it.
+TEST_F(ExportTest, StoredCallbacksReadBack) {
+    run(R"(
+        local r = Host.Relay()
+        assert(r.transform == nil and r.listener == nil)
+        local triple = function(v) return v * 3 end
+        r.transform = triple
+        r.listener = triple
+        assert(rawequal(r.transform, triple) and rawequal(r.listener, triple))
+        r.transform = nil
+        assert(r.transform == nil)
+
+        local h = Host.HostRelay()
+        local t = h.transform
+        assert(type(t) == "function" and t(1) == 101)
+        h.listener(5)
+        assert(t(1) == 6)
+        local ok, err = pcall(t, -1)
+        assert(not ok and tostring(err):find("negative"), tostring(err))
+        ok, err = pcall(t, "x")
+        assert(not ok and tostring(err):find("integer"), tostring(err))
+        local r2 = Host.Relay()
+        r2.transform = t  -- a host function given back to the host still works
+        assert(r2.transform(2) == 7)
+    )");
+    EXPECT_FALSE(relayCapture.expired());
+    run("collectgarbage() collectgarbage()");
+    env->FullGc();
+    EXPECT_TRUE(relayCapture.expired());
+}
+
+}  // namespace

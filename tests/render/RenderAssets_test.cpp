@@ -232,4 +232,66 @@ TEST(RenderAssets, BadDeclarationsNameTheAssetAndTheField) {
     }
 }
 
+// Included files come from the including file's folder of the same bundle; file k's lines are
+// numbered from k * 100000 (and it is source string k) so a compiler message names the file.
+TEST(RenderAssets, ShaderIncludesExpandWithTheirFilesNumbered) {
+    auto b = bundleWith({
+        {"assets/theme/inc.shader.json", R"({"name": "Inc"})"},
+        {"assets/theme/inc.glsl", "a\n#include \"lib/common.glsl\"  // shared\nb\n"},
+        {"assets/theme/lib/common.glsl", "c\n  #  include \"tint.glsl\"\nd"},
+        {"assets/theme/lib/tint.glsl", "t\n"},
+    });
+    auto shader = b->loadAsset<Shader>("assets/theme/inc.shader.json");
+    ASSERT_TRUE(shader);
+    EXPECT_EQ(shader->source, "a\n#line 100001 1\nc\n#line 200001 2\nt\n#line 100003 1\nd\n#line 3 0\nb\n");
+    EXPECT_EQ(shader->sourceFiles, (std::vector<std::string>{"assets/theme/inc.glsl", "assets/theme/lib/common.glsl",
+                                                             "assets/theme/lib/tint.glsl"}));
+}
+
+TEST(RenderAssets, BadShaderIncludesNameTheFileAndLine) {
+    struct Row {
+        const char* name;
+        std::string glsl;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"missing", "x\n#include \"gone.glsl\"\n", "inc-missing.glsl:2: #include \"gone.glsl\": no such file"},
+        {"cycle", "#include \"loop-a.glsl\"\n", "loop-b.glsl:1: #include \"loop-a.glsl\" includes itself"},
+        {"self", "#include \"inc-self.glsl\"\n", "inc-self.glsl:1: #include \"inc-self.glsl\" includes itself"},
+        {"deep", "#include \"deep1.glsl\"\n", "deep8.glsl:1: #include \"deep9.glsl\" nests includes deeper than 8"},
+        {"up", "#include \"../other/x.glsl\"\n", "inc-up.glsl:1: #include \"../other/x.glsl\" leaves the shader folder"},
+        {"unquoted", "#include <x.glsl>\n", "inc-unquoted.glsl:1: #include wants a quoted file name"},
+        // Each level includes the next one four times: 4^7 files if nothing stopped it.
+        {"fanout", "#include \"fan1.glsl\"\n", "is one more than the 256 included files a shader may have"},
+        {"large", "#include \"big.glsl\"\n#include \"big.glsl\"\n#include \"big.glsl\"\n",
+         "big.glsl:1: the source with its includes is larger than 1024 KiB"},
+    };
+    testsupport::ZipEntries extra = {
+        {"assets/theme/loop-a.glsl", "#include \"loop-b.glsl\"\n"},
+        {"assets/theme/loop-b.glsl", "#include \"loop-a.glsl\"\n"},
+        {"assets/other/x.glsl", "x\n"},
+    };
+    for (int k = 1; k <= 7; ++k) {
+        std::string four;
+        for (int n = 0; n < 4; ++n) four += "#include \"fan" + std::to_string(k + 1) + ".glsl\"\n";
+        extra.emplace_back("assets/theme/fan" + std::to_string(k) + ".glsl", four);
+    }
+    extra.emplace_back("assets/theme/fan8.glsl", "x\n");
+    extra.emplace_back("assets/theme/big.glsl", std::string(400 * 1024, 'x') + "\n");
+    for (int k = 1; k <= 9; ++k)
+        extra.emplace_back("assets/theme/deep" + std::to_string(k) + ".glsl",
+                           k < 9 ? "#include \"deep" + std::to_string(k + 1) + ".glsl\"\n" : std::string("end\n"));
+    for (const auto& r : rows) {
+        extra.emplace_back(std::string("assets/theme/inc-") + r.name + ".shader.json", R"({"name": "X"})");
+        extra.emplace_back(std::string("assets/theme/inc-") + r.name + ".glsl", r.glsl);
+    }
+    auto b = bundleWith(extra);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        LogCapture log;
+        EXPECT_EQ(b->loadAsset(std::string("assets/theme/inc-") + r.name + ".shader.json"), nullptr);
+        EXPECT_TRUE(log.containsSubstring(r.expected)) << (log.texts().empty() ? "" : log.texts().back());
+    }
+}
+
 }  // namespace

@@ -100,6 +100,50 @@ TEST(Font, AtlasGrowsAndKeepsEarlierGlyphs) {
     EXPECT_TRUE(inked);
 }
 
+// Glyphs added to an atlas that has room are written into the same texture, only their block
+// marked as changed; the texture is the one a fresh atlas of the same glyphs would have.
+TEST(Font, NewGlyphsEditTheAtlasTextureInPlace) {
+    auto font = Font::Load("DejaVuSans", readFile(kFontPath), 32);
+    ASSERT_TRUE(font);
+    font->requestCharacters("A");
+    const std::shared_ptr<Texture> tex = font->texture();
+    const std::vector<uint8_t> before = tex->pixels();
+    const uint64_t v = tex->editVersion();
+    font->requestCharacters("Bg");
+    EXPECT_EQ(font->texture(), tex);
+    EXPECT_EQ(font->material()->mainTexture(), tex.get());
+    EXPECT_EQ(tex->editVersion(), v + 1);
+    EXPECT_EQ(font->texture()->editVersion(), v + 1) << "nothing new: no edit";
+    const auto [x, y, w, h] = tex->changedSince(v);
+    CharacterInfo b, g;
+    font->findCharacterInfo(U'B', b);
+    font->findCharacterInfo(U'g', g);
+    // The block holds both new glyphs (UVs: x from the left, y from the bottom).
+    const float W = float(tex->width()), H = float(tex->height());
+    for (const CharacterInfo* c : {&b, &g}) {
+        EXPECT_LE(float(x), c->uvTopLeft.x * W + 1e-3f);
+        EXPECT_GE(float(x + w), c->uvTopRight.x * W - 1e-3f);
+        EXPECT_LE(float(y), (1 - c->uvTopLeft.y) * H + 1e-3f);
+        EXPECT_GE(float(y + h), (1 - c->uvBottomLeft.y) * H - 1e-3f);
+    }
+    for (int py = 0; py < tex->height(); ++py)
+        for (int px = 0; px < tex->width(); ++px) {
+            if (px >= x && px < x + w && py >= y && py < y + h) continue;
+            const size_t i = (size_t(py) * size_t(tex->width()) + size_t(px)) * 4 + 3;
+            ASSERT_EQ(tex->pixels()[i], before[i]) << px << "," << py;
+        }
+    auto fresh = Font::Load("DejaVuSans", readFile(kFontPath), 32);
+    fresh->requestCharacters("A");
+    fresh->requestCharacters("Bg");
+    EXPECT_EQ(fresh->texture()->pixels(), tex->pixels());
+    // More edits than are remembered: the whole image counts as changed.
+    for (char c = 'a'; c < 'a' + 20; ++c) {
+        font->requestCharacters(std::string(1, c));
+        font->texture();
+    }
+    EXPECT_EQ(tex->changedSince(v), (std::array<int, 4>{0, 0, tex->width(), tex->height()}));
+}
+
 TEST(Font, MissingGlyphsBadFilesAndTheAsset) {
     auto font = Font::Load("DejaVuSans", readFile(kFontPath), 20);
     ASSERT_TRUE(font);

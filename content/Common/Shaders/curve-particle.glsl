@@ -1,17 +1,11 @@
 // Curve particles: _MainTex (through _MainTex_ST, the sprite's atlas region) times the
 // particle's colour and _TintColor, each vertex rolled onto the curve group's drum as curve
-// items are (see curve-item.glsl); _Center.w is 0, so only the zone's height clips.
+// items are (curve-bend.glsl); _Center.w is 0, so only the zone's height clips.
 #ifdef VERTEX
-uniform vec4 _Center;
+#include "curve-bend.glsl"
 out vec2 vUV;
 out vec4 vColor;
 out float vFlatY;
-vec3 bend(vec3 p) {
-    float d = _Center.z - p.z;
-    if (abs(d) < 1e-6) return p;
-    float a = clamp((p.y - _Center.y) / d, -3.14159265, 3.14159265);
-    return vec3(p.x, _Center.y + d * sin(a), _Center.z - d * cos(a));
-}
 void main() {
     vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
     vColor = aColor;

@@ -2,15 +2,7 @@
 // the mask alpha at its texture part, hidden outside the rectangle. Output is premultiplied:
 // the blend-option materials blend with one as the source factor.
 #ifdef VERTEX
-out vec2 vUV;
-out vec4 vColor;
-out vec2 vWorld;
-void main() {
-    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
-    vColor = aColor;
-    vWorld = aPosition.xy;
-    gl_Position = uMatrix * vec4(aPosition, 1.0);
-}
+#include "world-vertex.glsl"
 #else
 precision highp float;
 in vec2 vUV;

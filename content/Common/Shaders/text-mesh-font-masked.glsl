@@ -2,15 +2,7 @@
 // vertex colour and _Color; what falls outside _ClipRect (xMin, yMin, xMax, yMax, world x/y)
 // is discarded.
 #ifdef VERTEX
-out vec2 vUV;
-out vec4 vColor;
-out vec2 vWorld;
-void main() {
-    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
-    vColor = aColor;
-    vWorld = aPosition.xy;
-    gl_Position = uMatrix * vec4(aPosition, 1.0);
-}
+#include "world-vertex.glsl"
 #else
 in vec2 vUV;
 in vec4 vColor;

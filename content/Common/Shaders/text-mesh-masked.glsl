@@ -1,15 +1,7 @@
 // Text meshes of a rect mask group: atlas coverage in alpha times the vertex colour and _Color,
 // cut to _ClipRect (xMin, yMin, xMax, yMax in world x/y).
 #ifdef VERTEX
-out vec2 vUV;
-out vec4 vColor;
-out vec2 vWorld;
-void main() {
-    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
-    vColor = aColor;
-    vWorld = aPosition.xy;
-    gl_Position = uMatrix * vec4(aPosition, 1.0);
-}
+#include "world-vertex.glsl"
 #else
 precision highp float;
 in vec2 vUV;

@@ -15,27 +15,12 @@ precision highp float;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vWorld;
-uniform sampler2D _MyAlphaMask;
 uniform vec4 _Color;
-uniform float nSliceCount;
-uniform float nTiledSliceCount;
-uniform vec4 _SliceClipRect[12];
-uniform vec4 _SliceAlphaMask_ST[12];
-uniform vec4 _TiledCount[12];
-
-float sliceMaskAlpha(vec2 p) {
-    int stretched = int(nSliceCount + 0.5);
-    int tiled = int(nTiledSliceCount + 0.5);
-    for (int i = 0; i < 12; ++i) {
-        if (i >= stretched && i >= tiled) break;
-        vec4 r = _SliceClipRect[i];
-        if (p.x < r.x || p.y < r.y || p.x >= r.z || p.y >= r.w) continue;
-        vec2 f = (p - r.xy) / (r.zw - r.xy);
-        if (i < tiled) f = fract(f * _TiledCount[i].xy);
-        return textureLod(_MyAlphaMask, _SliceAlphaMask_ST[i].zw + _SliceAlphaMask_ST[i].xy * f, 0.0).a;
-    }
-    return 0.0;
-}
+#define SLICE_COUNT 12
+#define SLICE_MASK _MyAlphaMask
+#define SLICE_RECT _SliceClipRect
+#define SLICE_MASK_ST _SliceAlphaMask_ST
+#include "slice-mask.glsl"
 
 void main() {
     vec4 c = texture(_MainTex, vUV) * _Color * vColor;

@@ -2,12 +2,14 @@
 #include "engine/render/gles3/ShaderVariants.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "BuiltinSpriteShader.h"
 #include "ShaderPrelude.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShaderIncludes.h"
 
 namespace engine::gles3 {
 
@@ -33,6 +35,23 @@ std::string joined(const std::vector<std::string>& keywords) {
 std::string firstLine(const std::string& log) {
     const auto end = log.find('\n');
     return end == std::string::npos ? log : log.substr(0, end);
+}
+
+// The compiler's "<string>:<line>" as "<file>:<line>": an included file's lines are numbered
+// from its number times kShaderIncludeLineBase (see ShaderIncludes.h), which every compiler
+// keeps (not every one keeps the source-string number).
+std::string located(std::string line, const std::vector<std::string>& files) {
+    if (files.empty()) return line;
+    const size_t i = line.rfind("ERROR: ", 0) == 0 ? 7 : 0;
+    size_t j = i;
+    while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) ++j;
+    size_t e = j + 1;
+    while (e < line.size() && std::isdigit(static_cast<unsigned char>(line[e]))) ++e;
+    if (j == i || j >= line.size() || line[j] != ':' || e == j + 1 || e - j > 12) return line;
+    const unsigned long long at = std::stoull(line.substr(j + 1, e - j - 1));
+    const size_t k = size_t(at / kShaderIncludeLineBase);
+    if (k >= files.size()) return line;
+    return line.replace(i, e - i, files[k] + ":" + std::to_string(at % kShaderIncludeLineBase));
 }
 
 bool validKeyword(std::string_view k) {
@@ -107,7 +126,7 @@ const Program* ShaderVariants::variant(const Shader& shader, int pass, const std
     std::string variantName = joined(keywords);
     if (shader.passCount() > 1)
         variantName = "pass " + std::to_string(pass) + " '" + shader.passes[size_t(pass)].name + "', " + variantName;
-    auto made = build(shader.name(), variantName, source, pass, keywords);
+    auto made = build(shader.name(), variantName, source, pass, keywords, shader.sourceFiles);
     const Program* p = made.get();
     programs_.emplace(std::move(key), Variant{std::move(made), Ref<Shader>(&shader)});
     return p;
@@ -141,14 +160,15 @@ void ShaderVariants::releaseDead() {
 const Program* ShaderVariants::errorProgram() {
     if (!errorTried_) {
         errorTried_ = true;
-        error_ = build("error", "<no keywords>", kError, 0, {});
+        error_ = build("error", "<no keywords>", kError, 0, {}, {});
     }
     return error_.get();
 }
 
 std::unique_ptr<Program> ShaderVariants::build(std::string_view name, std::string_view variantName,
                                                std::string_view source, int pass,
-                                               const std::vector<std::string>& keywords) {
+                                               const std::vector<std::string>& keywords,
+                                               const std::vector<std::string>& files) {
     GLuint stages[2] = {0, 0};
     for (int s = 0; s < 2; ++s) {
         const bool vertex = s == 0;
@@ -165,7 +185,7 @@ std::unique_ptr<Program> ShaderVariants::build(std::string_view name, std::strin
             std::string log(size_t(std::max(len, 1)), '\0');
             glGetShaderInfoLog(id, len, nullptr, log.data());
             Log::error("gles: shader '" + std::string(name) + "' variant '" + std::string(variantName) + "' " +
-                       (vertex ? "vertex" : "fragment") + " stage does not compile: " + firstLine(log.c_str()));
+                       (vertex ? "vertex" : "fragment") + " stage does not compile: " + located(firstLine(log.c_str()), files));
             glDeleteShader(id);
             if (stages[0]) glDeleteShader(stages[0]);
             return nullptr;

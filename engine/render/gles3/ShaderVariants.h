@@ -76,7 +76,8 @@ private:
     const Program* variant(const Shader& shader, int pass, const std::vector<std::string>& keywords);
     const Program* errorProgram();
     std::unique_ptr<Program> build(std::string_view name, std::string_view variantName, std::string_view source,
-                                   int pass, const std::vector<std::string>& keywords);
+                                   int pass, const std::vector<std::string>& keywords,
+                                   const std::vector<std::string>& files);
 
     std::unordered_map<const Material*, MaterialEntry> materials_;
     std::unordered_map<std::string, Variant> programs_;  // shader id + pass + keywords

@@ -29,12 +29,25 @@ void TextureCache::bind(const Texture& t) {
         u.width = t.width();
         u.height = t.height();
         u.pixels = t.pixels().data();
+        u.editVersion = t.editVersion();
         const size_t row = size_t(t.width()) * 4;
         scratch_.resize(t.pixels().size());
         for (int y = 0; y < t.height(); ++y)
             std::memcpy(scratch_.data() + size_t(t.height() - 1 - y) * row, t.pixels().data() + size_t(y) * row, row);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+    } else if (u.editVersion != t.editVersion()) {
+        // Edited in place (a font atlas taking new glyphs): the changed block only.
+        const auto [x, y, w, h] = t.changedSince(u.editVersion);
+        u.editVersion = t.editVersion();
+        if (w > 0 && h > 0) {
+            const size_t row = size_t(w) * 4, stride = size_t(t.width()) * 4;
+            scratch_.resize(row * size_t(h));
+            const uint8_t* top = t.pixels().data() + size_t(y) * stride + size_t(x) * 4;
+            for (int r = 0; r < h; ++r) std::memcpy(scratch_.data() + size_t(h - 1 - r) * row, top + size_t(r) * stride, row);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x, t.height() - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+        }
     }
     SetSampling(t.filterMode, t.wrapMode);
 }

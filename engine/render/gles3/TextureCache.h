@@ -1,5 +1,6 @@
 // GL copies of the engine's textures: uploaded on first use and again when the pixels were
-// replaced, deleted once the texture is gone.
+// replaced, the changed blocks only when they were edited in place, deleted once the texture
+// is gone.
 #pragma once
 #include <GLES3/gl3.h>
 
@@ -37,6 +38,7 @@ private:
         GLuint id = 0;
         int width = 0, height = 0;
         const void* pixels = nullptr;
+        uint64_t editVersion = 0;  // the texture's edits up to this one are on the GPU
         Ref<Texture> texture;  // reads as none once the texture is gone: its GL copy goes too
     };
     std::unordered_map<int64_t, Uploaded> textures_;

@@ -189,13 +189,7 @@ engine::Routine InitSceneHotUpdateManager::EvictOldContent(int32_t generation, s
         co_await engine::NextFrame{};
         if (stale(generation) || frame > 10 * kEvictionDelayFrames) co_return;
     }
-    int64_t maxBytes = kDefaultCacheMaxBytes;
-    if (const std::string bound = AppSettings::Instance().get("downloadCacheMaxBytes"); !bound.empty()) {
-        char* end = nullptr;
-        const long long v = std::strtoll(bound.c_str(), &end, 10);
-        if (*end || v < 0) engine::Log::warning("downloadCacheMaxBytes \"" + bound + "\" is not a byte count; 512 MiB is used");
-        else maxBytes = v;
-    }
+    const int64_t maxBytes = AppSettings::Instance().getInteger("downloadCacheMaxBytes", 0, INT64_MAX, kDefaultCacheMaxBytes);
     engine::DownloadCache* cache = platform.downloadCacheInUse();
     if (!cache) co_return;
     platform.eviction().start(cache->folder(), std::move(keep), std::move(spare), maxBytes);
