@@ -148,6 +148,7 @@ public:
     bool empty() const { return batches_.empty(); }
 
 private:
+    bool refuseMesh(const Mesh& mesh, const Material& material);  // logs once per mesh; false
     DrawView view_;
     std::vector<DrawVertex> vertices_;
     std::vector<uint32_t> indices_;

@@ -2,6 +2,8 @@
 // shader, the alpha-mask area, and what is refused.
 #include "CurveFixture.h"
 
+#include <functional>
+
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 #include "host/render/curve/CurveAlphaMask.h"
@@ -270,6 +272,138 @@ TEST_F(CurveItemTest, BoundsHoldTheBentStrip) {
         EXPECT_TRUE(b.contains(v));
     }
     EXPECT_NEAR(b.max().z, 2 - 2 * std::cos(1.25f / 2), 1e-4);  // the ends turn away, behind the flat plane
+}
+
+// The bent strip's box in the item's space, from many points along each column bent one by
+// one: what the item's own bounds must hold, and come close to.
+RenderBounds sampledBentBox(CurveItem& item, glm::vec3 axis) {
+    const glm::mat4& toWorld = item.transform()->localToWorldMatrix();
+    const glm::mat4 toLocal = glm::inverse(toWorld);
+    const size_t rows = size_t(item.m_segmentCount) + 1;
+    const glm::vec3 b0 = item.verts[0], b1 = item.verts[1], t0 = item.verts[2 * rows - 2], t1 = item.verts[2 * rows - 1];
+    glm::vec3 lo = b0, hi = b0;
+    for (int i = 0; i <= 400; ++i)
+        for (const auto& [from, to] : {std::pair{b0, t0}, std::pair{b1, t1}}) {
+            const glm::vec3 p = glm::mix(from, to, float(i) / 400);
+            const glm::vec3 bent = glm::vec3(toLocal * glm::vec4(CurveBend::Bend(glm::vec3(toWorld * glm::vec4(p, 1)), axis), 1));
+            lo = glm::min(lo, glm::min(p, bent)), hi = glm::max(hi, glm::max(p, bent));
+        }
+    return RenderBounds::fromMinMax(lo, hi);
+}
+
+TEST_F(CurveItemTest, AMoveKeepsTheStripAndItsBoundsFollowTheBend) {
+    CurveGroup* g = addGroup("Group", {0, 0, 0}, 2, {10, 10});
+    SceneObject* column = world.createObject("Column", g->sceneObject());
+    CurveItem* item = addItem("Item", column, tall, {2, 5});
+    world.runFrame();
+    const std::vector<glm::vec3> verts = item->mesh->vertices;
+    const std::vector<glm::vec2> uvs = item->mesh->uv;
+    auto* renderer = item->sceneObject()->getComponent<MeshRenderer>();
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        glm::quat turn = glm::quat(1, 0, 0, 0);
+        glm::vec3 scale{1};
+    };
+    const float pi = 3.14159265f;
+    const Case cases[] = {
+        {"across the front", {0, 0.3f, 0}},
+        {"across the top", {1, 2 * pi / 2, 0}},
+        {"across the bottom", {0, -2 * pi / 2 + 0.5f, 0}},
+        {"past the back, held there", {0, 9, 0}},
+        {"nearer the axis", {0, 1, 0.8f}},
+        {"scaled", {0, 1.2f, 0}, glm::quat(1, 0, 0, 0), {1.5f, 0.5f, 2}},
+        {"turned about z", {0.5f, 1, 0}, glm::angleAxis(0.4f, glm::vec3(0, 0, 1))},
+        {"tilted about x", {0, -1, 0}, glm::angleAxis(0.3f, glm::vec3(1, 0, 0))},
+    };
+    for (const Case& c : cases) {
+        column->transform()->setLocalRotation(c.turn);
+        column->transform()->setLocalScale(c.scale);
+        item->transform()->setLocalPosition(c.at);
+        item->UpdateMaskGroupClipRect();
+        EXPECT_EQ(item->mesh->vertices, verts) << c.what;
+        EXPECT_EQ(item->mesh->uv, uvs) << c.what;
+        const RenderBounds want = sampledBentBox(*item, g->axisPoint()), got = item->mesh->bounds();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_LE(got.min()[k], want.min()[k] + 1e-4f) << c.what << " axis " << k;
+            EXPECT_GE(got.max()[k], want.max()[k] - 1e-4f) << c.what << " axis " << k;
+            EXPECT_NEAR(got.min()[k], want.min()[k], 2e-3f) << c.what << " axis " << k;
+            EXPECT_NEAR(got.max()[k], want.max()[k], 2e-3f) << c.what << " axis " << k;
+        }
+        // The renderer's world box is the same box carried through the item's transform.
+        const RenderBounds world = got.transformed(item->transform()->localToWorldMatrix());
+        EXPECT_EQ(renderer->bounds().center, world.center) << c.what;
+    }
+}
+
+TEST_F(CurveItemTest, ARebuildRefreshesWhatChangedAsAFreshItemWouldHaveIt) {
+    CurveGroup* g = addGroup("Group", {0, 0, 0}, 20, {10, 10});
+    CurveItem* item = addItem("Item", g->sceneObject(), tall, {2, 5});
+    CurveGroup* other = addGroup("Other", {0, 0, 0}, 20, {10, 10});
+    world.runFrame();
+    auto* renderer = item->sceneObject()->getComponent<MeshRenderer>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the next symbol of the atlas", [&] { item->m_mainSprite = sprite(tex, {64, 0, 64, 128}, {64, 32, 64, 64}); }},
+        {"a smaller size", [&] { item->m_size = {1, 2}; }},
+        {"a smaller drum", [&] { g->m_curveRadius = other->m_curveRadius = 4; }},
+        {"the mesh cleared by someone else", [&] {
+             item->mesh->clear();
+             item->mesh->apply();
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        item->UpdateMaskGroupClipRect();
+        CurveItem* fresh = addItem("Fresh", other->sceneObject(), item->m_mainSprite, item->m_size);
+        world.runFrame();
+        EXPECT_EQ(item->m_segmentCount, fresh->m_segmentCount) << c.what;
+        const size_t used = size_t(2 * fresh->m_segmentCount + 2);
+        ASSERT_GE(item->mesh->vertices.size(), used) << c.what;
+        for (size_t i = 0; i < used; ++i) {
+            EXPECT_EQ(item->mesh->vertices[i], fresh->mesh->vertices[i]) << c.what << " vertex " << i;
+            EXPECT_EQ(item->mesh->uv[i], fresh->mesh->uv[i]) << c.what << " uv " << i;
+        }
+        EXPECT_EQ(item->mesh->triangles, fresh->mesh->triangles) << c.what;
+        EXPECT_EQ(item->mesh->bounds(), fresh->mesh->bounds()) << c.what;
+        // Without moving, the renderer still learns the new box.
+        EXPECT_EQ(renderer->bounds(), item->mesh->bounds().transformed(item->transform()->localToWorldMatrix())) << c.what;
+        Object::destroyImmediate(fresh->sceneObject());
+    }
+}
+
+TEST_F(CurveItemTest, BlockValuesComeBackWhateverHappenedToTheBlock) {
+    CurveGroup* g = addGroup("Group", {5, 2, 1}, 10, {4, 6});
+    CurveItem* item = addItem("Item", g->sceneObject(), tall);
+    world.runFrame();
+    auto* renderer = item->sceneObject()->getComponent<MeshRenderer>();
+    PropertyBlock probe;
+    // Emptied from outside: the next refresh writes every value again.
+    item->GetPropertyBlock(probe);
+    probe.Clear();
+    item->SetPropertyBlock(probe);
+    item->UpdateMaskGroupClipRect();
+    EXPECT_EQ(renderer->propertyBlock().getVector("_Center"), glm::vec4(5, 2, 11, 1));
+    EXPECT_EQ(renderer->propertyBlock().getTexture("_MainTex"), tex.get());
+    // A centre set by hand lasts until the group's next refresh, which puts the group's back.
+    item->setCenter({1, 2, 3});
+    EXPECT_EQ(renderer->propertyBlock().getVector("_Center"), glm::vec4(1, 2, 3, 1));
+    item->UpdateMaskGroupClipRect();
+    EXPECT_EQ(renderer->propertyBlock().getVector("_Center"), glm::vec4(5, 2, 11, 1));
+    // The same alpha again after the renderer's block was replaced behind the item's back.
+    PropertyBlock bare;
+    renderer->setPropertyBlock(bare);
+    item->setAlpha(1);
+    EXPECT_EQ(renderer->propertyBlock().getColor("_Color"), glm::vec4(1));
+    item->UpdateMaskGroupClipRect();
+    EXPECT_EQ(renderer->propertyBlock().getFloat("_AreaHeight"), 6);
+    // The group moved: the refresh carries the new centre.
+    g->transform()->setPosition({0, 0, 0});
+    item->UpdateMaskGroupClipRect();
+    EXPECT_EQ(renderer->propertyBlock().getVector("_Center"), glm::vec4(0, 0, 10, 1));
 }
 
 TEST(CurveBendFormula, RollsByArcLengthAndUnrolls) {

@@ -77,8 +77,51 @@ public:
     void onAnimatedValuesApplied() override { UpdateMaskGroupClipRect(); }
 
 private:
+    // What the strip's local mesh is made from: equal inputs build an equal mesh.
+    struct StripInputs {
+        engine::Rect R, T;
+        float W = 0, H = 0;
+        glm::vec2 size{0.0f};
+        float radius = 0;
+        bool operator==(const StripInputs&) const = default;
+    };
+    // What the bent bounds were last computed for.
+    struct BoundsInputs {
+        uint64_t transformVersion = 0;
+        glm::vec3 axis{0.0f};
+        bool valid = false;
+        bool operator==(const BoundsInputs&) const = default;
+    };
+    // What UpdateMaterialAtt last wrote into the block, and the block's version after it.
+    struct AttValues {
+        bool sprite = false;
+        engine::Texture* textureSeen = nullptr;
+        glm::vec4 color{0.0f};
+        bool grouped = false;
+        glm::vec2 area{0.0f};
+        glm::vec3 center{0.0f};
+        bool operator==(const AttValues& o) const {
+            return sprite == o.sprite && textureSeen == o.textureSeen && color == o.color && grouped == o.grouped &&
+                   area == o.area && center == o.center;
+        }
+        engine::Ref<engine::Texture> texture;  // alive while the block can still hold it
+        bool written = false;
+        uint64_t version = 0;
+        size_t entries = 0;  // a cleared block keeps its version but not its entries
+    };
+    AttValues att_;
+    bool holdsAtt() const;
+    bool buildStrip(const StripInputs& in, const engine::Sprite& sprite);
+    void updateBounds(CurveGroup& group);
     void applyBlock();
     void drawNothing();
+    StripInputs strip_;
+    bool stripBuilt_ = false;
+    uint64_t stripVersion_ = 0;
+    glm::vec3 flatLo_{0.0f}, flatHi_{0.0f};
+    glm::vec2 columns_{0.0f}, rows_{0.0f};
+    BoundsInputs boundsFor_;
+    float turn_ = 0, turnSin_ = 0, turnCos_ = 1;  // the strip's turn on the drum, and its sine and cosine
     std::shared_ptr<engine::Material> ownMaterial_;
     bool reportedNoSegments_ = false;
 };
