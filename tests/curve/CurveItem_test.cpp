@@ -4,7 +4,10 @@
 
 #include <functional>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Log.h"
+#include "engine/input/PointerInput.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Mesh.h"
 #include "host/render/curve/CurveAlphaMask.h"
 #include "host/render/curve/CurveBend.h"
@@ -65,8 +68,8 @@ TEST_F(CurveItemTest, WorldRectAndCornersFollowPositionAndScale) {
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[0], glm::vec3(-2, -2, 7));
     EXPECT_EQ(c[1], glm::vec3(4, 6, 7));
-    item->mVector3Pool.recycle(std::move(c));
-    EXPECT_EQ(item->mVector3Pool.mPoolDic[2].size(), 1u);
+    item->mVector3Pool->recycle(std::move(c));
+    EXPECT_EQ(item->mVector3Pool->mPoolDic[2].size(), 1u);
 }
 
 TEST_F(CurveItemTest, DefaultMaterialsByBlendOption) {
@@ -404,6 +407,56 @@ TEST_F(CurveItemTest, BlockValuesComeBackWhateverHappenedToTheBlock) {
     g->transform()->setPosition({0, 0, 0});
     item->UpdateMaskGroupClipRect();
     EXPECT_EQ(renderer->propertyBlock().getVector("_Center"), glm::vec4(0, 0, 10, 1));
+}
+
+TEST_F(CurveItemTest, ThePointerHitsAnItemWhereItIsDrawnOnTheDrum) {
+    world.screen().width = 1000;
+    world.screen().height = 1000;
+    SceneObject* cam = world.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform()->setPosition({0, 0, -10});
+    cam->addComponent<Camera>()->orthographicSize = 5;
+    // Radius 1, the zone's top at y 1.15. The item's flat strip spans y 1.0 to 1.4 (x -0.2 to
+    // 0.2); bent, it is drawn from sin(1.0) = 0.8415 up to where the zone cuts it, sin(1.15) =
+    // 0.9128, and nowhere near its flat place.
+    CurveGroup* g = addGroup("Group", {0, 0, 0}, 1, {4, 2.3f});
+    auto square = sprite(tex, {0, 0, 64, 64}, {0, 0, 64, 64});
+    CurveItem* item = addItem("Item", g->sceneObject(), square, {0.4f, 0.4f}, {0, 1.2f, 0});
+    auto* box = item->sceneObject()->addComponent<BoxCollider>();
+    box->size = {0.4f, 0.4f, 0};
+    world.runFrame();
+    struct Case {
+        const char* what;
+        glm::vec2 at;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"on the bent image", {0, 0.88f}, true},
+        {"its flat place", {0, 1.2f}, false},
+        {"just inside its bottom edge", {0, 0.845f}, true},
+        {"just below it", {0, 0.835f}, false},
+        {"just inside the zone's top", {0, 0.905f}, true},
+        {"just past the zone's top, on the strip", {0, 0.92f}, false},
+        {"just inside its right edge", {0.19f, 0.88f}, true},
+        {"just right of it", {0.21f, 0.88f}, false},
+    };
+    for (const Case& c : cases) {
+        const auto found = Physics::of(world).raycast({{c.at.x, c.at.y, -10}, {0, 0, 1}}, 100);
+        EXPECT_EQ(found.has_value(), c.hit) << c.what;
+        if (found && c.hit) {
+            EXPECT_EQ(found->collider, box) << c.what;
+            // Where it met the drum: its front, one radius from the axis.
+            EXPECT_NEAR(glm::length(glm::vec2(found->point.y, found->point.z - 1)), 1, 1e-4) << c.what;
+        }
+    }
+    // The pointer's own raycast goes the same way.
+    PointerInput& pointer = PointerInput::of(world);
+    for (const Case& c : {cases[0], cases[1]}) {
+        const glm::vec3 screen = Camera::main()->worldToScreenPoint({c.at, 0});
+        pointer.setPosition({screen.x, screen.y});
+        world.runFrame();
+        EXPECT_EQ(pointer.hovered(), c.hit ? box : nullptr) << c.what;
+    }
 }
 
 TEST(CurveBendFormula, RollsByArcLengthAndUnrolls) {

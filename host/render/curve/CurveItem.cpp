@@ -5,12 +5,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
 #include "host/render/curve/CurveAlphaMask.h"
 #include "host/render/curve/CurveBend.h"
 #include "host/render/curve/CurveGroup.h"
@@ -43,6 +45,14 @@ std::shared_ptr<Material> CurveItem::GetDefaultMaterial(BlendOption option) {
 
 void CurveItem::Init() {
     if (orInit()) return;
+    m_mainTexPropertyId = engine::Shader::PropertyToID("_MainTex");
+    m_centerPropertyId = engine::Shader::PropertyToID("_Center");
+    m_colorPropertyId = engine::Shader::PropertyToID("_Color");
+    m_areaWidthPropertyId = engine::Shader::PropertyToID("_AreaWidth");
+    m_areaHeightPropertyId = engine::Shader::PropertyToID("_AreaHeight");
+    m_alphaMaskPropertyId = engine::Shader::PropertyToID("_AlphaMask");
+    m_alphaMaskSTPropertyId = engine::Shader::PropertyToID("_AlphaMask_ST");
+    m_alphaAreaPropertyId = engine::Shader::PropertyToID("_AlphaArea");
     m_meshFilter = sceneObject()->getComponent<engine::MeshFilter>();
     m_meshRenderer = sceneObject()->getComponent<engine::MeshRenderer>();
     m_materialProperty.emplace();
@@ -84,7 +94,34 @@ void CurveItem::Build() {
     if (m_meshRenderer) m_meshRenderer->setSharedMaterial(chosen);
     if (CurveAlphaMask* self = sceneObject()->getComponent<CurveAlphaMask>(); self && m_meshRenderer)
         m_meshRenderer->setEnabled(self->showMask);
+    for (engine::Collider* collider : sceneObject()->getComponents<engine::Collider>()) collider->setRayTarget(this, this);
     InitMaskGroup();
+}
+
+std::optional<float> CurveItem::raycastFor(const engine::Collider& collider, const engine::Ray& ray, float maxDistance) const {
+    const engine::Bounds box = collider.bounds();
+    CurveGroup* g = group();
+    if (!g || !(g->m_curveRadius > 0)) return box.raycast(ray, maxDistance);
+    const glm::vec3 axis = g->axisPoint();
+    const float d = axis.z - box.center().z;  // the flat strip's distance from the axis
+    if (!(d > 1e-6f)) return box.raycast(ray, maxDistance);
+    // The bent strip lies on the cylinder of radius d about the axis: where the ray meets it,
+    // nearer side first (a far side shows through where nothing nearer is drawn).
+    const float oy = ray.origin.y - axis.y, oz = ray.origin.z - axis.z, uy = ray.direction.y, uz = ray.direction.z;
+    const float a = uy * uy + uz * uz, b = 2 * (oy * uy + oz * uz), c = oy * oy + oz * oz - d * d;
+    if (!(a > 1e-12f)) return std::nullopt;  // along the axis: never meets the drum
+    const float disc = b * b - 4 * a * c;
+    if (disc < 0) return std::nullopt;
+    const float root = std::sqrt(disc);
+    const engine::Rect zone = g->zoneNow();
+    for (const float t : {(-b - root) / (2 * a), (-b + root) / (2 * a)}) {
+        if (t < 0 || t > maxDistance) continue;
+        const glm::vec3 flat = CurveBend::Unbend(ray.origin + ray.direction * t, axis);
+        // The shader clips the flat strip to the zone, x as well (the item's centre has w = 1).
+        const bool inBox = flat.x >= box.min.x && flat.x <= box.max.x && flat.y >= box.min.y && flat.y <= box.max.y;
+        if (inBox && zone.contains({flat.x, flat.y})) return t;
+    }
+    return std::nullopt;
 }
 
 void CurveItem::UpdateMaskGroupClipRect() {
@@ -196,7 +233,7 @@ void CurveItem::updateBounds(CurveGroup& g) {
                              M[0].x != 0 && M[1].y != 0 && M[2].z != 0;
     if (axisAligned) {
         // Scale and move only: the bend keeps x, and both columns share their heights and depth,
-        // so one column's ends and crossings give the whole box (x is already the flat one's).
+        // so one column's ends give the whole box (x is already the flat one's).
         const float sy = M[1].y, sz = M[2].z, ty = M[3].y, tz = M[3].z;
         const float d = axis.z - tz;
         auto take = [&](float by, float bz) {
@@ -222,13 +259,10 @@ void CurveItem::updateBounds(CurveGroup& g) {
                 const float a1 = std::clamp(u1, -pi, pi);
                 s1 = std::sin(a1), c1 = std::cos(a1);
             }
+            // Between its ends a column's bent points lie within the flat box (a point moves
+            // no further up or down than its arc, and no nearer than the front, the flat plane).
             take(axis.y + d * s0, axis.z - d * c0);
             take(axis.y + d * s1, axis.z - d * c1);
-            // The front (turned by nothing) and the top and bottom (a quarter turn) of the drum.
-            if ((axis.y - y0) * (axis.y - y1) < 0) take(axis.y, axis.z - d);
-            const float quarter = d * 1.5707964f;
-            if ((axis.y + quarter - y0) * (axis.y + quarter - y1) < 0) take(axis.y + d, axis.z);
-            if ((axis.y - quarter - y0) * (axis.y - quarter - y1) < 0) take(axis.y - d, axis.z);
         }
     } else {
         const glm::mat4 toLocal = glm::inverse(M);
@@ -358,7 +392,7 @@ engine::Rect CurveItem::worldRect() const {
 std::vector<glm::vec3> CurveItem::worldCorners() {
     const glm::vec3 p = transform()->position(), s = transform()->lossyScale();
     const float w = m_size.x, h = m_size.y;
-    std::vector<glm::vec3> a = mVector3Pool.Pop(2);
+    std::vector<glm::vec3> a = mVector3Pool ? mVector3Pool->Pop(2) : std::vector<glm::vec3>(2);
     a[0] = {p.x - s.x * w / 2, p.y - s.y * h / 2, p.z};
     a[1] = {p.x + s.x * w / 2, p.y + s.y * h / 2, p.z};
     return a;
@@ -377,6 +411,16 @@ SLOT_DECLARE(CurveItem, "CurveItem") {
         .field<&CurveItem::m_sortingLayerName>("m_sortingLayerName")
         .field<&CurveItem::m_sortingOrder>("m_sortingOrder")
         .field<&CurveItem::blendOption>("blendOption")
+        .field<&CurveItem::m_mainTexPropertyId>("m_mainTexPropertyId")
+        .field<&CurveItem::m_centerPropertyId>("m_centerPropertyId")
+        .field<&CurveItem::m_colorPropertyId>("m_colorPropertyId")
+        .field<&CurveItem::m_areaWidthPropertyId>("m_areaWidthPropertyId")
+        .field<&CurveItem::m_areaHeightPropertyId>("m_areaHeightPropertyId")
+        .field<&CurveItem::m_alphaMaskPropertyId>("m_alphaMaskPropertyId")
+        .field<&CurveItem::m_alphaMaskSTPropertyId>("m_alphaMaskSTPropertyId")
+        .field<&CurveItem::m_alphaAreaPropertyId>("m_alphaAreaPropertyId")
+        .property("mVector3Pool", [](const CurveItem& i) { return i.mVector3Pool; },
+                  [](CurveItem& i, std::shared_ptr<vd_System::ArrayGCPool<glm::vec3>> pool) { i.mVector3Pool = std::move(pool); })
         .method<&CurveItem::Build>("Build")
         .method<&CurveItem::UpdateMaskGroupClipRect>("UpdateMaskGroupClipRect")
         .method<&CurveItem::SetMaskArea>("SetMaskArea")
@@ -396,4 +440,14 @@ SLOT_DECLARE(CurveItem, "CurveItem") {
         .enumeration<BlendOption>("BlendOption", {{"Normal", BlendOption::Normal},
                                                   {"Addictive", BlendOption::Addictive},
                                                   {"Lighten", BlendOption::Lighten}});
+}
+
+// The pool type the item hands its corners out of, for the scripts that give them back.
+SLOT_EXPORT(vd_System::ArrayGCPool<glm::vec3>, "ArrayGCPool_Vector3", "vd_System") {
+    c.constructor<>()
+        .method<&vd_System::ArrayGCPool<glm::vec3>::Pop>("Pop")
+        .params({"Length"})
+        .method("recycle", [](vd_System::ArrayGCPool<glm::vec3>& p, std::vector<glm::vec3> array) { p.recycle(std::move(array)); })
+        .params({"array"})
+        .method<&vd_System::ArrayGCPool<glm::vec3>::release>("release");
 }

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Value.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/render/PropertyBlock.h"
 #include "engine/render/Sprite.h"
@@ -23,7 +24,9 @@ class MeshFilter;
 class MeshRenderer;
 }  // namespace engine
 
-class CurveItem : public CurveGroupChildren {
+// A collider on the item's object is hit where the item is drawn: the pointer's ray meets the
+// drum and is unbent onto the flat strip, which the collider's box and the zone must hold.
+class CurveItem : public CurveGroupChildren, public engine::RayTarget {
     SLOT_CLASS(CurveItem)
 public:
     static std::shared_ptr<engine::Material> m_defaultNormalMaterial;
@@ -38,6 +41,16 @@ public:
     std::vector<glm::vec3> verts;
     std::vector<int> indices;
     std::vector<glm::vec2> uvs;
+    // Ids of "_MainTex", "_Center", "_Color", "_AreaWidth", "_AreaHeight", "_AlphaMask",
+    // "_AlphaMask_ST" and "_AlphaArea", looked up by Init.
+    int m_mainTexPropertyId = 0;
+    int m_centerPropertyId = 0;
+    int m_colorPropertyId = 0;
+    int m_areaWidthPropertyId = 0;
+    int m_areaHeightPropertyId = 0;
+    int m_alphaMaskPropertyId = 0;
+    int m_alphaMaskSTPropertyId = 0;
+    int m_alphaAreaPropertyId = 0;
     std::shared_ptr<engine::Material> m_material;
     glm::vec4 m_color{1.0f};
     std::shared_ptr<engine::Sprite> m_mainSprite;
@@ -45,7 +58,8 @@ public:
     std::string m_sortingLayerName = "Default";
     int m_sortingOrder = 0;
     BlendOption blendOption = BlendOption::Normal;
-    vd_System::ArrayGCPool<glm::vec3> mVector3Pool;
+    // Shared, so a script holding the pool keeps it past the item.
+    std::shared_ptr<vd_System::ArrayGCPool<glm::vec3>> mVector3Pool = std::make_shared<vd_System::ArrayGCPool<glm::vec3>>();
 
     bool orInit() override { return m_materialProperty.has_value(); }
     void UpdateMaskGroupClipRect() override;
@@ -72,6 +86,8 @@ public:
     static std::shared_ptr<engine::Material> GetDefaultMaterial(BlendOption option);
     // The material made for an item under an alpha mask (its own, per Build).
     const std::shared_ptr<engine::Material>& ownMaterial() const { return ownMaterial_; }
+
+    std::optional<float> raycastFor(const engine::Collider& collider, const engine::Ray& ray, float maxDistance) const override;
 
     void onFirstFrame() override { Build(); }
     void onAnimatedValuesApplied() override { UpdateMaskGroupClipRect(); }
