@@ -442,8 +442,9 @@ SLOT_DECLARE(CurveItem, "CurveItem") {
                                                   {"Lighten", BlendOption::Lighten}});
 }
 
-// The pool type the item hands its corners out of, for the scripts that give them back.
-SLOT_EXPORT(vd_System::ArrayGCPool<glm::vec3>, "ArrayGCPool_Vector3", "vd_System") {
+// The pool type the item hands its corners out of, for the scripts that give them back (the
+// one instance of the pool the scripts see, so under its own name).
+SLOT_EXPORT(vd_System::ArrayGCPool<glm::vec3>, "ArrayGCPool", "vd_System") {
     c.constructor<>()
         .method<&vd_System::ArrayGCPool<glm::vec3>::Pop>("Pop")
         .params({"Length"})
