@@ -101,6 +101,9 @@ TEST_F(CurveWorld, SkeletonSeparatorFromATemplateAndAScript) {
         assert(#sep.separatorSlotNames == 1 and sep.separatorSlotNames[1] == "body", "slot names from the template")
         sep.partsRenderers = {hero.transform:Find("Back"):GetComponent(H.MeshRenderer), hero.transform:Find("Front"):GetComponent(H.MeshRenderer)}
         sep.separatorSlotNames = {"body", "nothing"}
+        -- A list with a number in it is refused, and the names stay as they were.
+        local ok, err = pcall(function() sep.separatorSlotNames = {"fist", 3} end)
+        assert(not ok and #sep.separatorSlotNames == 2, "a bad name list: " .. tostring(err))
         return #sep.partsRenderers
     )", "separator");
     ASSERT_TRUE(r.ok) << r.error;

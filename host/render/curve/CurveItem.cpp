@@ -441,14 +441,3 @@ SLOT_DECLARE(CurveItem, "CurveItem") {
                                                   {"Addictive", BlendOption::Addictive},
                                                   {"Lighten", BlendOption::Lighten}});
 }
-
-// The pool type the item hands its corners out of, for the scripts that give them back (the
-// one instance of the pool the scripts see, so under its own name).
-SLOT_EXPORT(vd_System::ArrayGCPool<glm::vec3>, "ArrayGCPool", "vd_System") {
-    c.constructor<>()
-        .method<&vd_System::ArrayGCPool<glm::vec3>::Pop>("Pop")
-        .params({"Length"})
-        .method("recycle", [](vd_System::ArrayGCPool<glm::vec3>& p, std::vector<glm::vec3> array) { p.recycle(std::move(array)); })
-        .params({"array"})
-        .method<&vd_System::ArrayGCPool<glm::vec3>::release>("release");
-}
