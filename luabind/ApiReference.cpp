@@ -73,6 +73,7 @@ std::string fieldTypeName(engine::ValueType t) {
         case ValueType::VectorArray: return "Host.Vector4[]";
         case ValueType::Object: return "Host.Object";
         case ValueType::Asset: return "Host.Object";
+        case ValueType::StringArray: return "string[]";
         case ValueType::IntArray: return "integer[]";
         case ValueType::FloatArray: return "number[]";
         default: return "any";

@@ -53,8 +53,8 @@ bool hasField(lua_State* L, int idx, const char* key) {
     return has;
 }
 
-// A Lua array (1..n, nothing else needed) as one of the three array kinds; `want` Nil picks
-// the kind from the elements: all integers, any number, or vector tables.
+// A Lua array (1..n, nothing else needed) as one of the four array kinds; `want` Nil picks
+// the kind from the elements: all integers, any number, vector tables, or strings.
 bool arrayFrom(lua_State* L, int idx, engine::ValueType want, engine::Value& out) {
     const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, idx));
     if (want == engine::ValueType::Nil) {
@@ -62,14 +62,25 @@ bool arrayFrom(lua_State* L, int idx, engine::ValueType want, engine::Value& out
         for (lua_Integer i = 1; i <= n; ++i) {
             const int t = lua_rawgeti(L, idx, i);
             if (t == LUA_TTABLE) want = engine::ValueType::VectorArray;
+            else if (t == LUA_TSTRING && i == 1) want = engine::ValueType::StringArray;
             else if (t == LUA_TNUMBER && !lua_isinteger(L, -1) && want == engine::ValueType::IntArray)
                 want = engine::ValueType::FloatArray;
             lua_pop(L, 1);
-            if (want == engine::ValueType::VectorArray) break;
+            if (want == engine::ValueType::VectorArray || want == engine::ValueType::StringArray) break;
         }
     }
     bool ok = true;
-    if (want == engine::ValueType::IntArray) {
+    if (want == engine::ValueType::StringArray) {
+        engine::StringArray a;
+        for (lua_Integer i = 1; ok && i <= n; ++i) {
+            ok = lua_rawgeti(L, idx, i) == LUA_TSTRING;
+            size_t len = 0;
+            const char* s = ok ? lua_tolstring(L, -1, &len) : nullptr;
+            if (s) a.emplace_back(s, len);
+            lua_pop(L, 1);
+        }
+        out = std::move(a);
+    } else if (want == engine::ValueType::IntArray) {
         engine::IntArray a;
         for (lua_Integer i = 1; ok && i <= n; ++i) {
             lua_rawgeti(L, idx, i);
@@ -197,7 +208,8 @@ bool toValue(lua_State* L, int idx, engine::Value& out, engine::ValueType want) 
         idx = lua_absindex(L, idx);
         float f[4] = {};
         const bool isArrayWanted =
-            want == ValueType::IntArray || want == ValueType::FloatArray || want == ValueType::VectorArray;
+            want == ValueType::IntArray || want == ValueType::FloatArray || want == ValueType::VectorArray ||
+            want == ValueType::StringArray;
         if (isArrayWanted) return arrayFrom(L, idx, want, out);
         if (want == ValueType::Color || (want == ValueType::Nil && hasField(L, idx, "r"))) {
             if (numberFields(L, idx, kRgba, 4, f, 3, 1.0f) || numberFields(L, idx, kXyzw, 4, f, 4, 0.0f)) {
@@ -265,12 +277,13 @@ void pushValue(lua_State* L, const engine::Value& v) {
             else if constexpr (std::is_same_v<X, engine::Color>) pushColor(L, x);
             else if constexpr (std::is_same_v<X, engine::Rect>) pushRect(L, x);
             else if constexpr (std::is_same_v<X, engine::IntArray> || std::is_same_v<X, engine::FloatArray> ||
-                               std::is_same_v<X, engine::VectorArray>) {
+                               std::is_same_v<X, engine::VectorArray> || std::is_same_v<X, engine::StringArray>) {
                 lua_createtable(L, static_cast<int>(x.size()), 0);
                 lua_Integer i = 0;
                 for (const auto& e : x) {
                     if constexpr (std::is_same_v<X, engine::IntArray>) lua_pushinteger(L, e);
                     else if constexpr (std::is_same_v<X, engine::FloatArray>) lua_pushnumber(L, e);
+                    else if constexpr (std::is_same_v<X, engine::StringArray>) lua_pushlstring(L, e.data(), e.size());
                     else Stack<glm::vec4>::push(L, e);
                     lua_rawseti(L, -2, ++i);
                 }

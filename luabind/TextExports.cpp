@@ -1,6 +1,7 @@
 // The tween facility, text and skeleton components as the scripts see them.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,7 +11,9 @@
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonRenderSeparator.h"
 #include "engine/text/Font.h"
 #include "engine/text/RichText.h"
 #include "engine/text/TextMesh.h"
@@ -367,6 +370,18 @@ void exportSkeleton(Exporter& ex) {
         })
         .params({"animationName"});
 
+    // separatorSlotNames is a registry field (a template writes it too).
+    ex.cls<SkeletonRenderSeparator>()
+        .base<Component>()
+        .field<&SkeletonRenderSeparator::partsRenderers>("partsRenderers")
+        .property(
+            "slotMaterials",
+            [](const SkeletonRenderSeparator& s) {
+                return std::map<std::string, std::shared_ptr<Material>>(s.slotMaterials.begin(), s.slotMaterials.end());
+            },
+            [](SkeletonRenderSeparator& s, std::map<std::string, std::shared_ptr<Material>> m) {
+                s.slotMaterials = {m.begin(), m.end()};
+            });
     auto world3d = ex.cls<SkeletonAnimation>();
     world3d.base<Component>();
     exportSkeletonTracks(world3d);

@@ -1,15 +1,16 @@
-// A spinning 5x3 reel drum: 15 curve items moved and rebuilt every frame (strip mesh, block
-// values), the frame run and its draw data collected, against the same 15 flat sprites moved
-// and collected in the same run; and the 3D theme's drum, 25 cells moved flat, bent by the
-// layout and shadowed every frame, against 25 flat sprites. Heap allocations per steady frame
-// counted at operator new.
+// A spinning 5x3 reel drum as the slot screen spins it: every frame each of 15 curve items
+// moves down, takes its fade alpha, takes the next symbol when it wraps, and is rebuilt
+// (UpdateMaskGroupClipRect); the frame is run and its draw data collected. Against the same 15
+// flat sprites moved, faded and swapped the same way in the same run. And the 3D theme's drum,
+// 25 cells moved flat, bent by the layout and shadowed every frame, against 25 flat sprites.
+// Heap allocations per steady frame counted at malloc.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
-#include "bench/common/AllocationCounter.h"
+#include "bench/common/MallocCounter.h"
 #include "bench/common/RatioReporter.h"
 #include "engine/core/Camera.h"
 #include "engine/core/SceneObject.h"
@@ -36,10 +37,13 @@ namespace {
 
 using namespace engine;
 
-std::shared_ptr<Sprite> symbolSprite() {
-    static auto tex = std::make_shared<Texture>(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255));
-    static auto s = std::make_shared<Sprite>(tex, Rect{0, 0, 64, 64}, glm::vec2(32, 32), 64.0f);
-    return s;
+// Two symbols side by side in one atlas, as a theme's symbols are: a swap changes the strip's
+// texture coordinates, so a curve item rebuilds its strip on that frame.
+std::shared_ptr<Sprite> symbolSprite(int which) {
+    static auto tex = std::make_shared<Texture>(128, 64, std::vector<uint8_t>(128 * 64 * 4, 255));
+    static auto a = std::make_shared<Sprite>(tex, Rect{0, 0, 64, 64}, glm::vec2(32, 32), 64.0f);
+    static auto b = std::make_shared<Sprite>(tex, Rect{64, 0, 64, 64}, glm::vec2(32, 32), 64.0f);
+    return which ? b : a;
 }
 
 struct Reels {
@@ -47,6 +51,8 @@ struct Reels {
     Camera* camera = nullptr;
     std::vector<Transform*> symbols;
     std::vector<CurveItem*> items;
+    std::vector<SpriteRenderer*> sprites;
+    std::vector<int> shown;
     DrawSink sink;
     float phase = 0;
 
@@ -69,32 +75,50 @@ struct Reels {
         for (int c = 0; c < 5; ++c)
             for (int r = 0; r < 3; ++r) {
                 SceneObject* o = world.createObject("Symbol", drum);
-                o->transform()->setPosition({0.9f * float(c - 2), 0.9f * float(r - 1), 0});
+                o->transform()->setLocalPosition({0.9f * float(c - 2), 0.9f * float(r - 1), 0});
                 if (curved) {
                     o->addComponent<MeshFilter>();
                     o->addComponent<MeshRenderer>();
                     auto* item = o->addComponent<CurveItem>();
-                    item->m_mainSprite = symbolSprite();
+                    item->m_mainSprite = symbolSprite(0);
                     item->m_size = {0.8f, 0.8f};
                     items.push_back(item);
                 } else {
                     auto* s = o->addComponent<SpriteRenderer>();
-                    s->setSprite(symbolSprite());
+                    s->setSprite(symbolSprite(0));
+                    sprites.push_back(s);
                 }
                 symbols.push_back(o->transform());
+                shown.push_back(0);
             }
-        for (int i = 0; i < 5; ++i) step();
+        // Three turns first (54 frames each): the streams and the batch list (one batch per
+        // run of equal fades) have grown to what any frame of the spin needs.
+        for (int i = 0; i < 3 * 54; ++i) step();
     }
 
-    // One spinning frame: every symbol moves down and wraps; curve items rebuild.
+    // One spinning frame, what the slot screen does for each cell: the local position, the
+    // fade towards the window's ends, the next symbol once the cell wrapped to the top.
     void step() {
         phase += 0.05f;
         for (size_t i = 0; i < symbols.size(); ++i) {
-            glm::vec3 p = symbols[i]->position();
-            p.y = std::fmod(0.9f * float(i % 3) - phase + 100.0f * 2.7f, 2.7f) - 1.35f;
-            symbols[i]->setPosition(p);
+            glm::vec3 p = symbols[i]->localPosition();
+            const float y = std::fmod(0.9f * float(i % 3) - phase + 100.0f * 2.7f, 2.7f) - 1.35f;
+            const bool wrapped = y > p.y;
+            p.y = y;
+            symbols[i]->setLocalPosition(p);
+            const float alpha = std::clamp((1.35f - std::abs(y)) / 0.45f, 0.0f, 1.0f);
+            if (wrapped) shown[i] ^= 1;
+            if (!items.empty()) {
+                CurveItem* item = items[i];
+                if (wrapped) item->m_mainSprite = symbolSprite(shown[i]);
+                item->setAlpha(alpha);
+                item->UpdateMaskGroupClipRect();
+            } else {
+                SpriteRenderer* s = sprites[i];
+                if (wrapped) s->setSprite(symbolSprite(shown[i]));
+                s->setColor({1, 1, 1, alpha});
+            }
         }
-        for (CurveItem* item : items) item->UpdateMaskGroupClipRect();
         world.runFrame();
         DrawCollector::collectCamera(world, *camera, sink);
     }
@@ -102,14 +126,18 @@ struct Reels {
 
 void run(benchmark::State& state, bool curved) {
     Reels reels(curved);
-    long long allocs = 0;
+    malloc_counter::prime();
+    const malloc_counter::Counts before = malloc_counter::read();
     for (auto _ : state) {
-        const long long before = gAllocations.load();
+        malloc_counter::tCounting = true;
         reels.step();
-        allocs += gAllocations.load() - before;
+        malloc_counter::tCounting = false;
         benchmark::DoNotOptimize(reels.sink.indices().data());
     }
-    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+    const malloc_counter::Counts after = malloc_counter::read();
+    const double frames = double(state.iterations());
+    state.counters["allocs_per_frame"] = double((after.ours - before.ours) + (after.driver - before.driver)) / frames;
+    state.counters["batches"] = double(reels.sink.batches().size());
     state.counters["indices"] = double(reels.sink.indices().size());
     state.counters["drawn"] = double(RenderSystem::of(reels.world).drawList().size());
 }
@@ -136,9 +164,7 @@ struct ThemeDrum {
         std::string error;
         std::shared_ptr<Shader> face;
         for (const char* name : {"lumora-unlit-texture", "lumora-unlit-texture-shadow"}) {
-            const std::string base = std::string(SLOT_CONTENT_DIR) + "/Common/Shaders/" + name;
-            auto shader = Shader::Parse(readFile(base + ".shader.json"), std::string(name) + ".shader.json", &error);
-            shader->source = readFile(base + ".glsl");
+            auto shader = LoadShaderFiles(std::string(SLOT_CONTENT_DIR) + "/Common/Shaders", name, &error);
             reg->mShaderList.push_back(shader);
             if (!face) face = shader;
         }
@@ -159,7 +185,7 @@ struct ThemeDrum {
         mesh->triangles = {0, 2, 1, 1, 2, 3};
         mesh->apply();
         auto material = std::make_shared<Material>(face);
-        material->setTexture("_MainTex", symbolSprite()->texture());
+        material->setTexture("_MainTex", symbolSprite(0)->texture());
         for (SceneObject* reel : layout->sceneObject()->children())
             for (SceneObject* cell : reel->children()) {
                 SceneObject* part = cell->find("CurvePos");
@@ -169,7 +195,7 @@ struct ThemeDrum {
                     part->addComponent<MeshRenderer>()->setSharedMaterial(material);
                     cell->addComponent<ThemeReal3DCustomerShadow>();
                 } else {
-                    part->addComponent<SpriteRenderer>()->setSprite(symbolSprite());
+                    part->addComponent<SpriteRenderer>()->setSprite(symbolSprite(0));
                 }
                 cells.push_back(cell->transform());
             }
@@ -188,14 +214,17 @@ struct ThemeDrum {
 
 void runTheme(benchmark::State& state, bool drum) {
     ThemeDrum d(drum);
-    long long allocs = 0;
+    malloc_counter::prime();
+    const malloc_counter::Counts before = malloc_counter::read();
     for (auto _ : state) {
-        const long long before = gAllocations.load();
+        malloc_counter::tCounting = true;
         d.step();
-        allocs += gAllocations.load() - before;
+        malloc_counter::tCounting = false;
         benchmark::DoNotOptimize(d.sink.indices().data());
     }
-    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+    const malloc_counter::Counts after = malloc_counter::read();
+    state.counters["allocs_per_frame"] =
+        double((after.ours - before.ours) + (after.driver - before.driver)) / double(state.iterations());
     state.counters["cells"] = double(d.cells.size());
 }
 
@@ -218,3 +247,4 @@ int main(int argc, char** argv) {
                                  {"BM_SpinningThemeDrumOf25ShadowedCells", "BM_Spinning25FlatCells"}},
                                 1.5);
 }
+

@@ -760,6 +760,15 @@ function Host_CurveGroupChildren:UpdateMaskGroupClipRect() end
 ---@field m_sortingLayerName string property
 ---@field m_sortingOrder integer property
 ---@field blendOption integer property
+---@field m_mainTexPropertyId integer property
+---@field m_centerPropertyId integer property
+---@field m_colorPropertyId integer property
+---@field m_areaWidthPropertyId integer property
+---@field m_areaHeightPropertyId integer property
+---@field m_alphaMaskPropertyId integer property
+---@field m_alphaMaskSTPropertyId integer property
+---@field m_alphaAreaPropertyId integer property
+---@field mVector3Pool Host.vd_System.ArrayGCPool property
 ---@field sortingOrder integer property
 ---@field alpha number write-only property
 ---@field color Host.Vector4 write-only property
@@ -2575,6 +2584,13 @@ function Host_SkeletonGraphic:ClearSlotMaterials() end
 ---@return Host.Vector3
 function Host_SkeletonGraphic:FindBonePosition(boneName) end
 
+---@class Host.SkeletonRenderSeparator : Host.Component
+---@field separatorSlotNames string[] property
+---@field partsRenderers Host.MeshRenderer[] property
+---@field slotMaterials table<string, Host.Material> property
+local Host_SkeletonRenderSeparator = {}
+Host.SkeletonRenderSeparator = Host_SkeletonRenderSeparator
+
 ---@class Host.SkeletonSoftMasked : Host.Component
 ---@field m_mask Host.Object property
 ---@field m_stencilRef integer property
@@ -3411,3 +3427,16 @@ Host.WebRequestCertificateHandler = Host_WebRequestCertificateHandler
 ---@param certificateData string
 ---@return boolean
 function Host_WebRequestCertificateHandler.ValidateCertificate(certificateData) end
+Host.vd_System = {}
+
+---@class Host.vd_System.ArrayGCPool
+local Host_vd_System_ArrayGCPool = {}
+Host.vd_System.ArrayGCPool = Host_vd_System_ArrayGCPool
+---@param Length integer
+---@return Host.Vector3[]
+function Host_vd_System_ArrayGCPool:Pop(Length) end
+---@param array Host.Vector3[]
+function Host_vd_System_ArrayGCPool:recycle(array) end
+function Host_vd_System_ArrayGCPool:release() end
+---@return Host.vd_System.ArrayGCPool
+function Host_vd_System_ArrayGCPool.New() end

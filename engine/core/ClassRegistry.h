@@ -95,6 +95,7 @@ struct FieldTraits<std::vector<E>> {
                                       : std::is_floating_point_v<E> ? ValueType::FloatArray
                                                                     : ValueType::VectorArray;
 };
+template <> struct FieldTraits<std::vector<std::string>> { static constexpr ValueType type = ValueType::StringArray; };
 // An asset held by the field: std::shared_ptr<Texture>, std::shared_ptr<Template>, ...
 template <class T>
 struct FieldTraits<std::shared_ptr<T>> {
@@ -122,7 +123,8 @@ Value toValue(const M& m) {
     } else if constexpr (detail::isVectorField<M>) {
         using E = typename M::value_type;
         constexpr ValueType t = FieldTraits<M>::type;
-        if constexpr (t == ValueType::IntArray) return Value(IntArray(m.begin(), m.end()));
+        if constexpr (t == ValueType::StringArray) return Value(m);
+        else if constexpr (t == ValueType::IntArray) return Value(IntArray(m.begin(), m.end()));
         else if constexpr (t == ValueType::FloatArray) return Value(FloatArray(m.begin(), m.end()));
         else if constexpr (std::is_same_v<E, glm::vec4>) return Value(m);
         else {
@@ -182,7 +184,11 @@ bool fromValue(const Value& v, M& out) {
     } else if constexpr (detail::isVectorField<M>) {
         using E = typename M::value_type;
         constexpr ValueType t = FieldTraits<M>::type;
-        if constexpr (t == ValueType::IntArray) {
+        if constexpr (t == ValueType::StringArray) {
+            auto* a = std::get_if<StringArray>(&v);
+            if (!a) return false;
+            out = *a;
+        } else if constexpr (t == ValueType::IntArray) {
             IntArray a;
             if (!valueToIntArray(v, a)) return false;
             out.assign(a.begin(), a.end());

@@ -23,6 +23,7 @@ const char* valueTypeName(ValueType t) {
         case ValueType::FloatArray: return "number array";
         case ValueType::VectorArray: return "vector array";
         case ValueType::Asset: return "asset";
+        case ValueType::StringArray: return "string array";
     }
     return "?";
 }

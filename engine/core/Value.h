@@ -1,6 +1,6 @@
 // A dynamically typed value: what the class registry reads from and writes into fields, what
 // templates hold and what animation curves produce. Besides scalars and vectors it carries
-// colours, rectangles, number and vector arrays, and references to assets of any class.
+// colours, rectangles, number, vector and string arrays, and references to assets of any class.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -52,6 +52,7 @@ private:
 using IntArray = std::vector<int64_t>;
 using FloatArray = std::vector<float>;
 using VectorArray = std::vector<glm::vec4>;
+using StringArray = std::vector<std::string>;
 
 // A reference to an asset (texture, template object, text, and any class registered later as
 // an asset type). It holds the asset, so whatever refers to one keeps it loaded; it reads as
@@ -78,11 +79,12 @@ public:
 // The order of ValueType follows the alternatives of Value.
 enum class ValueType {
     Nil, Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Object,
-    Color, Rect, IntArray, FloatArray, VectorArray, Asset
+    Color, Rect, IntArray, FloatArray, VectorArray, Asset, StringArray
 };
 
 using Value = std::variant<std::monostate, bool, int64_t, double, std::string, glm::vec2, glm::vec3, glm::vec4,
-                           glm::quat, Ref<Object>, Color, Rect, IntArray, FloatArray, VectorArray, AssetRef>;
+                           glm::quat, Ref<Object>, Color, Rect, IntArray, FloatArray, VectorArray, AssetRef,
+                           StringArray>;
 
 inline ValueType valueType(const Value& v) { return static_cast<ValueType>(v.index()); }
 const char* valueTypeName(ValueType t);

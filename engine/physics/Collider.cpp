@@ -36,6 +36,16 @@ const ClassInfo& Collider::staticClass() {
 }
 SLOT_REGISTER(Collider);
 
+std::optional<float> Collider::raycast(const Ray& ray, float maxDistance) const {
+    if (const RayTarget* t = rayTarget()) return t->raycastFor(*this, ray, maxDistance);
+    return bounds().raycast(ray, maxDistance);
+}
+
+void Collider::setRayTarget(Component* owner, const RayTarget* target) {
+    rayTargetOwner_.reset(target ? owner : nullptr);
+    rayTarget_ = target;
+}
+
 void Collider::onEnabled() {
     tracked_ = false;
     velocity_ = glm::vec3(0.0f);

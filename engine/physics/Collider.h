@@ -27,12 +27,28 @@ struct Bounds {
     std::optional<float> raycast(const Ray& ray, float maxDistance) const;
 };
 
+class Collider;
+
+// Another component on the collider's object that knows where its geometry is really drawn (a
+// shader bends it): the raycast asks it instead of the box while it is set and alive.
+class RayTarget {
+public:
+    virtual ~RayTarget() = default;
+    // Distance along the (unit) ray to the first point that hits the collider, or none.
+    virtual std::optional<float> raycastFor(const Collider& collider, const Ray& ray, float maxDistance) const = 0;
+};
+
 class Collider : public Component {
     SLOT_CLASS(Collider)
 public:
     bool isTrigger = false;
 
     virtual Bounds bounds() const = 0;
+    // The box's ray test, or the ray target's while one is set.
+    std::optional<float> raycast(const Ray& ray, float maxDistance) const;
+    // `owner` is the component that is the target; the collider forgets it once it is destroyed.
+    void setRayTarget(Component* owner, const RayTarget* target);
+    const RayTarget* rayTarget() const { return rayTargetOwner_ ? rayTarget_ : nullptr; }
 
     // Velocity of the volume's centre over the last physics step (world units per second).
     glm::vec3 velocity() const { return velocity_; }
@@ -45,6 +61,8 @@ private:
     glm::vec3 lastCenter_{0.0f};
     glm::vec3 velocity_{0.0f};
     bool tracked_ = false;  // lastCenter_ holds a real sample
+    Ref<Component> rayTargetOwner_;
+    const RayTarget* rayTarget_ = nullptr;
 };
 
 class BoxCollider : public Collider {

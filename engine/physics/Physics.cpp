@@ -150,7 +150,7 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance, bo
     Ray unit{ray.origin, dir};
     for (Collider* c : colliders_) {
         if (!hitTriggers && c->isTrigger) continue;
-        auto t = c->bounds().raycast(unit, maxDistance);
+        auto t = c->raycast(unit, maxDistance);
         if (t && (!best || *t < best->distance)) best = RaycastHit{c, *t, unit.origin + dir * *t};
     }
     return best;

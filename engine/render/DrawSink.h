@@ -27,6 +27,11 @@ struct SpriteGeometry;
 // colour (2), the position in the drawable's own space (3, before its transform) and the
 // second texture coordinates (4). The canvas-space position is `uWorldToCanvas * position`.
 struct DrawVertex {
+    // Left unset (DrawVertex{} too): every writer fills each vertex it appends, so growing the
+    // stream writes nothing twice.
+    DrawVertex() noexcept {}
+    DrawVertex(glm::vec3 position_, glm::vec2 uv_, glm::vec4 color_, glm::vec3 local_, glm::vec2 uv2_)
+        : position(position_), uv(uv_), color(color_), local(local_), uv2(uv2_) {}
     glm::vec3 position;
     glm::vec2 uv;
     glm::vec4 color;
@@ -148,6 +153,7 @@ public:
     bool empty() const { return batches_.empty(); }
 
 private:
+    bool refuseMesh(const Mesh& mesh, const Material& material);  // logs once per mesh; false
     DrawView view_;
     std::vector<DrawVertex> vertices_;
     std::vector<uint32_t> indices_;

@@ -37,7 +37,11 @@ public:
     void clear();
     void recalculateBounds();
     const RenderBounds& bounds() const { return bounds_; }
-    void setBounds(const RenderBounds& b) { bounds_ = b; }
+    // Bounds set by hand (geometry a shader moves) bump the version too, so renderers see them.
+    void setBounds(const RenderBounds& b) {
+        bounds_ = b;
+        ++version_;
+    }
     // Kept as the scripts' hint only: every mesh, dynamic or not, is written into its view's one
     // vertex stream each frame (so neighbours share draw calls); nothing keeps per-mesh GPU buffers.
     void markDynamic() { dynamic_ = true; }

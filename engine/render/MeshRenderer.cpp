@@ -29,8 +29,12 @@ SLOT_REGISTER(MeshRenderer);
 MeshRenderer::MeshRenderer() { setSharedMaterial(Material::defaultSprite()); }
 
 Mesh* MeshRenderer::mesh() const {
-    SceneObject* o = sceneObject();
-    MeshFilter* f = o ? o->getComponent<MeshFilter>() : nullptr;
+    MeshFilter* f = filter_.get();
+    if (!f) {
+        SceneObject* o = sceneObject();
+        f = o ? o->getComponent<MeshFilter>() : nullptr;
+        filter_.reset(f);
+    }
     return f ? f->sharedMesh.get() : nullptr;
 }
 

@@ -5,6 +5,7 @@
 namespace engine {
 
 class Mesh;
+class MeshFilter;
 
 class MeshRenderer : public Renderer {
     SLOT_CLASS(MeshRenderer)
@@ -18,6 +19,8 @@ public:
 
 private:
     uint64_t meshVersion_ = ~uint64_t(0);
+    // The filter found last, looked up again once it is destroyed (drawing asks every frame).
+    mutable Ref<MeshFilter> filter_;
 };
 
 }  // namespace engine

@@ -17,6 +17,12 @@ SLOT_REGISTER(Shader);
 
 static const AssetTypeRegistration shaderAssets(Shader::staticClass(), {".shader.json"}, loadShaderAsset);
 
+int32_t Shader::PropertyToID(std::string_view name) {
+    uint32_t h = 2166136261u;
+    for (const unsigned char ch : name) h = (h ^ ch) * 16777619u;
+    return int32_t(h);
+}
+
 const ShaderProperty* Shader::findProperty(std::string_view name) const {
     for (const ShaderProperty& p : properties)
         if (p.name == name) return &p;

@@ -1,6 +1,7 @@
 // A shader asset: GLSL source plus the declaration of its properties (name, kind, default),
 // keywords and passes. Property queries answer from the declaration alone.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ public:
     //    "passes": [{"name": "DownSample"}, {"name": "BlurHorizontal"}]}
     // None and `error` naming `sourceName` and the field when it is malformed.
     static std::shared_ptr<Shader> Parse(std::string_view json, std::string_view sourceName, std::string* error);
+    // The id components keep for a property name: a stable digest of it (FNV-1a), the same in
+    // every run. Values are set by name; the id is what code that looked one up holds.
+    static int32_t PropertyToID(std::string_view name);
 };
 
 }  // namespace engine

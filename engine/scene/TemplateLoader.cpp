@@ -149,6 +149,14 @@ struct Parser {
                 a.push_back(j[i].GetInt64());
             }
             out = std::move(a);
+        } else if (type == ValueType::StringArray) {
+            StringArray a;
+            a.reserve(n);
+            for (rapidjson::SizeType i = 0; i < n; ++i) {
+                if (!j[i].IsString()) return bad(i, "a string");
+                a.emplace_back(j[i].GetString(), j[i].GetStringLength());
+            }
+            out = std::move(a);
         } else if (type == ValueType::FloatArray) {
             FloatArray a;
             a.reserve(n);
@@ -258,7 +266,8 @@ struct Parser {
             }
             case ValueType::IntArray:
             case ValueType::FloatArray:
-            case ValueType::VectorArray: return arrayFrom(j, field.type, out, why);
+            case ValueType::VectorArray:
+            case ValueType::StringArray: return arrayFrom(j, field.type, out, why);
             case ValueType::Asset: return assetFrom(j, field, out, why);
             case ValueType::Object:
                 // Scene references cannot be written in a template; only "none" is.

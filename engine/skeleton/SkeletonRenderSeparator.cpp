@@ -16,7 +16,12 @@
 namespace engine {
 
 const ClassInfo& SkeletonRenderSeparator::staticClass() {
-    static const ClassInfo& c = ClassBuilder<SkeletonRenderSeparator>("SkeletonRenderSeparator").base<Component>().done();
+    // The slot names are what a template can say; the renderers (scene references) and the slot
+    // materials are set from code and scripts.
+    static const ClassInfo& c = ClassBuilder<SkeletonRenderSeparator>("SkeletonRenderSeparator")
+                                    .base<Component>()
+                                    .field("separatorSlotNames", &SkeletonRenderSeparator::separatorSlotNames)
+                                    .done();
     return c;
 }
 SLOT_REGISTER(SkeletonRenderSeparator);

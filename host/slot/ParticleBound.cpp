@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/render/Shader.h"
 
 const engine::ClassInfo& ParticleBound::staticClass() {
     static const engine::ClassInfo& c = engine::ClassBuilder<ParticleBound>("ParticleBound")
@@ -18,17 +19,10 @@ SLOT_REGISTER(ParticleBound);
 
 namespace {
 constexpr std::string_view kBound = "_Bound";
-
-// Values are set by name; the id is a stable digest of it (FNV-1a), kept for what reads it.
-int32_t propertyId(std::string_view name) {
-    uint32_t h = 2166136261u;
-    for (unsigned char ch : name) h = (h ^ ch) * 16777619u;
-    return int32_t(h);
-}
 }  // namespace
 
 void ParticleBound::onFirstFrame() {
-    m_boundPropertyId = propertyId(kBound);
+    m_boundPropertyId = engine::Shader::PropertyToID(kBound);
     if (m_originalMaterial) {
         m_material = engine::Material::Copy(*m_originalMaterial);
         if (auto* r = sceneObject()->getComponent<engine::ParticleSystemRenderer>()) r->setSharedMaterial(m_material);

@@ -268,7 +268,7 @@ TEST_F(GroupTest, AlphaMaskListsOnlyGrowAndFeedEveryMember) {
     Object::destroyImmediate(a->sceneObject());
     world.runFrame();  // a destroyed member is skipped, and stays listed
     EXPECT_EQ(mask->m_curveItemChildrenList.size(), 1u);
-    EXPECT_EQ(maskItem->mVector3Pool.mPoolDic[2].size(), 1u);  // the corners went back
+    EXPECT_EQ(maskItem->mVector3Pool->mPoolDic[2].size(), 1u);  // the corners went back
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 // shader, the alpha-mask area, and what is refused.
 #include "CurveFixture.h"
 
+#include <functional>
+
+#include "engine/core/Camera.h"
 #include "engine/core/Log.h"
+#include "engine/input/PointerInput.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Mesh.h"
 #include "host/render/curve/CurveAlphaMask.h"
 #include "host/render/curve/CurveBend.h"
@@ -63,8 +68,8 @@ TEST_F(CurveItemTest, WorldRectAndCornersFollowPositionAndScale) {
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[0], glm::vec3(-2, -2, 7));
     EXPECT_EQ(c[1], glm::vec3(4, 6, 7));
-    item->mVector3Pool.recycle(std::move(c));
-    EXPECT_EQ(item->mVector3Pool.mPoolDic[2].size(), 1u);
+    item->mVector3Pool->recycle(std::move(c));
+    EXPECT_EQ(item->mVector3Pool->mPoolDic[2].size(), 1u);
 }
 
 TEST_F(CurveItemTest, DefaultMaterialsByBlendOption) {
@@ -270,6 +275,188 @@ TEST_F(CurveItemTest, BoundsHoldTheBentStrip) {
         EXPECT_TRUE(b.contains(v));
     }
     EXPECT_NEAR(b.max().z, 2 - 2 * std::cos(1.25f / 2), 1e-4);  // the ends turn away, behind the flat plane
+}
+
+// The bent strip's box in the item's space, from many points along each column bent one by
+// one: what the item's own bounds must hold, and come close to.
+RenderBounds sampledBentBox(CurveItem& item, glm::vec3 axis) {
+    const glm::mat4& toWorld = item.transform()->localToWorldMatrix();
+    const glm::mat4 toLocal = glm::inverse(toWorld);
+    const size_t rows = size_t(item.m_segmentCount) + 1;
+    const glm::vec3 b0 = item.verts[0], b1 = item.verts[1], t0 = item.verts[2 * rows - 2], t1 = item.verts[2 * rows - 1];
+    glm::vec3 lo = b0, hi = b0;
+    for (int i = 0; i <= 400; ++i)
+        for (const auto& [from, to] : {std::pair{b0, t0}, std::pair{b1, t1}}) {
+            const glm::vec3 p = glm::mix(from, to, float(i) / 400);
+            const glm::vec3 bent = glm::vec3(toLocal * glm::vec4(CurveBend::Bend(glm::vec3(toWorld * glm::vec4(p, 1)), axis), 1));
+            lo = glm::min(lo, glm::min(p, bent)), hi = glm::max(hi, glm::max(p, bent));
+        }
+    return RenderBounds::fromMinMax(lo, hi);
+}
+
+TEST_F(CurveItemTest, AMoveKeepsTheStripAndItsBoundsFollowTheBend) {
+    CurveGroup* g = addGroup("Group", {0, 0, 0}, 2, {10, 10});
+    SceneObject* column = world.createObject("Column", g->sceneObject());
+    CurveItem* item = addItem("Item", column, tall, {2, 5});
+    world.runFrame();
+    const std::vector<glm::vec3> verts = item->mesh->vertices;
+    const std::vector<glm::vec2> uvs = item->mesh->uv;
+    auto* renderer = item->sceneObject()->getComponent<MeshRenderer>();
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        glm::quat turn = glm::quat(1, 0, 0, 0);
+        glm::vec3 scale{1};
+    };
+    const float pi = 3.14159265f;
+    const Case cases[] = {
+        {"across the front", {0, 0.3f, 0}},
+        {"across the top", {1, 2 * pi / 2, 0}},
+        {"across the bottom", {0, -2 * pi / 2 + 0.5f, 0}},
+        {"past the back, held there", {0, 9, 0}},
+        {"nearer the axis", {0, 1, 0.8f}},
+        {"scaled", {0, 1.2f, 0}, glm::quat(1, 0, 0, 0), {1.5f, 0.5f, 2}},
+        {"turned about z", {0.5f, 1, 0}, glm::angleAxis(0.4f, glm::vec3(0, 0, 1))},
+        {"tilted about x", {0, -1, 0}, glm::angleAxis(0.3f, glm::vec3(1, 0, 0))},
+    };
+    for (const Case& c : cases) {
+        column->transform()->setLocalRotation(c.turn);
+        column->transform()->setLocalScale(c.scale);
+        item->transform()->setLocalPosition(c.at);
+        item->UpdateMaskGroupClipRect();
+        EXPECT_EQ(item->mesh->vertices, verts) << c.what;
+        EXPECT_EQ(item->mesh->uv, uvs) << c.what;
+        const RenderBounds want = sampledBentBox(*item, g->axisPoint()), got = item->mesh->bounds();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_LE(got.min()[k], want.min()[k] + 1e-4f) << c.what << " axis " << k;
+            EXPECT_GE(got.max()[k], want.max()[k] - 1e-4f) << c.what << " axis " << k;
+            EXPECT_NEAR(got.min()[k], want.min()[k], 2e-3f) << c.what << " axis " << k;
+            EXPECT_NEAR(got.max()[k], want.max()[k], 2e-3f) << c.what << " axis " << k;
+        }
+        // The renderer's world box is the same box carried through the item's transform.
+        const RenderBounds world = got.transformed(item->transform()->localToWorldMatrix());
+        EXPECT_EQ(renderer->bounds().center, world.center) << c.what;
+    }
+}
+
+TEST_F(CurveItemTest, ARebuildRefreshesWhatChangedAsAFreshItemWouldHaveIt) {
+    CurveGroup* g = addGroup("Group", {0, 0, 0}, 20, {10, 10});
+    CurveItem* item = addItem("Item", g->sceneObject(), tall, {2, 5});
+    CurveGroup* other = addGroup("Other", {0, 0, 0}, 20, {10, 10});
+    world.runFrame();
+    auto* renderer = item->sceneObject()->getComponent<MeshRenderer>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the next symbol of the atlas", [&] { item->m_mainSprite = sprite(tex, {64, 0, 64, 128}, {64, 32, 64, 64}); }},
+        {"a smaller size", [&] { item->m_size = {1, 2}; }},
+        {"a smaller drum", [&] { g->m_curveRadius = other->m_curveRadius = 4; }},
+        {"the mesh cleared by someone else", [&] {
+             item->mesh->clear();
+             item->mesh->apply();
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        item->UpdateMaskGroupClipRect();
+        CurveItem* fresh = addItem("Fresh", other->sceneObject(), item->m_mainSprite, item->m_size);
+        world.runFrame();
+        EXPECT_EQ(item->m_segmentCount, fresh->m_segmentCount) << c.what;
+        const size_t used = size_t(2 * fresh->m_segmentCount + 2);
+        ASSERT_GE(item->mesh->vertices.size(), used) << c.what;
+        for (size_t i = 0; i < used; ++i) {
+            EXPECT_EQ(item->mesh->vertices[i], fresh->mesh->vertices[i]) << c.what << " vertex " << i;
+            EXPECT_EQ(item->mesh->uv[i], fresh->mesh->uv[i]) << c.what << " uv " << i;
+        }
+        EXPECT_EQ(item->mesh->triangles, fresh->mesh->triangles) << c.what;
+        EXPECT_EQ(item->mesh->bounds(), fresh->mesh->bounds()) << c.what;
+        // Without moving, the renderer still learns the new box.
+        EXPECT_EQ(renderer->bounds(), item->mesh->bounds().transformed(item->transform()->localToWorldMatrix())) << c.what;
+        Object::destroyImmediate(fresh->sceneObject());
+    }
+}
+
+TEST_F(CurveItemTest, BlockValuesComeBackWhateverHappenedToTheBlock) {
+    CurveGroup* g = addGroup("Group", {5, 2, 1}, 10, {4, 6});
+    CurveItem* item = addItem("Item", g->sceneObject(), tall);
+    world.runFrame();
+    auto* renderer = item->sceneObject()->getComponent<MeshRenderer>();
+    PropertyBlock probe;
+    // Emptied from outside: the next refresh writes every value again.
+    item->GetPropertyBlock(probe);
+    probe.Clear();
+    item->SetPropertyBlock(probe);
+    item->UpdateMaskGroupClipRect();
+    EXPECT_EQ(renderer->propertyBlock().getVector("_Center"), glm::vec4(5, 2, 11, 1));
+    EXPECT_EQ(renderer->propertyBlock().getTexture("_MainTex"), tex.get());
+    // A centre set by hand lasts until the group's next refresh, which puts the group's back.
+    item->setCenter({1, 2, 3});
+    EXPECT_EQ(renderer->propertyBlock().getVector("_Center"), glm::vec4(1, 2, 3, 1));
+    item->UpdateMaskGroupClipRect();
+    EXPECT_EQ(renderer->propertyBlock().getVector("_Center"), glm::vec4(5, 2, 11, 1));
+    // The same alpha again after the renderer's block was replaced behind the item's back.
+    PropertyBlock bare;
+    renderer->setPropertyBlock(bare);
+    item->setAlpha(1);
+    EXPECT_EQ(renderer->propertyBlock().getColor("_Color"), glm::vec4(1));
+    item->UpdateMaskGroupClipRect();
+    EXPECT_EQ(renderer->propertyBlock().getFloat("_AreaHeight"), 6);
+    // The group moved: the refresh carries the new centre.
+    g->transform()->setPosition({0, 0, 0});
+    item->UpdateMaskGroupClipRect();
+    EXPECT_EQ(renderer->propertyBlock().getVector("_Center"), glm::vec4(0, 0, 10, 1));
+}
+
+TEST_F(CurveItemTest, ThePointerHitsAnItemWhereItIsDrawnOnTheDrum) {
+    world.screen().width = 1000;
+    world.screen().height = 1000;
+    SceneObject* cam = world.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform()->setPosition({0, 0, -10});
+    cam->addComponent<Camera>()->orthographicSize = 5;
+    // Radius 1, the zone's top at y 1.15. The item's flat strip spans y 1.0 to 1.4 (x -0.2 to
+    // 0.2); bent, it is drawn from sin(1.0) = 0.8415 up to where the zone cuts it, sin(1.15) =
+    // 0.9128, and nowhere near its flat place.
+    CurveGroup* g = addGroup("Group", {0, 0, 0}, 1, {4, 2.3f});
+    auto square = sprite(tex, {0, 0, 64, 64}, {0, 0, 64, 64});
+    CurveItem* item = addItem("Item", g->sceneObject(), square, {0.4f, 0.4f}, {0, 1.2f, 0});
+    auto* box = item->sceneObject()->addComponent<BoxCollider>();
+    box->size = {0.4f, 0.4f, 0};
+    world.runFrame();
+    struct Case {
+        const char* what;
+        glm::vec2 at;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"on the bent image", {0, 0.88f}, true},
+        {"its flat place", {0, 1.2f}, false},
+        {"just inside its bottom edge", {0, 0.845f}, true},
+        {"just below it", {0, 0.835f}, false},
+        {"just inside the zone's top", {0, 0.905f}, true},
+        {"just past the zone's top, on the strip", {0, 0.92f}, false},
+        {"just inside its right edge", {0.19f, 0.88f}, true},
+        {"just right of it", {0.21f, 0.88f}, false},
+    };
+    for (const Case& c : cases) {
+        const auto found = Physics::of(world).raycast({{c.at.x, c.at.y, -10}, {0, 0, 1}}, 100);
+        EXPECT_EQ(found.has_value(), c.hit) << c.what;
+        if (found && c.hit) {
+            EXPECT_EQ(found->collider, box) << c.what;
+            // Where it met the drum: its front, one radius from the axis.
+            EXPECT_NEAR(glm::length(glm::vec2(found->point.y, found->point.z - 1)), 1, 1e-4) << c.what;
+        }
+    }
+    // The pointer's own raycast goes the same way.
+    PointerInput& pointer = PointerInput::of(world);
+    for (const Case& c : {cases[0], cases[1]}) {
+        const glm::vec3 screen = Camera::main()->worldToScreenPoint({c.at, 0});
+        pointer.setPosition({screen.x, screen.y});
+        world.runFrame();
+        EXPECT_EQ(pointer.hovered(), c.hit ? box : nullptr) << c.what;
+    }
 }
 
 TEST(CurveBendFormula, RollsByArcLengthAndUnrolls) {

@@ -30,7 +30,7 @@ void CurveAlphaMask::onLateUpdate() {
         if (CurveItem* item = m.get()) item->SetMaskArea(corners[0], corners[1], sprite);
     for (const auto& m : m_curveSkeletonChildrenList)
         if (CurveSkeleton* skeleton = m.get()) skeleton->SetMaskArea(corners[0], corners[1], sprite);
-    self->mVector3Pool.recycle(std::move(corners));
+    if (self->mVector3Pool) self->mVector3Pool->recycle(std::move(corners));
 }
 
 SLOT_DECLARE(CurveAlphaMask, "CurveAlphaMask") {

@@ -54,7 +54,12 @@ void CurveGroup::SetWorldRect() {
     m_LastAreaSize = m_areaSize;
     m_LastPosition = p;
     m_LastCurveRadius = m_curveRadius;
-    mMaskRect = {p.x - m_areaSize.x / 2, p.y - m_areaSize.y / 2, m_areaSize.x, m_areaSize.y};
+    mMaskRect = zoneNow();
+}
+
+engine::Rect CurveGroup::zoneNow() const {
+    const glm::vec3 p = transform()->position();
+    return {p.x - m_areaSize.x / 2, p.y - m_areaSize.y / 2, m_areaSize.x, m_areaSize.y};
 }
 
 void CurveGroup::InitAllMaskChild() {

@@ -28,6 +28,8 @@ public:
     void RemoveMaskChild(CurveGroupChildren* child);
     void UpdateAllMaskChild();
     engine::Rect GetWorldRect();
+    // The zone as it is now, leaving the stored one (and so the next change check) alone.
+    engine::Rect zoneNow() const;
 
     bool orChangedMaskZone() const;
     void SetWorldRect();

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Value.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/render/PropertyBlock.h"
 #include "engine/render/Sprite.h"
@@ -23,7 +24,9 @@ class MeshFilter;
 class MeshRenderer;
 }  // namespace engine
 
-class CurveItem : public CurveGroupChildren {
+// A collider on the item's object is hit where the item is drawn: the pointer's ray meets the
+// drum and is unbent onto the flat strip, which the collider's box and the zone must hold.
+class CurveItem : public CurveGroupChildren, public engine::RayTarget {
     SLOT_CLASS(CurveItem)
 public:
     static std::shared_ptr<engine::Material> m_defaultNormalMaterial;
@@ -38,6 +41,16 @@ public:
     std::vector<glm::vec3> verts;
     std::vector<int> indices;
     std::vector<glm::vec2> uvs;
+    // Ids of "_MainTex", "_Center", "_Color", "_AreaWidth", "_AreaHeight", "_AlphaMask",
+    // "_AlphaMask_ST" and "_AlphaArea", looked up by Init.
+    int m_mainTexPropertyId = 0;
+    int m_centerPropertyId = 0;
+    int m_colorPropertyId = 0;
+    int m_areaWidthPropertyId = 0;
+    int m_areaHeightPropertyId = 0;
+    int m_alphaMaskPropertyId = 0;
+    int m_alphaMaskSTPropertyId = 0;
+    int m_alphaAreaPropertyId = 0;
     std::shared_ptr<engine::Material> m_material;
     glm::vec4 m_color{1.0f};
     std::shared_ptr<engine::Sprite> m_mainSprite;
@@ -45,7 +58,8 @@ public:
     std::string m_sortingLayerName = "Default";
     int m_sortingOrder = 0;
     BlendOption blendOption = BlendOption::Normal;
-    vd_System::ArrayGCPool<glm::vec3> mVector3Pool;
+    // Shared, so a script holding the pool keeps it past the item.
+    std::shared_ptr<vd_System::ArrayGCPool<glm::vec3>> mVector3Pool = std::make_shared<vd_System::ArrayGCPool<glm::vec3>>();
 
     bool orInit() override { return m_materialProperty.has_value(); }
     void UpdateMaskGroupClipRect() override;
@@ -73,12 +87,57 @@ public:
     // The material made for an item under an alpha mask (its own, per Build).
     const std::shared_ptr<engine::Material>& ownMaterial() const { return ownMaterial_; }
 
+    std::optional<float> raycastFor(const engine::Collider& collider, const engine::Ray& ray, float maxDistance) const override;
+
     void onFirstFrame() override { Build(); }
     void onAnimatedValuesApplied() override { UpdateMaskGroupClipRect(); }
 
 private:
+    // What the strip's local mesh is made from: equal inputs build an equal mesh.
+    struct StripInputs {
+        engine::Rect R, T;
+        float W = 0, H = 0;
+        glm::vec2 size{0.0f};
+        float radius = 0;
+        bool operator==(const StripInputs&) const = default;
+    };
+    // What the bent bounds were last computed for.
+    struct BoundsInputs {
+        uint64_t transformVersion = 0;
+        glm::vec3 axis{0.0f};
+        bool valid = false;
+        bool operator==(const BoundsInputs&) const = default;
+    };
+    // What UpdateMaterialAtt last wrote into the block, and the block's version after it.
+    struct AttValues {
+        bool sprite = false;
+        engine::Texture* textureSeen = nullptr;
+        glm::vec4 color{0.0f};
+        bool grouped = false;
+        glm::vec2 area{0.0f};
+        glm::vec3 center{0.0f};
+        bool operator==(const AttValues& o) const {
+            return sprite == o.sprite && textureSeen == o.textureSeen && color == o.color && grouped == o.grouped &&
+                   area == o.area && center == o.center;
+        }
+        engine::Ref<engine::Texture> texture;  // alive while the block can still hold it
+        bool written = false;
+        uint64_t version = 0;
+        size_t entries = 0;  // a cleared block keeps its version but not its entries
+    };
+    AttValues att_;
+    bool holdsAtt() const;
+    bool buildStrip(const StripInputs& in, const engine::Sprite& sprite);
+    void updateBounds(CurveGroup& group);
     void applyBlock();
     void drawNothing();
+    StripInputs strip_;
+    bool stripBuilt_ = false;
+    uint64_t stripVersion_ = 0;
+    glm::vec3 flatLo_{0.0f}, flatHi_{0.0f};
+    glm::vec2 columns_{0.0f}, rows_{0.0f};
+    BoundsInputs boundsFor_;
+    float turn_ = 0, turnSin_ = 0, turnCos_ = 1;  // the strip's turn on the drum, and its sine and cosine
     std::shared_ptr<engine::Material> ownMaterial_;
     bool reportedNoSegments_ = false;
 };
