@@ -306,13 +306,13 @@ void CurveItem::UpdateMaterialAtt() {
         att_ = now;
         att_.texture.reset(tex);
         att_.written = true;
-        att_.version = b.version(), att_.entries = b.values().size();
+        att_.version = b.stamp(), att_.entries = b.values().size();
     }
-    if (m_meshRenderer && m_meshRenderer->propertyBlock().version() != b.version()) applyBlock();
+    if (m_meshRenderer && m_meshRenderer->propertyBlock().stamp() != b.stamp()) applyBlock();
 }
 
 bool CurveItem::holdsAtt() const {
-    return att_.written && m_materialProperty && att_.version == m_materialProperty->version() &&
+    return att_.written && m_materialProperty && att_.version == m_materialProperty->stamp() &&
            att_.entries == m_materialProperty->values().size();
 }
 
@@ -370,10 +370,10 @@ void CurveItem::setColor(glm::vec4 color) {
     // Still what the group's values were written with, but for the colour itself.
     const bool kept = holdsAtt();
     // The same colour again (a reel cell in full view, every frame) is already on the renderer.
-    if (kept && att_.color == color && m_meshRenderer && m_meshRenderer->propertyBlock().version() == m_materialProperty->version())
+    if (kept && att_.color == color && m_meshRenderer && m_meshRenderer->propertyBlock().stamp() == m_materialProperty->stamp())
         return;
     m_materialProperty->setColor("_Color", m_color);
-    if (kept) att_.color = m_color, att_.version = m_materialProperty->version();
+    if (kept) att_.color = m_color, att_.version = m_materialProperty->stamp();
     applyBlock();
 }
 
