@@ -455,8 +455,8 @@ def shine():
     for j in range(64):
         for i in range(64):
             dx, dy = i + 0.5 - 32, j + 0.5 - 32
-            glow = _clamp(1 - math.hypot(dx, dy) / 32) ** 1.5 * 0.6
-            gleam = _clamp(1 - abs(dx + dy) / 7) * _clamp(1 - math.hypot(dx, dy) / 30) * 0.5
+            glow = _clamp(1 - math.hypot(dx, dy) / 32) ** 1.5 * 0.45
+            gleam = _clamp(1 - abs(dx + dy) / 7) * _clamp(1 - math.hypot(dx, dy) / 30) * 0.4
             out.append((1.0, 0.96, 0.78, _clamp(glow + gleam)))
     return 64, 64, out
 
