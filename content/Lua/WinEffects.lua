@@ -15,6 +15,8 @@ local BASE = "Assets/ResourceABs/Themes/Demo/"
 local RIM_INSET, BULB_STEP, BULB_SIZE = 16, 52, 34
 -- The highlight template is laid out for a cell of this many canvas pixels.
 local HIGHLIGHT_CELL = 96
+-- How long a win stays highlighted (its clip stops it 0.3 s before).
+local HIGHLIGHT_TIME = 4.2
 -- The glory's centre above the mascot's feet.
 local GLORY_RISE = 110
 
@@ -103,7 +105,8 @@ function WinEffects:BuildLights(frameSize)
     log(string.format("%d frame lights blinking", #spots))
 end
 
--- The winning row's first `run` cells lit, each by a highlight of its own.
+-- The winning row's first `run` cells lit, each by a highlight of its own, for three blinks: the
+-- template's clip stops its highlight (the glow and shine fade out), and then it goes.
 function WinEffects:Highlight(run)
     self:Clear()
     if not self.highlightTemplate then return end
@@ -117,11 +120,13 @@ function WinEffects:Highlight(run)
         o:GetComponent(H.RectTransform).anchoredPosition = self:ToCanvas(Vector3(c.x + x, c.y, c.z))
         self.lit[#self.lit + 1] = o
     end
+    local lit = self.lit
+    H.Tween.DelayedCall(HIGHLIGHT_TIME, function() if self.lit == lit then self:Clear() end end)
     log(string.format("%d winning symbols highlighted", run))
 end
 
--- Rays and sparkles shining out from behind the mascot; its clip plays the effect and, after a
--- couple of loops, lets it stop.
+-- Rays and sparkles shining out from behind the mascot; its clip plays the effect and lets it
+-- stop at the end of its first loop (frozen on its first frame, where it is too small to see).
 function WinEffects:BigWin()
     if not self.bigWinTemplate then return end
     if self.bigWin then H.Object.Destroy(self.bigWin) end
@@ -129,7 +134,7 @@ function WinEffects:BigWin()
     local c = self.mascot.position
     o.transform.position = Vector3(c.x, c.y + GLORY_RISE, c.z)
     self.bigWin = o
-    H.Tween.DelayedCall(5.5, function()
+    H.Tween.DelayedCall(3, function()
         if self.bigWin == o then
             H.Object.Destroy(o)
             self.bigWin = nil
