@@ -17,11 +17,17 @@ const char* AppUsage() {
            "                 [--max-fps N] [--progress auto|bar|lines|off] [--lua-api DIR]\n"
            "                 [--watch CONTENT_DIR]\n"
            "                 [--size WxH] [--capture DIR [--every K]] [--screenshot FILE] [--draw]\n"
+           "                 [--fixed-step [--seed N]]\n"
            "  --data DIR       the app's data folder (settings.json, Resources/, StreamingAssets/)\n"
            "  --set key=value  overrides one setting of settings.json (repeatable)\n"
            "  --frames N       stops after N frames\n"
            "  --until-idle     stops once nothing waits across frames any more\n"
            "  --max-fps N      frame pacing, 0 for as fast as possible (default 30)\n"
+           "  --fixed-step     a reproducible run: each frame advances the clock by 1/max-fps\n"
+           "                   (1/30 with 0), every transfer started in a frame finishes before the\n"
+           "                   next one, the ads library runs on frame time and the random\n"
+           "                   sources are seeded; frames run as fast as they can\n"
+           "  --seed N         with --fixed-step: the random seed (default 1)\n"
            "  --progress MODE  update progress on the terminal (default: a bar on a terminal)\n"
            "  --size WxH       the screen size in pixels (default: the settings' or 1080x1920)\n"
            "  --capture DIR    writes every K-th drawn frame there as frame-NNNNNN.png\n"
@@ -43,6 +49,7 @@ const char* AppUsage() {
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
     AppOptions o;
+    bool seedGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -68,7 +75,15 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
         } else if (a == "--until-idle") o.untilIdle = true;
-        else if (a == "--max-fps") {
+        else if (a == "--fixed-step") o.fixedStep = true;
+        else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            seedGiven = true;
+            if (!parseInt(v, o.seed) || o.seed < 0 || o.seed > 0xFFFFFFFFll) {
+                error = "--seed needs 0..4294967295, got \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--max-fps") {
             int64_t n = 0;
             if (!value(v)) return std::nullopt;
             if (!parseInt(v, n) || n < 0 || n > 1000) {
@@ -123,6 +138,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (seedGiven && !o.fixedStep) {
+        error = "--seed goes with --fixed-step";
+        return std::nullopt;
     }
     return o;
 }

@@ -10,6 +10,8 @@ struct AppOptions {
     int64_t frames = -1;                   // --frames N: stop after N frames (-1: no limit)
     bool untilIdle = false;                // --until-idle: stop once no routine runs any more
     int maxFps = 30;                       // --max-fps N (0: as fast as possible)
+    bool fixedStep = false;                // --fixed-step: a frame-by-frame reproducible run
+    int64_t seed = 1;                      // --seed N: the random sources' seed with --fixed-step
     enum class Progress { Auto, Bar, Lines, Off } progress = Progress::Auto;  // --progress MODE
     std::string captureFolder;             // --capture DIR: every K-th frame as a PNG there
     int64_t captureEvery = 1;              // --every K

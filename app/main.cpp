@@ -27,9 +27,12 @@
 #include "host/base/AppSettings.h"
 #include "host/boot/launch/GameEngine.h"
 #include "host/boot/HostPlatform.h"
+#include "host/online/RandomUtility.h"
+#include "host/slot/EffectRandom.h"
 #include "host/script/LuaEnvFactory.h"
 #include "host/script/ScriptReloader.h"
 #include "luabind/ApiReference.h"
+#include "luabind/LuaEnv.h"
 
 namespace {
 
@@ -111,7 +114,10 @@ static int run(int argc, char** argv, bool& started) {
         std::cerr << "slot-host: " << error << "\n";
         return 2;
     }
-    for (const auto& o : options->overrides) {
+    std::vector<std::string> overrides = options->overrides;
+    // A reproducible run: the ads library answers on frame time (an explicit --set wins).
+    if (options->fixedStep) overrides.insert(overrides.begin(), "adsFrameClock=true");
+    for (const auto& o : overrides) {
         if (!settings.applyOverride(o, error)) {
             std::cerr << "slot-host: " << error << "\n";
             return 2;
@@ -125,7 +131,20 @@ static int run(int argc, char** argv, bool& started) {
         return 2;
     }
 
-    engine::World world(std::make_unique<engine::RealClock>());
+    // With --fixed-step each frame is one step of game time whatever it took, and the random
+    // sources start from the same seed, so a run repeats frame by frame.
+    const double fixedStep = 1.0 / (options->maxFps > 0 ? options->maxFps : 30);
+    std::unique_ptr<engine::Clock> clock;
+    if (options->fixedStep) {
+        clock = std::make_unique<engine::FixedStepClock>(fixedStep);
+        const auto seed = static_cast<uint32_t>(options->seed);
+        EffectRandom::seed(seed);
+        RandomUtility::Seed(seed);
+        luabind::LuaEnv::SetRandomSeed(options->seed);
+    } else {
+        clock = std::make_unique<engine::RealClock>();
+    }
+    engine::World world(std::move(clock));
     world.makeCurrent();
     if (auto w = settings.get("screenWidth"); !w.empty()) world.screen().width = std::atoi(w.c_str());
     if (auto h = settings.get("screenHeight"); !h.empty()) world.screen().height = std::atoi(h.c_str());
@@ -227,7 +246,16 @@ static int run(int argc, char** argv, bool& started) {
                 host = std::chrono::duration<double>(Clock::now() - loopStart).count() - wait;
                 hostCpu = threadCpuSeconds() - loopCpu - waitCpu;
             }
-            if (!stop && options->maxFps > 0) {
+            if (!stop && options->fixedStep) {
+                // Every transfer started so far finishes before the next frame, so answers land
+                // on the same frame on every run; the routines waiting on them go on in that frame
+                // (not in transfer time, where they would see whichever finished first). A
+                // transfer still going after a minute is left to later frames.
+                const double c0 = frameStats ? threadCpuSeconds() : 0;
+                const auto until = Clock::now() + std::chrono::seconds(60);
+                while (platform.web().transferring() && Clock::now() < until) platform.web().transfer(100);
+                if (frameStats) transferCpu = threadCpuSeconds() - c0;
+            } else if (!stop && options->maxFps > 0) {
                 const double c0 = frameStats ? threadCpuSeconds() : 0;
                 next += std::chrono::microseconds(1000000 / options->maxFps);
                 auto now = Clock::now();

@@ -2,6 +2,7 @@
 #include "luabind/LuaEnv.h"
 
 #include <exception>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "luabind/Install.h"
@@ -77,9 +78,23 @@ void LuaEnv::Close() {
     closeState();
 }
 
+namespace {
+std::optional<int64_t> fixedRandomSeed;
+}  // namespace
+
+void LuaEnv::SetRandomSeed(std::optional<int64_t> seed) { fixedRandomSeed = seed; }
+
 void LuaEnv::openState() {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
+    if (fixedRandomSeed) {
+        // A reproducible run: math.random draws the same numbers every time.
+        lua_getglobal(L, "math");
+        lua_getfield(L, -1, "randomseed");
+        lua_pushinteger(L, lua_Integer(*fixedRandomSeed));
+        lua_call(L, 1, 0);
+        lua_pop(L, 1);
+    }
     data_ = std::make_unique<StateData>();
     data_->shared = shared_;
     *static_cast<StateData**>(lua_getextraspace(L)) = data_.get();

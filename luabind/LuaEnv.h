@@ -29,6 +29,8 @@ public:
 
     // The environment owning a state (or one of its threads); nullptr when none.
     static LuaEnv* FromState(lua_State* L);
+    // Environments opened from now on seed math.random with `seed` (none: Lua's own seed).
+    static void SetRandomSeed(std::optional<int64_t> seed);
 
     lua_State* L() const { return shared_->L; }
     bool IsDisposed() const { return shared_->L == nullptr; }

@@ -19,12 +19,15 @@ cmake --build "$BUILD" -j"$JOBS" --target slot-host slot-content-build slot-back
 "$BUILD/tools/slot-content-build" --content "$ROOT/content" --out "$DATA" \
   --package-id com.demo.slothost --app-version 12 --test-users demo-device
 
-# The local back-end: accounts kept in the data folder, cloud functions from the content.
+# The local back-end: accounts kept in the data folder, cloud functions from the content. A
+# --fixed-step run (reproducible frame by frame) gets a seeded back-end on a standing clock.
+BACKEND_REPEAT=()
+for a in "$@"; do [ "$a" = "--fixed-step" ] && BACKEND_REPEAT=(--seed 1 --clock 1799000000); done
 mkdir -p "$DATA/Persistent"
 PORT_FILE="$(mktemp)"
 rm -f "$PORT_FILE"
 "$BUILD/tools/slot-backend-dev" --db "$DATA/Persistent/backend-dev.db" --cloud "$ROOT/content/cloud" \
-  --title-id D3M0A --port 0 --port-file "$PORT_FILE" --quiet &
+  --title-id D3M0A --port 0 --port-file "$PORT_FILE" --quiet "${BACKEND_REPEAT[@]}" &
 BACKEND_PID=$!
 trap 'kill "$BACKEND_PID" 2>/dev/null; wait "$BACKEND_PID" 2>/dev/null; rm -f "$PORT_FILE"' EXIT
 for _ in $(seq 1 200); do

@@ -24,9 +24,7 @@ using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 void str(Writer& w, const std::string& s) { w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size())); }
 
-std::string randomHex(size_t bytes) {
-    std::string raw(bytes, '\0');
-    RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes));
+std::string hexOf(const std::string& raw) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : raw) {
@@ -139,6 +137,18 @@ constexpr const char* kSessionExpiry = "ALTER TABLE sessions ADD COLUMN expires 
 
 BackendDevServer::BackendDevServer(BackendDevOptions options) : options_(std::move(options)) {
     if (!options_.clock) options_.clock = [] { return std::chrono::system_clock::now(); };
+    if (options_.seed) rng_.seed(*options_.seed);
+}
+
+std::string BackendDevServer::randomHex(size_t bytes) {
+    std::string raw(bytes, '\0');
+    if (options_.seed) {
+        std::lock_guard<std::mutex> lock(rngMutex_);
+        for (char& c : raw) c = static_cast<char>(rng_() & 0xFF);
+    } else {
+        RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes));
+    }
+    return hexOf(raw);
 }
 
 BackendDevServer::~BackendDevServer() {
@@ -427,7 +437,12 @@ BackendDevServer::Answer BackendDevServer::executeCloudScript(const std::string&
         it->value.Accept(w);
         args.assign(buf.GetString(), buf.GetSize());
     }
-    CloudScriptRunner runner(options_.cloudFolder, {options_.cloudInstructionLimit, options_.cloudMemoryLimit});
+    CloudScriptLimits limits{options_.cloudInstructionLimit, options_.cloudMemoryLimit};
+    if (options_.seed) {
+        std::lock_guard<std::mutex> lock(rngMutex_);
+        limits.randomSeed = static_cast<int64_t>(rng_() >> 1);  // each call its own draws
+    }
+    CloudScriptRunner runner(options_.cloudFolder, limits);
     return ok(runner.run(name, args, playerId));
 }
 

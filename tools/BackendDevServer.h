@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "tools/DevHttpServer.h"
@@ -26,6 +28,9 @@ struct BackendDevOptions : DevListenOptions {
     std::function<void(const std::string&)> requestLog;  // one line per request; may be empty
     std::chrono::seconds ticketLifetime = std::chrono::hours(24);  // a session ticket then needs a new login
     std::function<std::chrono::system_clock::time_point()> clock;  // empty: the system clock (tests fix it)
+    // Reproducible runs: player ids, tickets and tokens, and the cloud scripts' math.random, drawn
+    // from this seed instead of the system's random source (they are then guessable: local use only).
+    std::optional<uint64_t> seed;
 };
 
 // Switches that make the next answers misbehave; changeable while serving.
@@ -67,6 +72,8 @@ private:
     struct Db;
     Answer login(const char* kind, const std::string& key, bool create);
     Answer executeCloudScript(const std::string& playerId, const std::string& body);
+    // `bytes` random bytes as hexadecimal: the system's random source, or the seeded generator.
+    std::string randomHex(size_t bytes);
 
     BackendDevOptions options_;
     BackendFaults faults_;
@@ -74,6 +81,8 @@ private:
     DevServeLoop loop_;
     sqlite3* db_ = nullptr;
     std::mutex dbMutex_;
+    std::mt19937_64 rng_;
+    std::mutex rngMutex_;
     int port_ = 0;
     std::string error_;
 };

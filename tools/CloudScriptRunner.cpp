@@ -206,6 +206,13 @@ std::string CloudScriptRunner::run(const std::string& functionName, const std::s
         out.message = "cannot create a Lua state";
     } else {
         openSandbox(L);
+        if (limits_.randomSeed) {
+            lua_getglobal(L, "math");
+            lua_getfield(L, -1, "randomseed");
+            lua_pushinteger(L, lua_Integer(*limits_.randomSeed));
+            lua_call(L, 1, 0);
+            lua_pop(L, 1);
+        }
         lua_sethook(L, countHook, LUA_MASKCOUNT, kHookStep);
         try {
             out = runIn(L, folder_, functionName, argumentJson, playerId);

@@ -2,7 +2,9 @@
 // called with the parameter table in a fresh Lua state that has no os, io, package or debug
 // library, no loaders of code, and limits on instructions and memory.
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace tools {
@@ -10,6 +12,7 @@ namespace tools {
 struct CloudScriptLimits {
     long long instructions = 5'000'000;
     size_t memoryBytes = size_t(64) << 20;
+    std::optional<int64_t> randomSeed;  // math.random's seed (none: Lua's own)
 };
 
 class CloudScriptRunner {

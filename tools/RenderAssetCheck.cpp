@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/io/AssetTypes.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
@@ -26,7 +27,8 @@ bool checked(const engine::ClassInfo& t) {
            &t == &engine::SpriteAtlas::staticClass() || &t == &engine::Font::staticClass() ||
            &t == &engine::TextSpriteSheet::staticClass() || &t == &engine::SceneAsset::staticClass() ||
            &t == &engine::SkeletonData::staticClass() || &t == &engine::SkeletonAtlasAsset::staticClass() ||
-           &t == &engine::AnimationClip::staticClass() || &t == &engine::Template::staticClass();
+           &t == &engine::AnimationClip::staticClass() || &t == &engine::Template::staticClass() ||
+           &t == &engine::Mesh::staticClass();
 }
 
 std::string lower(std::string_view s) {

@@ -20,7 +20,10 @@ const char* kUsage =
     "  --fail-status N         answer every call with HTTP status N and an error envelope\n"
     "  --drop-next N           cut the next N answers mid-body\n"
     "  --fault-match TEXT      faults apply only to methods containing TEXT\n"
-    "  --quiet                 do not print a line per request\n";
+    "  --quiet                 do not print a line per request\n"
+    "  --seed N                reproducible runs: ids, tickets, tokens and the cloud scripts'\n"
+    "                          math.random from seed N (guessable: local use only)\n"
+    "  --clock SECONDS         the server's clock stands at this Unix time\n";
 
 }  // namespace
 
@@ -46,6 +49,11 @@ int main(int argc, char** argv) {
             else if (a == "--fail-status") status = std::stoi(value());
             else if (a == "--drop-next") drop = std::stoi(value());
             else if (a == "--fault-match") faultMatch = value();
+            else if (a == "--seed") options.seed = std::stoull(value());
+            else if (a == "--clock") {
+                const auto at = std::chrono::system_clock::time_point(std::chrono::seconds(std::stoll(value())));
+                options.clock = [at] { return at; };
+            }
             else if (a == "--help" || a == "-h") {
                 std::cout << kUsage;
                 return 0;

@@ -70,7 +70,10 @@ struct Scene {
         c->transform()->setPosition({0, 0, -10});
         cam->orthographicSize = 5;
         std::vector<std::shared_ptr<Material>> ms;
-        for (int m = 0; m < materials; ++m) ms.push_back(Material::Copy(*Material::defaultSprite()));
+        for (int m = 0; m < materials; ++m) {
+            ms.push_back(Material::Copy(*Material::defaultSprite()));
+            ms.back()->setFloat("_Variant", float(m));  // copies alike would share one draw call
+        }
         for (int k = 0; k < sprites; ++k) {
             SceneObject* o = world.createObject("s");
             o->transform()->setPosition(spritePosition(k));

@@ -3,7 +3,7 @@
 // sliced sprites (counted by a replacement allocator); 10,000 live particles stepped against
 // a plain struct-of-arrays loop doing the same integration; a frame of 100 slice-masked sprites
 // and 20 masked labels in a rect mask group, collected for drawing, against the same frame
-// unmasked.
+// unmasked (labels cut by the window's edge, and labels laid out inside it).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -180,12 +180,15 @@ std::string readFile(const std::string& path) {
 }
 
 // 100 sprites and 20 world labels, all under one parent; masked, the parent is a rect mask group,
-// each sprite is seen through one sliced mask and each label clips to the group.
+// each sprite is seen through one sliced mask and each label clips to the group. The labels'
+// layout rectangles are the default 20 x 5 units, overlapping and cut by the window's edge, or
+// (`inCells`) one 5.6 x 4.6 cell each of a 5 x 4 grid inside the window, as a designed screen
+// lays them out: their clips are then all equal.
 struct MaskedScene {
     World world;
     Camera* camera = nullptr;
     DrawSink sink;
-    explicit MaskedScene(bool masked) {
+    MaskedScene(bool masked, bool inCells) {
         world.makeCurrent();
         SceneObject* cam = world.createObject("Main Camera");
         cam->setTag("MainCamera");
@@ -228,8 +231,13 @@ struct MaskedScene {
         auto font = Font::Load("DejaVuSans", readFile(std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/DejaVuSans.ttf"), 32);
         for (int i = 0; i < 20; ++i) {
             SceneObject* o = world.createObject("label", root);
-            o->transform()->setPosition({float(i % 5) * 6 - 12, float(i / 5) * 4 - 8, 0});
             auto* t = o->addComponent<RichText>();
+            if (inCells) {
+                o->transform()->setPosition({float(i % 5) * 6 - 12, float(i / 5) * 5 - 7.5f, 0});
+                t->rectSize = {56, 46};
+            } else {
+                o->transform()->setPosition({float(i % 5) * 6 - 12, float(i / 5) * 4 - 8, 0});
+            }
             t->font = font;
             t->text = "WIN 12,500";
             t->fontSize = 8;
@@ -243,8 +251,8 @@ struct MaskedScene {
     }
 };
 
-void maskedFrames(benchmark::State& state, bool masked) {
-    MaskedScene scene(masked);
+void maskedFrames(benchmark::State& state, bool masked, bool inCells = false) {
+    MaskedScene scene(masked, inCells);
     long long allocs = 0;
     for (auto _ : state) {
         const long long before = gAllocations.load();
@@ -257,11 +265,15 @@ void maskedFrames(benchmark::State& state, bool masked) {
 }
 void BM_MaskedFrame100Sprites20Labels(benchmark::State& state) { maskedFrames(state, true); }
 void BM_UnmaskedFrame100Sprites20Labels(benchmark::State& state) { maskedFrames(state, false); }
+void BM_MaskedFrameLabelsInCells(benchmark::State& state) { maskedFrames(state, true, true); }
+void BM_UnmaskedFrameLabelsInCells(benchmark::State& state) { maskedFrames(state, false, true); }
 
 }  // namespace
 
 BENCHMARK(BM_MaskedFrame100Sprites20Labels);
 BENCHMARK(BM_UnmaskedFrame100Sprites20Labels);
+BENCHMARK(BM_MaskedFrameLabelsInCells);
+BENCHMARK(BM_UnmaskedFrameLabelsInCells);
 BENCHMARK(BM_FrameOf1000Sprites);
 BENCHMARK(BM_PlainBoundsLoop1000);
 BENCHMARK(BM_Rebuild1000SlicedSprites);
@@ -272,6 +284,7 @@ int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv,
                                 {{"BM_FrameOf1000Sprites", "BM_PlainBoundsLoop1000"},
                                  {"BM_Step10kParticles", "BM_PlainSoAStep10k"},
-                                 {"BM_MaskedFrame100Sprites20Labels", "BM_UnmaskedFrame100Sprites20Labels"}},
+                                 {"BM_MaskedFrame100Sprites20Labels", "BM_UnmaskedFrame100Sprites20Labels"},
+                                 {"BM_MaskedFrameLabelsInCells", "BM_UnmaskedFrameLabelsInCells"}},
                                 1.5);
 }

@@ -1,5 +1,6 @@
--- The slot game's screen: the theme's screen template, five reels of three rows scrolled by
--- tweens and bent onto a drum (the reels' curve group; their backs fade into the frame at their
+-- The slot game's screen: the theme's screen template, five reels of three rows on a 3D drum laid
+-- out by the theme's ThemeReal3D from the ruler in its scene and scrolled by tweens (the reel
+-- window's edges cut the symbols and their shadows; the reels' backs fade into the frame at their
 -- ends through a slice mask), a mascot with an endless idle loop, a pulsing spin button, and on a
 -- win the winning row lit, coins out of the fountain, the win panel faded in and the win rolled up
 -- into the balance; over it a news marquee, a chat bubble that sizes itself to its message and an
@@ -14,6 +15,9 @@ SlotScreen.__index = SlotScreen
 
 local BASE = "Assets/ResourceABs/Themes/Demo/"
 local COLUMNS, ROWS, CELL = 5, 3, 120
+-- Cells per reel on the drum: five, 120 apart, cover its front half (the scene's radius is
+-- 600 / pi), so a cell wraps from one end to the other where it stands edge-on.
+local CELLS = 5
 local BET = 10
 
 -- Each reel's strip, top to bottom.
@@ -38,8 +42,6 @@ local function commas(n)
     end
 end
 
-local function clamp01(v) return v < 0 and 0 or (v > 1 and 1 or v) end
-
 -- An asset that may be missing or of a type this build cannot load: nil then.
 local function optional(mgr, file, type)
     local ok, asset = pcall(mgr.LoadAsset, mgr, "themedemo", BASE .. file, type)
@@ -53,13 +55,16 @@ local function blurWhileLoading(mgr)
     if ok and shader then H.ThemeLoadScreenBlur.Active(H.Material.New(shader)) end
 end
 
--- One shader list, found by name: the drum's symbols' and the masked renderers' (the newest
--- list is the one searched, so there is only this one). True when the mask shaders loaded.
+-- One shader list, found by name: the drum's symbols' (their face and their shadow) and the
+-- masked renderers' (the newest list is the one searched, so there is only this one). True when
+-- the mask shaders loaded, then the drum's face shader.
 local MASK_SHADERS = { "sprite-masked", "sprite-soft-slice-masked" }
 local function registerShaders(mgr)
     local holder = H.SceneObject.CreateObject("Shaders")
     local find = holder:AddComponent(H.ShaderAutoFind)
-    local list = { mgr:LoadAsset("common", "Assets/ResourceABs/Common/Shaders/curve-item.shader.json") }
+    local face = mgr:LoadAsset("common", "Assets/ResourceABs/Common/Shaders/lumora-unlit-texture.shader.json")
+    local list = { mgr:LoadAsset("common", "Assets/ResourceABs/Common/Shaders/curve-item.shader.json"), face,
+        mgr:LoadAsset("common", "Assets/ResourceABs/Common/Shaders/lumora-unlit-texture-shadow.shader.json") }
     local masks = 0
     for _, name in ipairs(MASK_SHADERS) do
         local ok, shader = pcall(mgr.LoadAsset, mgr, "common", "Assets/ResourceABs/Common/Shaders/" .. name .. ".shader.json")
@@ -69,20 +74,20 @@ local function registerShaders(mgr)
         end
     end
     find.mShaderList = list
-    return masks == #MASK_SHADERS, holder
+    return masks == #MASK_SHADERS, holder, face
 end
 
 function SlotScreen.Load()
     local mgr = H.AssetBundleManager.Instance
     blurWhileLoading(mgr)
-    local masked, shaders = registerShaders(mgr)
+    local masked, shaders, face = registerShaders(mgr)
     local function load(file) return mgr:LoadAsset("themedemo", BASE .. file) end
     local holder = H.SceneObject.CreateObject("ThemeRes")
     local res = holder:AddComponent(H.CommonResSerialization)
     res.m_AtlasList = { load("symbols.atlas.json"), load("mascot.atlas.json") }
     res.m_MaterialList = { load("gold.mat.json"), load("coin.mat.json") }
     res.m_ShaderList = { load("gold.shader.json") }
-    res.m_TemplateList = { load("SlotScreen.template.json"), load("Symbol.template.json") }
+    res.m_TemplateList = { load("SlotScreen.template.json"), load("Symbol.template.json"), load("ReelBack.template.json") }
     local missing = {}
     local function need(what, v) if not v then missing[#missing + 1] = what end return v end
     local self = setmetatable({
@@ -102,6 +107,8 @@ function SlotScreen.Load()
         -- The drum's symbols and the masked renderers find their shaders by name.
         masked = masked,
         shaders = shaders,
+        faceShader = face,
+        symbolTexture = load("symbols.png"),
     }, SlotScreen)
     if #missing > 0 then
         H.ThemeLoadScreenBlur.DeActive()
@@ -176,62 +183,84 @@ function SlotScreen:Build()
     H.Tween.DelayedCall(0.2, function() H.ThemeLoadScreenBlur.DeActive() end)
 end
 
--- Four symbols per reel: three rows and the one scrolling in from above.
+-- The drum: the scene's ThemeReal3D lays five cells per reel out from its ruler and bends them
+-- onto the drum every frame; a reel's spin moves its cells flat. The scene's ThemeRuler lays the
+-- reels' flat backs out from the same ruler. The symbols' face material gets the reel window's
+-- upper and lower edges, which cut the symbols and (copied by each cell's shadow) their shadows.
 function SlotScreen:BuildReels(parent)
     self.reels = {}
+    local mgr = H.AssetBundleManager.Instance
     if self.masked then
-        -- The symbols are cut to the window by the reels' curve group; the reels' backs, flat
-        -- behind them, fade into the frame through a slice mask.
-        -- The reels' ends fade into the frame through a slice mask over the window: opaque in
-        -- the middle, its top and bottom borders falling to clear.
+        -- The reels' backs, flat behind the drum, fade into the frame at their ends through a
+        -- slice mask over the window: opaque in the middle, its top and bottom borders clear.
         local fade = H.SceneObject.CreateObject("ReelFade")
         fade.transform:SetParent(parent, false)
         self.reelFade = fade:AddComponent(H.SpriteRenderer)
-        self.reelFade.sprite = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "reelfade.sprite.json")
+        self.reelFade.sprite = mgr:LoadAsset("themedemo", BASE .. "reelfade.sprite.json")
         self.reelFade.drawMode = H.SpriteDrawMode.Sliced
         self.reelFade.size = Vector2(COLUMNS * CELL, ROWS * CELL)
         self.reelFade.enabled = false
     end
+    local face = H.Material.New(self.faceShader)
+    face:SetTexture("_MainTex", self.symbolTexture)
+    self.face = face
+    local edges = parent.sceneObject:GetComponent(H.ThemeReal3DMaskModify)
+    edges._WorldPosMaskPosUp = parent:Find("MaskUp")
+    edges._WorldPosMaskPosDown = parent:Find("MaskDown")
+    edges.mOriMaterialList = { face }
+    edges:ModifyMaterialInfo()
+    local ruler = parent:Find("Ruler").sceneObject
+    local backs = parent:Find("Backs"):GetComponent(H.Spinfair.ThemeRuler)
+    backs.goRuler = ruler
+    backs:SetPosition()
+    local drum = parent:Find("Drum"):GetComponent(H.Spinfair.ThemeReal3D)
+    drum.goRuler = ruler
+    drum:SetPosition()
+    self.drum = drum
+    self.meshes = {}
     for c = 1, COLUMNS do
-        local x = (c - 3) * CELL
-        local strip = H.SceneObject.CreateObject("Strip" .. c)
-        strip.transform:SetParent(parent, false)
-        strip.transform.localPosition = Vector3(x, 0, 0)
-        local back = strip:AddComponent(H.SpriteRenderer)
-        back.sprite = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "reel.sprite.json")
-        back.drawMode = H.SpriteDrawMode.Simple
-        back.sortingOrder = -20
-        strip.transform.localScale = Vector3((CELL - 4) / 32, ROWS * CELL / 128, 1)
-        if self.reelFade then strip:AddComponent(H.SpriteSoftSliceMasked).m_mask = self.reelFade end
+        if self.reelFade then
+            local back = backs.transform:Find("Reel" .. (c - 1)):GetChild(0):Find("Back")
+            back.sceneObject:AddComponent(H.SpriteSoftSliceMasked).m_mask = self.reelFade
+        end
 
-        local reel = { x = x, pos = ROWS + 3 * c, cells = {}, shown = {}, strip = STRIPS[c] }
-        for k = 1, ROWS + 1 do
-            local o = self.symbolTemplate:Instantiate(parent.sceneObject)
-            o.name = string.format("Symbol%d_%d", c, k)
-            reel.cells[k] = o:GetComponent(H.CurveItem)
+        local cells = drum.transform:Find("Reel" .. (c - 1))
+        local reel = { pos = ROWS + 3 * c, cells = {}, shown = {}, strip = STRIPS[c] }
+        for k = 1, CELLS do
+            local t = cells:GetChild(k - 1)
+            local part = t:Find("CurvePos")
+            part:GetComponent(H.MeshRenderer).sharedMaterial = face
+            reel.cells[k] = { transform = t, filter = part:GetComponent(H.MeshFilter), renderer = part:GetComponent(H.MeshRenderer) }
         end
         self.reels[c] = reel
         self:PlaceReel(reel)
     end
 end
 
--- Strip entry i sits at y = (i - pos + 1) * CELL: entry pos on the top row, pos - 2 on the
--- bottom one; a growing pos scrolls the reel down. Symbols fade out beyond the window.
+function SlotScreen:SymbolMesh(name)
+    local m = self.meshes[name]
+    if not m then
+        m = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "symbol-" .. name .. ".mesh.json")
+        self.meshes[name] = m
+    end
+    return m
+end
+
+-- Strip entry i sits at flat y = (i - pos + 1) * CELL: entry pos on the top row, pos - 2 on the
+-- bottom one; a growing pos scrolls the reel down. The five cells hold the entries whose places
+-- lie in [-300, 300), the drum's front half.
 function SlotScreen:PlaceReel(reel)
     local n = #reel.strip
-    local base = math.floor(reel.pos)
-    for k = 1, ROWS + 1 do
-        local i = base - ROWS + k
-        local y = (i - reel.pos + 1) * CELL
-        local r = reel.cells[k]
+    local first = math.ceil(reel.pos - 1 - CELLS * CELL / 2 / CELL)
+    for k = 1, CELLS do
+        local i = first + k - 1
+        local cell = reel.cells[k]
         local name = reel.strip[(i - 1) % n + 1]
         if reel.shown[k] ~= name then
-            r.m_mainSprite = self.symbols:GetSprite(name)
+            cell.filter.sharedMesh = self:SymbolMesh(name)
             reel.shown[k] = name
         end
-        r.transform.localPosition = Vector3(reel.x, y, 0)
-        r.alpha = clamp01((195 - math.abs(y)) / 60)
-        r:UpdateMaskGroupClipRect()
+        cell.transform.localPosition = Vector3(0, (i - reel.pos + 1) * CELL, 0)
     end
 end
 

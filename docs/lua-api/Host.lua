@@ -2677,6 +2677,10 @@ Host.SkeletonSoftMasked = Host_SkeletonSoftMasked
 ---@field m_fCentBoardY number property
 ---@field m_fCentBoardZ number property
 ---@field currentSceneName string property
+---@field m_LuaTable table property
+---@field m_LuaSimulationFunc function property
+---@field m_LuaInitLevelParamFunc function property
+---@field mObjList Host.SceneObject[] property
 ---@field instance Host.Spinfair.ThemeReal3D read-only property, static
 local Host_Spinfair_ThemeReal3D = {}
 Host.Spinfair.ThemeReal3D = Host_Spinfair_ThemeReal3D

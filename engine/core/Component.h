@@ -16,6 +16,9 @@
 //  * destroyed    — once, after disabled. Destroying an object runs disabled then destroyed for
 //                   every component, children before parents.
 //  * app focus / app pause / parent changed — events, delivered to active and enabled components.
+// A tree switched on or off at once (a template copy switched on) first settles every object's
+// active-in-hierarchy state, then runs the hooks, parents before children: no hook sees a
+// descendant that is still to change.
 //
 // One frame, in order (World::runFrame): advance time → physics steps with contact events →
 // pointer events → first-frame hooks → per-frame hooks → routines → animated values (clip

@@ -76,14 +76,31 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::propagateActive() {
-    bool want = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
-    if (want == activeInHierarchy_) return;
+    if (settleActive()) runActiveHooks();
+}
+
+bool SceneObject::settleActive() {
+    const bool want = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    // Unchanged, but settled by an outer switch whose hooks have not reached it yet (a hook
+    // moved it out of that subtree): its hooks run from here.
+    if (want == activeInHierarchy_) return activeHooksDue_;
     activeInHierarchy_ = want;
+    activeHooksDue_ = true;
+    for (SceneObject* k : children_.view())
+        if (!k->destroyed()) k->settleActive();
+    return true;
+}
+
+// Parents before children, each component's in order. A hook may switch, move or destroy
+// objects of the subtree: those it switched ran their own hooks already and are no longer due.
+void SceneObject::runActiveHooks() {
+    if (!activeHooksDue_) return;
+    activeHooksDue_ = false;
     detail::forEachSnapshot(componentView_, [](Component* c) {
         if (!c->destroyed()) c->refreshActive();
     });
     detail::forEachSnapshot(children_.view(), [](SceneObject* k) {
-        if (!k->destroyed()) k->propagateActive();
+        if (!k->destroyed()) k->runActiveHooks();
     });
 }
 

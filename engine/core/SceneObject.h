@@ -88,7 +88,11 @@ private:
     friend class OwnedList;
     Component* attach(std::unique_ptr<Component> component, uint32_t hookMask);
     void removeComponentInternal(Component* component);
+    // Settles activeInHierarchy for the subtree, then runs the hooks of the objects whose state
+    // changed, so no hook sees a descendant that is about to change.
     void propagateActive();
+    bool settleActive();
+    void runActiveHooks();
     void runDestroyTree();
     std::unique_ptr<SceneObject> detachChild(SceneObject* child);
     void rebuildComponentView();
@@ -105,6 +109,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    bool activeHooksDue_ = false;  // state settled, its components' hooks not yet run
 };
 
 template <class T, class... Args>

@@ -17,19 +17,19 @@ namespace {
 
 bool sameValues(const PropertySheet* a, const PropertySheet* b) {
     if (a == b) return true;
-    if (!a || !b || a->values().size() != b->values().size()) return false;
-    for (size_t i = 0; i < a->values().size(); ++i) {
-        const PropertyValue &x = a->values()[i], &y = b->values()[i];
-        if (x.kind != y.kind || x.v != y.v || x.texture.get() != y.texture.get() || x.name != y.name ||
-            x.floats != y.floats || x.vectors != y.vectors || x.matrix != y.matrix)
-            return false;
-    }
-    return true;
+    return a && b && a->sameValues(*b);
+}
+
+// Two copies of one material with equal values (labels each clipping with its own copy) draw
+// alike and so join one batch.
+bool sameMaterial(const Material* a, const Material* b) {
+    if (a == b) return true;
+    return a && b && a->drawsLike(*b);
 }
 
 bool sameBatch(const BatchKey& a, const BatchKey& b) {
-    return a.material == b.material && a.mainTexture == b.mainTexture && a.space == b.space && a.clipped == b.clipped &&
-           (!a.clipped || a.clip == b.clip) && sameValues(a.block, b.block);
+    return a.mainTexture == b.mainTexture && a.space == b.space && a.clipped == b.clipped &&
+           (!a.clipped || a.clip == b.clip) && sameMaterial(a.material, b.material) && sameValues(a.block, b.block);
 }
 
 }  // namespace

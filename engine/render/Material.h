@@ -77,6 +77,13 @@ public:
     bool isKeywordEnabled(std::string_view k) const;
     const std::vector<std::string>& keywords() const { return keywords_; }
 
+    // Whether drawing with `other` gives what drawing with this one gives: the same shader,
+    // queue, keywords and values (names and the textures a declaration holds draw nothing).
+    bool drawsLike(const Material& other) const {
+        return shader_ == other.shader_ && renderQueue_ == other.renderQueue_ && values_.sameValues(other.values_) &&
+               keywords_ == other.keywords_;
+    }
+
     // The built-in sprite material every sprite and UI renderer starts with; made on first use
     // and kept for the whole run.
     static const std::shared_ptr<Material>& defaultSprite();

@@ -1,7 +1,10 @@
-// Mesh checks and bounds.
+// Mesh checks, bounds and mesh declarations.
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+
+#include "engine/io/AssetTypes.h"
+#include "engine/render/JsonFields.h"
 
 namespace engine {
 
@@ -10,6 +13,63 @@ const ClassInfo& Mesh::staticClass() {
     return c;
 }
 SLOT_REGISTER(Mesh);
+
+static const AssetTypeRegistration meshAssets(Mesh::staticClass(), {".mesh.json"},
+                                              [](AssetSource& s, std::string* error) -> std::shared_ptr<Object> {
+                                                  return Mesh::Parse(s.bytes, s.name, error);
+                                              });
+
+namespace {
+
+// An optional array of N-number entries into `out`; false (the reader told why) when malformed.
+template <int N, class V>
+bool readStream(json_fields::Reader& r, const rapidjson::Value& doc, const char* key, std::vector<V>& out) {
+    auto m = doc.FindMember(key);
+    if (m == doc.MemberEnd()) return true;
+    if (!m->value.IsArray()) return r.fail(key, "must be an array of " + std::to_string(N) + "-number entries");
+    out.reserve(m->value.Size());
+    for (rapidjson::SizeType i = 0; i < m->value.Size(); ++i) {
+        const auto& e = m->value[i];
+        if (!e.IsArray() || e.Size() != N)
+            return r.fail(std::string(key) + "[" + std::to_string(i) + "]", "must be " + std::to_string(N) + " numbers");
+        V v{};
+        for (int k = 0; k < N; ++k) {
+            if (!e[k].IsNumber())
+                return r.fail(std::string(key) + "[" + std::to_string(i) + "]", "must be " + std::to_string(N) + " numbers");
+            v[k] = float(e[k].GetDouble());
+        }
+        out.push_back(v);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::Parse(std::string_view json, std::string_view sourceName, std::string* error) {
+    json_fields::Reader r(sourceName, "mesh", error);
+    rapidjson::Document doc;
+    if (!r.parse(doc, json)) return nullptr;
+    auto m = std::make_shared<Mesh>();
+    std::string name = json_fields::baseName(sourceName);
+    if (!r.optionalString(doc, "name", name)) return nullptr;
+    if (!doc.HasMember("vertices")) return r.fail("vertices", "missing"), nullptr;
+    if (!readStream<3>(r, doc, "vertices", m->vertices) || !readStream<2>(r, doc, "uv", m->uv) ||
+        !readStream<4>(r, doc, "colors", m->colors) || !readStream<3>(r, doc, "normals", m->normals))
+        return nullptr;
+    auto tris = doc.FindMember("triangles");
+    if (tris == doc.MemberEnd()) return r.fail("triangles", "missing"), nullptr;
+    if (!tris->value.IsArray()) return r.fail("triangles", "must be an array of vertex indices"), nullptr;
+    m->triangles.reserve(tris->value.Size());
+    for (const auto& i : tris->value.GetArray()) {
+        if (!i.IsInt()) return r.fail("triangles", "must be an array of vertex indices"), nullptr;
+        m->triangles.push_back(i.GetInt());
+    }
+    // Checked under the file's name, so the error names the declaration.
+    m->setName(std::string(sourceName));
+    if (!m->apply(error)) return nullptr;
+    m->setName(name);
+    return m;
+}
 
 bool Mesh::apply(std::string* error) {
     auto fail = [&](const std::string& what) {

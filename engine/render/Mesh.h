@@ -2,6 +2,9 @@
 // bounds, built on the CPU and written into each frame's vertex stream by their drawables.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -27,6 +30,10 @@ public:
     // as it was written) when a triangle names a vertex that does not exist or a stream's
     // length differs from the vertex count.
     bool apply(std::string* error = nullptr);
+    // A mesh declaration (".mesh.json"): "vertices" [[x, y, z] ...], "triangles" [i ...] and
+    // optional "uv" [[u, v] ...], "colors" [[r, g, b, a] ...], "normals", "name" (default: the
+    // file's base name). None, with the field and what is wrong in `error`, on a bad one.
+    static std::shared_ptr<Mesh> Parse(std::string_view json, std::string_view sourceName, std::string* error);
     void clear();
     void recalculateBounds();
     const RenderBounds& bounds() const { return bounds_; }

@@ -1,6 +1,8 @@
 // Typed shader values by name.
 #include "engine/render/PropertySheet.h"
 
+#include <atomic>
+
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -34,6 +36,58 @@ bool propertyKindFromName(std::string_view n, PropertyKind& out) {
     return false;
 }
 
+uint64_t PropertySheet::freshStamp() {
+    // Sheets are also made while bundles load off the main thread.
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+PropertySheet& PropertySheet::operator=(PropertySheet&& o) noexcept {
+    if (this == &o) return *this;
+    values_ = std::move(o.values_);
+    stamp_ = o.stamp_;
+    hash_ = o.hash_;
+    hashStamp_ = o.hashStamp_;
+    o.stamp_ = freshStamp();
+    return *this;
+}
+
+uint64_t PropertySheet::hash() const {
+    if (hashStamp_ == stamp_) return hash_;
+    // FNV-1a over the bytes that draw; -0 and +0 (equal values) hash apart, which only splits
+    // a batch.
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+    };
+    for (const PropertyValue& p : values_) {
+        mix(p.name.data(), p.name.size());
+        mix(&p.kind, sizeof p.kind);
+        mix(&p.v, sizeof p.v);
+        const Texture* t = p.texture.get();
+        mix(&t, sizeof t);
+        mix(p.floats.data(), p.floats.size() * sizeof(float));
+        mix(p.vectors.data(), p.vectors.size() * sizeof(glm::vec4));
+        if (p.kind == PropertyKind::Matrix) mix(&p.matrix, sizeof p.matrix);
+    }
+    hash_ = h;
+    hashStamp_ = stamp_;
+    return h;
+}
+
+bool PropertySheet::sameValues(const PropertySheet& other) const {
+    if (stamp_ == other.stamp_) return true;
+    if (values_.size() != other.values_.size() || hash() != other.hash()) return false;
+    for (size_t i = 0; i < values_.size(); ++i) {
+        const PropertyValue &x = values_[i], &y = other.values_[i];
+        if (x.kind != y.kind || x.v != y.v || x.texture.get() != y.texture.get() || x.name != y.name ||
+            x.floats != y.floats || x.vectors != y.vectors || x.matrix != y.matrix)
+            return false;
+    }
+    other.stamp_ = other.hashStamp_ = stamp_;
+    return true;
+}
+
 const PropertyValue* PropertySheet::find(std::string_view name) const {
     for (const PropertyValue& p : values_)
         if (p.name == name) return &p;
@@ -41,7 +95,7 @@ const PropertyValue* PropertySheet::find(std::string_view name) const {
 }
 
 PropertyValue& PropertySheet::slot(std::string_view name, PropertyKind kind) {
-    ++version_;
+    stamp_ = freshStamp();
     for (PropertyValue& p : values_)
         if (p.name == name) {
             p.kind = kind;

@@ -1,7 +1,9 @@
 // Typed shader values by name: what materials and per-renderer property blocks both hold.
 // Entries keep their first-set order; setting an existing name overwrites it in place, so a
-// steady frame that rewrites the same values allocates nothing.
+// steady frame that rewrites the same values allocates nothing. Each sheet carries a stamp
+// naming its content, so the draw sink tells equal sheets apart by one number.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,16 @@ struct PropertyValue {
 
 class PropertySheet {
 public:
+    PropertySheet() : stamp_(freshStamp()) {}
+    PropertySheet(const PropertySheet& o) = default;
+    // A sheet moved from holds nothing, so it takes a stamp of its own.
+    PropertySheet(PropertySheet&& o) noexcept
+        : values_(std::move(o.values_)), stamp_(o.stamp_), hash_(o.hash_), hashStamp_(o.hashStamp_) {
+        o.stamp_ = freshStamp();
+    }
+    PropertySheet& operator=(const PropertySheet& o) = default;
+    PropertySheet& operator=(PropertySheet&& o) noexcept;
+
     void setInt(std::string_view name, int value);
     void setFloat(std::string_view name, float value);
     void setVector(std::string_view name, const glm::vec4& value);
@@ -55,18 +67,32 @@ public:
     const PropertyValue* find(std::string_view name) const;
     bool has(std::string_view name) const { return find(name) != nullptr; }
     bool empty() const { return values_.empty(); }
-    void clear() { values_.clear(); }
+    void clear() {
+        values_.clear();
+        stamp_ = freshStamp();
+    }
     const std::vector<PropertyValue>& values() const { return values_; }
-    // Bumped on every write, so a drawing backend can tell an unchanged sheet.
-    uint64_t version() const { return version_; }
+
+    // Sheets with the same stamp hold the same values. Every write takes a stamp never used
+    // before and a copy takes its source's, so an unchanged sheet keeps its stamp.
+    uint64_t stamp() const { return stamp_; }
+    // Same names, kinds and values in the same order. Found equal by comparing them, `other`
+    // takes this sheet's stamp, so asking again about the same pair compares one number (the
+    // draw sink asks it of every neighbouring pair of renderer blocks, every frame).
+    bool sameValues(const PropertySheet& other) const;
 
     // Values of `other` overwrite or join this sheet's.
     void merge(const PropertySheet& other);
 
 private:
+    static uint64_t freshStamp();
     PropertyValue& slot(std::string_view name, PropertyKind kind);
+    // A digest of the values, kept for `hashStamp_`: unequal digests end a comparison at once.
+    uint64_t hash() const;
     std::vector<PropertyValue> values_;
-    uint64_t version_ = 0;
+    // Changed by `sameValues` on a const sheet: only ever to a stamp of equal content.
+    mutable uint64_t stamp_;
+    mutable uint64_t hash_ = 0, hashStamp_ = 0;
 };
 
 }  // namespace engine

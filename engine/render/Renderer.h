@@ -90,6 +90,9 @@ public:
 
     // World-space box; recomputed only when the transform or the renderer changed.
     const RenderBounds& bounds() const;
+    // Bumped whenever the local geometry changes (sprite, size, draw mode): with the
+    // transform's version, whether anything drawn of this renderer may have moved.
+    uint64_t version() const { return version_; }
     virtual RenderBounds localBounds() const { return {}; }
 
     void onEnabled() override;
@@ -98,7 +101,6 @@ public:
 protected:
     // Renderers call this when their local geometry changes.
     void markChanged() { ++version_; }
-    uint64_t version() const { return version_; }
 
 private:
     std::vector<std::shared_ptr<Material>> materials_;

@@ -12,6 +12,8 @@ public:
     // x + trunc(uniform [0, 1) * (y - x)); y itself is practically never returned.
     static uint64_t Random(uint64_t x, uint64_t y);
     static double Random();  // uniform in [0, 1)
+    // Reseeds the shared generator (a reproducible run).
+    static void Seed(uint32_t seed) { generator().seed(seed); }
 
 private:
     static std::mt19937& generator();

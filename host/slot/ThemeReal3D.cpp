@@ -26,6 +26,9 @@ void ThemeReal3D::Clear() {
 
 void ThemeReal3D::SetPosition() {
     Clear();
+    // The cached cells were destroyed with the old grid: the next per-frame pass collects the new one.
+    mObjList.clear();
+    curvePos_.clear();
     world()->createObject("StickySymbolsDir", sceneObject());
     engine::SceneObject* ruler = ThemeLayout::ResolveRuler(*world(), goRuler.get());
     ThemeLayout::Markers m;
@@ -42,23 +45,43 @@ bool ThemeReal3D::CalculateSymbolTransform(engine::SceneObject& symbol) {
         engine::Log::error("ThemeReal3D: symbol '" + symbol.name() + "' has no descendant named CurvePos");
         return false;
     }
-    const glm::vec3 p = symbol.transform()->position();
+    bend(*symbol.transform(), *part->transform());
+    return true;
+}
+
+void ThemeReal3D::bend(engine::Transform& symbol, engine::Transform& part) const {
+    const glm::vec3 p = symbol.position();
     const float pi = std::numbers::pi_v<float>;
     const float a = std::clamp((p.y - m_fCentBoardY) / fRadius, -pi, pi);
-    part->transform()->setPosition({p.x, std::sin(a) * fRadius, p.z - std::cos(a) * fRadius});
-    part->transform()->setLocalRotation(glm::angleAxis(a, glm::vec3(1, 0, 0)));
-    return true;
+    part.setPosition({p.x, std::sin(a) * fRadius, p.z - std::cos(a) * fRadius});
+    part.setLocalRotation(glm::angleAxis(a, glm::vec3(1, 0, 0)));
 }
 
 void ThemeReal3D::RealTimeUpdateCurve() {
     if (!bRealTimeCurve) return;
-    if (mObjList.empty())
+    if (mObjList.empty()) {
+        curvePos_.clear();
         for (engine::SceneObject* reel : sceneObject()->children())
             if (reel->name().starts_with("Reel"))
                 for (engine::SceneObject* symbol : reel->children()) mObjList.emplace_back(symbol);
-    for (const auto& s : mObjList)
-        if (engine::SceneObject* symbol = s.get())
-            if (!CalculateSymbolTransform(*symbol)) return;
+    }
+    // Each cell's part is looked up once (again when the list changed length); a cell without
+    // one is named once and ends every pass where it stands, as it ends a layout run.
+    if (curvePos_.size() != mObjList.size()) {
+        curvePos_.clear();
+        for (const auto& s : mObjList) {
+            engine::SceneObject* part = s ? ThemeLayout::FindDescendant(*s.get(), "CurvePos") : nullptr;
+            if (s && !part) engine::Log::error("ThemeReal3D: symbol '" + s->name() + "' has no descendant named CurvePos");
+            curvePos_.emplace_back(part ? part->transform() : nullptr);
+        }
+    }
+    for (size_t i = 0; i < mObjList.size(); ++i) {
+        engine::SceneObject* symbol = mObjList[i].get();
+        if (!symbol) continue;  // destroyed since: nothing to place
+        engine::Transform* part = curvePos_[i].get();
+        if (!part) return;
+        bend(*symbol->transform(), *part);
+    }
 }
 
 void ThemeReal3D::Simulation() { ThemeSimulation::Run(m_enumSimRateType, m_SimulationCount); }
@@ -81,6 +104,10 @@ SLOT_DECLARE(ThemeReal3D, "ThemeReal3D", "Spinfair") {
         .field<&ThemeReal3D::m_fCentBoardX>("m_fCentBoardX")
         .field<&ThemeReal3D::m_fCentBoardY>("m_fCentBoardY")
         .field<&ThemeReal3D::m_fCentBoardZ>("m_fCentBoardZ")
+        .field<&ThemeReal3D::m_LuaTable>("m_LuaTable")
+        .field<&ThemeReal3D::m_LuaSimulationFunc>("m_LuaSimulationFunc")
+        .field<&ThemeReal3D::m_LuaInitLevelParamFunc>("m_LuaInitLevelParamFunc")
+        .field<&ThemeReal3D::mObjList>("mObjList")
         .field<&ThemeReal3D::currentSceneName>("currentSceneName")
         .staticProperty("instance", [] { return ThemeReal3D::instance.get(); })
         .method<&ThemeReal3D::SetPosition>("SetPosition")

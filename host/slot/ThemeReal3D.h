@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/scene/TemplateLoader.h"
 #include "host/base/SpinfairEnums.h"
+#include "luabind/LuaRef.h"
 
 namespace Spinfair {
 
@@ -33,6 +34,8 @@ public:
     float fRadius = 0;
     bool bRealTimeCurve = false;
     float m_fCentBoardX = 0, m_fCentBoardY = 0, m_fCentBoardZ = 0;
+    luabind::LuaTable m_LuaTable;
+    luabind::LuaFunction m_LuaSimulationFunc, m_LuaInitLevelParamFunc;
     std::vector<engine::Ref<engine::SceneObject>> mObjList;
     std::string currentSceneName;
 
@@ -41,11 +44,20 @@ public:
 
     void onCreated() override { instance.reset(this); }
     void onFirstFrame() override;
+    // With bRealTimeCurve set, the cells the scripts moved this frame are bent onto the drum
+    // after every update, before the shadows read their place.
+    void onLateUpdate() override { RealTimeUpdateCurve(); }
 
     // Private in the scripts' view: the layout's own steps.
     void Clear();
     bool CalculateSymbolTransform(engine::SceneObject& symbol);
     void RealTimeUpdateCurve();
+
+private:
+    // The bend of one cell whose "CurvePos" is known: no lookup, nothing allocated.
+    void bend(engine::Transform& symbol, engine::Transform& part) const;
+    // Each mObjList cell's "CurvePos", found once when the list is filled (none: the cell has none).
+    std::vector<engine::Ref<engine::Transform>> curvePos_;
 };
 
 }  // namespace Spinfair

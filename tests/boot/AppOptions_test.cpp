@@ -32,6 +32,11 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->frameStatsFile, "/f.txt");
     EXPECT_EQ(o->spriteLoad, 1000);
+    EXPECT_FALSE(o->fixedStep);
+    o = ParseAppOptions({"--fixed-step", "--seed", "7"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->fixedStep);
+    EXPECT_EQ(o->seed, 7);
 
     struct Case {
         std::vector<std::string> args;
@@ -42,7 +47,8 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
                         {{"--progress", "fancy"}, "auto, bar"}, {{"--bogus"}, "unknown option"},
                         {{"--size", "720"}, "WxH"},             {{"--size", "0x10"}, "WxH"},
                         {{"--size", "9000x10"}, "WxH"},         {{"--every", "0"}, "at least 1"},
-                        {{"--sprite-load", "-3"}, "0..100000"}, {{"--frame-stats"}, "needs a value"}};
+                        {{"--sprite-load", "-3"}, "0..100000"}, {{"--frame-stats"}, "needs a value"},
+                        {{"--seed", "3"}, "goes with --fixed-step"}, {{"--fixed-step", "--seed", "-1"}, "0..4294967295"}};
     for (const auto& c : bad) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         EXPECT_FALSE(ParseAppOptions(c.args, error));

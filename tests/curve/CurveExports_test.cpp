@@ -1,5 +1,6 @@
 // What the scripts see of the curved display and the 3D reel theme: names, enumerations
-// (the return rates under their old name too) and a curve item driven from Lua.
+// (the return rates under their old name too), the theme's Lua handles and a curve item driven
+// from Lua.
 #include "CurveFixture.h"
 
 #include "host/base/HostExports.h"
@@ -26,6 +27,14 @@ TEST_F(CurveWorld, ScriptsDriveCurveItemsAndReadTheThemeEnumerations) {
         assert(H.Spinfair.enumLEVELTYPE.enumLevelType_Null == 0)
         assert(H.Spinfair.ThemeReal3D and H.Spinfair.ThemeRuler and H.Spinfair.ThemeReal3DModelChangeSkin)
         assert(H.ThemeReal3DCustomerShadow and H.ThemeReal3DMaskModify and H.CurveAlphaMask and H.CustomAnimationCurve)
+        -- The theme's Lua handles keep what the scripts put in them.
+        local board = H.SceneObject.CreateObject("Board"):AddComponent(H.Spinfair.ThemeReal3D)
+        local level = { name = "level" }
+        board.m_LuaTable = level
+        board.m_LuaSimulationFunc = function(t) return t.name end
+        board.m_LuaInitLevelParamFunc = function() return 7 end
+        assert(board.m_LuaTable == level and board.m_LuaSimulationFunc(level) == "level", "handles")
+        assert(board.m_LuaInitLevelParamFunc() == 7 and #board.mObjList == 0, "handles")
         local item = H.SceneObject.Find("Drum/Item"):GetComponent(H.CurveItem)
         item.sortingOrder = 4
         item.alpha = 0.5

@@ -123,6 +123,62 @@ TEST_F(ThemeTest, FailedLookupsStopTheLayoutWhereTheyHappen) {
     EXPECT_FALSE(d->sceneObject()->find("Reel0"));
 }
 
+// The spin: the scripts move the cells flat along their reels, the drum bends them after every
+// update, and each cell's shadow reads the bent place in the same frame. A second layout run is
+// followed too (the cached cells went with the old grid).
+TEST_F(ThemeTest, MovedCellsFollowTheDrumEveryFrameWithTheirShadows) {
+    ThemeReal3D* d = drum(1, 3, 2);
+    d->SetPosition();
+    auto theme = std::make_shared<Material>(contentShader("lumora-unlit-texture"));
+    auto wire = [&] {
+        for (SceneObject* cell : d->sceneObject()->find("Reel0")->children()) {
+            SceneObject* pos = curvePos(cell);
+            pos->addComponent<MeshFilter>();
+            pos->addComponent<MeshRenderer>()->setSharedMaterial(theme);
+            cell->addComponent<ThemeReal3DCustomerShadow>();
+        }
+    };
+    wire();
+    auto expectBent = [&](SceneObject* cell, float flatY) {
+        const float a = std::clamp((flatY - 3) / 2.0f, -std::numbers::pi_v<float>, std::numbers::pi_v<float>);
+        const glm::vec3 p = curvePos(cell)->transform()->position();
+        EXPECT_NEAR(p.y, 2 * std::sin(a), 1e-5) << flatY;
+        EXPECT_NEAR(p.z, 4 - 2 * std::cos(a), 1e-5) << flatY;
+        const PropertyBlock& b = curvePos(cell)->getComponent<MeshRenderer>()->propertyBlock();
+        EXPECT_NEAR(b.getVector("_WorldPos").y, p.y, 1e-5) << flatY;
+        EXPECT_NEAR(b.getVector("_ShadowProjDir").y, ThemeReal3DCustomerShadow::ProjectionDirection(p.y).y, 1e-6);
+    };
+    SceneObject* cell = d->sceneObject()->find("Reel0")->children()[1];
+    world.runFrame();
+    cell->transform()->setLocalPosition({0, 1.25f, 0});
+    world.runFrame();
+    EXPECT_NEAR(curvePos(cell)->transform()->position().y, 1.25f, 1e-5);  // carried flat, not bent: the switch is off
+
+    d->bRealTimeCurve = true;
+    for (float y : {1.25f, 2.5f, -7.0f}) {  // -7: past the back of the drum, held at -pi
+        cell->transform()->setLocalPosition({0, y, 0});
+        world.runFrame();
+        expectBent(cell, 3 + y);
+    }
+    EXPECT_EQ(d->mObjList.size(), 3u);
+
+    d->SetPosition();
+    wire();
+    cell = d->sceneObject()->find("Reel0")->children()[0];
+    world.runFrame();
+    cell->transform()->setLocalPosition({0, 0.5f, 0});
+    world.runFrame();
+    expectBent(cell, 3 + 0.5f);
+    EXPECT_EQ(d->mObjList.size(), 3u);
+
+    // A cell without its part is named once, not every frame.
+    LogCapture log;
+    world.createObject("Stray", d->sceneObject()->find("Reel0"));
+    d->mObjList.clear();
+    for (int i = 0; i < 3; ++i) world.runFrame();
+    EXPECT_EQ(log.count("ThemeReal3D: symbol 'Stray' has no descendant named CurvePos"), 1u);
+}
+
 TEST_F(ThemeTest, FlatRulerMovesTheLevelDataAndClearsItsReels) {
     SceneObject* data = world.createObject("LevelData");
     auto* r = world.createObject("Board")->addComponent<ThemeRuler>();

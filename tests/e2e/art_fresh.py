@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The demo theme's committed pictures are what its drawing script makes now: a change to the
-script without its PNGs (or a PNG edited by hand) fails here, naming the files."""
+"""The demo theme's committed pictures and meshes are what its drawing script makes now: a change
+to the script without its output (or a file edited by hand) fails here, naming the files."""
 import subprocess
 import sys
 import tempfile
@@ -11,7 +11,7 @@ def main():
     theme = Path(sys.argv[1])
     with tempfile.TemporaryDirectory() as out:
         subprocess.run([sys.executable, str(theme / "art" / "draw_art.py"), out], check=True, timeout=240)
-        made = sorted(Path(out).glob("*.png"))
+        made = sorted(Path(out).glob("*.png")) + sorted(Path(out).glob("*.mesh.json"))
         if not made:
             print("FAIL: the drawing script wrote no pictures")
             return 1
@@ -19,7 +19,7 @@ def main():
     if stale:
         print("FAIL: out of date (run content/Themes/Demo/art/draw_art.py): " + ", ".join(stale))
         return 1
-    print(f"ok: {len(made)} pictures match")
+    print(f"ok: {len(made)} files match")
     return 0
 
 

@@ -1,6 +1,7 @@
 // The component lifecycle and the frame order, counted across parents and children.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,32 @@ struct Probe : Component {
 };
 
 struct Idle : Component {};
+
+// Logs its hooks with what the hierarchy says of the objects it watches at that moment, and
+// runs `onCreate` (a hook that rearranges the tree) in its created hook.
+struct Watcher : Component {
+    std::string id = gNextId;
+    std::vector<SceneObject*> watched;
+    std::function<void()> onCreate;
+    void rec(const char* what) {
+        std::string line = id + "." + what;
+        for (SceneObject* o : watched) line += std::string(" ") + o->name() + (o->activeInHierarchy() ? "+" : "-");
+        gLog.push_back(line);
+    }
+    void onCreated() override {
+        rec("created");
+        if (onCreate) onCreate();
+    }
+    void onEnabled() override { rec("enabled"); }
+    void onDisabled() override { rec("disabled"); }
+};
+
+Watcher* watcher(SceneObject* o, std::string id, std::vector<SceneObject*> watched = {}) {
+    gNextId = std::move(id);
+    auto* w = o->addComponent<Watcher>();
+    w->watched = std::move(watched);
+    return w;
+}
 
 Probe* probe(SceneObject* o, std::string id) {
     gNextId = std::move(id);
@@ -105,6 +132,55 @@ TEST_F(LifecycleTest, InactiveObjectsGetNoHooksUntilActivated) {
     gLog.clear();
     parent->setActive(false);
     EXPECT_EQ(gLog, (std::vector<std::string>{"C.disabled"}));
+}
+
+// A tree switched on at once (as a template copy is): every object counts as active before
+// any hook of the tree runs; hooks run parent before child. Switched off, the same in reverse.
+TEST_F(LifecycleTest, ATreeSwitchedAtOnceIsSettledBeforeItsHooksRun) {
+    auto* p = world.createObject("P");
+    p->setActive(false);
+    auto* c = world.createObject("C", p);
+    auto* g = world.createObject("G", c);
+    watcher(p, "P", {c, g});
+    watcher(c, "C", {g});
+    watcher(g, "G", {p});
+    p->setActive(true);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"P.created C+ G+", "P.enabled C+ G+", "C.created G+", "C.enabled G+",
+                                              "G.created P+", "G.enabled P+"}));
+    gLog.clear();
+    p->setActive(false);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"P.disabled C- G-", "C.disabled G-", "G.disabled P-"}));
+}
+
+// Hooks that rearrange the tree being switched on: a child switched off gets no hooks; a
+// child moved out under an active object still gets its own; a destroyed one none.
+TEST_F(LifecycleTest, HooksThatRearrangeTheTreeBeingSwitchedOn) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject* child, SceneObject* elsewhere)> rearrange;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"child switched off", [](SceneObject* c, SceneObject*) { c->setActive(false); }, {"P.created", "P.enabled"}},
+        {"child moved out", [](SceneObject* c, SceneObject* e) { c->setParent(e); },
+         {"P.created", "C.created", "C.enabled", "P.enabled"}},
+        {"child destroyed", [](SceneObject* c, SceneObject*) { Object::destroyImmediate(c); },
+         {"P.created", "P.enabled"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        gLog.clear();
+        auto* elsewhere = world.createObject("E");
+        auto* p = world.createObject("P");
+        p->setActive(false);
+        auto* c = world.createObject("C", p);
+        watcher(c, "C");
+        watcher(p, "P")->onCreate = [&] { k.rearrange(c, elsewhere); };
+        p->setActive(true);
+        EXPECT_EQ(gLog, k.log);
+        Object::destroyImmediate(p);
+        Object::destroyImmediate(elsewhere);
+    }
 }
 
 TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartNextFrame) {

@@ -182,11 +182,15 @@ TEST_F(Backend, NeighboursSharingMaterialAndValuesAreOneDrawCall) {
     frame();
     EXPECT_EQ(gpu->stats().drawCalls, 3);
 
-    // Ten materials, each over a run of neighbours: ten draw calls.
+    // Ten copies of one material, each over a run of neighbours: alike, they draw as one;
+    // each with its own value, ten draw calls.
     for (auto* s : sprites) s->clearPropertyBlock();
     std::vector<std::shared_ptr<Material>> materials;
     for (int m = 0; m < 10; ++m) materials.push_back(Material::Copy(*Material::defaultSprite()));
     for (int k = 0; k < 100; ++k) sprites[size_t(k)]->setSharedMaterial(materials[size_t(k / 10)]);
+    frame();
+    EXPECT_EQ(gpu->stats().drawCalls, 1);
+    for (int m = 0; m < 10; ++m) materials[size_t(m)]->setColor({1, 1, 1, 0.5f + 0.05f * float(m)});
     frame();
     EXPECT_EQ(gpu->stats().drawCalls, 10);
 }

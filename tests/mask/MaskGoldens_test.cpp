@@ -203,6 +203,54 @@ TEST_F(MaskScene, RectMaskGroupClipsParticlesSkeletonAndLabel) {
     for (int x = -40; x <= 30; x += 2) probe(img, {float(x), -25.5f}, kBackground, "label outside bottom edge");
 }
 
+// Three labels in a group (x -50..30, y -25..35), each with its own clipping copy of the font
+// material: the two inside it clip alike and draw as one call, the one crossing the right edge
+// clips on its own and is cut there.
+TEST_F(MaskScene, LabelsClippingAlikeInAGroupDrawAsOne) {
+    auto* window = solid("group", {-10, 5, 0}, {80, 60}, {255, 255, 255, 255});
+    SceneObject* g = window->sceneObject();
+    g->addComponent<CustomerRectMaskGroup>();
+    std::vector<RichText*> labels;
+    const auto font = texttest::demoFont(32);  // one atlas for all
+    for (float x : {-38.0f, -12.0f, 28.0f}) {
+        SceneObject* l = world.createObject("label", g);
+        l->transform()->setPosition({x, 10, 0});
+        auto* label = l->addComponent<RichText>();
+        label->font = font;
+        label->fontSharedMaterial()->setShader(glestest::contentShader("text"));
+        label->text = "77";
+        label->fontSize = 120;
+        label->rectSize = {220, 200};
+        label->alignment = Center;
+        l->addComponent<CustomerRichTextMasked>();
+        labels.push_back(label);
+    }
+
+    golden::Image img;
+    for (int f = 0; f < 3; ++f) img = frame();
+    EXPECT_GOLDEN("rect-mask-group-labels-alike", img);
+    ASSERT_NE(labels[0]->fontMaterial(), labels[1]->fontMaterial()) << "each label its own copy";
+    EXPECT_EQ(gpu->stats().drawCalls, 2) << "the two alike as one call, the cut one on its own";
+    // Ink in a column of the labels' height.
+    auto inked = [&](float x) {
+        for (float y = -2; y <= 22; y += 1)
+            if (!near(atWorld(img, {x, y}), kBackground)) return true;
+        return false;
+    };
+    for (float c : {-38.0f, -12.0f}) {
+        int columns = 0;
+        for (float x = c - 8; x <= c + 8; x += 1) columns += inked(x + 0.5f);
+        EXPECT_GE(columns, 6) << "the label inside the group at x " << c;
+    }
+    // Drawn with the first one's copy, the second label looks exactly as the first, 26 units on.
+    int differing = 0;
+    for (float y = -0.5f; y <= 20.5f; y += 1)
+        for (float x = -49.5f; x <= -26.5f; x += 1) differing += atWorld(img, {x, y}) != atWorld(img, {x + 26, y});
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(inked(29.5f)) << "the crossing label inside the right edge";
+    EXPECT_FALSE(inked(30.5f)) << "the crossing label outside the right edge";
+}
+
 TEST_F(MaskScene, SpriteSoftMaskWindow) {
     SpriteRenderer* mask = world.createObject("mask")->addComponent<SpriteRenderer>();
     mask->transform()->setPosition({10, 0, 0});

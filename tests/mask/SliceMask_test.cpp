@@ -1,5 +1,7 @@
 // Slice masks: the regions each layout writes, what reaches the masked renderer's block, the
 // UI mask's extra regions and the blend-option default materials.
+#include <functional>
+
 #include "MaskFixture.h"
 #include "engine/ui/Image.h"
 #include "engine/particles/ParticleSystem.h"
@@ -119,6 +121,47 @@ TEST_F(SliceMask, TwoMembersInOneFrameKeepTheirOwnRegions) {
     EXPECT_EQ(b2.getFloat("nSliceCount"), 1.0f);
     expectVec((*b2.getVectorArray("_ClipRect"))[0], {975, -25, 1025, 25}, "second member");
     expectVec((*b2.getVectorArray("_ClipRect"))[1], glm::vec4(0), "nothing of the first beyond its count");
+}
+
+// A mask that stays as it is writes nothing after its first update; each kind of change to it
+// (its place, a parent's, its size, its sprite, its texture) is in the block on the next frame.
+TEST_F(SliceMask, SteadyMaskWritesNothingAndEachChangeShowsNextFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(SliceMask&, SceneObject& frame)> change;
+        glm::vec4 center;
+    };
+    const Case cases[] = {
+        {"moved", [](SliceMask& t, SceneObject&) { t.mask->transform()->setPosition({10, 5, 0}); },
+         {-80, -35, 100, 45}},
+        {"its parent moved", [](SliceMask&, SceneObject& f) { f.transform()->setPosition({0, 20, 0}); },
+         {-90, -20, 90, 60}},
+        {"resized", [](SliceMask& t, SceneObject&) { t.mask->setSize({100, 100}); }, {-40, -40, 40, 40}},
+        {"another sprite", [](SliceMask& t, SceneObject&) { t.mask->setSprite(maskSprite(100, 100, glm::vec4(20))); },
+         {-80, -30, 80, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* frame = world.createObject("frame");
+        make(glm::vec4(10), SpriteDrawMode::Sliced, {200, 100});
+        mask->transform()->setParent(frame->transform());
+        world.runFrame();
+        const uint64_t steady = block().stamp();
+        world.runFrame();
+        EXPECT_EQ(block().stamp(), steady) << "a steady mask rewrites its member's block";
+        c.change(*this, *frame);
+        world.runFrame();
+        expectVec(at("_ClipRect", 0), c.center, "Center after the change");
+        for (SceneObject* o : {frame, masked->sceneObject()}) Object::destroyImmediate(o);
+    }
+
+    // The same measures on another texture: the mask texture is what changes.
+    make(glm::vec4(10), SpriteDrawMode::Sliced, {200, 100});
+    world.runFrame();
+    auto other = maskSprite(100, 100, glm::vec4(10));
+    mask->setSprite(other);
+    world.runFrame();
+    EXPECT_EQ(block().getTexture("_AlphaMask"), other->texture());
 }
 
 // A middle tile of width 0 would repeat without end: that region is left out, said once.

@@ -210,5 +210,37 @@ TEST_F(BackendDevServerTest, ACloudCallWhoseConnectionDropsFailsOnceAndIsNotSent
     web.closeIdleConnections();
 }
 
+// A seeded server answers a fresh run the same way every time: the same player id and ticket,
+// the same server time on a fixed clock, the same draws in a cloud function; another seed (or
+// none) gives other ids.
+TEST(BackendDevServerSeed, ASeededServerRepeatsItsAnswers) {
+    auto answers = [](std::optional<uint64_t> seed) {
+        auto options = LocalBackend::defaults();
+        options.seed = seed;
+        options.clock = [] { return Clock::time_point(std::chrono::seconds(1767268800)); };
+        LocalBackend b(options);
+        const auto login = b.server.handle("LoginWithCustomID", R"({"TitleId":"T","CustomId":"seeded","CreateAccount":true})", "");
+        rapidjson::Document d;
+        d.Parse(login.body.c_str());
+        EXPECT_EQ(login.status, 200) << login.body;
+        const std::string ticket = d["data"]["SessionTicket"].GetString();
+        std::string out = login.body;
+        // The cloud answers' results (their timings and memory are measurements).
+        for (int i = 0; i < 3; ++i) {
+            rapidjson::Document r;
+            r.Parse(b.server.handle("ExecuteCloudScript", R"({"FunctionName":"Spin"})", ticket).body.c_str());
+            const auto& reels = r["data"]["FunctionResult"]["reels"];
+            for (const auto& v : reels.GetArray()) out += " " + std::to_string(v.GetInt());
+        }
+        out += b.server.handle("GetTime", "{}", ticket).body;
+        return out;
+    };
+    const std::string first = answers(7);
+    EXPECT_EQ(answers(7), first);
+    EXPECT_NE(answers(8), first);
+    EXPECT_NE(answers(std::nullopt), answers(std::nullopt));
+    EXPECT_NE(first.find("\"PlayFabId\""), std::string::npos) << first;
+}
+
 }  // namespace
 }  // namespace online_test

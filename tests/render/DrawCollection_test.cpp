@@ -189,7 +189,9 @@ TEST_F(Collect, UnknownSortingLayersAreErrorsNamingThem) {
 // Two neighbours are one batch exactly when everything a draw call binds is the same.
 TEST(DrawSinkBatches, NeighboursJoinOnlyWithTheSameKey) {
     auto m = Material::defaultSprite();
-    auto other = Material::Copy(*m);
+    auto copy = Material::Copy(*m), other = Material::Copy(*m), keyworded = Material::Copy(*m);
+    other->setColor({0, 1, 0, 1});
+    keyworded->enableKeyword("UI_CLIP_RECT");
     Texture a(4, 4, std::vector<uint8_t>(64, 255)), b(4, 4, std::vector<uint8_t>(64, 255));
     PropertySheet red1, red2, blue;
     red1.setColor("_Color", {1, 0, 0, 1});
@@ -209,7 +211,9 @@ TEST(DrawSinkBatches, NeighboursJoinOnlyWithTheSameKey) {
     };
     const Case cases[] = {
         {"the same key", base, false, 1},
-        {"another material", with([&](BatchKey& k) { k.material = other.get(); }), false, 2},
+        {"a copy of the material", with([&](BatchKey& k) { k.material = copy.get(); }), false, 1},
+        {"a material with another value", with([&](BatchKey& k) { k.material = other.get(); }), false, 2},
+        {"a material with another keyword", with([&](BatchKey& k) { k.material = keyworded.get(); }), false, 2},
         {"another texture", with([&](BatchKey& k) { k.mainTexture = &b; }), false, 2},
         {"blocks with equal values", with([&](BatchKey& k) { k.block = &red2; }), false, 1},
         {"blocks with other values", with([&](BatchKey& k) { k.block = &blue; }), false, 2},
@@ -230,6 +234,38 @@ TEST(DrawSinkBatches, NeighboursJoinOnlyWithTheSameKey) {
         ASSERT_EQ(sink.batches().size(), c.batches);
         EXPECT_EQ(sink.batches().back().firstIndex, c.batches == 1 ? 0u : 3u);
     }
+}
+
+// Sheets once found equal compare by their stamps after that: a later write to either, a
+// copy, and a sheet moved from must still be told apart correctly.
+TEST(PropertySheetStamp, EqualSheetsStayEqualOnlyUntilOneIsWritten) {
+    PropertySheet a, b;
+    a.setColor("_Color", {1, 0, 0, 1});
+    b.setColor("_Color", {1, 0, 0, 1});
+    ASSERT_NE(a.stamp(), b.stamp());
+    EXPECT_TRUE(a.sameValues(b));
+    EXPECT_EQ(a.stamp(), b.stamp());
+
+    b.setColor("_Color", {0, 0, 1, 1});
+    EXPECT_FALSE(a.sameValues(b));
+    EXPECT_FALSE(b.sameValues(a));
+    b.setColor("_Color", {1, 0, 0, 1});
+    EXPECT_TRUE(b.sameValues(a));
+
+    a.setFloat("_Cutoff", 0.5f);
+    EXPECT_FALSE(b.sameValues(a));
+
+    PropertySheet c = a;
+    EXPECT_EQ(c.stamp(), a.stamp());
+    c.setFloat("_Cutoff", 0.25f);
+    EXPECT_FALSE(a.sameValues(c));
+
+    PropertySheet d = std::move(c);
+    EXPECT_FALSE(c.sameValues(d));  // the moved-from sheet holds nothing
+    EXPECT_TRUE(d.getFloat("_Cutoff") == 0.25f);
+    d.clear();
+    EXPECT_TRUE(d.sameValues(PropertySheet()));
+    EXPECT_FALSE(d.sameValues(a));
 }
 
 TEST(SortingLayerTable, RefusesMalformedTablesAndKeepsTheOld) {

@@ -11,6 +11,8 @@
 #include "engine/ui/Image.h"
 #include "engine/io/AssetBundle.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAtlas.h"
@@ -78,6 +80,9 @@ TEST(RenderAssets, DeclarationsLoadWithTheirReferences) {
         {"assets/theme/symbols.atlas.json",
          R"({"name": "Symbols", "texture": "symbols.png",
              "sprites": [{"name": "cherry", "rect": [0, 0, 32, 32]}, {"name": "bar", "rect": [32, 0, 32, 32]}]})"},
+        {"assets/theme/seven.mesh.json",
+         R"({"vertices": [[-1, -1, 0], [1, -1, 0], [-1, 1, 0.5]], "uv": [[0, 0], [1, 0], [0, 1]],
+             "colors": [[1, 0, 0, 1], [0, 1, 0, 1], [0, 0, 1, 0.5]], "triangles": [0, 2, 1]})"},
     });
     auto shader = b->loadAsset<Shader>("assets/theme/gold.shader.json");
     ASSERT_TRUE(shader);
@@ -107,6 +112,16 @@ TEST(RenderAssets, DeclarationsLoadWithTheirReferences) {
     EXPECT_EQ(atlas->getSprite("bar")->rect().x, 32);
     EXPECT_EQ(atlas->getSprite("Bar"), nullptr);
     EXPECT_EQ(atlas->getSprite("cherry")->pivot(), glm::vec2(16, 16));
+
+    auto mesh = b->loadAsset<Mesh>("assets/theme/seven.mesh.json");
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->name(), "seven");
+    EXPECT_EQ(mesh->vertices[2], glm::vec3(-1, 1, 0.5f));
+    EXPECT_EQ(mesh->uv[1], glm::vec2(1, 0));
+    EXPECT_EQ(mesh->colors[2], glm::vec4(0, 0, 1, 0.5f));
+    EXPECT_EQ(mesh->triangles, (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(mesh->bounds().max(), glm::vec3(1, 1, 0.5f));
+    EXPECT_TRUE(mesh->normals.empty());
 }
 
 TEST(RenderAssets, TemplatesSetRendererAndImageFieldsFromAssetPaths) {
@@ -115,8 +130,9 @@ TEST(RenderAssets, TemplatesSetRendererAndImageFieldsFromAssetPaths) {
     auto b = bundleWith({
         {"assets/theme/gold.mat.json", R"({"shader": "gold.shader.json"})"},
         {"assets/theme/seven.sprite.json", R"({"texture": "symbols.png", "rect": [0, 0, 32, 32], "border": [8, 8, 8, 8]})"},
+        {"assets/theme/quad.mesh.json", R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2]})"},
         {"assets/theme/reel.template.json",
-         R"({"name": "Reel", "components": [
+         R"({"name": "Reel", "components": [{"type": "MeshFilter", "fields": {"sharedMesh": "assets/theme/quad.mesh.json"}},
                {"type": "SpriteRenderer", "fields": {"sprite": "Assets/Theme/Seven.sprite.json",
                   "sharedMaterial": "assets/theme/gold.mat.json", "color": "#FF800080", "drawMode": 1,
                   "size": [2, 1], "sortingOrder": 4}}],
@@ -130,6 +146,7 @@ TEST(RenderAssets, TemplatesSetRendererAndImageFieldsFromAssetPaths) {
     SceneObject* reel = tpl->Instantiate(world);
     auto* r = reel->getComponent<SpriteRenderer>();
     ASSERT_TRUE(r);
+    EXPECT_EQ(reel->getComponent<MeshFilter>()->sharedMesh, b->loadAsset<Mesh>("assets/theme/quad.mesh.json"));
     EXPECT_EQ(r->sprite(), b->loadAsset<Sprite>("assets/theme/seven.sprite.json").get());
     EXPECT_EQ(r->sharedMaterial(), b->loadAsset<Material>("assets/theme/gold.mat.json").get());
     EXPECT_EQ(r->drawMode(), SpriteDrawMode::Sliced);
@@ -190,6 +207,14 @@ TEST(RenderAssets, BadDeclarationsNameTheAssetAndTheField) {
         {"assets/theme/o.sprite.json", R"({"texture": "huge.png"})", "larger than 8192 px a side"},
         {"assets/theme/p.sprite.json", R"({"texture": "claims.png"})",
          "PNG of 60000 x 40000 px is larger than 8192 px a side"},
+        {"assets/theme/q.mesh.json", R"({"triangles": []})", "mesh 'assets/theme/q.mesh.json': vertices: missing"},
+        {"assets/theme/r.mesh.json", R"({"vertices": [[0, 0, 0], [1, 0]], "triangles": []})", "vertices[1]: must be 3 numbers"},
+        {"assets/theme/s.mesh.json", R"({"vertices": [[0, 0, 0]], "uv": [[0, 0], [1, 1]], "triangles": []})",
+         "mesh 'assets/theme/s.mesh.json': uv has 2 entries for 1 vertices"},
+        {"assets/theme/t.mesh.json", R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 3]})",
+         "triangle index 3 out of range"},
+        {"assets/theme/u.mesh.json", R"({"vertices": [[0, 0, 0]], "triangles": [0, 0.5, 0]})",
+         "triangles: must be an array of vertex indices"},
     };
     testsupport::ZipEntries extra;
     for (const auto& r : rows) extra.emplace_back(r.path, r.text);

@@ -335,6 +335,7 @@ TEST(Skeleton, RenderSeparatorDrawsEachPieceThroughItsPartRenderer) {
     front->sortingOrder = 5;
     separator->partsRenderers = {back, front};
     auto glow = Material::Copy(*skel->pageMaterial(0));
+    glow->setColor({1, 0.8f, 0.2f, 1});
     separator->slotMaterials["fist"] = glow;
     world.runFrame();
 

@@ -55,7 +55,11 @@ mask::SliceMaskShape BaseSoftSliceMasked::shape() const {
     s.boundsSize = glm::vec2(r.bounds().size());
     s.outerSize = r.size() * s.K;
     s.drawMode = int(r.drawMode()) == 1 ? 1 : int(r.drawMode()) == 2 ? 2 : 0;
-    if (s.drawMode != 0 && HasSliceBorder()) warnPixelsPerUnit(sp);
+    return s;
+}
+
+const mask::SliceMaskShape& BaseSoftSliceMasked::checked(const mask::SliceMaskShape& s) const {
+    if (s.drawMode != 0 && mask::HasSliceBorder(s)) warnPixelsPerUnit(*m_mask->sprite());
     return s;
 }
 
@@ -89,11 +93,13 @@ bool BaseSoftSliceMasked::HasSliceBorder() const {
         take(l);                  \
     } while (0)
 
-void BaseSoftSliceMasked::UpdateSimpleSprite() { SLICE_STEP(mask::UpdateSimpleSprite(shape(), l)); }
-void BaseSoftSliceMasked::UpdateSliceSprite() { SLICE_STEP(mask::UpdateSliceSprite(shape(), l)); }
-void BaseSoftSliceMasked::UpdateTiledSprite() { SLICE_STEP(mask::UpdateTiledSprite(shape(), l)); }
-void BaseSoftSliceMasked::UpdateSimpleTiled() { SLICE_STEP(mask::UpdateSimpleTiled(shape(), l)); }
-void BaseSoftSliceMasked::UpdateSliceQuard(int align) { SLICE_STEP(mask::UpdateSliceQuard(shape(), align, l)); }
+void BaseSoftSliceMasked::UpdateSimpleSprite() { SLICE_STEP(mask::UpdateSimpleSprite(checked(shape()), l)); }
+void BaseSoftSliceMasked::UpdateSliceSprite() { SLICE_STEP(mask::UpdateSliceSprite(checked(shape()), l)); }
+void BaseSoftSliceMasked::UpdateTiledSprite() { SLICE_STEP(mask::UpdateTiledSprite(checked(shape()), l)); }
+void BaseSoftSliceMasked::UpdateSimpleTiled() { SLICE_STEP(mask::UpdateSimpleTiled(checked(shape()), l)); }
+void BaseSoftSliceMasked::UpdateSliceQuard(int align) {
+    SLICE_STEP(mask::UpdateSliceQuard(checked(shape()), align, l));
+}
 void BaseSoftSliceMasked::UpdateTiledQuard(glm::vec2 lo, glm::vec2 hi, glm::vec2 uvScale, glm::vec2 uvOffset, float w,
                                            float h) {
     auto l = lists();
@@ -102,15 +108,56 @@ void BaseSoftSliceMasked::UpdateTiledQuard(glm::vec2 lo, glm::vec2 hi, glm::vec2
 }
 #undef SLICE_STEP
 
-void BaseSoftSliceMasked::UpdateMask() {
-    if (!m_materialProperty) m_materialProperty = std::make_unique<engine::PropertyBlock>();
+BaseSoftSliceMasked::Seen BaseSoftSliceMasked::seeing() const {
+    Seen s;
+    s.block = m_materialProperty.get();
+    s.texture = engine::Texture::white().get();
+    const engine::SpriteRenderer* r = m_mask.get();
+    if (r) {
+        s.rendererVersion = r->version();
+        s.transformVersion = r->transform()->version();
+    }
+    if (r && r->sprite()) {
+        s.hasSprite = true;
+        s.shape = shape();
+        if (m_mask->sprite()->texture()) s.texture = m_mask->sprite()->texture();
+    }
+    return s;
+}
+
+void BaseSoftSliceMasked::update(const Seen& seen) {
     auto l = lists();
     mask::ResetLists(l, nArrayLength);
-    const engine::Texture* maskTexture = engine::Texture::white().get();
-    if (m_mask && m_mask->sprite()) {
-        mask::UpdateRegions(shape(), l);
-        if (m_mask->sprite()->texture()) maskTexture = m_mask->sprite()->texture();
-    }
+    if (seen.hasSprite) mask::UpdateRegions(checked(seen.shape), l);
     take(l);
-    blockChanged_ = mask::WriteSliceValues(*m_materialProperty, l, maskTexture, mask::kBlockNames);
+    blockChanged_ = mask::WriteSliceValues(*m_materialProperty, l, seen.texture, mask::kBlockNames);
+    seen_ = seen;
+    seenTexture_.reset(seen.texture);
+    seenMask_ = m_mask;
+}
+
+void BaseSoftSliceMasked::UpdateMask() {
+    if (!m_materialProperty) m_materialProperty = std::make_unique<engine::PropertyBlock>();
+    update(seeing());
+}
+
+void BaseSoftSliceMasked::RefreshMask() {
+    if (!m_materialProperty) m_materialProperty = std::make_unique<engine::PropertyBlock>();
+    // The same mask renderer, and neither it nor its transform changed: nothing to read.
+    const engine::SpriteRenderer* r = m_mask.get();
+    if (r && seen_.block == m_materialProperty.get() && seenMask_.get() == r && r->version() == seen_.rendererVersion &&
+        r->transform()->version() == seen_.transformVersion) {
+        blockChanged_ = false;
+        return;
+    }
+    const Seen now = seeing();
+    // The block pointer is part of what was seen: a block made anew holds none of the values.
+    if (seen_.block && now.block == seen_.block && now.hasSprite == seen_.hasSprite &&
+        now.texture == seenTexture_.get() && now.shape == seen_.shape) {
+        seen_ = now;
+        seenMask_ = m_mask;
+        blockChanged_ = false;
+        return;
+    }
+    update(now);
 }

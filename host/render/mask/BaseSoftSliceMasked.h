@@ -28,6 +28,10 @@ public:
     int nTiledSliceCount = 0;
 
     void UpdateMask();
+    // The members' per-frame update: the regions depend on the mask's measures and texture
+    // alone, so while those are what the last update saw its values stand and nothing is
+    // recomputed (the result is the same as `UpdateMask`'s).
+    void RefreshMask();
     bool HasSliceBorder() const;
     void UpdateSimpleSprite();
     void UpdateSliceSprite();
@@ -45,7 +49,24 @@ protected:
 
 private:
     mask::SliceMaskShape shape() const;
+    // `s`, after warning (once per sprite) when its borders will not line up with the drawing.
+    const mask::SliceMaskShape& checked(const mask::SliceMaskShape& s) const;
     mask::SliceMaskLists lists();
     void take(const mask::SliceMaskLists& l);
+    // What the last update read: the mask's measures, whether it had a sprite, its texture, the
+    // block written, and the versions of the mask renderer and its transform.
+    struct Seen {
+        mask::SliceMaskShape shape;
+        bool hasSprite = false;
+        const engine::Texture* texture = nullptr;
+        const engine::PropertyBlock* block = nullptr;
+        uint64_t rendererVersion = 0, transformVersion = 0;
+    };
+    Seen seeing() const;
+    void update(const Seen& seen);
+    Seen seen_;
+    // Held as references: one gone and another made at its address are told apart.
+    engine::Ref<engine::Texture> seenTexture_;
+    engine::Ref<engine::SpriteRenderer> seenMask_;
     bool warnedZeroTile_ = false;
 };

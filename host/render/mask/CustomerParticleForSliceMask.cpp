@@ -23,6 +23,6 @@ void CustomerParticleForSliceMask::onFirstFrame() {
 void CustomerParticleForSliceMask::onLateUpdate() {
     engine::ParticleSystemRenderer* r = renderer_.get();
     if (!r) return;
-    UpdateMask();
+    RefreshMask();
     if (blockChanged_) r->setPropertyBlock(*m_materialProperty);
 }

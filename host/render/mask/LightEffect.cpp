@@ -8,20 +8,10 @@
 
 SLOT_DECLARE(LightEffect, "LightEffect") { c.base<engine::Component>(); }
 
-namespace {
-// Its own object and the descendants active below it, in hierarchy order. Read from the objects'
-// own switches: while a tree is being activated, the descendants' hierarchy state is set only
-// after their parent's components were created.
-void collectImages(engine::SceneObject& o, std::vector<engine::Ref<engine::Image>>& out) {
-    for (engine::Image* i : o.getComponents<engine::Image>()) out.emplace_back(i);
-    for (engine::SceneObject* child : o.children())
-        if (child->activeSelf()) collectImages(*child, out);
-}
-}  // namespace
-
 void LightEffect::onCreated() {
+    // Its own object and the descendants active in the hierarchy, in hierarchy order.
     m_lightList.clear();
-    collectImages(*sceneObject(), m_lightList);
+    for (engine::Image* i : sceneObject()->getComponentsInChildren<engine::Image>()) m_lightList.emplace_back(i);
 }
 
 void LightEffect::setAlpha(size_t first, float alpha) {

@@ -25,6 +25,7 @@ struct SliceMaskShape {
     int drawMode = 0;            // 0 simple, 1 sliced, 2 tiled
     bool ui = false;             // regions 9..11 and the narrow/low rules
     bool narrow = false, low = false;
+    friend bool operator==(const SliceMaskShape&, const SliceMaskShape&) = default;
 };
 
 struct SliceMaskLists {

@@ -23,11 +23,17 @@ void SpriteSoftSliceMasked::onFirstFrame() {
 void SpriteSoftSliceMasked::onLateUpdate() {
     engine::SpriteRenderer* r = renderer_.get();
     if (!r) return;
-    UpdateMask();
+    RefreshMask();
     bool changed = blockChanged_;
-    if (r->sprite() && m_materialProperty->getTexture("_MainTex") != r->sprite()->texture()) {
-        m_materialProperty->setTexture("_MainTex", r->sprite()->texture());
-        changed = true;
+    // The block is this member's alone: what it last wrote as `_MainTex` is still there.
+    const engine::Texture* main = r->sprite() ? r->sprite()->texture() : nullptr;
+    if (main && (mainTextureBlock_ != m_materialProperty.get() || mainTexture_.get() != main)) {
+        if (m_materialProperty->getTexture("_MainTex") != main) {
+            m_materialProperty->setTexture("_MainTex", main);
+            changed = true;
+        }
+        mainTexture_.reset(main);
+        mainTextureBlock_ = m_materialProperty.get();
     }
     if (changed) r->setPropertyBlock(*m_materialProperty);
 }

@@ -16,4 +16,6 @@ public:
 
 private:
     engine::Ref<engine::SpriteRenderer> renderer_;
+    engine::Ref<engine::Texture> mainTexture_;  // the `_MainTex` last seen in ...
+    const engine::PropertyBlock* mainTextureBlock_ = nullptr;  // ... this block
 };

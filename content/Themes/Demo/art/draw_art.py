@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Draws the demo theme's pictures (reel symbols, background, frame, panels, button, coin, the
-mascot's parts, the frame's light bulbs and the win effects) from shapes in code and writes them as PNGs beside this folder. Standard library
-only; the output is byte-for-byte the same on every run, so the committed PNGs can be checked.
+mascot's parts, the frame's light bulbs and the win effects) from shapes in code and writes them as
+PNGs beside this folder, with the 3D drum's symbol meshes (a quad per symbol cut from the symbol
+atlas). Standard library only; the output is byte-for-byte the same on every run, so the committed
+files can be checked.
 
     python3 content/Themes/Demo/art/draw_art.py [OUT_DIR]
 """
+import json
 import math
 import struct
 import sys
@@ -492,6 +495,24 @@ def bigwin_page():
     return 256, 256, page
 
 
+def write_symbol_meshes(out, cols, cell, rows, size=108):
+    """One quad mesh per symbol, `size` units a side and facing -z, its UVs on the symbol's cell of
+    the atlas (PNG rows run top down, texture coordinates bottom up)."""
+    tex_w, tex_h = cols * cell, rows * cell
+    h = size / 2
+    for k, (name, _) in enumerate(SYMBOLS):
+        u0, u1 = (k % cols) * cell / tex_w, (k % cols + 1) * cell / tex_w
+        v1 = 1 - (k // cols) * cell / tex_h
+        v0 = v1 - cell / tex_h
+        mesh = {
+            "name": name,
+            "vertices": [[-h, -h, 0], [h, -h, 0], [-h, h, 0], [h, h, 0]],
+            "uv": [[u0, v0], [u1, v0], [u0, v1], [u1, v1]],
+            "triangles": [0, 2, 1, 1, 2, 3],
+        }
+        (out / f"symbol-{name}.mesh.json").write_text(json.dumps(mesh) + "\n")
+
+
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent
     out.mkdir(parents=True, exist_ok=True)
@@ -501,6 +522,7 @@ def main():
     for k, (_, draw) in enumerate(SYMBOLS):
         draw().render(ox=(k % cols) * cell, oy=(k // cols) * cell, w=cell, h=cell, into=atlas, stride=cols * cell)
     write_png(out / "symbols.png", cols * cell, 2 * cell, atlas)
+    write_symbol_meshes(out, cols, cell, 2)
 
     write_png(out / "background.png", *background())
     write_png(out / "frame.png", 128, 128, frame().render())
