@@ -47,14 +47,11 @@ function WinEffects.new(frame, frameSize, cell, columns, mascot)
         highlightTemplate = optional("WinHighlight.template.json", H.Template),
         bigWinTemplate = optional("BigWin.template.json", H.Template),
     }, WinEffects)
-    -- The canvas lays itself out when it is created: its mode is set while the object is off.
     local layer = H.SceneObject.CreateObject("WinLayer")
-    layer:SetActive(false)
     layer:AddComponent(H.RectTransform)
     local canvas = layer:AddComponent(H.Canvas)
     canvas.renderMode = H.RenderMode.ScreenSpaceCamera
     canvas.worldCamera = camera
-    layer:SetActive(true)
     self.layer = layer
     self:BuildLights(frameSize)
     return self
