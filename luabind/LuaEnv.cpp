@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/io/AssetBundle.h"
 #include "luabind/Install.h"
 #include "luabind/Vectors.h"
 
@@ -104,6 +105,13 @@ void LuaEnv::openState() {
     lua_pushcfunction(L, detail::traceback);
     data_->traceback = luaL_ref(L, LUA_REGISTRYINDEX);
 
+    // Assets the scripts let go of stay held by their boxes until the state collects them, and
+    // by handles the host dropped until the next periodic clean-up: a release of unloaded
+    // bundles' assets first does both.
+    collectorId_ = engine::AssetBundle::addCollector([weak = std::weak_ptr<EnvShared>(shared_)] {
+        if (auto s = weak.lock(); s && s->env) s->env->FullGc();
+    });
+
     for (int* cache : {&data_->objectCache, &data_->pointerCache}) {  // weak values
         lua_newtable(L);
         lua_createtable(L, 0, 1);
@@ -138,6 +146,8 @@ void LuaEnv::openState() {
 void LuaEnv::closeState() {
     lua_State* L = shared_->L;
     if (!L) return;
+    engine::AssetBundle::removeCollector(collectorId_);
+    collectorId_ = 0;
     lua_close(L);
     std::lock_guard lock(shared_->pendingLock);
     shared_->L = nullptr;

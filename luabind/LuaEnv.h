@@ -96,6 +96,7 @@ private:
     std::vector<Loader> loaders_;
     std::vector<std::shared_ptr<const Exporter>> exports_;
     bool closing_ = false;
+    int collectorId_ = 0;  // this state's part in releasing the assets of unloaded bundles
 };
 
 // The exports every environment gets: engine common types (EngineExports.cpp) and Host.IsNull.

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 
 #include "engine/core/AsciiText.h"
 #include "engine/core/Log.h"
@@ -34,6 +35,15 @@ int64_t currentFrame() {
 std::vector<std::shared_ptr<Object>>& orphans() {
     static std::vector<std::shared_ptr<Object>> v;
     return v;
+}
+struct Collectors {
+    std::mutex lock;
+    int nextId = 1;
+    std::map<int, std::function<void()>> byId;
+};
+Collectors& collectors() {
+    static Collectors c;
+    return c;
 }
 
 std::string zipErrorText(int code) {
@@ -308,7 +318,41 @@ void AssetBundle::unload(bool unloadAllLoadedObjects) {
 }
 
 void AssetBundle::releaseUnusedAssets() {
-    std::erase_if(orphans(), [](const std::shared_ptr<Object>& o) { return o.use_count() == 1 || o->destroyed(); });
+    // Dropping one asset can leave another held only here: sweep until a pass frees nothing.
+    auto unused = [](const std::shared_ptr<Object>& o) { return o.use_count() == 1 || o->destroyed(); };
+    while (std::erase_if(orphans(), unused) > 0) {
+    }
+}
+
+int AssetBundle::addCollector(std::function<void()> collect) {
+    Collectors& c = collectors();
+    std::lock_guard lock(c.lock);
+    const int id = c.nextId++;
+    c.byId.emplace(id, std::move(collect));
+    return id;
+}
+
+void AssetBundle::removeCollector(int id) {
+    Collectors& c = collectors();
+    std::lock_guard lock(c.lock);
+    c.byId.erase(id);
+}
+
+void AssetBundle::collectAndReleaseUnusedAssets() {
+    // A copy: a collector may add or remove collectors (a finalizer closing an environment).
+    std::vector<std::function<void()>> run;
+    {
+        Collectors& c = collectors();
+        std::lock_guard lock(c.lock);
+        for (const auto& [id, f] : c.byId) run.push_back(f);
+    }
+    for (const auto& f : run) f();
+    releaseUnusedAssets();
+}
+
+size_t AssetBundle::unloadedAssetsAlive() {
+    return size_t(std::count_if(orphans().begin(), orphans().end(),
+                                [](const std::shared_ptr<Object>& o) { return !o->destroyed(); }));
 }
 
 // ---- asynchronous open ----

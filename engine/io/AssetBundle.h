@@ -4,6 +4,7 @@
 // (.txt, .json, .lua.txt …) is a TextAsset.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -72,8 +73,19 @@ public:
     void unload(bool unloadAllLoadedObjects);
     bool unloaded() const { return archive_ == nullptr; }
 
-    // Drops assets of unloaded bundles that nothing else holds.
+    // Drops assets of unloaded bundles that nothing else holds, and those only such assets
+    // held (a sprite's texture), in one call.
     static void releaseUnusedAssets();
+    // A holder of assets outside the engine whose dropped handles are let go of only when it
+    // collects (a script heap): it runs before collectAndReleaseUnusedAssets sweeps. Called
+    // on the frame loop's thread. Returns an id for removeCollector.
+    static int addCollector(std::function<void()> collect);
+    static void removeCollector(int id);
+    // Every collector runs, then releaseUnusedAssets.
+    static void collectAndReleaseUnusedAssets();
+    // Assets of unloaded bundles still alive (diagnostics: what leaving a bundle kept; right
+    // after a release, those something still holds).
+    static size_t unloadedAssetsAlive();
     // Bundles opened and not yet unloaded in this process (diagnostics).
     static size_t openCount();
 

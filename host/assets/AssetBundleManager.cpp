@@ -107,6 +107,13 @@ void AssetBundleManager::UnLoadBundle(std::string_view bundleName, bool unloadAl
         }
     }
     engine::AssetBundle::releaseUnusedAssets();
+    if ((!releaseQueued_ || releaseQueued_->finished()) && isActiveAndEnabled())
+        releaseQueued_ = startRoutine(releaseAfterFrame());
+}
+
+engine::Routine AssetBundleManager::releaseAfterFrame() {
+    co_await engine::NextFrame{};
+    engine::AssetBundle::collectAndReleaseUnusedAssets();
 }
 
 bool AssetBundleManager::SaveBundleToDic(std::string_view bundleName, std::shared_ptr<engine::AssetBundle> bundle) {

@@ -59,6 +59,11 @@ public:
 
 private:
     static bool useAssetBundle();
+    // What the users of an unloaded bundle drop this frame (scene objects destroyed at its end,
+    // the scripts' handles and boxes) is let go of only afterwards: one more release, with the
+    // scripts collecting first, on the next frame.
+    engine::RoutineHandle releaseQueued_;
+    engine::Routine releaseAfterFrame();
     // Lookups already resolved, per bundle: lower-cased fragment → real path (empty: none).
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> realPathMemo_;
     const std::string* memoRealPath(const std::string& bundle, const engine::AssetBundle& b, const std::string& lowered);

@@ -212,6 +212,40 @@ TEST_F(AssetBundleTest, UnloadDestroysLoadedAssetsOnlyWhenAsked) {
     }
 }
 
+// Sprites hold their textures: one release lets go of a sprite nothing else holds and of the
+// texture only that sprite held, whatever order the bundle loaded them in.
+TEST_F(AssetBundleTest, ReleaseLetsGoOfAssetsOnlyUnusedAssetsHeld) {
+    testsupport::ZipEntries entries;
+    for (const char* n : {"a", "b", "c", "d", "e"}) {
+        entries.push_back({std::string("ui/") + n + ".png", pngBytes()});
+        entries.push_back({std::string("ui/") + n + ".sprite.json",
+                           std::string(R"({ "name": ")") + n + R"(", "texture": ")" + n + R"(.png" })"});
+    }
+    const std::string file = dir.file("sprites_0123");
+    testsupport::writeZip(file, entries);
+    auto b = AssetBundle::loadFromFile(file);
+    ASSERT_TRUE(b);
+    const size_t aliveBefore = AssetBundle::unloadedAssetsAlive();
+    std::vector<engine::Ref<engine::Object>> loaded;
+    std::shared_ptr<engine::Object> kept;
+    for (const char* n : {"a", "b", "c", "d", "e"}) {
+        auto sprite = b->loadAsset(std::string("ui/") + n + ".sprite.json");
+        ASSERT_TRUE(sprite) << n;
+        loaded.emplace_back(sprite.get());
+        loaded.emplace_back(b->loadAsset(std::string("ui/") + n + ".png").get());
+        if (!kept) kept = sprite;  // still used: it and its texture stay
+    }
+    b->unload(false);
+    AssetBundle::releaseUnusedAssets();
+    EXPECT_TRUE(loaded[0].alive() && loaded[1].alive());
+    for (size_t i = 2; i < loaded.size(); ++i) EXPECT_FALSE(loaded[i].alive()) << i;
+    EXPECT_EQ(AssetBundle::unloadedAssetsAlive(), aliveBefore + 2);
+    kept.reset();
+    AssetBundle::releaseUnusedAssets();
+    EXPECT_FALSE(loaded[0].alive() || loaded[1].alive());
+    EXPECT_EQ(AssetBundle::unloadedAssetsAlive(), aliveBefore);
+}
+
 TEST_F(AssetBundleTest, OpenErrorsAreClear) {
     const std::string notZip = dir.write("initscene_abc", "this is plain text, not a zip archive at all");
     struct Case {

@@ -212,6 +212,29 @@ TEST_F(Backend, VariantsCompileOncePerKeywordSet) {
     EXPECT_EQ(gpu->stats().programsCompiled, first + 1) << "both variants come from the cache";
 }
 
+// A theme's shader, material and texture loaded again on each visit: the GL programs and
+// textures of the last visit's ones go once they are gone, so their count stays put.
+TEST_F(Backend, ProgramsAndTexturesOfGoneAssetsAreDeleted) {
+    frame();
+    const int programs = gpu->stats().programs, textures = gpu->stats().textures;
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE(visit);
+        auto material = std::make_shared<Material>(plainShader("Test/Plain"));
+        auto texture = SolidTexture({0, 0, 255, 255});
+        material->setTexture("_MainTex", texture.get());
+        MeshRenderer* quad = addQuadMesh("theme quad", material);
+        frame();
+        EXPECT_EQ(gpu->stats().programs, programs + 1);
+        EXPECT_EQ(gpu->stats().textures, textures + 1);
+        Object::destroyImmediate(quad->sceneObject());
+        material.reset();
+        texture.reset();
+        frame();
+        EXPECT_EQ(gpu->stats().programs, programs);
+        EXPECT_EQ(gpu->stats().textures, textures);
+    }
+}
+
 TEST_F(Backend, ClearModesAndPerspective) {
     SpriteRenderer* s = addSprite("s", {0, 0, 0});
     s->setSprite(white);

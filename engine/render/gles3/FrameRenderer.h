@@ -25,6 +25,7 @@ struct FrameStats {
     int programsCompiled = 0;  // over the whole run
     double drawSeconds = 0;    // wall time of the last frame's drawing calls (CPU side, no wait)
     int textures = 0;          // textures uploaded and still alive, after the last frame
+    int programs = 0;          // shader variants kept for shaders still alive, after the last frame
 };
 
 class FrameRenderer {

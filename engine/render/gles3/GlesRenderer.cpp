@@ -203,7 +203,9 @@ public:
         stats_.drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         stats_.programsCompiled = variants_.compiledCount();
         textures_.releaseDead();
+        variants_.releaseDead();
         stats_.textures = textures_.count();
+        stats_.programs = variants_.programCount();
 #ifndef NDEBUG
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
             Log::error("gles: GL error 0x" + hex(e) + " at the end of a frame");

@@ -1,6 +1,8 @@
 // Variant compilation and lookup.
 #include "engine/render/gles3/ShaderVariants.h"
 
+#include <algorithm>
+
 #include "BuiltinSpriteShader.h"
 #include "ShaderPrelude.h"
 #include "engine/core/Log.h"
@@ -65,8 +67,8 @@ std::string StageSource(std::string_view source, bool vertex, int pass, const st
 }
 
 ShaderVariants::~ShaderVariants() {
-    for (auto& [k, p] : programs_)
-        if (p) glDeleteProgram(p->id);
+    for (auto& [k, v] : programs_)
+        if (v.program) glDeleteProgram(v.program->id);
     if (error_) glDeleteProgram(error_->id);
 }
 
@@ -77,15 +79,16 @@ const Program* ShaderVariants::programFor(const Material& material, int pass) {
     if (e.materialId != material.instanceId() || e.shader != shader || e.keywords != material.keywords() ||
         e.programs.size() != passes) {
         e.materialId = material.instanceId();
+        e.material.reset(&material);
         e.shader = shader;
         e.keywords = material.keywords();
         e.programs.assign(passes, nullptr);
         e.built.assign(e.programs.size(), false);
     }
     if (!shader) {
-        if (!noShaderLogged_[&material])
+        if (!e.noShaderLogged)
             Log::error("gles: material '" + material.name() + "' has no shader; drawn with the error shader");
-        noShaderLogged_[&material] = true;
+        e.noShaderLogged = true;
         return errorProgram();
     }
     if (pass < 0 || size_t(pass) >= e.programs.size()) return nullptr;
@@ -99,15 +102,40 @@ const Program* ShaderVariants::programFor(const Material& material, int pass) {
 const Program* ShaderVariants::variant(const Shader& shader, int pass, const std::vector<std::string>& keywords) {
     std::string key = std::to_string(shader.instanceId()) + "|" + std::to_string(pass) + "|" + joined(keywords);
     auto it = programs_.find(key);
-    if (it != programs_.end()) return it->second.get();
+    if (it != programs_.end()) return it->second.program.get();
     const std::string_view source = shader.source.empty() ? kBuiltinSpriteShader : std::string_view(shader.source);
     std::string variantName = joined(keywords);
     if (shader.passCount() > 1)
         variantName = "pass " + std::to_string(pass) + " '" + shader.passes[size_t(pass)].name + "', " + variantName;
     auto made = build(shader.name(), variantName, source, pass, keywords);
     const Program* p = made.get();
-    programs_.emplace(std::move(key), std::move(made));
+    programs_.emplace(std::move(key), Variant{std::move(made), Ref<Shader>(&shader)});
     return p;
+}
+
+void ShaderVariants::releaseDead() {
+    std::erase_if(materials_, [](const auto& m) { return !m.second.material.alive(); });
+    std::vector<const Program*> deleted;
+    for (auto it = programs_.begin(); it != programs_.end();) {
+        if (it->second.shader.alive()) {
+            ++it;
+            continue;
+        }
+        if (it->second.program) {
+            glDeleteProgram(it->second.program->id);
+            deleted.push_back(it->second.program.get());
+        }
+        it = programs_.erase(it);
+    }
+    if (deleted.empty()) return;
+    // A live material may still hold a shader destroyed under it: it looks its programs up
+    // again instead of keeping deleted ones.
+    for (auto& [m, e] : materials_)
+        for (const Program* p : e.programs)
+            if (p && std::find(deleted.begin(), deleted.end(), p) != deleted.end()) {
+                e.shader = nullptr;
+                break;
+            }
 }
 
 const Program* ShaderVariants::errorProgram() {

@@ -11,10 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace engine {
-class Material;
-class Shader;
-}
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
 
 namespace engine::gles3 {
 
@@ -56,14 +54,24 @@ public:
     // shader has no such pass.
     const Program* programFor(const Material& material, int pass = 0);
     int compiledCount() const { return compiled_; }
+    // Deletes the programs of shaders that are gone and forgets materials that are gone: a
+    // bundle's shaders and materials loaded again each visit must not pile up on the GPU.
+    void releaseDead();
+    int programCount() const { return int(programs_.size()); }
 
 private:
     struct MaterialEntry {
         int64_t materialId = 0;  // a freed material's address may come back
+        Ref<Material> material;
         const Shader* shader = nullptr;
         std::vector<std::string> keywords;
         std::vector<const Program*> programs;  // by pass; none until that pass is asked for
         std::vector<bool> built;
+        bool noShaderLogged = false;
+    };
+    struct Variant {
+        std::unique_ptr<Program> program;  // none: it did not compile (logged once)
+        Ref<Shader> shader;
     };
     const Program* variant(const Shader& shader, int pass, const std::vector<std::string>& keywords);
     const Program* errorProgram();
@@ -71,10 +79,9 @@ private:
                                    int pass, const std::vector<std::string>& keywords);
 
     std::unordered_map<const Material*, MaterialEntry> materials_;
-    std::unordered_map<std::string, std::unique_ptr<Program>> programs_;  // shader id + pass + keywords
+    std::unordered_map<std::string, Variant> programs_;  // shader id + pass + keywords
     std::unique_ptr<Program> error_;
     bool errorTried_ = false;
-    std::unordered_map<const Material*, bool> noShaderLogged_;
     int compiled_ = 0;
 };
 
