@@ -262,6 +262,14 @@ public:
     template <class E>
     Exporter& enumeration(std::string name, std::initializer_list<std::pair<const char*, E>> values,
                           std::string nameSpace = {}) {
+        std::vector<std::pair<std::string, E>> named;
+        for (auto& [k, v] : values) named.emplace_back(k, v);
+        return enumeration(std::move(name), named, std::move(nameSpace));
+    }
+    // The same from names made in code (runs of keys, say).
+    template <class E>
+    Exporter& enumeration(std::string name, const std::vector<std::pair<std::string, E>>& values,
+                          std::string nameSpace = {}) {
         EnumDecl d{std::move(name), std::move(nameSpace), {}};
         for (auto& [k, v] : values) d.values.emplace_back(k, static_cast<lua_Integer>(v));
         registerEnumValues(typeid(E), EnumValues{d.name, d.values});

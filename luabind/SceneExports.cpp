@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/io/AssetBundle.h"
+#include "engine/input/KeyboardInput.h"
 #include "engine/input/PointerInput.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -363,6 +364,41 @@ std::optional<ScriptRaycastHit> raycast(const engine::Ray& ray, float maxDistanc
     return ScriptRaycastHit{engine::Ref<engine::Collider>(hit->collider), hit->distance, hit->point};
 }
 
+// The world's keyboard, as a window feeds it: scripts read each frame's state and a scripted
+// round presses keys through the same queue a player's keys take.
+void exportKeyboard(Exporter& ex) {
+    using engine::KeyboardInput;
+    using engine::KeyCode;
+    std::vector<std::pair<std::string, KeyCode>> codes = {
+        {"None", KeyCode::None},         {"Backspace", KeyCode::Backspace},   {"Tab", KeyCode::Tab},
+        {"Return", KeyCode::Return},     {"Escape", KeyCode::Escape},         {"Space", KeyCode::Space},
+        {"Delete", KeyCode::Delete},     {"UpArrow", KeyCode::UpArrow},       {"DownArrow", KeyCode::DownArrow},
+        {"RightArrow", KeyCode::RightArrow}, {"LeftArrow", KeyCode::LeftArrow}, {"LeftShift", KeyCode::LeftShift},
+        {"RightShift", KeyCode::RightShift}, {"LeftControl", KeyCode::LeftControl},
+        {"RightControl", KeyCode::RightControl}, {"LeftAlt", KeyCode::LeftAlt}, {"RightAlt", KeyCode::RightAlt},
+    };
+    auto run = [&](const std::string& prefix, KeyCode first, int count, auto label) {
+        for (int i = 0; i < count; ++i) codes.emplace_back(prefix + label(i), static_cast<KeyCode>(static_cast<int>(first) + i));
+    };
+    run("Alpha", KeyCode::Alpha0, 10, [](int i) { return std::to_string(i); });
+    run("", KeyCode::A, 26, [](int i) { return std::string(1, static_cast<char>('A' + i)); });
+    run("F", KeyCode::F1, 12, [](int i) { return std::to_string(i + 1); });
+    std::stable_sort(codes.begin(), codes.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    ex.enumeration<KeyCode>("KeyCode", codes);
+    struct KeyboardInputTag {};
+    ex.cls<KeyboardInputTag>("KeyboardInput")
+        .staticFunction("GetKey", [](KeyCode key) { return KeyboardInput::of(world()).held(key); })
+        .params({"key"})
+        .staticFunction("GetKeyDown", [](KeyCode key) { return KeyboardInput::of(world()).wentDown(key); })
+        .params({"key"})
+        .staticFunction("GetKeyUp", [](KeyCode key) { return KeyboardInput::of(world()).wentUp(key); })
+        .params({"key"})
+        .staticProperty("anyKey", [] { return KeyboardInput::of(world()).anyHeld(); })
+        // Queued for the next frame; false for a code that is no key.
+        .staticFunction("Post", [](KeyCode key, bool down) { return KeyboardInput::of(world()).post(key, down); })
+        .params({"key", "down"});
+}
+
 void exportCameraPhysics(Exporter& ex) {
     using engine::CameraClear;
     using engine::Ray;
@@ -455,6 +491,7 @@ void exportCameraPhysics(Exporter& ex) {
                         [](bool down) { PointerInput::of(world()).setPressed(down); })
         .staticFunction("SetPresent", [](bool present) { PointerInput::of(world()).setPresent(present); })
         .params({"present"});
+    exportKeyboard(ex);
 }
 
 // A scene asset of a bundle, or the error that says why there is none.

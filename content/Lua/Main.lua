@@ -154,9 +154,12 @@ function Main:ShowTheme(spun)
     self.screen = screen
     log(string.format("theme ready: %d symbols, material %s (glow %s), screen %s",
         screen.symbols.spriteCount, screen.gold.name, tostring(screen.gold:IsKeywordEnabled("GLOW_ON")), screen.root.name))
-    -- The first spin is a press on the spin button, through the pointer as a player's tap.
+    -- The first spin is a press on the spin button, through the pointer as a player's tap;
+    -- back from the lobby the player spins with the space key.
+    local back = self.balance ~= nil
     H.Tween.DelayedCall(0.2, function()
-        if self.screen == screen then screen:PressSpinButton(spun) end
+        if self.screen ~= screen then return end
+        if back then screen:PressSpinKey(spun) else screen:PressSpinButton(spun) end
     end)
     -- A player's tap on the emoji button a little later: the picker opens and sends one.
     H.Tween.DelayedCall(3, function() if self.screen == screen then screen:TapEmoji() end end)

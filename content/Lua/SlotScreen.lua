@@ -6,6 +6,7 @@
 -- into the balance; over it a news marquee, a chat bubble that sizes itself to its message and an
 -- emoji picker.
 local H = Host
+local WinEffects = require("Lua.WinEffects")
 local Vector3 = H.Vector3
 local Vector2 = H.Vector2
 
@@ -146,6 +147,9 @@ function SlotScreen:Build()
     self.winPanel = t:Find("WinPanel").sceneObject:AddComponent(H.SpriteGroupAlpha)
     self.winPanel.m_fAlpha = 0.45
     self:BuildCoinLayer()
+    -- The frame's bulbs blink; wins are highlighted over the reels.
+    local frame = t:Find("Frame")
+    self.effects = WinEffects.new(frame, frame:GetComponent(H.SpriteRenderer).size, CELL, COLUMNS, t:Find("Mascot"))
     self:BuildOverlay()
     self:ShowBalance()
 
@@ -158,6 +162,16 @@ function SlotScreen:Build()
             log(string.format("spin button pressed at (%d, %d)", math.floor(p.x + 0.5), math.floor(p.y + 0.5)))
             local done = self.onButtonSpun
             self.onButtonSpun = nil
+            self:Spin(nil, done)
+        end,
+    })
+    -- The space key spins as the button does.
+    H.LuaBindUpdateComponent.Bind(self.button.sceneObject, {
+        Update = function()
+            if not H.KeyboardInput.GetKeyDown(H.KeyCode.Space) then return end
+            log("space key pressed")
+            local done = self.onKeySpun
+            self.onKeySpun = nil
             self:Spin(nil, done)
         end,
     })
@@ -232,15 +246,6 @@ function SlotScreen:SymbolMesh(name)
     return m
 end
 
--- A cell's face: the theme's face material, or another (the win's glow) over the same shadow.
-local function setFace(cell, material)
-    local list = cell.renderer.sharedMaterials
-    if list[#list] ~= material then
-        list[#list] = material
-        cell.renderer.sharedMaterials = list
-    end
-end
-
 -- Strip entry i sits at flat y = (i - pos + 1) * CELL: entry pos on the top row, pos - 2 on the
 -- bottom one; a growing pos scrolls the reel down. The five cells hold the entries whose places
 -- lie in [-300, 300), the drum's front half.
@@ -278,9 +283,7 @@ function SlotScreen:Spin(want, done)
     self.winPanel.m_fAlpha = 0.45
     self.winLine.color = { r = 1, g = 0.84, b = 0.29, a = 0 }
     self.fountain.rateOverTime = 0
-    for _, reel in ipairs(self.reels) do
-        for _, cell in ipairs(reel.cells) do setFace(cell, self.face) end
-    end
+    self.effects:Clear()
     self.spinning = COLUMNS
     for c, reel in ipairs(self.reels) do
         local from = reel.pos
@@ -302,6 +305,15 @@ function SlotScreen:Spin(want, done)
     end
     log("spin" .. (want and (" for " .. want) or ""))
     return true
+end
+
+-- A scripted player's press of the space key: down on one frame, up on the next; `done` gets
+-- that spin's result.
+function SlotScreen:PressSpinKey(done)
+    self.pressWaits = self.pressWaits or self.button.sceneObject:AddComponent(H.LuaCoroutine)
+    self.onKeySpun = done
+    H.KeyboardInput.Post(H.KeyCode.Space, true)
+    self.pressWaits:YieldAndCallback(nil, function() H.KeyboardInput.Post(H.KeyCode.Space, false) end)
 end
 
 -- A scripted player's tap on the spin button: the pointer goes down over the button's centre
@@ -338,14 +350,11 @@ function SlotScreen:Settled(done)
     end
 end
 
--- The winning cells glow, the line lights up, coins fly and the win counts up into the balance.
+-- The winning cells are highlighted, the line lights up, coins fly and the win counts up into
+-- the balance; a big win bursts over the reels.
 function SlotScreen:Celebrate(run, pay)
-    for c = 1, run do
-        local reel = self.reels[c]
-        for _, cell in ipairs(reel.cells) do
-            if math.abs(cell.transform.localPosition.y) < 1 then setFace(cell, self.gold) end
-        end
-    end
+    self.effects:Highlight(run)
+    if run >= 5 then self.effects:BigWin() end
     H.Tween.Value(0, 0.85, 0.25, function(a) self.winLine.color = { r = 1, g = 0.84, b = 0.29, a = a } end)
     H.Tween.Value(0.45, 1, 0.3, function(a) self.winPanel.m_fAlpha = a end)
     self.fountain.rateOverTime = 12
@@ -557,6 +566,7 @@ function SlotScreen:Close()
     if self.root then H.Object.Destroy(self.root) end
     if self.coinLayer then H.Object.Destroy(self.coinLayer) end
     if self.overlay then H.Object.Destroy(self.overlay) end
+    if self.effects then self.effects:Close() end
     H.Object.Destroy(self.res.sceneObject)
     -- The next screen registers its own shader list.
     H.Object.Destroy(self.shaders)

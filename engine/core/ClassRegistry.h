@@ -24,6 +24,9 @@ struct FieldInfo {
     std::string name;
     ValueType type = ValueType::Nil;
     const ClassInfo* assetKind = nullptr;  // Asset fields: the class the asset must be (or derive from)
+    // Object fields: the component class they take, when it is registered (none: a scene
+    // object, a transform or any component). Names the kind in errors.
+    const ClassInfo* objectKind = nullptr;
     std::function<Value(const Object&)> get;
     std::function<bool(Object&, const Value&)> set;  // false when the value does not fit
     bool copied = true;                              // copied with its scene object
@@ -222,6 +225,10 @@ FieldInfo makeField(std::string name, M C::*member, bool copied = true) {
         f.enumType = &typeid(M);
     } else f.type = FieldTraits<M>::type;
     if constexpr (detail::isSharedField<M>) f.assetKind = &std::remove_const_t<typename M::element_type>::staticClass();
+    if constexpr (requires(const M& m) { m.get(); m.lifeBlock(); }) {
+        using Target = std::remove_pointer_t<decltype(std::declval<const M&>().get())>;
+        if constexpr (requires { Target::staticClass(); }) f.objectKind = &Target::staticClass();
+    }
     if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool>) {
         f.minimum = double(std::numeric_limits<M>::min());
         f.maximum = double(std::numeric_limits<M>::max());

@@ -8,6 +8,8 @@
 #include "engine/io/JsonParse.h"
 
 #include <cctype>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -49,6 +51,26 @@ SceneObject* Template::Instantiate(World& world, SceneObject* parent) const {
 namespace {
 
 using Json = rapidjson::Value;
+
+// Walks a reference path from `self`, or from `root` when it starts with '/'; none when a name
+// is missing or ".." would leave the tree. Children are matched by name, the first one wins.
+template <class N, class Up, class Child>
+N* walkTemplatePath(std::string_view path, N* self, N* root, Up&& up, Child&& child) {
+    N* at = self;
+    if (!path.empty() && path.front() == '/') {
+        at = root;
+        path.remove_prefix(1);
+    }
+    while (!path.empty() && at) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") at = at == root ? nullptr : up(at);
+        else at = child(at, part);
+    }
+    return at;
+}
 
 struct Parser {
     std::string source;
@@ -270,8 +292,11 @@ struct Parser {
             case ValueType::StringArray: return arrayFrom(j, field.type, out, why);
             case ValueType::Asset: return assetFrom(j, field, out, why);
             case ValueType::Object:
-                // Scene references cannot be written in a template; only "none" is.
-                if (!j.IsNull()) return false;
+                // A path inside the template is taken by component(); here only "none" is left.
+                if (!j.IsNull()) {
+                    why = std::string("must be a path inside the template (a string) or null, not ") + jsonKind(j);
+                    return false;
+                }
                 out = std::monostate{};
                 return true;
             case ValueType::Nil: return false;
@@ -299,6 +324,12 @@ struct Parser {
             const std::string fieldName(m.name.GetString(), m.name.GetStringLength());
             const FieldInfo* field = out.type->findField(fieldName);
             if (!field) return fail(where, typeName + " has no field '" + fieldName + "'");
+            if (field->type == ValueType::Object && m.value.IsString()) {
+                std::string path(m.value.GetString(), m.value.GetStringLength());
+                if (path.empty()) return fail(where, typeName + "." + fieldName + ": an empty path");
+                out.references.push_back({field, std::move(path), "template '" + source + "': " + where});
+                continue;
+            }
             Value v;
             std::string why;
             if (!fieldValue(m.value, *field, v, why)) {
@@ -309,6 +340,36 @@ struct Parser {
             if (std::string problem = field->rangeProblem(v); !problem.empty())
                 return fail(where, typeName + "." + fieldName + ": " + problem);
             out.fields.emplace_back(field, std::move(v));
+        }
+        return true;
+    }
+
+    // Every reference path must name an object of its own tree, so a misspelt name fails the
+    // load (and the content build) rather than leaving a field empty in the game.
+    bool checkReferences(const TemplateNode& root) {
+        std::unordered_map<const TemplateNode*, const TemplateNode*> parents;
+        std::vector<const TemplateNode*> stack{&root};
+        while (!stack.empty()) {
+            const TemplateNode* n = stack.back();
+            stack.pop_back();
+            for (const TemplateNode& c : n->children) {
+                parents[&c] = n;
+                stack.push_back(&c);
+            }
+            for (const TemplateComponent& comp : n->components)
+                for (const TemplateReference& ref : comp.references) {
+                    auto up = [&](const TemplateNode* at) { return parents[at]; };
+                    auto child = [](const TemplateNode* at, std::string_view name) -> const TemplateNode* {
+                        for (const TemplateNode& c : at->children)
+                            if (c.name == name) return &c;
+                        return nullptr;
+                    };
+                    if (!walkTemplatePath(ref.path, n, &root, up, child)) {
+                        error = ref.where + ": " + comp.type->fullName() + "." + ref.field->name + ": path '" +
+                                ref.path + "' names no object in the template";
+                        return false;
+                    }
+                }
         }
         return true;
     }
@@ -361,7 +422,13 @@ struct Parser {
     }
 };
 
-void build(const TemplateNode& node, SceneObject& obj) {
+struct PendingReference {
+    Ref<Component> component;
+    SceneObject* owner;
+    const TemplateReference* ref;
+};
+
+void build(const TemplateNode& node, SceneObject& obj, std::vector<PendingReference>& pending) {
     obj.setTag(node.tag);
     obj.setLayer(node.layer);
     Transform* t = obj.transform();
@@ -382,11 +449,43 @@ void build(const TemplateNode& node, SceneObject& obj) {
             }
             if (!set) Log::warning("template: " + decl.type->fullName() + "." + field->name + " of '" + obj.name() + "': " + why);
         }
+        for (const TemplateReference& ref : decl.references) pending.push_back({Ref<Component>(c), &obj, &ref});
     }
     for (const TemplateNode& childNode : node.children) {
         SceneObject* child = obj.world().createObject(childNode.name, &obj);
         child->setActive(childNode.active);
-        build(childNode, *child);
+        build(childNode, *child, pending);
+    }
+}
+
+// Points each reference field at the object its path names, or at the first component there
+// that the field takes; one error line per path that does not resolve (the field stays none).
+void resolveReferences(const std::vector<PendingReference>& pending, SceneObject& root) {
+    auto up = [](SceneObject* at) { return at->parent(); };
+    auto child = [](SceneObject* at, std::string_view name) -> SceneObject* {
+        for (SceneObject* c : at->children())
+            if (!c->destroyed() && c->name() == name) return c;
+        return nullptr;
+    };
+    for (const PendingReference& p : pending) {
+        Component* c = p.component.get();
+        if (!c) continue;
+        const TemplateReference& ref = *p.ref;
+        const std::string named = ref.where + ": " + c->classInfo()->fullName() + "." + ref.field->name + ": path '" + ref.path + "'";
+        SceneObject* target = walkTemplatePath(ref.path, p.owner, &root, up, child);
+        if (!target) {
+            Log::error(named + " names no object in the template");
+            continue;
+        }
+        bool set = ref.field->set(*c, Ref<Object>(target));
+        for (Component* candidate : target->components()) {
+            if (set) break;
+            if (isAlive(candidate)) set = ref.field->set(*c, Ref<Object>(candidate));
+        }
+        if (!set) {
+            const std::string kind = ref.field->objectKind ? ref.field->objectKind->fullName() : std::string("component the field takes");
+            Log::error(named + " leads to '" + target->name() + "', which has no " + kind);
+        }
     }
 }
 
@@ -402,7 +501,7 @@ std::shared_ptr<Template> TemplateLoader::Parse(std::string_view json, std::stri
         return nullptr;
     }
     TemplateNode root;
-    if (!p.node(doc, "root", root, 0)) {
+    if (!p.node(doc, "root", root, 0) || !p.checkReferences(root)) {
         if (error) *error = p.error;
         return nullptr;
     }
@@ -433,7 +532,8 @@ bool TemplateLoader::ParseScene(std::string_view json, std::string_view sourceNa
     std::vector<TemplateNode> out;
     for (rapidjson::SizeType i = 0; i < r->value.Size(); ++i) {
         TemplateNode node;
-        if (!p.node(r->value[i], "roots[" + std::to_string(i) + "]", node, 0)) return fail(p.error);
+        if (!p.node(r->value[i], "roots[" + std::to_string(i) + "]", node, 0) || !p.checkReferences(node))
+            return fail(p.error);
         out.push_back(std::move(node));
     }
     roots = std::move(out);
@@ -445,7 +545,9 @@ SceneObject* TemplateLoader::InstantiateInto(const TemplateNode& node, World& wo
     root->setActive(false);
     if (&world.activeScene() != &scene)
         if (auto owned = world.releaseRoot(root)) world.adoptRoot(std::move(owned), &scene);
-    build(node, *root);
+    std::vector<PendingReference> pending;
+    build(node, *root, pending);
+    resolveReferences(pending, *root);
     root->setActive(node.active);
     return root;
 }
@@ -453,7 +555,9 @@ SceneObject* TemplateLoader::InstantiateInto(const TemplateNode& node, World& wo
 SceneObject* TemplateLoader::Instantiate(const TemplateNode& node, World& world, SceneObject* parent) {
     SceneObject* root = world.createObject(node.name, parent);
     root->setActive(false);  // hooks run once the whole tree has its fields
-    build(node, *root);
+    std::vector<PendingReference> pending;
+    build(node, *root, pending);
+    resolveReferences(pending, *root);
     root->setActive(node.active);
     return root;
 }

@@ -26,10 +26,20 @@ class Scene;
 class SceneObject;
 class World;
 
+// A scene-object field written as a path inside the template: "Glow" or "Glow/Ring" from the
+// component's own object ("." itself, ".." its parent), "/Frame/Lights" from the template's root
+// ("/" the root). Resolved once the whole tree is built, before it is activated.
+struct TemplateReference {
+    const FieldInfo* field = nullptr;
+    std::string path;
+    std::string where;  // template, place in the tree and object, for the error when it does not resolve
+};
+
 struct TemplateComponent {
     const ClassInfo* type = nullptr;
     bool enabled = true;
     std::vector<std::pair<const FieldInfo*, Value>> fields;  // in the order written
+    std::vector<TemplateReference> references;
 };
 
 struct TemplateNode {

@@ -40,13 +40,28 @@ Camera* Canvas::eventCamera() const {
     return w ? w->mainCamera() : nullptr;
 }
 
+Canvas::Layout Canvas::currentLayout() const {
+    Layout l;
+    if (World* w = world()) l.width = w->screen().width, l.height = w->screen().height;
+    l.mode = renderMode;
+    l.scaleFactor = scaleFactor;
+    l.planeDistance = planeDistance;
+    if (renderMode == CanvasRenderMode::ScreenSpaceCamera)
+        if (const Camera* cam = eventCamera()) {
+            l.camera = cam;
+            l.cameraPosition = cam->transform()->position();
+            l.cameraRotation = cam->transform()->rotation();
+            l.cameraSize = cam->orthographic ? cam->orthographicSize : 0.0f;
+        }
+    return l;
+}
+
 void Canvas::refresh() {
     World* w = world();
     RectTransform* rt = rectTransform();
+    seen_ = currentLayout();
     if (!w || !rt || renderMode == CanvasRenderMode::WorldSpace) return;
     const float sw = float(w->screen().width), sh = float(w->screen().height);
-    seenWidth_ = w->screen().width;
-    seenHeight_ = w->screen().height;
     const float k = scaleFactor > 0 ? scaleFactor : 1.0f;
     Transform* t = transform();
     Camera* cam = eventCamera();
@@ -111,8 +126,7 @@ void Canvas::emitGroup(DrawSink& sink) {
 }
 
 void Canvas::onLateUpdate() {
-    World* w = world();
-    if (w && (w->screen().width != seenWidth_ || w->screen().height != seenHeight_)) refresh();
+    if (!(currentLayout() == seen_)) refresh();
 }
 
 }  // namespace engine

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 namespace engine {
 
 class Camera;
@@ -52,7 +55,20 @@ private:
     // Hierarchy paths and the drawing order of the last emit, kept so a steady frame allocates nothing.
     std::vector<std::vector<int>> paths_;
     std::vector<size_t> order_;
-    int seenWidth_ = -1, seenHeight_ = -1;
+    // What the last layout was made for: a change of any (a mode or camera set after the canvas
+    // was created, the camera moved or zoomed) lays it out again before the frame is drawn.
+    struct Layout {
+        int width = -1, height = -1;
+        CanvasRenderMode mode = CanvasRenderMode::ScreenSpaceOverlay;
+        float scaleFactor = 0, planeDistance = 0;
+        const Camera* camera = nullptr;
+        glm::vec3 cameraPosition{0.0f};
+        glm::quat cameraRotation{1, 0, 0, 0};
+        float cameraSize = 0;
+        bool operator==(const Layout&) const = default;
+    };
+    Layout currentLayout() const;
+    Layout seen_;
 };
 
 }  // namespace engine

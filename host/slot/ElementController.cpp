@@ -90,3 +90,9 @@ void ElementController::Reset() {
     if (engine::SkeletonGraphic* s = mSkeletonScript.get())
         if (engine::AnimationState* st = s->state()) st->setAnimation(0, ACTIVEANIMATION_NAME, true);
 }
+
+void ElementController::onAnimationEvent(const std::string& function, const std::string&) {
+    if (function == "PlayActiveAnimation") PlayActiveAnimation();
+    else if (function == "StopActiveAnimation") StopActiveAnimation();
+    else if (function == "Reset") Reset();
+}

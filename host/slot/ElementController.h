@@ -33,6 +33,8 @@ public:
     void onCreated() override { mWorldCorners.assign(4, glm::vec3(0.0f)); }
     void onFirstFrame() override;
     void onUpdate() override;
+    // A clip on the same object names an operation in an event to call it.
+    void onAnimationEvent(const std::string& function, const std::string& parameter) override;
 
 private:
     engine::Routine Blink();

@@ -1,6 +1,11 @@
 // SkeletonEffect: play requests by spin type, and the reset to a frozen first frame.
 #include "host/slot/SkeletonEffect.h"
 
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
 const engine::ClassInfo& SkeletonEffect::staticClass() {
     static const engine::ClassInfo& c = engine::ClassBuilder<SkeletonEffect>("SkeletonEffect")
                                             .base<engine::Component>()
@@ -70,4 +75,28 @@ void SkeletonEffect::Reset() {
             if (auto* e = st->current(0)) e->trackTime = 0;
         s.timeScale = 0;
     });
+}
+
+void SkeletonEffect::onAnimationEvent(const std::string& function, const std::string& parameter) {
+    if (function == "PlayActiveAnimation") {
+        static const std::pair<const char*, enumSpinAnimationType> kTypes[] = {
+            {"EnumSpinType_Normal", enumSpinAnimationType::EnumSpinType_Normal},
+            {"EnumSpinType_GodOfWealthClap", enumSpinAnimationType::EnumSpinType_GodOfWealthClap},
+            {"EnumSpinType_MagicBallWin", enumSpinAnimationType::EnumSpinType_MagicBallWin},
+        };
+        auto type = enumSpinAnimationType::EnumSpinType_Normal;
+        bool known = parameter.empty();
+        for (int i = 0; i < 3 && !known; ++i)
+            if (parameter == kTypes[i].first || parameter == std::to_string(i)) {
+                type = kTypes[i].second;
+                known = true;
+            }
+        if (!known) {
+            engine::Log::warning("SkeletonEffect: '" + sceneObject()->name() + "': no spin type '" + parameter + "'");
+            return;
+        }
+        PlayActiveAnimation(type, true, 1);
+    } else if (function == "StopActiveAnimation") StopActiveAnimation();
+    else if (function == "setNeedStop") setNeedStop();
+    else if (function == "Reset") Reset();
 }

@@ -39,6 +39,9 @@ public:
     void initParam() { m_bInitParamFlag = true; }
 
     void onFirstFrame() override;
+    // A clip on the same object plays, stops or resets the effect by naming the operation in
+    // an event ("PlayActiveAnimation" with an optional spin type, a name or its number).
+    void onAnimationEvent(const std::string& function, const std::string& parameter) override;
 
 private:
     template <class F>

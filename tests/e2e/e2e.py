@@ -740,10 +740,16 @@ def case_no_gpu_context(env):
     in_order(log, ["Main: ads demo finished", "SlotScreen: closed", "Lobby: 200 theme cards",
                    "Main: theme bundle closed (open: false)", "Lobby: scrolled to the middle: ",
                    "Main: theme bundle opened again", "SlotScreen: built: 5 reels of 3 rows, balance 3,130",
-                   "SlotScreen: spin button pressed at (", "Main: lobby round trip 1 finished"])
+                   "SlotScreen: space key pressed", "SlotScreen: spin", "Main: lobby round trip 1 finished"])
     in_order(log, ["SlotScreen: built: 5 reels of 3 rows, balance 1,000", "SlotScreen: spin for seven",
                    "SlotScreen: stopped on seven seven seven seven seven, win 1,500",
+                   "WinEffects: 5 winning symbols highlighted", "WinEffects: big win: glory behind the mascot",
                    "SlotScreen: paid 1,500, balance 3,130"])
+    check(sum(l.startswith("SlotScreen: space key pressed") for l in log) == 1, "one spin on the space key", log)
+    check(sum(l.endswith(" frame lights blinking") for l in log) == 2, "the frame's lights on both visits", log)
+    # The theme's templates wire their effects' parts by paths; none of them failed to resolve.
+    unresolved = [l for l in log if "template '" in l and (" names no object" in l or ", which has no " in l)]
+    check(not unresolved, f"every template path resolved: {unresolved[:1]}", log)
     pngs = list(frames.rglob("*.png")) if frames.exists() else []
     check(not pngs and not shot.exists(), f"nothing drawn is written, found {pngs + ([shot] if shot.exists() else [])}",
           log)

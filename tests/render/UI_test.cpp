@@ -1,6 +1,7 @@
 // UI rectangles against anchors, world corners, clipping, hit-testing and scroll views.
 #include <gtest/gtest.h>
 
+#include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/input/PointerInput.h"
 #include "engine/core/SceneObject.h"
@@ -42,6 +43,38 @@ TEST_F(UIScene, OverlayCanvasSpansTheScreenInPixels) {
     const auto c = canvas->rectTransform()->worldCorners();
     expectNear(c[0], {0, 0, 0});
     expectNear(c[2], {1080, 1920, 0});
+}
+
+// A script sets a canvas's mode and camera after adding it (the canvas has laid itself out as an
+// overlay by then): the next frame lays it out for the camera, before anything is drawn, and it
+// follows the camera and its zoom from then on.
+TEST_F(UIScene, ACanvasSwitchedToItsCameraAfterCreationFollowsIt) {
+    SceneObject* camObj = world.createObject("Main Camera");
+    camObj->setTag("MainCamera");
+    camObj->transform()->setPosition({0, 0, -10});
+    auto* cam = camObj->addComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 960;  // one world unit a screen pixel
+    canvas->renderMode = CanvasRenderMode::ScreenSpaceCamera;
+    canvas->worldCamera.reset(cam);
+    canvas->planeDistance = 50;
+    world.runFrame();
+    expectNear(canvas->transform()->position(), {0, 0, 40});
+    auto c = canvas->rectTransform()->worldCorners();
+    expectNear(c[0], {-540, -960, 40});
+    expectNear(c[2], {540, 960, 40});
+
+    camObj->transform()->setPosition({100, 0, -10});
+    cam->orthographicSize = 480;  // zoomed in twice: a canvas pixel covers half a world unit
+    world.runFrame();
+    c = canvas->rectTransform()->worldCorners();
+    expectNear(c[0], {100 - 270, -480, 40});
+    expectNear(c[2], {100 + 270, 480, 40});
+
+    canvas->scaleFactor = 2;  // half as many canvas pixels, each twice as large
+    world.runFrame();
+    EXPECT_NEAR(canvas->rectTransform()->rect().width, 540, 1e-3f);
+    EXPECT_NEAR(canvas->transform()->localScale().x, 1.0f, 1e-5f);
 }
 
 TEST_F(UIScene, WorldCornersWithPivotsAndAnchorsAwayFromTheCentre) {

@@ -81,6 +81,27 @@ TEST_F(EngineEventsTest, ScriptedPointerPressIsAClick) {
     EXPECT_EQ(frames(1), "");
 }
 
+// A script reads the keyboard in its Update and presses keys through the queue a window feeds.
+TEST_F(EngineEventsTest, ScriptedKeyPressIsSeenOnTheNextFrame) {
+    run(R"(
+        local K, KI = Host.KeyCode, Host.KeyboardInput
+        Host.LuaBindUpdateComponent.Bind(obj, { Update = function()
+            if KI.GetKeyDown(K.Space) then rec("Down") end
+            if KI.GetKey(K.Space) then rec("Held") end
+            if KI.GetKeyUp(K.Space) then rec("Up") end
+        end })
+        rec(tostring(KI.Post(K.Space, true)) .. "," .. tostring(pcall(KI.Post, 99999, true)) .. "," .. K.A .. "," .. K.F12)
+    )");
+    EXPECT_EQ(frames(1), "true,false,97,293 Down Held");
+    EXPECT_EQ(frames(1), "Held");
+    run("Host.KeyboardInput.Post(Host.KeyCode.Space, false)");
+    EXPECT_EQ(frames(1), "Up");
+    run("Host.KeyboardInput.Post(Host.KeyCode.Space, true) Host.KeyboardInput.Post(Host.KeyCode.Space, false)");
+    EXPECT_EQ(frames(1), "Down Up");
+    run("rec(tostring(Host.KeyboardInput.anyKey))");
+    EXPECT_EQ(frames(1), "false");
+}
+
 TEST_F(EngineEventsTest, TriggerGetsTheOtherColliderAndCollisionTheContact) {
     box(obj, {0, 0, 0}, true);
     auto* ball = world.createObject("ball");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
@@ -114,6 +115,29 @@ TEST_F(EffectTest, APlayRequestBeforeTheFirstFrameStands) {
     EXPECT_TRUE(effect->m_bActiveAnimation);
     EXPECT_EQ(skeletons[0]->timeScale, 1);
     EXPECT_EQ(playing(skeletons[0]->state()), "xiaohehe");
+}
+
+// Nothing exports the effect's operations to scripts; a clip on its object names them in events.
+TEST_F(EffectTest, AClipOnItsObjectPlaysAndStopsItByEvents) {
+    auto clip = std::make_shared<engine::AnimationClip>("bigwin", 2.0f);
+    clip->addEvent({0.25f, "PlayActiveAnimation", "EnumSpinType_GodOfWealthClap"});
+    clip->addEvent({0.75f, "PlayActiveAnimation", "2"});
+    clip->addEvent({1.25f, "StopActiveAnimation", ""});
+    clip->addEvent({1.5f, "PlayActiveAnimation", "Jackpot"});
+    auto* player = effect->sceneObject()->addComponent<engine::AnimationPlayer>();
+    player->addClip(clip);
+    ASSERT_TRUE(player->play());
+    world.runFrames(2);
+    EXPECT_EQ(playing(skeletons[0]->state()), "xiaohehe");
+    EXPECT_TRUE(effect->m_bActiveAnimation);
+    world.runFrames(2);
+    EXPECT_EQ(playing(skeletons[1]->state()), "animation2");
+    world.runFrames(2);
+    EXPECT_FALSE(effect->m_bActiveAnimation);
+    EXPECT_EQ(skeletons[0]->timeScale, 0);
+    world.runFrame();
+    EXPECT_FALSE(effect->m_bActiveAnimation) << "an unknown spin type plays nothing";
+    EXPECT_TRUE(logs.containsSubstring("no spin type 'Jackpot'"));
 }
 
 struct ElementTest : SlotFixture {};

@@ -195,6 +195,45 @@ TEST_F(SlotGoldens, HighlightedWinningLine) {
     EXPECT_GOLDEN("slot-winning-line-highlighted", i);
 }
 
+// The demo theme's shine on a winning symbol: faded in over half a second by the symbol's
+// highlight and cut to the symbol's cell, though the graphic reaches 20 pixels beyond it.
+TEST_F(SlotGoldens, WinningSymbolShineIsCutToItsCell) {
+    const std::string base = std::string(SLOT_CONTENT_DIR) + "/Themes/Demo/shine";
+    std::string error;
+    auto shader = Shader::Parse(readFile(base + ".shader.json"), "shine.shader.json", &error);
+    ASSERT_TRUE(shader) << error;
+    shader->source = readFile(base + ".glsl");
+    auto solid = [](glm::u8vec4 c) { return std::make_shared<Sprite>(SolidTexture(c), Rect{0, 0, 4, 4}, glm::vec2(2), 100.0f); };
+    const glm::u8vec4 teal(40, 170, 160, 255), light(255, 240, 200, 255);
+    SceneObject* cell = placeRect(world, "cell", canvas, {60, 40}, {40, 40});
+    cell->addComponent<Image>()->sprite = solid(teal);
+    auto* shine = placeRect(world, "shine", cell, {-20, -20}, {80, 80})->addComponent<Image>();
+    shine->sprite = solid(light);
+    shine->setMaterial(std::make_shared<Material>(shader));
+    cell->addComponent<ElementController>()->mOutAlphaGraphic.reset(shine);
+
+    golden::Image i;
+    for (int f = 0; f < 8; ++f) i = frame();  // about halfway in
+    const glm::u8vec4 half = atScreen(i, 80, 60);
+    EXPECT_FALSE(near(half, teal, 20) || near(half, light, 20)) << "fading in: " << str(half);
+    for (int f = 0; f < 12; ++f) i = frame();  // past 0.5 s: fully in
+    EXPECT_TRUE(near(atScreen(i, 80, 60), light));
+    struct Probe { float x, y; bool inside; const char* where; };
+    const Probe probes[] = {
+        {60.5f, 60, true, "just inside the left edge"},    {59.5f, 60, false, "just outside it"},
+        {99.5f, 60, true, "just inside the right edge"},   {100.5f, 60, false, "just outside it"},
+        {80, 40.5f, true, "just inside the bottom edge"},  {80, 39.5f, false, "just outside it"},
+        {80, 79.5f, true, "just inside the top edge"},     {80, 80.5f, false, "just outside it"},
+        {45, 60, false, "where only the graphic reaches"},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.where);
+        const glm::u8vec4 c = atScreen(i, p.x, p.y);
+        EXPECT_TRUE(near(c, p.inside ? light : kBackground)) << str(c);
+    }
+    EXPECT_GOLDEN("slot-winning-symbol-shine", i);
+}
+
 TEST_F(SlotGoldens, LobbyScrolledToTheMiddle) {
     // A 140 x 60 view at (10, 30) over 40 cards 30 apart, 24 wide; the item window keeps the
     // cards near the view active and the view's rect mask clips the ones it cuts.

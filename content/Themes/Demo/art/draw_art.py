@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the demo theme's pictures (reel symbols, background, frame, panels, button, coin and the
-mascot's parts) from shapes in code and writes them as PNGs beside this folder, with the 3D drum's
-symbol meshes (a quad per symbol cut from the symbol atlas). Standard library only; the output is
-byte-for-byte the same on every run, so the committed files can be checked.
+"""Draws the demo theme's pictures (reel symbols, background, frame, panels, button, coin, the
+mascot's parts, the frame's light bulbs and the win effects) from shapes in code and writes them as
+PNGs beside this folder, with the 3D drum's symbol meshes (a quad per symbol cut from the symbol
+atlas). Standard library only; the output is byte-for-byte the same on every run, so the committed
+files can be checked.
 
     python3 content/Themes/Demo/art/draw_art.py [OUT_DIR]
 """
@@ -410,6 +411,90 @@ def mascot_parts():
     return {"head": (head, 0, 0), "body": (body, 128, 0), "paw": (paw, 0, 128)}
 
 
+# ---- win effects and the frame's lights -------------------------------------------------------
+
+def bulb():
+    # 32 x 32, a lit bulb of the frame: a white-hot core in a yellow glass body and a golden
+    # halo whose alpha falls to 0 at the edge, so a blinking bulb glows rather than pops.
+    out = []
+    for j in range(32):
+        for i in range(32):
+            d = math.hypot(i + 0.5 - 16, j + 0.5 - 16)
+            body = _clamp(10 - d)
+            core = _clamp(4 - d)
+            halo = _clamp(1 - d / 16) ** 1.2
+            col = mix(mix(hex_color("#FF8A00"), hex_color("#FFE84A"), _clamp(11 - d)), hex_color("#FFFFF0"), core)
+            out.append((col[0], col[1], col[2], max(body, halo)))
+    return 32, 32, out
+
+
+def bulb_off():
+    # 32 x 32, the same bulb unlit: dark amber glass in a socket ring, under the lit one.
+    c = Canvas(32, 32)
+    c.outlined(circle(16, 16, 7.5), radial("#B86A10", "#6A3400", 14, 14, 9), 1.8, "#3A1A00")
+    gloss(c, 13.5, 13, 2.5, 1.8, 0.55)
+    return c
+
+
+def glow():
+    # 64 x 64, sliced with 24-pixel borders: the winning cell's highlight, a bright gold rim
+    # with a soft glow on both sides of it and a clear middle for the symbol.
+    out = []
+    for j in range(64):
+        for i in range(64):
+            x, y = i + 0.5, j + 0.5
+            d = rounded_box(32, 32, 26, 26, 12)(x, y)
+            rim = _clamp(2.5 - abs(d))
+            soft = _clamp(1 - abs(d) / 9) ** 2
+            col = mix(hex_color("#FFB800"), hex_color("#FFFCE0"), rim)
+            out.append((col[0], col[1], col[2], max(rim, soft * 0.7)))
+    return 64, 64, out
+
+
+def shine():
+    # 64 x 64, the light a winning symbol gives off: a warm white glow brightest in the middle
+    # with a diagonal gleam across it; drawn larger than the cell and cut to it by its shader.
+    out = []
+    for j in range(64):
+        for i in range(64):
+            dx, dy = i + 0.5 - 32, j + 0.5 - 32
+            glow = _clamp(1 - math.hypot(dx, dy) / 32) ** 1.5 * 0.45
+            gleam = _clamp(1 - abs(dx + dy) / 7) * _clamp(1 - math.hypot(dx, dy) / 30) * 0.4
+            out.append((1.0, 0.96, 0.78, _clamp(glow + gleam)))
+    return 64, 64, out
+
+
+def bigwin_page():
+    # 256 x 256, the win skeletons' page: a starburst of rays (192 x 192, top left), a big
+    # gold star (64 x 64 right of it) and a four-pointed sparkle (32 x 32 below the star).
+    rays = []
+    for j in range(192):
+        for i in range(192):
+            dx, dy = i + 0.5 - 96, j + 0.5 - 96
+            r = math.hypot(dx, dy)
+            a = math.atan2(dy, dx)
+            beam = _clamp((math.cos(a * 12) - 0.55) * 3)
+            fade = _clamp(1 - r / 94) * _clamp(r / 12)
+            col = mix(hex_color("#FFC830"), hex_color("#FFF6C8"), _clamp(1 - r / 60))
+            rays.append((col[0], col[1], col[2], beam * fade * 0.8))
+    star = Canvas(64, 64)
+    star.outlined(polygon(star_points(32, 34, 30, 13)), radial("#FFF4B0", "#E08A00", 32, 26, 34), 2.5)
+    gloss(star, 26, 24, 8, 5, 0.5)
+    sparkle = []
+    for j in range(32):
+        for i in range(32):
+            dx, dy = abs(i + 0.5 - 16), abs(j + 0.5 - 16)
+            k = _clamp(1 - (dx * dy) / 6 - math.hypot(dx, dy) / 16)
+            sparkle.append((1.0, 0.97, 0.8, k))
+    page = [(0.0, 0.0, 0.0, 0.0)] * (256 * 256)
+    for j in range(192):
+        page[j * 256:j * 256 + 192] = rays[j * 192:(j + 1) * 192]
+    star.render(ox=192, oy=0, into=page, stride=256)
+    for j in range(32):
+        page[(64 + j) * 256 + 192:(64 + j) * 256 + 224] = sparkle[j * 32:(j + 1) * 32]
+    return 256, 256, page
+
+
 def write_symbol_meshes(out, cols, cell, rows, size=108):
     """One quad mesh per symbol, `size` units a side and facing -z, its UVs on the symbol's cell of
     the atlas (PNG rows run top down, texture coordinates bottom up)."""
@@ -447,6 +532,11 @@ def main():
     write_png(out / "button.png", 192, 192, button().render())
     write_png(out / "coin.png", 64, 64, coin(64).render())
     write_png(out / "white.png", *white())
+    write_png(out / "bulb.png", *bulb())
+    write_png(out / "bulboff.png", 32, 32, bulb_off().render())
+    write_png(out / "glow.png", *glow())
+    write_png(out / "bigwin.png", *bigwin_page())
+    write_png(out / "shine.png", *shine())
 
     page = [(0.0, 0.0, 0.0, 0.0)] * (256 * 256)
     for canvas, x, y in mascot_parts().values():
