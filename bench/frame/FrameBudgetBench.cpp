@@ -119,9 +119,9 @@ bool runHost(const Args& a, const fs::path& dir, bool counted, HostRun& out) {
             long long frame = 0;
             double update = 0, draw = 0, wait = 0, host = 0, cpu = 0, transfer = 0, driver = 0;
             int calls = 0, vertices = 0;
-            if (!(f >> frame >> update >> draw >> wait >> calls >> host >> cpu >> transfer >> vertices >> driver) ||
-                frame < a.first)
+            if (!(f >> frame >> update >> draw >> wait >> calls >> host >> cpu >> transfer >> vertices) || frame < a.first)
                 continue;
+            if (!(f >> driver)) driver = 0;  // a slot-host from before the column (a baseline build)
             out.host.push_back(host), out.cpu.push_back(cpu), out.wait.push_back(wait), out.transfer.push_back(transfer);
             out.driver.push_back(driver);
             out.drawCalls = calls, out.vertices = vertices;
