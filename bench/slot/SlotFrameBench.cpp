@@ -239,6 +239,7 @@ int main(int argc, char** argv) {
                                  {"BM_SlotScreenFrame/20/14", "BM_SlotScreenFrame/200/14"},
                                  {"BM_SlotScreenFrame/2000/14", "BM_SlotScreenFrame/200/14"},
                                  {"BM_SlotScreenFrame/200/140", "BM_SlotScreenFrame/200/14"},
+                                 {"BM_SlotScreenFrame/200/140", "BM_PlainQuadLoop/200/140"},
                                  {"BM_ProgressCountersCached/2000", "BM_ProgressCountersWalk/2000"},
                                  {"BM_VisitWide/2000", "BM_VisitWideCopying/2000"}});
 }
