@@ -205,9 +205,10 @@ static int run(int argc, char** argv, bool& started) {
             // host_us: everything the loop did in the frame (updates, drawing calls, captures,
             // progress, the idle check) but the GPU wait and the pacing; host_cpu_us: the main
             // thread's CPU time over the same span; transfer_cpu_us: its CPU time in the
-            // transfer time that paces the frame (transfers, routines going on in it).
+            // transfer time that paces the frame (transfers, routines going on in it); driver_us:
+            // of host_us, the time inside the GL calls doing the driver's work (see FrameStats).
             std::fprintf(frameStats,
-                         "# frame update_us draw_us gpu_wait_us draw_calls host_us host_cpu_us transfer_cpu_us vertices\n");
+                         "# frame update_us draw_us gpu_wait_us draw_calls host_us host_cpu_us transfer_cpu_us vertices driver_us\n");
         }
 
         using Clock = std::chrono::steady_clock;
@@ -269,9 +270,9 @@ static int run(int argc, char** argv, bool& started) {
             }
             if (frameStats) {
                 const double draw = gpu->stats().drawSeconds;
-                std::fprintf(frameStats, "%lld %.0f %.0f %.0f %d %.0f %.0f %.0f %d\n", static_cast<long long>(frame),
+                std::fprintf(frameStats, "%lld %.0f %.0f %.0f %d %.0f %.0f %.0f %d %.0f\n", static_cast<long long>(frame),
                              (run - draw) * 1e6, draw * 1e6, wait * 1e6, gpu->stats().drawCalls, host * 1e6,
-                             hostCpu * 1e6, transferCpu * 1e6, gpu->stats().vertices);
+                             hostCpu * 1e6, transferCpu * 1e6, gpu->stats().vertices, gpu->stats().driverSeconds * 1e6);
             }
             if (stop) {
                 ++frame;

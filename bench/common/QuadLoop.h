@@ -6,6 +6,7 @@
 #pragma once
 #include <GLES3/gl3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -103,14 +104,26 @@ public:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearColor(0.2f, 0.3f, 0.4f, 1);
+        // The driver's work is timed the way the backend times it: clear, uploads, draw call.
+        auto t = std::chrono::steady_clock::now();
         glClear(GL_COLOR_BUFFER_BIT);
+        driverSeconds_ = seconds(t);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        t = std::chrono::steady_clock::now();
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vs_.size() * sizeof(V)), vs_.data());
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(is_.size() * sizeof(uint32_t)), is_.data());
+        driverSeconds_ += seconds(t);
+        t = std::chrono::steady_clock::now();
         glDrawElements(GL_TRIANGLES, GLsizei(is_.size()), GL_UNSIGNED_INT, nullptr);
+        driverSeconds_ += seconds(t);
     }
+    // Wall time of the last frame's clear, uploads and draw call.
+    double driverSeconds() const { return driverSeconds_; }
 
 private:
+    static double seconds(std::chrono::steady_clock::time_point since) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    }
     struct V {
         float x, y, z, u, v, r, g, b, a;
     };
@@ -118,6 +131,7 @@ private:
     GLuint fbo_ = 0, colour_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, tex_ = 0, prog_ = 0;
     std::vector<V> vs_;
     std::vector<uint32_t> is_;
+    double driverSeconds_ = 0;
 };
 
 }  // namespace bench

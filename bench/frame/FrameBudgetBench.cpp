@@ -2,9 +2,13 @@
 // on the demo's slot screen while the reels spin and coins fly (bench/frame/BudgetMain.lua over
 // the demo content), with 10 or 100 labels whose number changes every frame and 14 or 140
 // coins. Its host CPU per steady frame comes from its --frame-stats (the whole loop but the GPU
-// wait), its allocations per frame from the preloaded probe (main thread, at malloc: ours, the
-// scripts' and the driver's apart). Beside each run, in the same process run, a plain C++ loop moves the same
-// number of quads at the same pacing, timed the same way (its frame without the GPU wait).
+// wait; apart, the part inside the GL driver's clear, upload and draw calls, where a software
+// rasteriser shades vertices and bins triangles), timed in runs without the allocation probe,
+// whose stack walk per allocation would be timed too; its allocations per frame from a run
+// with the preloaded probe (main thread, at malloc: ours, the scripts' and the driver's apart).
+// Beside each run, in the same process run, a plain C++ loop moves the same number of quads at
+// the same pacing, timed the same way (its frame without the GPU wait, its driver calls apart)
+// and its allocations counted in a run of their own.
 #include <GLES3/gl3.h>
 #include <unistd.h>
 
@@ -75,8 +79,8 @@ struct Case {
 
 // One slot-host run's steady frames.
 struct HostRun {
-    std::vector<double> host, cpu, wait, transfer;
-    std::vector<double> ours, oursBytes, script, scriptBytes, driver, driverBytes, otherThreads;
+    std::vector<double> host, cpu, wait, transfer, driver;
+    std::vector<double> ours, oursBytes, script, scriptBytes, driverAllocs, driverBytes, otherThreads;
     int drawCalls = 0, vertices = 0;
 };
 
@@ -98,24 +102,32 @@ bool makeData(const Args& a, const Case& c, const fs::path& dir) {
     return true;
 }
 
-bool runHost(const Args& a, const fs::path& dir, HostRun& out) {
+// A timed run (no probe) fills the times; a counted run (the probe preloaded) the allocations.
+bool runHost(const Args& a, const fs::path& dir, bool counted, HostRun& out) {
     const fs::path stats = dir / "frames.txt", probe = dir / "probe.txt";
-    const std::string cmd = "SLOT_FRAME_PROBE='" + probe.string() + "' LD_PRELOAD='" + a.probe + "' '" + a.host +
-                            "' --data '" + (dir / "data").string() + "' --frames " + std::to_string(a.frames) +
+    const std::string preload = counted ? "SLOT_FRAME_PROBE='" + probe.string() + "' LD_PRELOAD='" + a.probe + "' " : "";
+    const std::string cmd = preload + "'" + a.host + "' --data '" + (dir / "data").string() + "' --frames " + std::to_string(a.frames) +
                             " --max-fps 30 --progress off --draw --size " + std::to_string(kWidth) + "x" +
                             std::to_string(kHeight) + " --frame-stats '" + stats.string() + "' > /dev/null 2>&1";
     if (!run(cmd)) return false;
-    std::ifstream in(stats);
     std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream f(line);
-        long long frame = 0;
-        double update = 0, draw = 0, wait = 0, host = 0, cpu = 0, transfer = 0;
-        int calls = 0, vertices = 0;
-        if (!(f >> frame >> update >> draw >> wait >> calls >> host >> cpu >> transfer >> vertices) || frame < a.first) continue;
-        out.host.push_back(host), out.cpu.push_back(cpu), out.wait.push_back(wait), out.transfer.push_back(transfer);
-        out.drawCalls = calls, out.vertices = vertices;
+    if (!counted) {
+        std::ifstream in(stats);
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream f(line);
+            long long frame = 0;
+            double update = 0, draw = 0, wait = 0, host = 0, cpu = 0, transfer = 0, driver = 0;
+            int calls = 0, vertices = 0;
+            if (!(f >> frame >> update >> draw >> wait >> calls >> host >> cpu >> transfer >> vertices) || frame < a.first)
+                continue;
+            if (!(f >> driver)) driver = 0;  // a slot-host from before the column (a baseline build)
+            out.host.push_back(host), out.cpu.push_back(cpu), out.wait.push_back(wait), out.transfer.push_back(transfer);
+            out.driver.push_back(driver);
+            out.drawCalls = calls, out.vertices = vertices;
+        }
+        if (out.host.empty()) std::fprintf(stderr, "frame budget: no steady frames in %s\n", stats.string().c_str());
+        return !out.host.empty();
     }
     std::ifstream p(probe);
     while (std::getline(p, line)) {
@@ -124,21 +136,23 @@ bool runHost(const Args& a, const fs::path& dir, HostRun& out) {
         long long i = 0;
         double o = 0, ob = 0, sc = 0, sb = 0, d = 0, db = 0, other = 0;
         if (!(f >> i >> o >> ob >> sc >> sb >> d >> db >> other) || i < a.first) continue;
-        out.ours.push_back(o), out.oursBytes.push_back(ob), out.driver.push_back(d), out.driverBytes.push_back(db);
+        out.ours.push_back(o), out.oursBytes.push_back(ob), out.driverAllocs.push_back(d), out.driverBytes.push_back(db);
         out.script.push_back(sc), out.scriptBytes.push_back(sb);
         out.otherThreads.push_back(other);
     }
-    if (out.host.empty()) std::fprintf(stderr, "frame budget: no steady frames in %s\n", stats.string().c_str());
-    return !out.host.empty();
+    if (out.ours.empty()) std::fprintf(stderr, "frame budget: no steady frames in %s\n", probe.string().c_str());
+    return !out.ours.empty();
 }
 
 // The plain loop: `quads` quads circling about their grid places, paced at 30 fps.
 struct LoopRun {
-    std::vector<double> host, cpu;
-    double driverAllocs = 0, driverBytes = 0;
+    std::vector<double> host, cpu, driver;
+    double driverAllocs = 0;
 };
 
-LoopRun runLoop(int quads, int frames, int first) {
+// A timed run fills the times; a counted one (counting at malloc, which walks the stack of
+// each allocation) the allocations.
+LoopRun runLoop(int quads, int frames, int first, bool counting) {
     bench::QuadLoop loop(kWidth, kHeight, quads);
     LoopRun out;
     auto next = std::chrono::steady_clock::now();
@@ -152,7 +166,7 @@ LoopRun runLoop(int quads, int frames, int first) {
             return glm::vec3(-2.6f + 0.17f * float(k % 32) + 0.1f * std::cos(a), -4.6f + 0.29f * float(k / 32 % 32) + 0.1f * std::sin(a), 0);
         };
         const bool steady = i >= first;
-        malloc_counter::tCounting = steady;
+        malloc_counter::tCounting = steady && counting;
         const auto w0 = std::chrono::steady_clock::now();
         const double c0 = threadCpuSeconds();
         loop.frame(place);
@@ -161,13 +175,13 @@ LoopRun runLoop(int quads, int frames, int first) {
         glFinish();
         malloc_counter::tCounting = false;
         if (steady) {
-            out.host.push_back(wall * 1e6), out.cpu.push_back(cpu * 1e6);
+            out.host.push_back(wall * 1e6), out.cpu.push_back(cpu * 1e6), out.driver.push_back(loop.driverSeconds() * 1e6);
             ++counted;
         }
         std::this_thread::sleep_until(next);
     }
     const malloc_counter::Counts after = malloc_counter::read();
-    if (counted) out.driverAllocs = double(after.driver - before.driver + after.ours - before.ours) / double(counted);
+    if (counted && counting) out.driverAllocs = double(after.driver - before.driver + after.ours - before.ours) / double(counted);
     return out;
 }
 
@@ -216,43 +230,57 @@ int main(int argc, char** argv) {
         Result r{c, {}, {}};
         const fs::path dir = tmp / ("case-" + std::to_string(c.labels) + "-" + std::to_string(c.coins));
         if (!makeData(a, c, dir)) return 1;
+        auto append = [](std::vector<double>& to, const std::vector<double>& from) { to.insert(to.end(), from.begin(), from.end()); };
         for (int round = 0; round < a.rounds; ++round) {
             HostRun h;
-            if (!runHost(a, dir, h)) return 1;
+            if (!runHost(a, dir, false, h)) return 1;
             for (auto [to, from] : {std::pair{&r.host.host, &h.host}, {&r.host.cpu, &h.cpu}, {&r.host.wait, &h.wait},
-                                    {&r.host.transfer, &h.transfer}, {&r.host.ours, &h.ours}, {&r.host.oursBytes, &h.oursBytes},
-                                    {&r.host.script, &h.script}, {&r.host.scriptBytes, &h.scriptBytes},
-                                    {&r.host.driver, &h.driver}, {&r.host.driverBytes, &h.driverBytes},
-                                    {&r.host.otherThreads, &h.otherThreads}})
-                to->insert(to->end(), from->begin(), from->end());
+                                    {&r.host.transfer, &h.transfer}, {&r.host.driver, &h.driver}})
+                append(*to, *from);
             r.host.drawCalls = h.drawCalls, r.host.vertices = h.vertices;
-            LoopRun l = runLoop(std::max(1, h.vertices / 4), a.frames, a.first);
-            r.loop.host.insert(r.loop.host.end(), l.host.begin(), l.host.end());
-            r.loop.cpu.insert(r.loop.cpu.end(), l.cpu.begin(), l.cpu.end());
-            r.loop.driverAllocs = l.driverAllocs;
+            const LoopRun l = runLoop(std::max(1, h.vertices / 4), a.frames, a.first, false);
+            append(r.loop.host, l.host), append(r.loop.cpu, l.cpu), append(r.loop.driver, l.driver);
         }
+        HostRun h;
+        if (!runHost(a, dir, true, h)) return 1;
+        for (auto [to, from] : {std::pair{&r.host.ours, &h.ours}, {&r.host.oursBytes, &h.oursBytes}, {&r.host.script, &h.script},
+                                {&r.host.scriptBytes, &h.scriptBytes}, {&r.host.driverAllocs, &h.driverAllocs},
+                                {&r.host.driverBytes, &h.driverBytes}, {&r.host.otherThreads, &h.otherThreads}})
+            append(*to, *from);
+        r.loop.driverAllocs = runLoop(std::max(1, r.host.vertices / 4), a.frames / 5, a.frames / 10, true).driverAllocs;
         results.push_back(std::move(r));
     }
     fs::remove_all(tmp);
 
-    std::printf("frame budget: slot-host at 30 fps, %dx%d, frames %d-%d of %d, %d run(s) per case; the plain loop moves\n"
-                "the same number of quads (the host's vertices / 4) in this process at the same pacing, run after each host run\n\n",
+    std::printf("frame budget: slot-host at 30 fps, %dx%d, frames %d-%d of %d, %d timed run(s) per case and one counted\n"
+                "with the allocation probe; the plain loop moves the same number of quads (the host's vertices / 4) in this\n"
+                "process at the same pacing after each timed host run. \"In the driver\": wall time inside the clear, buffer\n"
+                "upload and draw calls (llvmpipe shades vertices and bins triangles there, on the calling thread; on a phone\n"
+                "that is the GPU's work), timed the same way on both sides.\n\n",
                 kWidth, kHeight, a.first, a.frames - 1, a.frames, a.rounds);
     for (const Result& r : results) {
         const HostRun& h = r.host;
         const LoopRun& l = r.loop;
+        std::vector<double> hostOwn(h.host.size()), loopOwn(l.host.size());
+        for (size_t i = 0; i < h.host.size(); ++i) hostOwn[i] = h.host[i] - (i < h.driver.size() ? h.driver[i] : 0);
+        for (size_t i = 0; i < l.host.size(); ++i) loopOwn[i] = l.host[i] - (i < l.driver.size() ? l.driver[i] : 0);
         std::printf("%d changing labels, %d coins: %d quads, %d draw calls per frame\n", r.c.labels, r.c.coins,
                     h.vertices / 4, h.drawCalls);
         std::printf("  host CPU per frame (wall, no GPU wait)  slot-host median %6.0f us (p25 %5.0f, p75 %5.0f)   plain loop %5.0f us   %.1fx   target %.0f us: %s\n",
                     median(h.host), quantile(h.host, 0.25), quantile(h.host, 0.75), median(l.host),
                     median(h.host) / median(l.host), kTargetUs, median(h.host) <= kTargetUs ? "within" : "ABOVE");
+        std::printf("    of it in the GL driver                slot-host median %6.0f us                        plain loop %5.0f us\n",
+                    median(h.driver), median(l.driver));
+        std::printf("    outside the GL driver                 slot-host median %6.0f us (p25 %5.0f, p75 %5.0f)   plain loop %5.0f us   %.1fx   target %.0f us: %s\n",
+                    median(hostOwn), quantile(hostOwn, 0.25), quantile(hostOwn, 0.75), median(loopOwn),
+                    median(hostOwn) / std::max(1.0, median(loopOwn)), kTargetUs, median(hostOwn) <= kTargetUs ? "within" : "ABOVE");
         std::printf("  main-thread CPU time                    slot-host median %6.0f us                        plain loop %5.0f us   %.1fx\n",
                     median(h.cpu), median(l.cpu), median(h.cpu) / median(l.cpu));
         std::printf("  GPU wait (apart)                        slot-host median %6.0f us; CPU in the transfer time %0.f us\n",
                     median(h.wait), median(h.transfer));
         std::printf("  allocations per frame (main thread)     ours %.2f (%.0f B), the scripts' (Lua VM) %.1f (%.0f B), the driver's %.2f (%.0f B);"
                     " other threads %.2f;   plain loop (all the driver's) %.2f\n",
-                    mean(h.ours), mean(h.oursBytes), mean(h.script), mean(h.scriptBytes), mean(h.driver), mean(h.driverBytes),
+                    mean(h.ours), mean(h.oursBytes), mean(h.script), mean(h.scriptBytes), mean(h.driverAllocs), mean(h.driverBytes),
                     mean(h.otherThreads), l.driverAllocs);
     }
     if (results.size() == 3) {
@@ -260,9 +288,11 @@ int main(int argc, char** argv) {
         auto growth = [&](const Result& big, int n, const char* what) {
             const double host = (median(big.host.host) - median(base.host.host)) / n;
             const double loop = (median(big.loop.host) - median(base.loop.host)) / n;
+            const double hostOwn = (median(big.host.host) - median(big.host.driver) - median(base.host.host) + median(base.host.driver)) / n;
+            const double loopOwn = (median(big.loop.host) - median(big.loop.driver) - median(base.loop.host) + median(base.loop.driver)) / n;
             const int quads = (big.host.vertices - base.host.vertices) / 4;
-            std::printf("  per %-24s slot-host %6.2f us   plain loop for its %.1f quads %5.2f us   %.1fx\n", what, host,
-                        double(quads) / n, loop, loop > 0 ? host / loop : 0.0);
+            std::printf("  per %-24s slot-host %6.2f us   plain loop for its %.1f quads %5.2f us   %.1fx;   outside the driver %6.2f us against %5.2f us\n",
+                        what, host, double(quads) / n, loop, loop > 0 ? host / loop : 0.0, hostOwn, loopOwn);
         };
         std::printf("\ngrowth (median differences):\n");
         growth(labels, 90, "changing label (10->100)");

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -95,6 +96,28 @@ void BM_FrameOf1000Sprites(benchmark::State& state) {
     state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
     state.counters["drawn"] = double(RenderSystem::of(scene.world).drawList().size());
 }
+
+// The same frame while some of the sprites move (coins in flight over a still screen): the
+// draw list's upkeep should grow with the movers, not with every renderer.
+void BM_FrameOf1000SpritesSomeMoving(benchmark::State& state) {
+    SpriteScene scene(SpriteDrawMode::Simple);
+    const int moving = int(state.range(0));
+    long long allocs = 0;
+    float t = 0;
+    for (auto _ : state) {
+        t += 1.0f / 30.0f;
+        for (int i = 0; i < moving; ++i) {
+            SceneObject* o = scene.renderers[size_t(i * (kSprites / moving))]->sceneObject();
+            o->transform()->setPosition({std::cos(t + float(i)) * 15, std::sin(t + float(i)) * 10, 0});
+        }
+        const long long before = gAllocations.load();
+        steadyFrame(scene);
+        allocs += gAllocations.load() - before;
+        benchmark::DoNotOptimize(RenderSystem::of(scene.world).drawList().data());
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+}
+BENCHMARK(BM_FrameOf1000SpritesSomeMoving)->Arg(14)->Arg(140);
 
 // The baseline: a plain loop over the same renderers reading their world bounds.
 void BM_PlainBoundsLoop1000(benchmark::State& state) {

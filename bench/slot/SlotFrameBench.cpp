@@ -64,8 +64,13 @@ struct SlotScreen {
         engine::SceneObject* view = world.createObject("lobby");
         view->addComponent<engine::RectTransform>()->setSize({900, 400});
         auto* scrollRect = view->addComponent<engine::ScrollRect>();
+        // As the demo's lobby: the content starts at the view's left edge, the helper knows the
+        // item width, so about nShowItemCount cards are active wherever it has scrolled to.
         engine::SceneObject* c = world.createObject("content", view);
         content = c->addComponent<engine::RectTransform>();
+        content->setAnchorMin({0, 0.5f});
+        content->setAnchorMax({0, 0.5f});
+        content->setPivot({0, 0.5f});
         content->setSize({450.0f * float(cards), 400});
         scrollRect->content.reset(content);
         for (int i = 0; i < cards; ++i) {
@@ -78,6 +83,7 @@ struct SlotScreen {
         auto* helper = c->addComponent<ScrollRectActiveHelper>();
         helper->bHor = true;
         helper->nShowItemCount = 4;
+        helper->ItemWidth = 450;
         span = 450.0f * float(cards - 2);
 
         engine::SceneObject* pool = world.createObject("coins");
@@ -233,6 +239,7 @@ int main(int argc, char** argv) {
                                  {"BM_SlotScreenFrame/20/14", "BM_SlotScreenFrame/200/14"},
                                  {"BM_SlotScreenFrame/2000/14", "BM_SlotScreenFrame/200/14"},
                                  {"BM_SlotScreenFrame/200/140", "BM_SlotScreenFrame/200/14"},
+                                 {"BM_SlotScreenFrame/200/140", "BM_PlainQuadLoop/200/140"},
                                  {"BM_ProgressCountersCached/2000", "BM_ProgressCountersWalk/2000"},
                                  {"BM_VisitWide/2000", "BM_VisitWideCopying/2000"}});
 }

@@ -115,6 +115,9 @@ void Component::stopAllRoutines() {
     auto list = std::move(routines_);
     routines_.clear();
     for (auto& r : list) stopRoutine(r);
+    // The storage stays for the next routines (a pooled object shown again starts its own).
+    list.clear();
+    if (routines_.empty()) routines_.swap(list);
 }
 
 size_t Component::runningRoutineCount() const {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/RoutineFrames.h"
+
 namespace engine {
 
 class Component;
@@ -66,7 +68,10 @@ struct RoutineState {
 class Routine {
 public:
     struct promise_type {
-        RoutineHandle state = std::make_shared<RoutineState>();
+        RoutineHandle state = std::allocate_shared<RoutineState>(RoutineFrameAllocator<RoutineState>{});
+        // Frames come from per-thread free lists (RoutineFrames).
+        static void* operator new(std::size_t bytes) { return RoutineFrames::take(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { RoutineFrames::give(frame, bytes); }
         Routine get_return_object() {
             state->handle = std::coroutine_handle<promise_type>::from_promise(*this);
             return Routine(state);

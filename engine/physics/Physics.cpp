@@ -90,12 +90,8 @@ void Physics::deliver(const Contact& c, Phase phase, const Collider* leaving) {
 
 void Physics::physicsStep() {
     const float dt = static_cast<float>(world_->time().fixedDeltaTime);
-    struct Entry {
-        Collider* collider;
-        Bounds bounds;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(colliders_.size());
+    std::vector<Entry> entries = std::move(entries_);
+    entries.clear();
     for (Collider* c : colliders_) {
         Bounds b = c->bounds();
         glm::vec3 centre = b.center();
@@ -119,7 +115,8 @@ void Physics::physicsStep() {
     }
 
     // Build the event list first; handlers may change colliders and contacts while it is walked.
-    std::vector<std::pair<Contact, Phase>> events;
+    std::vector<std::pair<Contact, Phase>> events = std::move(events_);
+    events.clear();
     for (auto& [key, c] : now) {
         auto old = contacts_.find(key);
         if (old != contacts_.end() && old->second.trigger == c.trigger) {
@@ -142,6 +139,9 @@ void Physics::physicsStep() {
         }
         deliver(c, phase);
     }
+    events.clear();  // no references held past the step
+    entries_ = std::move(entries);
+    events_ = std::move(events);
 }
 
 std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance, bool hitTriggers) const {

@@ -58,9 +58,17 @@ private:
     enum class Phase { Enter, Stay, Exit };
     void deliver(const Contact& c, Phase phase, const Collider* leaving = nullptr);
 
+    struct Entry {
+        Collider* collider;
+        Bounds bounds;
+    };
+
     World* world_;
     std::vector<Collider*> colliders_;
     std::map<Key, Contact> contacts_;
+    // A step's storage, kept for the next one (a step allocates nothing while the contacts stay).
+    std::vector<Entry> entries_;
+    std::vector<std::pair<Contact, Phase>> events_;
 };
 
 }  // namespace engine

@@ -51,12 +51,18 @@ inline bool before(const DrawItem& a, const DrawItem& b) { return a.key < b.key;
 DrawKey drawKeyOf(int queue, int layer, int order, float depth) { return keyOf(queue, layer, order, depth); }
 
 void RenderSystem::sortAndRemember() {
-    // Ties keep the walk order, which makes the sort stable without a buffer.
-    for (DrawItem& d : drawList_) d.index = d.renderer->drawIndex_;
-    std::sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) {
+    // The list holds the renderers that kept their order, in walk order and so already sorted
+    // (ties keep the walk order, which makes the order stable without a buffer); the few that
+    // moved out of order are sorted apart and merged in.
+    auto byKey = [](const DrawItem& a, const DrawItem& b) {
         if (a.key == b.key) return a.index < b.index;
         return a.key < b.key;
-    });
+    };
+    std::sort(displaced_.begin(), displaced_.end(), byKey);
+    merged_.resize(drawList_.size() + displaced_.size());
+    std::merge(drawList_.begin(), drawList_.end(), displaced_.begin(), displaced_.end(), merged_.begin(), byKey);
+    drawList_.swap(merged_);
+    displaced_.clear();
     // The renderers are walked in this order from now on, so an unchanged scene arrives sorted.
     size_t k = 0;
     for (const DrawItem& d : drawList_) {
@@ -108,6 +114,7 @@ void RenderSystem::rebuildList(const Camera& camera) {
     const float halfH = camera.orthographicSize, halfW = halfH * camera.aspect();
     const glm::vec3 right = ct->right(), up = ct->up();
     drawList_.clear();
+    displaced_.clear();
     scratch_.clear();
     for (Renderer* r : renderers_) {
         const Material* m = r->firstMaterial_;
@@ -139,11 +146,17 @@ void RenderSystem::rebuildList(const Camera& camera) {
             scratch_.push_back(r);
             continue;
         }
+        const DrawItem item{r, keyOf(r->listedQueue_, r->listedLayer_, r->listedOrder_, r->cullDepth_), r->drawIndex_};
+        // Usually in order from the frame before; one that comes out of order (moved, or came
+        // into view from the end of the walk) waits to be merged in.
+        if (!drawList_.empty() && before(item, drawList_.back())) {
+            displaced_.push_back(item);
+            continue;
+        }
         r->listIndex_ = drawList_.size();
-        drawList_.push_back({r, keyOf(r->listedQueue_, r->listedLayer_, r->listedOrder_, r->cullDepth_)});
+        drawList_.push_back(item);
     }
-    // Usually already in order from the frame before: then the check is one pass.
-    if (!std::is_sorted(drawList_.begin(), drawList_.end(), before)) sortAndRemember();
+    if (!displaced_.empty()) sortAndRemember();
 }
 
 void RenderSystem::endFrame() {

@@ -120,6 +120,7 @@ private:
     uint64_t listCamera_ = 0;
     std::vector<DrawItem> drawList_;
     std::vector<Renderer*> scratch_;  // renderers not drawn this time, in walk order
+    std::vector<DrawItem> displaced_, merged_;  // drawn ones out of walk order, and the merge's room
     struct Temporary {
         std::unique_ptr<RenderTexture> texture;
         RenderTextureFormat format;

@@ -7,6 +7,10 @@
 namespace engine {
 
 bool BezierPath::setPoints(std::vector<glm::vec3> points, std::string* error) {
+    return setPoints(std::span<const glm::vec3>(points), error);
+}
+
+bool BezierPath::setPoints(std::span<const glm::vec3> points, std::string* error) {
     if (points.size() < 4 || (points.size() - 1) % 3 != 0) {
         if (error) *error = "a Bezier path needs 3n+1 control points, got " + std::to_string(points.size());
         return false;
@@ -16,7 +20,7 @@ bool BezierPath::setPoints(std::vector<glm::vec3> points, std::string* error) {
             if (error) *error = "control point " + std::to_string(i + 1) + " is not a finite position";
             return false;
         }
-    points_ = std::move(points);
+    points_.assign(points.begin(), points.end());
     const int samples = segmentCount() * kSamplesPerSegment;
     cumulative_.assign(size_t(samples) + 1, 0.0f);
     glm::vec3 prev = points_.front();

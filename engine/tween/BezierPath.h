@@ -1,6 +1,7 @@
 // A chain of cubic Bézier segments walked by arc length, so a mover keeps a constant speed
 // however the control points bunch up.
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ public:
     // Control points: start, then (control, control, end) per segment, so 3n+1 points.
     // Returns false (and sets `error`) for any other count.
     bool setPoints(std::vector<glm::vec3> points, std::string* error = nullptr);
+    // The same, copied into the storage this path already has: a path set again with as many
+    // points allocates nothing.
+    bool setPoints(std::span<const glm::vec3> points, std::string* error = nullptr);
     const std::vector<glm::vec3>& points() const { return points_; }
     int segmentCount() const { return int(points_.size() / 3); }
 

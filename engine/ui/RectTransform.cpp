@@ -4,6 +4,7 @@
 #include "engine/render/AccessorField.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -43,7 +44,19 @@ void RectTransform::setRootSize(glm::vec2 size) {
 RectTransform* RectTransform::parentRect() const {
     SceneObject* o = sceneObject();
     SceneObject* p = o ? o->parent() : nullptr;
-    return p ? p->getComponent<RectTransform>() : nullptr;
+    if (!p) return nullptr;
+    // Layout asks for it on every step up the hierarchy; the search is a cast per component.
+    World* w = world();
+    const uint64_t at = w ? w->componentsAdded() : ~uint64_t(0);
+    if (p == parentRectOf_ && at == parentRectAt_ && w) {
+        RectTransform* cached = parentRect_.get();
+        if (!parentRect_.everSet() || (cached && !cached->destroyed())) return cached;
+    }
+    RectTransform* found = p->getComponent<RectTransform>();
+    parentRect_.reset(found);
+    parentRectOf_ = p;
+    parentRectAt_ = at;
+    return found;
 }
 
 glm::vec2 RectTransform::parentSize() const {
@@ -73,6 +86,10 @@ void RectTransform::layout() {
     applyOwn();
     SceneObject* o = sceneObject();
     if (!o) return;
+    const Rect now = rect();
+    if (laidOutValid_ && now == laidOut_) return;
+    laidOut_ = now;
+    laidOutValid_ = true;
     for (SceneObject* c : o->children())
         if (auto* rt = c->getComponent<RectTransform>()) rt->layout();
 }

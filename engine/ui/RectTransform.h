@@ -1,6 +1,7 @@
 // The rectangle of a UI object, laid out against its parent's rectangle through anchors.
 // It sits beside the object's transform and writes the transform's local position; every
-// change lays out this object and its descendants again at once.
+// change lays out this object at once, and its descendants when its rectangle changed (theirs
+// depend on it alone: moving a scroll view's content by its position touches no item).
 //   reference point = lerp(parent point at anchorMin, parent point at anchorMax, pivot)
 //   local position  = reference point + anchoredPosition
 //   size            = (anchorMax - anchorMin) * parent size + sizeDelta
@@ -39,12 +40,12 @@ public:
     // The rect in world space projected on the XY plane (its corners' box).
     Rect worldRect() const;
 
-    // Set by every layout change; cleared by whoever reads it.
+    // Set by every layout of this rect; cleared by whoever reads it.
     bool hasChanged = true;
 
     // The parent's rect transform, or none.
     RectTransform* parentRect() const;
-    // Lays this object and its descendants out against their parents.
+    // Lays this object out against its parent, and its descendants when its rect changed.
     void layout();
     // A root's rect when it has no parent rect (a canvas sets it to the screen).
     void setRootSize(glm::vec2 size);
@@ -58,6 +59,14 @@ private:
     glm::vec2 anchorMin_{0.5f}, anchorMax_{0.5f}, anchoredPosition_{0.0f}, sizeDelta_{100.0f}, pivot_{0.5f};
     glm::vec2 rootSize_{0.0f};
     bool hasRootSize_ = false;
+    // The rect the children were last laid out against.
+    Rect laidOut_;
+    bool laidOutValid_ = false;
+    // The parent's rect transform as last found: valid while the parent is the same, no
+    // component joined the world since and the one found is alive.
+    mutable Ref<RectTransform> parentRect_;
+    mutable const SceneObject* parentRectOf_ = nullptr;
+    mutable uint64_t parentRectAt_ = ~uint64_t(0);
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // CoinFly: the coin pool and its flights.
 #include "host/slot/CoinFly.h"
 
+#include <array>
 #include <memory>
 
 #include "engine/core/SceneObject.h"
@@ -62,9 +63,17 @@ void CoinFly::Fly(glm::vec3 worldStart, glm::vec3 worldEnd, int32_t coinFlyCount
 
         const float d = float(n) * kLaunchGap;
         const glm::vec3 bend(r1, r2, worldStart.z);
-        auto path = std::make_shared<engine::BezierPath>();
-        path->setPoints({worldStart, bend, bend, worldEnd});
-        const engine::TweenHandle move = tweens.movePath(t, std::move(path), kFlightSeconds);
+        // A pooled coin flies again on its own path object; what is left of an earlier
+        // flight (after Clear) must not move, scale or hide it during this one.
+        if (flip->flightPath) {
+            tweens.killTarget(t);
+            tweens.killTarget(coin);
+        } else {
+            flip->flightPath = std::make_shared<engine::BezierPath>();
+        }
+        const std::array<glm::vec3, 4> points{worldStart, bend, bend, worldEnd};
+        flip->flightPath->setPoints(points);
+        const engine::TweenHandle move = tweens.movePath(t, flip->flightPath, kFlightSeconds);
         tweens.setEase(move, engine::Ease::InOutQuad);
         tweens.setDelay(move, d);
 
@@ -74,10 +83,9 @@ void CoinFly::Fly(glm::vec3 worldStart, glm::vec3 worldEnd, int32_t coinFlyCount
         const engine::TweenHandle shrink = tweens.scale(t, glm::vec3(0.5f), kFlightSeconds / 2);
         tweens.setDelay(shrink, d + kFlightSeconds / 2);
 
-        engine::Ref<engine::SceneObject> held(coin);
-        tweens.delayedCall(d + kFlightSeconds, [held] {
-            if (engine::SceneObject* o = held.get()) o->setActive(false);
-        }, coin);
+        // The coin is the call's target: a destroyed coin's call never runs, so a plain
+        // pointer (kept in the call's own storage) is enough.
+        tweens.delayedCall(d + kFlightSeconds, [coin] { coin->setActive(false); }, coin);
     }
     if (doneAction) tweens.delayedCall(kFlightSeconds, std::move(doneAction), this);
 }

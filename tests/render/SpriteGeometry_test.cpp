@@ -228,4 +228,60 @@ TEST(RenderSystem, AKeptDrawListFollowsEachChangeOfOrderVisibilityAndMaterial) {
     }
 }
 
+// Renderers that come out of order (moved in view from the end of the walk, or given another
+// order) are merged into the kept list: over many such frames the list holds exactly the
+// visible renderers, sorted, and renderers of equal key never swap places between frames.
+TEST(RenderSystem, OutOfOrderRenderersAreMergedIntoAStableSortedList) {
+    World world;
+    world.makeCurrent();
+    SceneObject* camObj = world.createObject("cam");
+    Camera* cam = camObj->addComponent<Camera>();
+    camObj->transform()->setPosition({0, 0, -10});
+    std::vector<SpriteRenderer*> all;
+    for (int i = 0; i < 40; ++i) {
+        auto* r = world.createObject("r")->addComponent<SpriteRenderer>();
+        r->setSprite(bordered());
+        r->sortingOrder = i % 3;
+        r->transform()->setPosition({float(i % 8) * 0.5f - 2, 0, 0});
+        all.push_back(r);
+    }
+    RenderSystem& rs = RenderSystem::of(world);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::vector<Renderer*> before;
+    for (int frame = 0; frame < 200; ++frame) {
+        for (int k = 0; k < 4; ++k) {  // a few changes a frame: out of view, back in, reordered
+            SpriteRenderer* r = all[next(40)];
+            switch (next(3)) {
+                case 0: r->transform()->setPosition({500, 0, 0}); break;
+                case 1: r->transform()->setPosition({float(next(8)) * 0.5f - 2, 0, 0}); break;
+                default: r->sortingOrder = int(next(3)); break;
+            }
+        }
+        rs.draw(*cam);
+        std::vector<Renderer*> now;
+        for (const DrawItem& d : rs.drawList()) now.push_back(d.renderer);
+        std::set<Renderer*> visible;
+        for (SpriteRenderer* r : all)
+            if (r->transform()->position().x < 100) visible.insert(r);
+        ASSERT_EQ(std::set<Renderer*>(now.begin(), now.end()), visible) << "frame " << frame;
+        ASSERT_EQ(now.size(), visible.size()) << "frame " << frame;
+        for (size_t i = 1; i < now.size(); ++i) ASSERT_LE(now[i - 1]->sortingOrder, now[i]->sortingOrder) << "frame " << frame;
+        // Equal orders (all at one depth): the pairs seen in both frames keep their order.
+        auto at = [](const std::vector<Renderer*>& v, Renderer* r) { return std::find(v.begin(), v.end(), r) - v.begin(); };
+        for (size_t i = 0; i + 1 < now.size(); ++i)
+            for (size_t j = i + 1; j < now.size(); ++j) {
+                Renderer *x = now[i], *y = now[j];
+                if (x->sortingOrder != y->sortingOrder) continue;
+                const auto bx = at(before, x), by = at(before, y);
+                if (bx < std::ssize(before) && by < std::ssize(before))
+                    ASSERT_LT(bx, by) << "frame " << frame << ": equal keys swapped";
+            }
+        before = now;
+    }
+}
+
 }  // namespace

@@ -128,6 +128,41 @@ TEST_F(UIScene, ChildrenFollowTheirParentsRectAndScreenChanges) {
     EXPECT_TRUE(inner->hasChanged);
 }
 
+// Layout finds a parent's rect once and lays children out again only when their parent's
+// rect changed: what must still follow is a move, a resize, a rect that appears or goes, and
+// a new parent.
+TEST_F(UIScene, ChildrenFollowMovesResizesAndParentsThatChange) {
+    RectTransform* panel = child("panel");
+    panel->setSizeDelta({400, 200});
+    RectTransform* inner = child("inner", panel->sceneObject());
+    inner->setAnchorMin({1, 0});
+    inner->setAnchorMax({1, 0});
+    inner->setPivot({1, 0});
+    inner->setSizeDelta({10, 10});
+    expectNear(inner->worldCorners()[3], {740, 860, 0});  // the panel's bottom right, centred
+
+    panel->setAnchoredPosition({100, 0});  // a move: the child's place in its parent is the same
+    expectNear(inner->worldCorners()[3], {840, 860, 0});
+    panel->setSizeDelta({600, 200});  // a resize after the move still reaches the child
+    expectNear(inner->worldCorners()[3], {940, 860, 0});
+
+    // Under an object without a rect the child has no parent rect until one is added there.
+    SceneObject* plain = world.createObject("plain", canvas->sceneObject());
+    RectTransform* loose = child("loose", plain);
+    EXPECT_EQ(loose->parentRect(), nullptr);
+    RectTransform* added = plain->addComponent<RectTransform>();
+    EXPECT_EQ(loose->parentRect(), added);
+    Object::destroyImmediate(added);
+    EXPECT_EQ(loose->parentRect(), nullptr);
+
+    // Moved under another panel: laid out against that one.
+    RectTransform* other = child("other");
+    other->setSizeDelta({100, 100});
+    inner->sceneObject()->setParent(other->sceneObject(), false);
+    EXPECT_EQ(inner->parentRect(), other);
+    expectNear(inner->worldCorners()[3], {590, 910, 0});
+}
+
 TEST_F(UIScene, PointerClicksTheTopmostImageAndRectMasksClip) {
     RectTransform* viewport = child("viewport");
     viewport->setSizeDelta({200, 200});  // centred: 440..640 x 860..1060

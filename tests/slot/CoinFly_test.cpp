@@ -103,6 +103,21 @@ TEST_F(CoinFlyTest, ACoinGrowsThenShrinksOnItsWayToTheEnd) {
     EXPECT_FALSE(coin->sceneObject()->activeSelf());
 }
 
+TEST_F(CoinFlyTest, ACoinClearedAndLaunchedAgainFliesOnlyItsNewFlight) {
+    makePool(1);
+    CoinFlip* coin = fly->m_coinFlipList[0].get();
+    fly->Fly({0, 0, 0}, {100, 0, 0}, 1, {});  // would land and hide at 1.62 s
+    world.runFrames(2);                        // 0.5 s
+    fly->Clear();
+    const glm::vec3 end(-200, 300, 0);
+    fly->Fly({0, 0, 0}, end, 1, {});  // lands at 2.12 s
+    world.runFrames(5);               // 1.75 s: past the first flight's end
+    EXPECT_TRUE(coin->sceneObject()->activeSelf());
+    world.runFrames(2);  // 2.25 s
+    EXPECT_FALSE(coin->sceneObject()->activeSelf());
+    EXPECT_LT(glm::distance(coin->transform()->position(), end), 1.0f);
+}
+
 TEST_F(CoinFlyTest, AShownCoinCyclesThroughTheFlipFrames) {
     makePool(1);
     CoinFlip* coin = fly->m_coinFlipList[0].get();

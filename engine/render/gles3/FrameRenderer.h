@@ -24,6 +24,9 @@ struct FrameStats {
     int vertices = 0;
     int programsCompiled = 0;  // over the whole run
     double drawSeconds = 0;    // wall time of the last frame's drawing calls (CPU side, no wait)
+    // Of it, the wall time inside the GL calls that do the driver's work (clears, buffer
+    // uploads, draw calls, blits): on a software rasteriser, vertex shading and binning.
+    double driverSeconds = 0;
     int textures = 0;          // textures uploaded and still alive, after the last frame
     int programs = 0;          // shader variants kept for shaders still alive, after the last frame
 };

@@ -41,6 +41,19 @@ using gles3::Program;
 
 class GlesRenderer;
 
+// Adds the wall time of one driver call to the frame's driver time.
+class DriverTime {
+public:
+    explicit DriverTime(double& total) : total_(total), started_(std::chrono::steady_clock::now()) {}
+    ~DriverTime() { total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count(); }
+    DriverTime(const DriverTime&) = delete;
+    DriverTime& operator=(const DriverTime&) = delete;
+
+private:
+    double& total_;
+    std::chrono::steady_clock::time_point started_;
+};
+
 class GlesSystem : public System {
 public:
     explicit GlesSystem(GlesRenderer& r) : renderer_(&r) {}
@@ -155,7 +168,7 @@ public:
         if (!inFrame_) {
             inFrame_ = true;
             stats_.drawCalls = stats_.batches = stats_.vertices = 0;
-            stats_.drawSeconds = 0;
+            stats_.drawSeconds = stats_.driverSeconds = 0;
         }
         blitter_.restore(colour_, width_, height_);
         const int w = camera.pixelWidth(), h = camera.pixelHeight();
@@ -171,14 +184,17 @@ public:
                 glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
                 glStencilMask(0xFF);
                 glDepthMask(GL_TRUE);
+                const DriverTime t(stats_.driverSeconds);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 break;
             }
-            case CameraClear::Depth:
+            case CameraClear::Depth: {
                 glStencilMask(0xFF);
                 glDepthMask(GL_TRUE);
+                const DriverTime t(stats_.driverSeconds);
                 glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 break;
+            }
             case CameraClear::Nothing: break;
         }
         DrawCollector::collectCamera(*world_, camera, sink_);
@@ -213,6 +229,7 @@ public:
     }
 
     bool blit(const RenderTexture& source, RenderTexture& destination, const Material& material, int pass) override {
+        const DriverTime t(stats_.driverSeconds);
         return blitter_.blit(source, destination, material, pass, stats_.drawCalls);
     }
 
@@ -236,6 +253,7 @@ private:
 
 
     void upload(const std::vector<DrawVertex>& vertices, const std::vector<uint32_t>& indices) {
+        const DriverTime t(stats_.driverSeconds);
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         const GLsizeiptr vbytes = GLsizeiptr(vertices.size() * sizeof(DrawVertex));
@@ -277,6 +295,7 @@ private:
             } else {
                 glDisable(GL_DEPTH_TEST);
             }
+            const DriverTime t(stats_.driverSeconds);
             glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(uintptr_t(b.firstIndex) * sizeof(uint32_t)));
             ++stats_.drawCalls;
