@@ -37,6 +37,7 @@
 #include "luabind/Convert.h"
 #include "luabind/Listener.h"
 #include "luabind/LuaEnv.h"
+#include "luabind/UIEventHandle.h"
 
 namespace luabind {
 
@@ -333,20 +334,23 @@ Listener<NoArg> noArgListener(const LuaFunction& f) {
 }
 
 void exportUI(Exporter& ex) {
-    ex.cls<UIEvent<>>("UIEvent")
-        .method("AddListener", [](UIEvent<>& e, const LuaFunction& f) { e.AddListener(noArgListener(f)); })
+    // Events reach the scripts through handles naming their control, never as pointers into it.
+    using ClickEvent = UIEventHandle<>;
+    using ValueEvent = UIEventHandle<V2>;
+    ex.cls<ClickEvent>("UIEvent")
+        .method("AddListener", [](const ClickEvent& e, const LuaFunction& f) { e.event().AddListener(noArgListener(f)); })
         .params({"callback"})
-        .method("RemoveListener", [](UIEvent<>& e, const LuaFunction& f) { e.RemoveListener(noArgListener(f)); })
+        .method("RemoveListener", [](const ClickEvent& e, const LuaFunction& f) { e.event().RemoveListener(noArgListener(f)); })
         .params({"callback"})
-        .method("RemoveAllListeners", [](UIEvent<>& e) { e.RemoveAllListeners(); })
-        .method("Invoke", [](const UIEvent<>& e) { e.Invoke(); });
-    ex.cls<UIEvent<V2>>("UIEventVector2")
-        .method("AddListener", [](UIEvent<V2>& e, const Listener<V2>& l) { e.AddListener(l); })
+        .method("RemoveAllListeners", [](const ClickEvent& e) { e.event().RemoveAllListeners(); })
+        .method("Invoke", [](const ClickEvent& e) { e.event().Invoke(); });
+    ex.cls<ValueEvent>("UIEventVector2")
+        .method("AddListener", [](const ValueEvent& e, const Listener<V2>& l) { e.event().AddListener(l); })
         .params({"listener"})
-        .method("RemoveListener", [](UIEvent<V2>& e, const Listener<V2>& l) { e.RemoveListener(l); })
+        .method("RemoveListener", [](const ValueEvent& e, const Listener<V2>& l) { e.event().RemoveListener(l); })
         .params({"listener"})
-        .method("RemoveAllListeners", [](UIEvent<V2>& e) { e.RemoveAllListeners(); })
-        .method("Invoke", [](const UIEvent<V2>& e, V2 v) { e.Invoke(v); })
+        .method("RemoveAllListeners", [](const ValueEvent& e) { e.event().RemoveAllListeners(); })
+        .method("Invoke", [](const ValueEvent& e, V2 v) { e.event().Invoke(v); })
         .params({"vector"});
 
     ex.cls<RectTransform>()
@@ -397,7 +401,7 @@ void exportUI(Exporter& ex) {
         .base<Graphic>()
         .readonly("preferredWidth", &Text::preferredWidth)
         .readonly("preferredHeight", &Text::preferredHeight);
-    ex.cls<Button>().base<Component>().readonly("onClick", [](Button& b) { return &b.onClick; });
+    ex.cls<Button>().base<Component>().readonly("onClick", [](Button& b) { return UIEventHandle<>::of<&Button::onClick>(b, "Button.onClick"); });
     ex.cls<RectMask>().base<Component>();
     ex.cls<ScrollRect>()
         .base<Component>()
@@ -406,7 +410,9 @@ void exportUI(Exporter& ex) {
                   [](ScrollRect& s, float x) { s.setHorizontalNormalizedPosition(x); })
         .property("verticalNormalizedPosition", &ScrollRect::verticalNormalizedPosition,
                   [](ScrollRect& s, float y) { s.setVerticalNormalizedPosition(y); })
-        .readonly("onValueChanged", [](ScrollRect& s) { return &s.onValueChanged; });
+        .readonly("onValueChanged", [](ScrollRect& s) {
+            return UIEventHandle<V2>::of<&ScrollRect::onValueChanged>(s, "ScrollRect.onValueChanged");
+        });
     ex.cls<VideoPlayer>()
         .base<Component>()
         .readonly("isPlaying", &VideoPlayer::isPlaying)

@@ -124,7 +124,8 @@ TEST(ApiReference, EveryClassIsExportedUnderItsOwnName) {
         {"Routine", "PendingRoutine"},          // a routine handed over, not started yet
         {"LuaEnvHandle", "LuaEnv"},             // a weak handle to the environment
         {"EventManager", "ObjectEventManager"}, // EventManager<Object>, the generic twin's instance
-        {"UIEvent", "UIEventVector2"},          // UIEvent<Vector2>, beside the plain UIEvent
+        {"UIEventHandle", "UIEvent"},           // a control's event, by a reference to the control
+        {"UIEventHandle", "UIEventVector2"},    // the same for UIEvent<Vector2>
     };
     std::vector<std::string> renamed;
     for (const auto& d : LuaEnvFactory::Exports()->classes()) {

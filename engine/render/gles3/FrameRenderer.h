@@ -29,6 +29,7 @@ struct FrameStats {
     double driverSeconds = 0;
     int textures = 0;          // textures uploaded and still alive, after the last frame
     int programs = 0;          // shader variants kept for shaders still alive, after the last frame
+    int warnedMaterials = 0;   // materials still alive with a warning on record, after the last frame
 };
 
 class FrameRenderer {

@@ -220,8 +220,10 @@ public:
         stats_.programsCompiled = variants_.compiledCount();
         textures_.releaseDead();
         variants_.releaseDead();
+        binder_.releaseDead();
         stats_.textures = textures_.count();
         stats_.programs = variants_.programCount();
+        stats_.warnedMaterials = binder_.warnedCount();
 #ifndef NDEBUG
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
             Log::error("gles: GL error 0x" + hex(e) + " at the end of a frame");

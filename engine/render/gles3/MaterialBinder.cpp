@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
@@ -25,9 +26,21 @@ bool endsWith(std::string_view s, std::string_view tail) {
 
 }  // namespace
 
+MaterialBinder::Warned& MaterialBinder::warnedOf(const Material& m) {
+    Warned& w = warned_[m.instanceId()];
+    if (!w.material.everSet()) w.material.reset(&m);
+    return w;
+}
+
+void MaterialBinder::releaseDead() {
+    std::erase_if(warned_, [](const auto& e) { return !e.second.material.alive(); });
+}
+
 void MaterialBinder::warnKind(const Material& m, const std::string& name) {
-    if (kindWarned_.insert({&m, name}).second)
-        Log::warning("gles: material '" + m.name() + "' property '" + name + "' has the wrong kind for its uniform; ignored");
+    Warned& w = warnedOf(m);
+    if (std::find(w.wrongKind.begin(), w.wrongKind.end(), name) != w.wrongKind.end()) return;
+    w.wrongKind.push_back(name);
+    Log::warning("gles: material '" + m.name() + "' property '" + name + "' has the wrong kind for its uniform; ignored");
 }
 
 void MaterialBinder::bind(const Program& p, const Material& m, const PropertySheet* block, const Texture* mainTexture,
@@ -61,7 +74,7 @@ void MaterialBinder::bind(const Program& p, const Material& m, const PropertyShe
                     if (!t) {
                         const bool black = decl && decl->defaultTexture == "black";
                         if (!decl || decl->defaultTexture.empty() || (v && v->kind == PropertyKind::Texture)) {
-                            if (missingTexture_.insert(&m).second)
+                            if (Warned& w = warnedOf(m); !std::exchange(w.missingTexture, true))
                                 Log::warning("gles: material '" + m.name() + "' has no texture for '" + u.name +
                                              "'; drawn with white");
                         }

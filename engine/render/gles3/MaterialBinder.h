@@ -3,11 +3,13 @@
 #pragma once
 #include <GLES3/gl3.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-#include <utility>
+#include <unordered_map>
+#include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/render/gles3/ShaderVariants.h"
 #include "engine/render/gles3/TextureCache.h"
 
@@ -33,18 +35,26 @@ public:
     void bind(const Program& p, const Material& m, const PropertySheet* block, const Texture* mainTexture,
               RawTexture raw = {});
 
+    // Forgets the warnings of materials that are gone (called at the end of each frame).
+    void releaseDead();
+    // Materials with a warning on record.
+    int warnedCount() const { return int(warned_.size()); }
+
 private:
     void applyState(const Material& m, const PropertySheet* block);
     void warnKind(const Material& m, const std::string& name);
+    // The record of a material's warnings, made at its first one.
+    struct Warned {
+        Ref<Material> material;
+        bool missingTexture = false;
+        std::vector<std::string> wrongKind;  // property names
+    };
+    Warned& warnedOf(const Material& m);
 
     TextureCache* textures_;
-    std::unordered_set<const Material*> missingTexture_;
-    struct PairHash {
-        size_t operator()(const std::pair<const Material*, std::string>& p) const {
-            return std::hash<const void*>()(p.first) ^ std::hash<std::string>()(p.second);
-        }
-    };
-    std::unordered_set<std::pair<const Material*, std::string>, PairHash> kindWarned_;
+    // By instance id: a freed material's address may come back for a new one, which must be
+    // warned about in its own right.
+    std::unordered_map<int64_t, Warned> warned_;
 };
 
 }  // namespace engine::gles3
