@@ -25,6 +25,19 @@ local dic = inner.mEventManager.mEventDic
 assert(#dic.Win == 1 and dic.Win[1] == onWin)
 g:RemoveListener("Win")
 
+-- A script's own manager: the inner manager it hands out keeps it alive once the outer one
+-- is dropped (the inner one is part of it).
+do
+    local kept = Host.EventManager()
+    kept:AddListener("Bonus", onWin)
+    local keptInner = kept.mEventManager
+    kept = nil
+    collectgarbage()
+    collectgarbage()
+    assert(keptInner:orContainListenFunc("Bonus", onWin), "the inner manager outlived its manager")
+    keptInner:Brocast("Bonus")
+end
+
 local holder = Host.SceneObject.CreateObject("Events")
 local mt = holder:AddComponent(Host.MainThreadEventManager)
 mt:AddListener("Spin", onWin)
