@@ -22,7 +22,7 @@ local HIGHLIGHT_TIME = 4.2
 local GLORY_RISE = 110
 -- A winning symbol's sparkles: how long each lives and how fast it flies (world units), far
 -- enough from the middle row to cross the window's edges, where the window cuts them.
-local SPARKLE_LIFE, SPARKLE_SPEED, SPARKLE_SIZE, SPARKLE_RATE = 1.6, 190, 34, 12
+local SPARKLE_LIFE, SPARKLE_SPEED, SPARKLE_SIZE, SPARKLE_RATE = 1.6, 190, 40, 14
 
 local function log(text) H.Log.info("WinEffects: " .. text) end
 
