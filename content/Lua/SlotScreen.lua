@@ -581,10 +581,11 @@ function SlotScreen:Close()
     H.Tween.KillId("mascot-idle")
     H.Tween.KillId("button-pulse")
     if self.countUp and self.countUp:IsActive() then self.countUp:Kill(true) end
+    -- The effects first: the win sparkles live in the reel window, under the root.
+    if self.effects then self.effects:Close() end
     if self.root then H.Object.Destroy(self.root) end
     if self.coinLayer then H.Object.Destroy(self.coinLayer) end
     if self.overlay then H.Object.Destroy(self.overlay) end
-    if self.effects then self.effects:Close() end
     H.Object.Destroy(self.res.sceneObject)
     -- The next screen registers its own shader list.
     H.Object.Destroy(self.shaders)
