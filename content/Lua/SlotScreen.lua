@@ -18,6 +18,9 @@ local COLUMNS, ROWS, CELL = 5, 3, 120
 -- Cells per reel on the drum: five, 120 apart, cover its front half (the scene's radius is
 -- 600 / pi), so a cell wraps from one end to the other where it stands edge-on.
 local CELLS = 5
+-- The frame picture's clear opening starts this far inside its edge (world units, as its sliced
+-- borders are drawn one pixel a unit).
+local FRAME_RIM = 28
 local BET = 10
 
 -- Each reel's strip, top to bottom.
@@ -58,7 +61,7 @@ end
 -- One shader list, found by name: the drum's symbols' (their face and their shadow) and the
 -- masked renderers' (the newest list is the one searched, so there is only this one). True when
 -- the mask shaders loaded, then the drum's face shader.
-local MASK_SHADERS = { "sprite-masked", "sprite-soft-slice-masked" }
+local MASK_SHADERS = { "sprite-masked", "sprite-soft-slice-masked", "particle-masked" }
 local function registerShaders(mgr)
     local holder = H.SceneObject.CreateObject("Shaders")
     local find = holder:AddComponent(H.ShaderAutoFind)
@@ -147,9 +150,12 @@ function SlotScreen:Build()
     self.winPanel = t:Find("WinPanel").sceneObject:AddComponent(H.SpriteGroupAlpha)
     self.winPanel.m_fAlpha = 0.45
     self:BuildCoinLayer()
-    -- The frame's bulbs blink; wins are highlighted over the reels.
+    -- The frame's bulbs blink; wins are highlighted over the reels, their sparkles clipped to
+    -- the reel window.
     local frame = t:Find("Frame")
-    self.effects = WinEffects.new(frame, frame:GetComponent(H.SpriteRenderer).size, CELL, COLUMNS, t:Find("Mascot"))
+    local frameSize = frame:GetComponent(H.SpriteRenderer).size
+    local window = self.masked and self:BuildWindow(t:Find("Reels"), frame, frameSize) or nil
+    self.effects = WinEffects.new(frame, frameSize, CELL, COLUMNS, t:Find("Mascot"), window)
     self:BuildOverlay()
     self:ShowBalance()
 
@@ -235,6 +241,18 @@ function SlotScreen:BuildReels(parent)
         self.reels[c] = reel
         self:PlaceReel(reel)
     end
+end
+
+-- The reel window as a rect mask group: its hidden white sprite covers the frame's clear opening,
+-- so what draws over the reels as one of its members stops at the gold rim.
+function SlotScreen:BuildWindow(parent, frame, frameSize)
+    local o = H.SceneObject.CreateObject("ReelWindow", parent.sceneObject)
+    o.transform.position = frame.position
+    local shape = o:AddComponent(H.SpriteRenderer)
+    shape.sprite = H.AssetBundleManager.Instance:LoadAsset("themedemo", BASE .. "white.sprite.json")
+    shape.drawMode = H.SpriteDrawMode.Sliced
+    shape.size = Vector2(frameSize.x - 2 * FRAME_RIM, frameSize.y - 2 * FRAME_RIM)
+    return o:AddComponent(H.CustomerRectMaskGroup)
 end
 
 function SlotScreen:SymbolMesh(name)
@@ -563,10 +581,11 @@ function SlotScreen:Close()
     H.Tween.KillId("mascot-idle")
     H.Tween.KillId("button-pulse")
     if self.countUp and self.countUp:IsActive() then self.countUp:Kill(true) end
+    -- The effects first: the win sparkles live in the reel window, under the root.
+    if self.effects then self.effects:Close() end
     if self.root then H.Object.Destroy(self.root) end
     if self.coinLayer then H.Object.Destroy(self.coinLayer) end
     if self.overlay then H.Object.Destroy(self.overlay) end
-    if self.effects then self.effects:Close() end
     H.Object.Destroy(self.res.sceneObject)
     -- The next screen registers its own shader list.
     H.Object.Destroy(self.shaders)

@@ -2,7 +2,8 @@
 -- frame's bulbs blink in two alternating sets (LightEffect); each winning symbol gets the
 -- theme's WinHighlight (a blinking glow and sparkles, run by its ElementController); a big win
 -- the theme's BigWin glory behind the mascot (a SkeletonEffect, played and stopped by its clip's
--- events).
+-- events); sparkles burst from each winning symbol, clipped by the reel window's rect mask group
+-- where they fly out over the frame.
 local H = Host
 local Vector2 = H.Vector2
 local Vector3 = H.Vector3
@@ -19,6 +20,9 @@ local HIGHLIGHT_CELL = 96
 local HIGHLIGHT_TIME = 4.2
 -- The glory's centre above the mascot's feet.
 local GLORY_RISE = 110
+-- A winning symbol's sparkles: how long each lives and how fast it flies (world units), far
+-- enough from the middle row to cross the window's edges, where the window cuts them.
+local SPARKLE_LIFE, SPARKLE_SPEED, SPARKLE_SIZE, SPARKLE_RATE = 1.6, 190, 40, 14
 
 local function log(text) H.Log.info("WinEffects: " .. text) end
 
@@ -32,8 +36,9 @@ end
 
 -- `frame`: the gold frame's transform, `frameSize` its size in world units; the winning row's
 -- cells are `cell` apart across `columns` columns centred on the frame; a big win's glory
--- shines out from behind `mascot` (a transform).
-function WinEffects.new(frame, frameSize, cell, columns, mascot)
+-- shines out from behind `mascot` (a transform); the sparkles join `window`, the reel window's
+-- rect mask group (none without it).
+function WinEffects.new(frame, frameSize, cell, columns, mascot, window)
     local camera = H.Camera.main
     local self = setmetatable({
         frame = frame,
@@ -44,6 +49,8 @@ function WinEffects.new(frame, frameSize, cell, columns, mascot)
         -- Canvas pixels (screen pixels: scale factor 1) per world unit.
         scale = H.Screen.height / (2 * camera.orthographicSize),
         lit = {},
+        window = window,
+        sparkle = window and optional("sparkle.png"),
         highlightTemplate = optional("WinHighlight.template.json", H.Template),
         bigWinTemplate = optional("BigWin.template.json", H.Template),
     }, WinEffects)
@@ -116,10 +123,35 @@ function WinEffects:Highlight(run)
         o.transform.localScale = Vector3(k, k, 1)
         o:GetComponent(H.RectTransform).anchoredPosition = self:ToCanvas(Vector3(c.x + x, c.y, c.z))
         self.lit[#self.lit + 1] = o
+        self:Sparkles(col, Vector3(c.x + x, c.y, c.z))
     end
     local lit = self.lit
     H.Tween.DelayedCall(HIGHLIGHT_TIME, function() if self.lit == lit then self:Clear() end end)
     log(string.format("%d winning symbols highlighted", run))
+end
+
+-- Sparkles bursting from a winning symbol at `at` for as long as it is lit (the last ones die
+-- with it), drawn by a masked particle system inside the reel window: the window clips them.
+function WinEffects:Sparkles(col, at)
+    if not self.window or not self.sparkle then return end
+    local o = H.SceneObject.CreateObject("WinSparkles" .. col, self.window.sceneObject)
+    o.transform.position = at
+    local ps = o:AddComponent(H.ParticleSystem)
+    ps.looping = false
+    ps.duration = HIGHLIGHT_TIME - SPARKLE_LIFE
+    ps.startLifetime = SPARKLE_LIFE
+    ps.startSpeed = SPARKLE_SPEED
+    ps.startSize = SPARKLE_SIZE
+    ps.gravityModifier = 4
+    ps.shapeAngle = 180
+    ps.shapeRadius = self.cell / 4
+    ps.rateOverTime = SPARKLE_RATE
+    ps.maxParticles = 32
+    ps.useAutoRandomSeed = false
+    ps.randomSeed = col
+    o:AddComponent(H.ParticleSystemRenderer).sortingOrder = 11
+    o:AddComponent(H.CustomerParticleMasked).m_Texture = self.sparkle
+    self.lit[#self.lit + 1] = o
 end
 
 -- Rays and sparkles shining out from behind the mascot; its clip plays the effect and lets it

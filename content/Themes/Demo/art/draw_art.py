@@ -464,6 +464,20 @@ def shine():
     return 64, 64, out
 
 
+def win_sparkle():
+    # 32 x 32, the particle of the sparkles bursting from a winning symbol: a four-pointed gold
+    # star, white-hot in the middle and deep orange at its points, opaque enough to read on the
+    # pale reels.
+    out = []
+    for j in range(32):
+        for i in range(32):
+            dx, dy = abs(i + 0.5 - 16), abs(j + 0.5 - 16)
+            k = _clamp(1 - (dx * dy) / 9 - math.hypot(dx, dy) / 15)
+            col = mix(mix(hex_color("#D86A00"), hex_color("#FFC825"), _clamp(k * 2.5)), hex_color("#FFFCE8"), _clamp(k * 2 - 1))
+            out.append((col[0], col[1], col[2], _clamp(k * 3)))
+    return 32, 32, out
+
+
 def bigwin_page():
     # 256 x 256, the win skeletons' page: a starburst of rays (192 x 192, top left), a big
     # gold star (64 x 64 right of it) and a four-pointed sparkle (32 x 32 below the star).
@@ -537,6 +551,7 @@ def main():
     write_png(out / "glow.png", *glow())
     write_png(out / "bigwin.png", *bigwin_page())
     write_png(out / "shine.png", *shine())
+    write_png(out / "sparkle.png", *win_sparkle())
 
     page = [(0.0, 0.0, 0.0, 0.0)] * (256 * 256)
     for canvas, x, y in mascot_parts().values():
