@@ -452,7 +452,7 @@ bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::str
     // the caller for anything not idempotent.
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &webrequest_detail::onRequestStart);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &r);
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 64L * 1024L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &webrequest_detail::onHeader);

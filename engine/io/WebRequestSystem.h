@@ -93,8 +93,8 @@ private:
     void* multi_ = nullptr;  // CURLM*
     std::string caFile_;
     long stallSeconds_ = 60;
-    size_t pauseAboveBytes_ = size_t(16) << 20;
-    size_t resumeBelowBytes_ = size_t(4) << 20;
+    size_t pauseAboveBytes_ = size_t(1) << 20;
+    size_t resumeBelowBytes_ = size_t(256) << 10;
     std::vector<std::shared_ptr<WebRequest>> running_;
     std::vector<std::shared_ptr<WebRequest>> finishing_;  // curl is done, the file writer is not
     std::deque<std::shared_ptr<WebRequest>> waiting_;    // queued requests waiting for their turn

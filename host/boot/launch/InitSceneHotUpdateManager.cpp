@@ -141,8 +141,12 @@ engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
         LoadCSharpVersionFinishInit();
     } else {
         // 3, 4. The two requests go out now, not after the frame: the wait costs no round trip.
+        // The wait ends when the version file is in (already, when the boot sent it early): the
+        // script's call returns first, and the generation goes on in this frame's transfer time
+        // instead of sleeping to the next frame.
         sendFirstRequests();
-        co_await engine::NextFrame{};
+        const engine::NextFrameOrDone versionOrNextFrame{mVersionRequest, true};
+        co_await versionOrNextFrame;
         if (stale(generation)) co_return;
         reportProgress(fProgress);
         co_await CheckCSharpVersionConfig(generation);
