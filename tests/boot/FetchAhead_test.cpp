@@ -124,14 +124,19 @@ TEST_F(FetchAheadTest, TheBootAsksForTheVersionFileAndManifestOnceBeforeTheScrip
         // The init script has run; both requests are already out.
         const std::string version = "/orbitjoy-android/CSharpVersionConfig.json";
         const std::string manifest = "/orbitjoy-android/12/AssetBundleHotUpdateConfig.json";
-        ASSERT_TRUE(runUntil([&] { return server_.hits(version) == 1 && server_.hits(manifest) == 1; }, 300));
+        ASSERT_TRUE(runUntil([&] { return server_.hits(version, "GET") == 1 && server_.hits(manifest) == 1; }, 300));
         ASSERT_TRUE(runUntil([&] { return server_.hits(release("common")) == c.bundleGets; }, 300));
+        // Beside them, header-only asks opened a connection for each parallel download.
+        const size_t lanes = HostPlatform::Instance().web().queuedTransferLimit();
+        ASSERT_TRUE(runUntil([&] { return server_.connections() == lanes; }, 300)) << server_.connections();
+        EXPECT_EQ(server_.hits(version, "HEAD"), static_cast<int>(lanes) - 2);
         events.clear();
         auto* m = makeManager();
         runUpdate(m);
         EXPECT_EQ(count(events, c.end), 1u) << testing::PrintToString(events);
-        EXPECT_EQ(server_.hits(version), 1);  // the early answers were taken, not asked again
+        EXPECT_EQ(server_.hits(version, "GET"), 1);  // the early answers were taken, not asked again
         EXPECT_EQ(server_.hits(manifest), 1);
+        EXPECT_EQ(server_.connections(), lanes);  // the downloads went over those
         for (const char* b : {"lua", "common"}) EXPECT_EQ(server_.hits(release(b)), c.bundleGets) << b;
         if (c.bundleGets) {
             // Fetched by the boot, still counted and reported as this walk's downloads.
@@ -145,7 +150,7 @@ TEST_F(FetchAheadTest, TheBootAsksForTheVersionFileAndManifestOnceBeforeTheScrip
         events.clear();
         engine::Log::setEnabled(true);
         runUpdate(makeManager());
-        EXPECT_EQ(server_.hits(version), 2);
+        EXPECT_EQ(server_.hits(version, "GET"), 2);
         TearDown();
         SetUp();
     }

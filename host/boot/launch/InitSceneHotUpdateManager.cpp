@@ -228,6 +228,8 @@ std::string manifestUrl() { return JoinUrl(GameBootConfig::Instance().ResUrlRoot
 std::string contentKey() { return AppSettings::Instance().get("contentPublicKey"); }
 constexpr const char* kSignatureEnding = ".sig";
 
+bool isNetworkUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
 // The first generation takes the requests the boot sent on the first frame, when they are
 // this recent; older ones are asked again.
 constexpr int64_t kEarlyRequestMaxFrames = 150;
@@ -300,10 +302,17 @@ void InitSceneHotUpdateManager::SendEarlyRequests(engine::Component& runner) {
     const std::string versionUrl = GameBootConfig::Instance().CSharpVersionWebUrl, configUrl = manifestUrl();
     std::shared_ptr<engine::WebRequest> early[4];
     const std::string urls[4] = {versionUrl, configUrl, versionUrl + kSignatureEnding, configUrl + kSignatureEnding};
-    for (int i = 0; i < (contentKey().empty() ? 2 : 4); ++i) {
+    const int sent = contentKey().empty() ? 2 : 4;
+    for (int i = 0; i < sent; ++i) {
         early[i] = engine::WebRequest::get(urls[i])->send();
         platform.keepEarlyRequest(early[i]);
     }
+    // Over HTTP/1.1 each parallel download needs a connection of its own: header-only asks for
+    // the version file open the rest now, so their handshakes overlap the manifest's round trip
+    // instead of following it (one round trip less before the bundles flow, on a phone's
+    // network). Over HTTP/2 they are a few small streams on the one connection.
+    if (isNetworkUrl(versionUrl))
+        for (size_t i = sent; i < platform.web().queuedTransferLimit(); ++i) engine::WebRequest::head(versionUrl)->send();
     runner.startRoutine(FetchEarlyBundles(early[0], early[1], early[2], early[3]));
 }
 
