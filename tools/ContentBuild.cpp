@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <ctime>
 #include <fstream>
@@ -421,9 +422,10 @@ void writeZip(const fs::path& path, const std::vector<Entry>& entries) {
     if (zip_close(za) != 0) fail("cannot write " + path.string() + " (disk full or read-only?)");
 }
 
-std::string manifestJson(const std::string& appVersion, const std::vector<BuiltBundle>& bundles) {
+std::string manifestJson(const std::string& appVersion, int64_t serial, const std::vector<BuiltBundle>& bundles) {
     AssetBundleHotUpdateConfig manifest;
     manifest.nCSharpVersion = appVersion;
+    manifest.nReleaseSerial = serial;
     for (const auto& b : bundles) {
         auto item = std::make_shared<AssetBundleHotUpdateItem>();
         item->bundleName = b.bundleName;
@@ -439,8 +441,10 @@ std::string manifestJson(const std::string& appVersion, const std::vector<BuiltB
     return manifest.ToJson() + "\n";
 }
 
-std::string versionJson(const std::vector<std::string>& versionList, const std::vector<std::string>& testUsers) {
+std::string versionJson(const std::vector<std::string>& versionList, const std::vector<std::string>& testUsers,
+                        int64_t serial) {
     CSharpVersionConfig version;
+    version.nReleaseSerial = serial;
     version.versionList = versionList;
     version.testUsers = testUsers;
     return version.ToJson() + "\n";
@@ -467,7 +471,7 @@ struct PreviousBundle {
     std::string hash;
     fs::path file;
 };
-std::map<std::string, PreviousBundle> readPrevious(const fs::path& previous) {
+std::map<std::string, PreviousBundle> readPrevious(const fs::path& previous, int64_t* serial) {
     std::map<std::string, PreviousBundle> out;
     if (previous.empty()) return out;
     const DataLayout layout(previous);
@@ -479,6 +483,7 @@ std::map<std::string, PreviousBundle> readPrevious(const fs::path& previous) {
     std::string error;
     auto manifest = AssetBundleHotUpdateConfig::Parse(text.str(), &error);
     if (!manifest) throw BuildError("--previous " + previous.string() + ": " + manifestFile.string() + ": " + error);
+    *serial = manifest->nReleaseSerial;
     for (const auto* dic : {&manifest->mInitSceneWebItemDic, &manifest->mThemeWebItemDic})
         for (const auto& [name, item] : *dic)
             if (item) out[name] = {item->mHash, layout.release(manifest->nCSharpVersion) / item->bundleNameWithHash};
@@ -531,7 +536,18 @@ BuildResult RunContentBuild(const BuildOptions& options) {
     TempFolder tmp(options.out);
 
     // Read before anything is written: the previous release may be this very folder.
-    const auto previous = readPrevious(options.previous);
+    int64_t previousSerial = -1;
+    const auto previous = readPrevious(options.previous, &previousSerial);
+    // Signed releases are numbered: a host holding the key refuses one lower than it installed.
+    int64_t serial = -1;
+    if (!options.signKey.empty()) {
+        serial = options.releaseSerial >= 0 ? options.releaseSerial
+                                            : static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                  std::chrono::system_clock::now().time_since_epoch()).count());
+        if (previousSerial >= 0 && serial <= previousSerial)
+            throw BuildError("release serial " + std::to_string(serial) + " is not above the previous release's " +
+                             std::to_string(previousSerial) + ": hosts that installed that one would refuse this one");
+    }
 
     BuildResult result;
     for (const auto& bundle : bundleList) {
@@ -598,8 +614,8 @@ BuildResult RunContentBuild(const BuildOptions& options) {
         if (!b.patchFileName.empty()) releaseNames.insert(b.patchFileName);
         if (b.packaged) packagedNames.push_back(b.fileName);
     }
-    result.manifestJson = manifestJson(options.appVersion, result.bundles);
-    result.versionJson = versionJson(versionList, options.testUsers);
+    result.manifestJson = manifestJson(options.appVersion, serial, result.bundles);
+    result.versionJson = versionJson(versionList, options.testUsers, serial);
     result.packagedListJson = StreamingAssetsBundlePathDir::ToJson(packagedNames) + "\n";
 
     copyResources(list.resources, options.content, layout, tmp, options);

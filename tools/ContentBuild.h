@@ -29,6 +29,9 @@ struct BuildOptions {
     // An Ed25519 private key (PEM): the version file and the manifest get detached signatures
     // ("<file>.sig"). Empty: none, and signatures of an earlier build are removed.
     std::filesystem::path signKey;
+    // With signKey: the release's serial ("nReleaseSerial"), above the previous release's; -1:
+    // the build's time in seconds since 1970 (UTC).
+    int64_t releaseSerial = -1;
     std::function<void(const std::string&)> report;  // progress and warning lines; may be empty
 };
 

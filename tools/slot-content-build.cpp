@@ -1,4 +1,5 @@
 // slot-content-build: builds the content bundles and lays out the app's data folder.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -16,6 +17,7 @@ const char* kUsage =
     "  --test-users L       test-user ids for the version file, comma separated (default: none)\n"
     "  --previous DIR       the previous release's data folder: changed bundles also get a delta patch\n"
     "  --sign KEYFILE       sign the version file and manifest with this Ed25519 private key (PEM)\n"
+    "  --release-serial N   with --sign: the release's number, above the previous one's (default: the time in seconds)\n"
     "  --quiet              print errors only\n";
 
 }  // namespace
@@ -41,6 +43,16 @@ int main(int argc, char** argv) {
         else if (a == "--test-users") options.testUsers = tools::SplitList(value());
         else if (a == "--previous") options.previous = value();
         else if (a == "--sign") options.signKey = value();
+        else if (a == "--release-serial") {
+            const std::string v = value();
+            char* end = nullptr;
+            const long long n = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < 0) {
+                std::cerr << "slot-content-build: --release-serial wants a whole number, not \"" << v << "\"\n";
+                return 2;
+            }
+            options.releaseSerial = n;
+        }
         else if (a == "--quiet") quiet = true;
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;

@@ -184,8 +184,26 @@ def to_main_and_exit(lines):
     return main, lines[-1][0]
 
 
-def first_boot_against_curl(args, tmp, content, server_url, rounds, parallel=0):
-    """Medians of (host to the main script, host to its exit, curl) over interleaved runs."""
+class BusyLoops:
+    """`count` processes spinning on the CPU while the block runs (none for 0)."""
+
+    def __init__(self, count):
+        self.count = count
+        self.procs = []
+
+    def __enter__(self):
+        self.procs = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(self.count)]
+        return self
+
+    def __exit__(self, *exc):
+        for p in self.procs:
+            p.kill()
+            p.wait()
+
+
+def first_boot_against_curl(args, tmp, content, server_url, rounds, parallel=0, curl_runs=False):
+    """Medians of (host to the main script, host to its exit, curl) over interleaved runs, and
+    the host's runs (and curl's, with `curl_runs`)."""
     persist = tmp / "persist-ratio"
     shutil.rmtree(persist, ignore_errors=True)
     lines, _ = run_host(args, content.data, server_url, persist)
@@ -198,7 +216,8 @@ def first_boot_against_curl(args, tmp, content, server_url, rounds, parallel=0):
         host_main.append(m)
         host_exit.append(e)
         curl_s.append(curl(content_urls(content, server_url), tmp / "curl-out", parallel))
-    return statistics.median(host_main), statistics.median(host_exit), statistics.median(curl_s), host_main
+    medians = statistics.median(host_main), statistics.median(host_exit), statistics.median(curl_s), host_main
+    return medians + (curl_s,) if curl_runs else medians
 
 
 def content_urls(content, server_url):
@@ -242,30 +261,37 @@ def main():
     ap.add_argument("--content", required=True)
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--net-rounds", type=int, default=3)
+    ap.add_argument("--load", type=int, default=os.cpu_count(),
+                    help="busy loops for the loaded first-boot runs (0: none)")
     args = ap.parse_args()
     tmp = Path(tempfile.mkdtemp(prefix="slot-bench-boot-"))
     ok = True
     try:
         print("Left out of the in-process benchmark (bench/hotupdate) and measured here: process start, "
               "the boot and the init script, frame pacing at 30 fps, the main script.")
-        # First boot from a local server, 2 MB bundles, beside curl over one connection.
+        # First boot from a local server, 2 MB bundles, beside curl over one connection; then the
+        # same with busy loops on every core (both sides alike), as on a loaded machine.
         c50 = Content(args, tmp, 50)
-        for count, bound in ((50, 1.3), (10, 2.0)):
-            content = c50 if count == 50 else Content(args, tmp, count)
-            srv = Server(args, content.data)
-            try:
-                h, e, c, runs = first_boot_against_curl(args, tmp, content, srv.url, args.rounds)
-            finally:
-                srv.close()
-            ratio = h / c
-            ok &= ratio <= bound
-            print(f"first boot {count} x 2 MB, start to the main script's first line: {h * 1000:.0f} ms "
-                  f"(start to exit {e * 1000:.0f} ms), curl of the {count + 2} files over one connection "
-                  f"{c * 1000:.0f} ms: {ratio:.2f}x (bound {bound}x); runs "
-                  + " ".join(f"{t * 1000:.0f}" for t in sorted(runs)) + " ms")
-            if count != 50:
-                shutil.rmtree(content.data)
-                shutil.rmtree(content.folder)
+        c10 = Content(args, tmp, 10)
+        for load in (0, args.load) if args.load else (0,):
+            with BusyLoops(load):
+                for count, bound in ((50, 1.3), (10, 2.0)):
+                    content = c50 if count == 50 else c10
+                    srv = Server(args, content.data)
+                    try:
+                        h, e, c, runs, curl_runs = first_boot_against_curl(args, tmp, content, srv.url, args.rounds,
+                                                                           curl_runs=True)
+                    finally:
+                        srv.close()
+                    ratio = h / c
+                    ok &= ratio <= bound
+                    print(f"first boot {count} x 2 MB{f' with {load} busy loops' if load else ''}, start to the main "
+                          f"script's first line: {h * 1000:.0f} ms (start to exit {e * 1000:.0f} ms), curl of the "
+                          f"{count + 2} files over one connection {c * 1000:.0f} ms: {ratio:.2f}x (bound {bound}x); "
+                          "runs " + " ".join(f"{t * 1000:.0f}" for t in sorted(runs)) + " ms, curl "
+                          + " ".join(f"{t * 1000:.0f}" for t in sorted(curl_runs)) + " ms")
+        shutil.rmtree(c10.data)
+        shutil.rmtree(c10.folder)
 
         # The same through a phone's round trip: 50 bundles of 200 KB.
         small50 = Content(args, tmp, 50, 200 * 1024)
@@ -386,6 +412,9 @@ def main():
             ok &= max(rss) < 32
 
             # Everything cached (the persistent folder of the last first boot).
+            starts = [to_main_and_exit(run_host(args, c50.data, srv.url, persist)[0])[0] for _ in range(args.rounds)]
+            print(f"start to the main script's first line, everything cached: {statistics.median(starts) * 1000:.0f} ms "
+                  "(runs " + " ".join(f"{t * 1000:.0f}" for t in sorted(starts)) + " ms)")
             cached = frames_to_main(args, c50.data, srv.url, persist)
             print(f"frames from start to the main script, everything cached: {cached} (bound 3)")
             ok &= cached is not None and cached <= 3

@@ -113,9 +113,12 @@ struct WaitUntil {
     std::function<bool()> condition;
 };
 // The next frame, or sooner: the moment `operation` finishes, even in the transfer time after
-// this frame (for loops that report progress each frame until a download ends).
+// this frame (for loops that report progress each frame until a download ends). With
+// `yieldFirst` the routine suspends even when the operation is already done, so its caller's
+// call returns first; it then goes on in this frame's transfer time.
 struct NextFrameOrDone {
     std::shared_ptr<AsyncOperation> operation;
+    bool yieldFirst = false;
 };
 
 namespace detail {
@@ -154,7 +157,7 @@ inline auto operator co_await(WaitUntil w) {
 // Callers name the wait first (`const NextFrameOrDone w{op}; ... co_await w;`): a temporary
 // holding a shared pointer in a co_await operand is not safe with g++ 12 either.
 inline auto operator co_await(const NextFrameOrDone& w) {
-    const bool done = !w.operation || w.operation->isDone();
+    const bool done = !w.yieldFirst && (!w.operation || w.operation->isDone());
     auto f = [op = w.operation](RoutineState& s) {
         s.wait = WaitKind::NextFrame;
         s.waitFrame = detail::frameNow();

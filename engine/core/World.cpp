@@ -457,6 +457,8 @@ void World::runTransferRoutines() {
 
 void World::runTransferTime(std::chrono::steady_clock::time_point until) {
     using Clock = std::chrono::steady_clock;
+    // What finished during the frame goes on now, even when nothing is left transferring.
+    runTransferRoutines();
     for (auto now = Clock::now(); now < until; now = Clock::now()) {
         bool any = false;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();

@@ -129,9 +129,9 @@ public:
         for (int i = 0; i < count; ++i) runFrame();
     }
     bool inFrame() const { return inFrame_; }
-    // The transfer time between this frame and the next one, due at `until`: systems move their
-    // transfers, and after each step the second routine pass runs (below). Returns at once when
-    // no system is transferring; the caller sleeps the rest.
+    // The transfer time between this frame and the next one, due at `until`: the second routine
+    // pass (below) runs once, then systems move their transfers with the pass after each step.
+    // Returns once no system is transferring; the caller sleeps the rest.
     void runTransferTime(std::chrono::steady_clock::time_point until);
     // The second routine pass: routines whose operation or awaited routine has finished go on
     // now, not in the next frame; waits on frames, time or conditions are left to the frame.

@@ -70,7 +70,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    static constexpr size_t kChunk = 256 * 1024;
+    static constexpr size_t kChunk = 64 * 1024;
     void pushFilling();
     void scheduleLocked();  // mutex_ held
     void drain();           // on a pool thread

@@ -143,16 +143,21 @@ std::string DeltaPatch::applyFile(const std::string& basePath, const std::string
     return Sha256::hex(hash.finish(), 16);
 }
 
-PatchApplyOperation::PatchApplyOperation(std::string basePath, std::string patchPath, std::string outPath) {
-    pending_ = std::async(std::launch::async, [b = std::move(basePath), p = std::move(patchPath), o = std::move(outPath)] {
+PatchApplyOperation::PatchApplyOperation(std::string basePath, std::string patchPath, std::string outPath,
+                                         std::function<void()> onDone) {
+    std::promise<Result> result;
+    pending_ = result.get_future();
+    worker_ = std::thread([b = std::move(basePath), p = std::move(patchPath), o = std::move(outPath),
+                           onDone = std::move(onDone), result = std::move(result)]() mutable {
         Result r;
         r.hash = DeltaPatch::applyFile(b, p, o, &r.error);
-        return r;
+        result.set_value(std::move(r));
+        if (onDone) onDone();  // after the result is there, so the woken side finds it
     });
 }
 
 PatchApplyOperation::~PatchApplyOperation() {
-    if (pending_.valid()) pending_.wait();
+    if (worker_.joinable()) worker_.join();
 }
 
 bool PatchApplyOperation::isDone() const {

@@ -3,10 +3,12 @@
 // by the download cache.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "engine/core/Routine.h"
 
@@ -27,7 +29,9 @@ std::string applyFile(const std::string& basePath, const std::string& patchPath,
 // applyFile on a worker thread; done once the worker is.
 class PatchApplyOperation : public AsyncOperation {
 public:
-    PatchApplyOperation(std::string basePath, std::string patchPath, std::string outPath);
+    // `onDone`, when given, runs on the worker once the result is ready (to wake a waiting loop).
+    PatchApplyOperation(std::string basePath, std::string patchPath, std::string outPath,
+                        std::function<void()> onDone = {});
     ~PatchApplyOperation() override;
     bool isDone() const override;
     bool waitForWorker(double seconds) const override;
@@ -40,6 +44,7 @@ private:
         std::string hash, error;
     };
     mutable std::future<Result> pending_;
+    std::thread worker_;
     mutable bool collected_ = false;
     mutable std::string hash_, error_;
 };

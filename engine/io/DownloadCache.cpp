@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Sha256.h"
 #include "engine/io/WebRequest.h"
+#include "engine/io/WebRequestSystem.h"
 
 namespace engine {
 
@@ -312,7 +313,15 @@ void CacheDownload::onPatchFinished(WebRequest& r) {
     if (!r.success()) return fallBackToWhole("the patch download failed: " + r.error());
     const std::string got = Sha256::hex(r.fileDigest(), 16);
     if (got != toLowerAscii(patch_->hash)) return fallBackToWhole("the patch does not match its hash " + patch_->hash);
-    applying_ = std::make_shared<PatchApplyOperation>(patch_->basePath, patchFile_, patchOut_);
+    // The transfer time waits for the worker, which ends the wait and wakes it when the result
+    // is there: the bundle goes on in this frame, not after the loop slept to the next one.
+    std::function<void()> wake;
+    if (WebRequestSystem* web = system_ ? system_ : WebRequestSystem::of())
+        wake = [hold = web->holdTransferTime(), wakeUp = web->lastingWakeUpCallback()]() mutable {
+            hold.reset();
+            wakeUp();
+        };
+    applying_ = std::make_shared<PatchApplyOperation>(patch_->basePath, patchFile_, patchOut_, std::move(wake));
 }
 
 void CacheDownload::pollPatch() {

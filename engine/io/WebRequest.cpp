@@ -377,7 +377,10 @@ size_t WebRequestAccess::body(WebRequest& r, const char* data, size_t n) {
         r.body_.append(data, n);
         return n;
     }
-    if (r.system_ && t.file->queuedBytes() > r.system_->pauseAboveBytes()) {
+    // A file:// read cannot be paused (curl fails it): it is local on both sides and is queued
+    // whole, bounded by the file's size.
+    const bool pausable = !(r.url_.size() >= 7 && iequals(std::string_view(r.url_).substr(0, 7), "file://"));
+    if (r.system_ && pausable && t.file->queuedBytes() > r.system_->pauseAboveBytes()) {
         t.paused = true;
         ++r.writePauses_;
         t.file->flush();  // what waits in the writer's last chunk drains too
@@ -452,7 +455,7 @@ bool WebRequestAccess::prepare(WebRequest& r, WebRequestSystem& system, std::str
     // the caller for anything not idempotent.
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &webrequest_detail::onRequestStart);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &r);
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 64L * 1024L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &webrequest_detail::onHeader);

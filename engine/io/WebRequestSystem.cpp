@@ -38,6 +38,7 @@ WebRequestSystem::WebRequestSystem(World* world) : world_(world) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = newMulti(queuedLimit_);
+    waker_->multi = multi_;
     if (world_) world_->addSystem(this);
 }
 
@@ -46,6 +47,10 @@ WebRequestSystem::~WebRequestSystem() {
     while (!running_.empty()) abort(*running_.back());
     while (!finishing_.empty()) abort(*finishing_.back());
     if (world_) world_->removeSystem(this);
+    {
+        std::lock_guard lock(waker_->mutex);
+        waker_->multi = nullptr;
+    }
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
@@ -127,6 +132,18 @@ std::function<void()> WebRequestSystem::wakeUpCallback() {
     return [m] { curl_multi_wakeup(m); };
 }
 
+std::shared_ptr<void> WebRequestSystem::holdTransferTime() {
+    ++waker_->held;
+    return std::shared_ptr<void>(waker_.get(), [w = waker_](void*) { --w->held; });
+}
+
+std::function<void()> WebRequestSystem::lastingWakeUpCallback() {
+    return [w = waker_] {
+        std::lock_guard lock(w->mutex);
+        if (w->multi) curl_multi_wakeup(static_cast<CURLM*>(w->multi));
+    };
+}
+
 void WebRequestSystem::complete(void* easy, int code) {
     auto it = std::find_if(running_.begin(), running_.end(),
                            [&](auto& r) { return WebRequestAccess::easy(*r) == easy; });
@@ -173,13 +190,14 @@ void WebRequestSystem::poll() {
 
 bool WebRequestSystem::closeIdleConnections() {
     if (runningCount() > 0) return false;
+    std::lock_guard lock(waker_->mutex);
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
-    multi_ = newMulti(queuedLimit_);
+    multi_ = waker_->multi = newMulti(queuedLimit_);
     return true;
 }
 
 void WebRequestSystem::waitForActivity(int timeoutMs) {
-    if (running_.empty() && finishing_.empty()) return;
+    if (running_.empty() && finishing_.empty() && waker_->held.load() == 0) return;
     curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, timeoutMs, nullptr);
 }
 

@@ -3,10 +3,12 @@
 // connections to a host are kept alive and reused across requests.
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,7 +55,7 @@ public:
     size_t queuedTransferLimit() const { return queuedLimit_; }
 
     void beginFrame() override { poll(); }
-    bool transferring() const override { return runningCount() > 0; }
+    bool transferring() const override { return runningCount() > 0 || waker_->held.load() > 0; }
     void transfer(int waitMs) override {
         waitForActivity(waitMs);
         poll();
@@ -77,6 +79,13 @@ public:
     size_t waitingCount() const { return waiting_.size(); }
     // Thread-safe: makes a waiting waitForActivity return (the file writers call it).
     std::function<void()> wakeUpCallback();
+    // Work beside the requests that runs on a thread of its own (a patch applied on a worker):
+    // while a hold lives, the system counts as transferring, so the transfer time waits for the
+    // work instead of leaving the rest of the frame to sleep. The worker drops the hold when its
+    // result is there and then calls lastingWakeUpCallback. Both may outlive the system (and do
+    // nothing then); any thread.
+    std::shared_ptr<void> holdTransferTime();
+    std::function<void()> lastingWakeUpCallback();
     // The threads that write and hash file downloads, started with the first one.
     FileWritePool& writePool();
 
@@ -88,13 +97,19 @@ private:
     bool launch(const std::shared_ptr<WebRequest>& request);
     void startQueued();
 
+    struct Waker {
+        std::mutex mutex;
+        void* multi = nullptr;  // CURLM*, none once the system is gone
+        std::atomic<int> held{0};
+    };
     World* world_ = nullptr;
+    std::shared_ptr<Waker> waker_ = std::make_shared<Waker>();
     std::unique_ptr<FileWritePool> pool_;  // outlives every request's writer (declared first)
     void* multi_ = nullptr;  // CURLM*
     std::string caFile_;
     long stallSeconds_ = 60;
-    size_t pauseAboveBytes_ = size_t(16) << 20;
-    size_t resumeBelowBytes_ = size_t(4) << 20;
+    size_t pauseAboveBytes_ = size_t(1) << 20;
+    size_t resumeBelowBytes_ = size_t(256) << 10;
     std::vector<std::shared_ptr<WebRequest>> running_;
     std::vector<std::shared_ptr<WebRequest>> finishing_;  // curl is done, the file writer is not
     std::deque<std::shared_ptr<WebRequest>> waiting_;    // queued requests waiting for their turn

@@ -83,6 +83,7 @@ std::shared_ptr<AssetBundleHotUpdateConfig> AssetBundleHotUpdateConfig::Parse(st
     if (!manifest_json::parseObject(text, doc, "AssetBundleHotUpdateConfig", error)) return nullptr;
     auto config = std::make_shared<AssetBundleHotUpdateConfig>();
     if (!manifest_json::readString(doc, "nCSharpVersion", config->nCSharpVersion, "AssetBundleHotUpdateConfig", error) ||
+        !manifest_json::readSize(doc, "nReleaseSerial", config->nReleaseSerial, "AssetBundleHotUpdateConfig", error) ||
         !readDic(doc, "mInitSceneWebItemDic", config->mInitSceneWebItemDic, error) ||
         !readDic(doc, "mThemeWebItemDic", config->mThemeWebItemDic, error))
         return nullptr;
@@ -131,6 +132,10 @@ template <class W>
 void writeAll(W& w, const AssetBundleHotUpdateConfig& c) {
     w.StartObject();
     writeString(w, "nCSharpVersion", c.nCSharpVersion);
+    if (c.nReleaseSerial >= 0) {
+        w.Key("nReleaseSerial");
+        w.Int64(c.nReleaseSerial);
+    }
     writeDic(w, "mInitSceneWebItemDic", c.mInitSceneWebItemDic);
     writeDic(w, "mThemeWebItemDic", c.mThemeWebItemDic);
     w.EndObject();

@@ -38,6 +38,8 @@ private:
 class AssetBundleHotUpdateConfig {
 public:
     std::string nCSharpVersion;
+    // "nReleaseSerial", as in the version file (-1: absent).
+    int64_t nReleaseSerial = -1;
     HotUpdateItemDic mInitSceneWebItemDic;
     HotUpdateItemDic mThemeWebItemDic;
 

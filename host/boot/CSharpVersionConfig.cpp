@@ -12,6 +12,7 @@ std::shared_ptr<CSharpVersionConfig> CSharpVersionConfig::Parse(std::string_view
     const std::string path = "CSharpVersionConfig";
     if (!manifest_json::readStringList(doc, "versionList", config->versionList, path, error)) return nullptr;
     if (!manifest_json::readStringList(doc, "testUsers", config->testUsers, path, error)) return nullptr;
+    if (!manifest_json::readSize(doc, "nReleaseSerial", config->nReleaseSerial, path, error)) return nullptr;
     return config;
 }
 
@@ -20,6 +21,10 @@ std::string CSharpVersionConfig::ToJson(bool pretty) const {
         w.StartObject();
         manifest_json::writeStringList(w, "versionList", versionList);
         manifest_json::writeStringList(w, "testUsers", testUsers);
+        if (nReleaseSerial >= 0) {
+            w.Key("nReleaseSerial");
+            w.Int64(nReleaseSerial);
+        }
         w.EndObject();
     });
 }

@@ -52,7 +52,7 @@ bool readBool(const rapidjson::Value& obj, const char* key, bool& out, const std
 bool readSize(const rapidjson::Value& obj, const char* key, int64_t& out, const std::string& path, std::string* error) {
     const rapidjson::Value* v = member(obj, key);
     if (!v) return true;
-    if (!v->IsInt64() || v->GetInt64() < 0) return wrongType(path, key, "a whole number of bytes", error);
+    if (!v->IsInt64() || v->GetInt64() < 0) return wrongType(path, key, "a whole number (0 or more)", error);
     out = v->GetInt64();
     return true;
 }

@@ -22,7 +22,7 @@ bool parseObject(std::string_view text, rapidjson::Document& doc, const char* wh
 bool readString(const rapidjson::Value& obj, const char* key, std::string& out, const std::string& path,
                 std::string* error);
 bool readBool(const rapidjson::Value& obj, const char* key, bool& out, const std::string& path, std::string* error);
-// A whole number from 0 to 2^63-1.
+// A whole number from 0 to 2^63-1 (a size, a serial).
 bool readSize(const rapidjson::Value& obj, const char* key, int64_t& out, const std::string& path, std::string* error);
 bool readStringList(const rapidjson::Value& obj, const char* key, std::vector<std::string>& out,
                     const std::string& path, std::string* error);

@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/DownloadCache.h"
+#include "engine/io/Ed25519.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/WebRequestSystem.h"
 #include "host/assets/AssetBundleManager.h"
@@ -125,14 +126,19 @@ TEST_F(FetchAheadTest, TheBootAsksForTheVersionFileAndManifestOnceBeforeTheScrip
         // The init script has run; both requests are already out.
         const std::string version = "/orbitjoy-android/CSharpVersionConfig.json";
         const std::string manifest = "/orbitjoy-android/12/AssetBundleHotUpdateConfig.json";
-        ASSERT_TRUE(runUntil([&] { return server_.hits(version) == 1 && server_.hits(manifest) == 1; }, 300));
+        ASSERT_TRUE(runUntil([&] { return server_.hits(version, "GET") == 1 && server_.hits(manifest) == 1; }, 300));
         ASSERT_TRUE(runUntil([&] { return server_.hits(release("common")) == c.bundleGets; }, 300));
+        // Beside them, header-only asks opened a connection for each parallel download.
+        const size_t lanes = HostPlatform::Instance().web().queuedTransferLimit();
+        ASSERT_TRUE(runUntil([&] { return server_.connections() == lanes; }, 300)) << server_.connections();
+        EXPECT_EQ(server_.hits(version, "HEAD"), static_cast<int>(lanes) - 2);
         events.clear();
         auto* m = makeManager();
         runUpdate(m);
         EXPECT_EQ(count(events, c.end), 1u) << testing::PrintToString(events);
-        EXPECT_EQ(server_.hits(version), 1);  // the early answers were taken, not asked again
+        EXPECT_EQ(server_.hits(version, "GET"), 1);  // the early answers were taken, not asked again
         EXPECT_EQ(server_.hits(manifest), 1);
+        EXPECT_EQ(server_.connections(), lanes);  // the downloads went over those
         for (const char* b : {"lua", "common"}) EXPECT_EQ(server_.hits(release(b)), c.bundleGets) << b;
         if (c.bundleGets) {
             // Fetched by the boot, still counted and reported as this walk's downloads.
@@ -146,7 +152,7 @@ TEST_F(FetchAheadTest, TheBootAsksForTheVersionFileAndManifestOnceBeforeTheScrip
         events.clear();
         engine::Log::setEnabled(true);
         runUpdate(makeManager());
-        EXPECT_EQ(server_.hits(version), 2);
+        EXPECT_EQ(server_.hits(version, "GET"), 2);
         TearDown();
         SetUp();
     }
@@ -402,6 +408,90 @@ TEST_F(FetchAheadTest, WithAContentKeyOnlyFilesSignedWithItAreTakenAndTheCurrent
             EXPECT_EQ(e->find(std::string("error ") + c.error), 0u) << *e;
             EXPECT_FALSE(stored);  // the refused manifest is not kept
             for (const char* b : {"lua", "common"}) EXPECT_EQ(server_.hits(this->release(b)), 0) << b;
+        }
+        AppSettings::Instance().values.erase("contentPublicKey");
+        TearDown();
+        SetUp();
+    }
+}
+
+// Signed releases are numbered, and once one is installed an older one is refused however
+// well it is signed: served again, it would bring its old faults (or an old version list) back.
+TEST_F(FetchAheadTest, WithAContentKeyAnOlderSignedReleaseThanTheInstalledOneIsRefused) {
+    testsupport::TempDir keys("content-keys");
+    const std::string keyFile = keys.file("key.pem");
+    const std::string key = testsupport::writeSigningKey(keyFile);
+    const std::string versionFile = "data/AAALocalWebTest/Android/CSharpVersionConfig.json";
+    const std::string manifestFile = "data/AAALocalWebTest/Android/12/AssetBundleHotUpdateConfig.json";
+    auto build = [&](int64_t serial) {
+        tools::BuildOptions o;
+        o.content = content();
+        o.out = data();
+        o.packageId = kPackageId;
+        o.appVersion = "12";
+        o.signKey = keyFile;
+        o.releaseSerial = serial;
+        tools::RunContentBuild(o);
+    };
+    // A file rewritten without its serial and signed again, as a build from before serials.
+    auto withoutSerial = [&](const std::string& file, bool manifest) {
+        const std::string text = testsupport::TempDir::read(tmp_->file(file));
+        const std::string plain = manifest ? [&] { auto m = AssetBundleHotUpdateConfig::Parse(text); m->nReleaseSerial = -1; return m->ToJson(); }()
+                                           : [&] { auto v = CSharpVersionConfig::Parse(text); v->nReleaseSerial = -1; return v->ToJson(); }();
+        tmp_->write(file, plain);
+        tmp_->write(file + ".sig", engine::Ed25519::sign(keyFile, plain));
+    };
+    struct Case {
+        const char* what;
+        int64_t serial;               // of the release served after release 5 was installed
+        std::function<void()> alter;  // applied to that release
+        bool keySet;
+        const char* error;  // nullptr: the update finishes
+    };
+    const Case cases[] = {
+        {"a newer release", 6, nullptr, true, nullptr},
+        {"the same release again", 5, nullptr, true, nullptr},
+        {"an older release", 4, nullptr, true,
+         "CSharpVersionConfig.json is refused: it is release 4, older than release 5 installed last"},
+        {"an older manifest beside a newer version file", 4,
+         [&] {
+             const std::string text = testsupport::TempDir::read(tmp_->file(manifestFile));
+             const std::string sig = testsupport::TempDir::read(tmp_->file(manifestFile + ".sig"));
+             build(6);
+             tmp_->write(manifestFile, text);
+             tmp_->write(manifestFile + ".sig", sig);
+         },
+         true, "AssetBundleHotUpdateConfig.json is refused: it is release 4, older than release 5 installed last"},
+        {"a version file without a serial", 6, [&] { withoutSerial(versionFile, false); }, true,
+         "CSharpVersionConfig.json is refused: it carries no release serial, and release 5 is installed"},
+        {"a manifest without a serial", 6, [&] { withoutSerial(manifestFile, true); }, true,
+         "AssetBundleHotUpdateConfig.json is refused: it carries no release serial, and release 5 is installed"},
+        {"no key set: serials are not looked at", 4, nullptr, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppSettings::Instance().values["contentPublicKey"] = key;
+        build(5);
+        serveContent();
+        boot(true);
+        events.clear();
+        runUpdate(makeManager());
+        ASSERT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
+        const std::string installed = engine::Preferences::current()->getString("HotUpdateConfig.json.db");
+
+        build(c.serial);
+        if (c.alter) c.alter();
+        if (!c.keySet) AppSettings::Instance().values.erase("contentPublicKey");
+        events.clear();
+        runUpdate(makeManager());
+        if (!c.error) {
+            EXPECT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
+        } else {
+            EXPECT_EQ(count(events, "finish"), 0u);
+            ASSERT_EQ(errors(events), 1u) << testing::PrintToString(events);
+            const auto e = std::find_if(events.begin(), events.end(), [](const auto& x) { return x.rfind("error ", 0) == 0; });
+            EXPECT_EQ(e->find(std::string("error ") + c.error), 0u) << *e;
+            EXPECT_EQ(engine::Preferences::current()->getString("HotUpdateConfig.json.db"), installed);  // the content in use stays
         }
         AppSettings::Instance().values.erase("contentPublicKey");
         TearDown();

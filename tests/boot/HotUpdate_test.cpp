@@ -82,6 +82,26 @@ TEST_F(HotUpdateTest, FirstUpdateDownloadsTheUncachedBundlesAndTheSecondNothing)
     EXPECT_TRUE(bundles->ContainsBundle("lua") && bundles->ContainsBundle("common"));  // loaded from the cache
 }
 
+// The generation does not sleep to the next frame for its version file: the call that starts
+// it returns first (nothing reported from inside it but the reset), and what is already in
+// goes on in that frame's transfer time, cached bundles and all.
+TEST_F(HotUpdateTest, AGenerationGoesOnInTheTransferTimeOfTheFrameThatStartedIt) {
+    boot();
+    auto* m = makeManager();
+    runUpdate(m);  // everything cached from here on
+    ASSERT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
+    events.clear();
+    m->startRoutine(m->CheckUpdate());
+    EXPECT_EQ(events, std::vector<std::string>{"size 0/0 0/0"});
+    const int64_t frame = world_->time().frameCount;
+    for (int i = 0; i < 100 && !ended(); ++i)
+        world_->runTransferTime(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    EXPECT_EQ(world_->time().frameCount, frame);
+    EXPECT_EQ(count(events, "finish"), 1u) << testing::PrintToString(events);
+    EXPECT_EQ(events[1], "progress 0.0000");
+    EXPECT_EQ(events.back(), "progress 1.0000");
+}
+
 TEST_F(HotUpdateTest, BadRemoteFilesStopTheGenerationWithAClearError) {
     struct Case {
         const char* what;

@@ -2,6 +2,7 @@
 // download cache's patched fetch with its fall-back to the whole file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -125,6 +126,20 @@ TEST_F(PatchedFetchTest, APatchIsAppliedAndAnyFailureFallsBackToTheWholeFileOnce
         cache.remove(url, hash);
         for (const auto& f : dir.list("cache")) EXPECT_EQ(f.find(".part"), std::string::npos) << f;
     }
+}
+
+// The worker wakes the transfer time once the patched file is there: the fetch ends in it,
+// instead of the loop sleeping to the next frame while the worker runs.
+TEST_F(PatchedFetchTest, AnAppliedPatchEndsTheFetchInTheTransferTime) {
+    server.serve("/patch", patch);
+    auto op = cache.fetchPatched(server.url("/12/lua"), hash, patchAt("/patch", engine::Sha256::hash128Hex(patch), "base.bundle"));
+    const int64_t frame = world.time().frameCount;
+    for (int i = 0; i < 100 && !op->isDone(); ++i)
+        world.runTransferTime(std::chrono::steady_clock::now() + std::chrono::seconds(30));
+    EXPECT_EQ(world.time().frameCount, frame);
+    ASSERT_TRUE(op->isDone());
+    EXPECT_TRUE(op->success() && op->patched()) << op->error();
+    EXPECT_FALSE(web.transferring());  // the worker's hold went with it
 }
 
 }  // namespace

@@ -434,6 +434,14 @@ TEST_F(WebRequestTest, FileDownloadWaitsForASlowWriterAndLosesNothing) {
     EXPECT_EQ(r->downloadedBytes(), int64_t(body.size()));
     EXPECT_EQ(TempDir::read(dir.file("paced.bin")), body);
     EXPECT_EQ(r->fileDigest(), engine::Sha256::of(body));
+
+    // A file:// read cannot be paused (curl would fail it): it is queued whole instead.
+    dir.write("local.bin", body);
+    auto local = WebRequest::downloadToFile("file://" + dir.file("local.bin"), dir.file("local-copy.bin"))->send();
+    ASSERT_TRUE(runUntil([&] { return local->isDone(); }, 100000));
+    EXPECT_TRUE(local->success()) << local->error();
+    EXPECT_EQ(local->writePauses(), 0);
+    EXPECT_EQ(TempDir::read(dir.file("local-copy.bin")), body);
 }
 
 TEST_F(WebRequestTest, SequentialRequestsReuseOneConnection) {

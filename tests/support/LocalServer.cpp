@@ -116,6 +116,7 @@ void LocalServer::dispatch(const httplib::Request& req, httplib::Response& res) 
     {
         std::lock_guard lock(mutex_);
         ++hits_[req.path];
+        ++methodHits_[{req.method, req.path}];
         clients_.emplace(req.remote_addr, req.remote_port);
         if (auto it = routes_.find(req.path); it != routes_.end()) handler = it->second;
         else
@@ -147,6 +148,12 @@ int LocalServer::hits(const std::string& path) const {
     return it == hits_.end() ? 0 : it->second;
 }
 
+int LocalServer::hits(const std::string& path, const std::string& method) const {
+    std::lock_guard lock(mutex_);
+    auto it = methodHits_.find({method, path});
+    return it == methodHits_.end() ? 0 : it->second;
+}
+
 int LocalServer::totalHits() const {
     std::lock_guard lock(mutex_);
     int n = 0;
@@ -162,6 +169,7 @@ size_t LocalServer::connections() const {
 void LocalServer::resetCounters() {
     std::lock_guard lock(mutex_);
     hits_.clear();
+    methodHits_.clear();
     clients_.clear();
 }
 

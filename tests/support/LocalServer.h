@@ -43,6 +43,8 @@ public:
     void remove(const std::string& path);
 
     int hits(const std::string& path) const;
+    // Requests of one method ("GET", "HEAD", ...) for `path`.
+    int hits(const std::string& path, const std::string& method) const;
     int totalHits() const;
     // Distinct client connections seen (by client port).
     size_t connections() const;
@@ -59,6 +61,7 @@ private:
     std::map<std::string, Handler> routes_;
     std::map<std::string, std::string> mounts_;
     std::map<std::string, int> hits_;
+    std::map<std::pair<std::string, std::string>, int> methodHits_;  // (method, path)
     std::set<std::pair<std::string, int>> clients_;
 };
 

@@ -1,10 +1,12 @@
 // The content build on a small fixture: bundles, hashes, manifests, packaged list, data folder
 // layout, rebuilds and input errors.
 #include <gtest/gtest.h>
+
 #include <openssl/evp.h>
 #include <sys/wait.h>
 #include <zip.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -317,6 +319,7 @@ TEST_F(ContentBuild, SignsTheVersionFileAndManifestWithTheKeyGiven) {
     const std::string publicKey = testsupport::writeSigningKey((out.path() / "key.pem").string());
     ASSERT_FALSE(publicKey.empty());
     options.signKey = out.path() / "key.pem";
+    const int64_t before = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     auto built = tools::RunContentBuild(options);
     const fs::path files[] = {release() / "AssetBundleHotUpdateConfig.json",
                               options.out / "AAALocalWebTest/Android/CSharpVersionConfig.json",
@@ -330,6 +333,21 @@ TEST_F(ContentBuild, SignsTheVersionFileAndManifestWithTheKeyGiven) {
     EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [&](const std::string& r) {
         return r.find("contentPublicKey=" + publicKey) != std::string::npos;
     }));
+    // Signed releases are numbered (the build's time unless given), and a release numbered at
+    // or below the previous one would be refused by hosts that installed that one: no build.
+    auto serials = [&] {
+        return std::make_pair(AssetBundleHotUpdateConfig::Parse(readAll(files[0]))->nReleaseSerial,
+                              CSharpVersionConfig::Parse(readAll(files[1]))->nReleaseSerial);
+    };
+    EXPECT_GE(serials().first, before);
+    EXPECT_EQ(serials().second, serials().first);
+    options.previous = options.out;
+    options.releaseSerial = serials().first;
+    EXPECT_THROW(tools::RunContentBuild(options), tools::BuildError);
+    options.releaseSerial = serials().first + 1;
+    tools::RunContentBuild(options);
+    EXPECT_EQ(serials(), std::make_pair(options.releaseSerial, options.releaseSerial));
+    options.previous.clear();
     // Built again unsigned, no signature of the earlier build is left to be taken for one.
     options.signKey.clear();
     tools::RunContentBuild(options);

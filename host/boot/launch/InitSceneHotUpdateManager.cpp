@@ -141,8 +141,12 @@ engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
         LoadCSharpVersionFinishInit();
     } else {
         // 3, 4. The two requests go out now, not after the frame: the wait costs no round trip.
+        // The wait ends when the version file is in (already, when the boot sent it early): the
+        // script's call returns first, and the generation goes on in this frame's transfer time
+        // instead of sleeping to the next frame.
         sendFirstRequests();
-        co_await engine::NextFrame{};
+        const engine::NextFrameOrDone versionOrNextFrame{mVersionRequest, true};
+        co_await versionOrNextFrame;
         if (stale(generation)) co_return;
         reportProgress(fProgress);
         co_await CheckCSharpVersionConfig(generation);
@@ -150,7 +154,10 @@ engine::Routine InitSceneHotUpdateManager::CheckUpdate() {
 
     if (stale(generation) || bHaveError) co_return;
     if (AssetBundleManager* bundles = AssetBundleManager::Instance()) bundles->SetInitSceneResUpdateFinish();
-    if (!config || config->orUseAssetBundle) RememberGoodManifest(generation);
+    if (!config || config->orUseAssetBundle) {
+        RememberGoodManifest(generation);
+        RememberGoodSerials();
+    }
     fProgress = 1;
     if (mCallbacks.OnLoadAllBundleFinish) mCallbacks.OnLoadAllBundleFinish();
     if (stale(generation)) co_return;
@@ -218,6 +225,31 @@ std::string manifestUrl() { return JoinUrl(GameBootConfig::Instance().ResUrlRoot
 std::string contentKey() { return AppSettings::Instance().get("contentPublicKey"); }
 constexpr const char* kSignatureEnding = ".sig";
 
+bool isNetworkUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+// With a content key: the release serials of the version file and manifest last installed
+// whole (read only from files whose signatures held), below which a signed file is refused.
+constexpr const char* kLastGoodVersionSerialKey = "CSharpVersionConfig.lastgood.serial";
+constexpr const char* kLastGoodManifestSerialKey = "HotUpdateConfig.lastgood.serial";
+
+int64_t lastGoodSerial(const char* key) {
+    engine::Preferences* prefs = engine::Preferences::current();
+    const std::string text = prefs ? prefs->getString(key) : std::string();
+    char* end = nullptr;
+    const long long v = text.empty() ? -1 : std::strtoll(text.c_str(), &end, 10);
+    return text.empty() || *end || v < 0 ? -1 : v;
+}
+
+// Why a signed file of release `serial` must not replace release `lastGood`; empty: it may.
+// A signature says who made a file, not that it is the newest: without this, whoever controls
+// the server could serve an old signed release (with its old faults) again.
+std::string rollbackReason(int64_t serial, int64_t lastGood) {
+    if (lastGood < 0 || serial >= lastGood) return {};
+    if (serial < 0) return "it carries no release serial, and release " + std::to_string(lastGood) + " is installed";
+    return "it is release " + std::to_string(serial) + ", older than release " + std::to_string(lastGood) +
+           " installed last";
+}
+
 // The first generation takes the requests the boot sent on the first frame, when they are
 // this recent; older ones are asked again.
 constexpr int64_t kEarlyRequestMaxFrames = 150;
@@ -248,6 +280,22 @@ int64_t expectedBytes(const engine::DownloadCache& cache, const AssetBundleHotUp
     return std::max<int64_t>(0, item.nSize - cache.resumableBytes(item.GetUrl(), item.mHash));
 }
 }  // namespace
+
+void InitSceneHotUpdateManager::RememberGoodSerials() {
+    engine::Preferences* prefs = engine::Preferences::current();
+    if (!prefs || contentKey().empty()) return;  // only serials of files whose signatures held
+    auto version = GameBootConfig::Instance().mCSharpVersionConfig;
+    auto manifest = AssetBundleConfig::Instance().mAssetBundleHotUpdateConfig;
+    bool changed = false;
+    auto remember = [&](const char* key, int64_t serial) {
+        if (serial < 0 || serial <= lastGoodSerial(key)) return;
+        prefs->setString(key, std::to_string(serial));
+        changed = true;
+    };
+    if (version) remember(kLastGoodVersionSerialKey, version->nReleaseSerial);
+    if (manifest) remember(kLastGoodManifestSerialKey, manifest->nReleaseSerial);
+    if (changed) prefs->save();
+}
 
 void InitSceneHotUpdateManager::sendFirstRequests() {
     // The manifest goes out beside the version file; it is used only if the version check lets
@@ -290,10 +338,17 @@ void InitSceneHotUpdateManager::SendEarlyRequests(engine::Component& runner) {
     const std::string versionUrl = GameBootConfig::Instance().CSharpVersionWebUrl, configUrl = manifestUrl();
     std::shared_ptr<engine::WebRequest> early[4];
     const std::string urls[4] = {versionUrl, configUrl, versionUrl + kSignatureEnding, configUrl + kSignatureEnding};
-    for (int i = 0; i < (contentKey().empty() ? 2 : 4); ++i) {
+    const int sent = contentKey().empty() ? 2 : 4;
+    for (int i = 0; i < sent; ++i) {
         early[i] = engine::WebRequest::get(urls[i])->send();
         platform.keepEarlyRequest(early[i]);
     }
+    // Over HTTP/1.1 each parallel download needs a connection of its own: header-only asks for
+    // the version file open the rest now, so their handshakes overlap the manifest's round trip
+    // instead of following it (one round trip less before the bundles flow, on a phone's
+    // network). Over HTTP/2 they are a few small streams on the one connection.
+    if (isNetworkUrl(versionUrl))
+        for (size_t i = sent; i < platform.web().queuedTransferLimit(); ++i) engine::WebRequest::head(versionUrl)->send();
     runner.startRoutine(FetchEarlyBundles(early[0], early[1], early[2], early[3]));
 }
 
@@ -321,6 +376,9 @@ engine::Routine InitSceneHotUpdateManager::FetchEarlyBundles(std::shared_ptr<eng
     auto parsed = AssetBundleHotUpdateConfig::Parse(manifest->text());
     engine::DownloadCache* cache = platform.downloadCacheInUse();
     if (!parsed || !cache) co_return;
+    if (!contentKey().empty() && (!rollbackReason(config->nReleaseSerial, lastGoodSerial(kLastGoodVersionSerialKey)).empty() ||
+                                  !rollbackReason(parsed->nReleaseSerial, lastGoodSerial(kLastGoodManifestSerialKey)).empty()))
+        co_return;
     for (const auto& [name, item] : parsed->mInitSceneWebItemDic)
         if (item && !item->IsVersionCached()) platform.keepEarlyDownload(fetchEntry(*cache, *item, false));
 }
@@ -346,6 +404,12 @@ engine::Routine InitSceneHotUpdateManager::CheckCSharpVersionConfig(int32_t gene
         fail("CSharpVersionConfig.json is not a valid version file: " + error + " | " + url);
         co_return;
     }
+    if (!contentKey().empty())
+        if (const std::string why = rollbackReason(config->nReleaseSerial, lastGoodSerial(kLastGoodVersionSerialKey)); !why.empty()) {
+            dropManifest();
+            fail("CSharpVersionConfig.json is refused: " + why + " | " + url);
+            co_return;
+        }
     if (!CheckVersionNeedUpdate(*config)) {
         GameBootConfig::Instance().mCSharpVersionConfig = config;
         LoadCSharpVersionFinishInit();
@@ -379,6 +443,13 @@ engine::Routine InitSceneHotUpdateManager::CheckHotUpdateConfig(int32_t generati
     if (failed(*request, url)) co_return;
     co_await CheckSignature(generation, mManifestSignature, url, "AssetBundleHotUpdateConfig.json", &request->text());
     if (stale(generation) || bHaveError) co_return;  // not stored, not used
+    if (!contentKey().empty())
+        if (auto signedManifest = AssetBundleHotUpdateConfig::Parse(request->text()))
+            if (const std::string why = rollbackReason(signedManifest->nReleaseSerial, lastGoodSerial(kLastGoodManifestSerialKey));
+                !why.empty()) {
+                fail("AssetBundleHotUpdateConfig.json is refused: " + why + " | " + url);
+                co_return;
+            }
 
     // Only a manifest that parses is stored (unchanged) and used.
     std::string error;

@@ -74,6 +74,9 @@ private:
     // After a finished update: records its manifest as the last good one and, at a quiet moment,
     // removes from the download cache what neither names (nor the packaged list).
     void RememberGoodManifest(int32_t generation);
+    // With a content key: the release serials of this finished update, below which a signed
+    // version file or manifest is refused from now on.
+    void RememberGoodSerials();
     engine::Routine EvictOldContent(int32_t generation, std::set<std::string> keep, std::vector<std::string> spare);
     bool CheckVersionNeedUpdate(const CSharpVersionConfig& mWebConfig);
     engine::Routine CheckHotUpdateConfig(int32_t generation);
