@@ -54,8 +54,9 @@ void axis(Axis& a, bool tiled, float len, float b0, float b1, float own, float t
 
 }  // namespace
 
-void buildSpriteGeometry(const Sprite& sprite, SpriteDrawMode mode, glm::vec2 size, SpriteGeometry& out,
-                         glm::vec2 pivot) {
+namespace {
+
+void build(const Sprite& sprite, SpriteDrawMode mode, bool borders, glm::vec2 size, SpriteGeometry& out, glm::vec2 pivot) {
     out.clear();
     const float ppu = sprite.pixelsPerUnit();
     const Rect& r = sprite.rect();
@@ -63,7 +64,7 @@ void buildSpriteGeometry(const Sprite& sprite, SpriteDrawMode mode, glm::vec2 si
     if (pivot.x < 0) pivot = r.width > 0 && r.height > 0 ? sprite.pivot() / r.size() : glm::vec2(0.5f);
     const glm::vec2 own = r.size() / ppu;
     if (mode == SpriteDrawMode::Simple) size = own;
-    const glm::vec4 b = mode == SpriteDrawMode::Simple ? glm::vec4(0.0f) : sprite.border() / ppu;
+    const glm::vec4 b = mode == SpriteDrawMode::Simple || !borders ? glm::vec4(0.0f) : sprite.border() / ppu;
     const bool tiled = mode == SpriteDrawMode::Tiled;
     const int cap = maxAxisTiles;
     Axis xs, ys;
@@ -90,6 +91,17 @@ void buildSpriteGeometry(const Sprite& sprite, SpriteDrawMode mode, glm::vec2 si
             for (uint32_t k : {0u, 1u, 2u, 2u, 3u, 0u}) out.indices.push_back(base + k);
         }
     }
+}
+
+}  // namespace
+
+void buildSpriteGeometry(const Sprite& sprite, SpriteDrawMode mode, glm::vec2 size, SpriteGeometry& out,
+                         glm::vec2 pivot) {
+    build(sprite, mode, true, size, out, pivot);
+}
+
+void buildStretchedSpriteGeometry(const Sprite& sprite, glm::vec2 size, SpriteGeometry& out, glm::vec2 pivot) {
+    build(sprite, SpriteDrawMode::Sliced, false, size, out, pivot);
 }
 
 }  // namespace engine

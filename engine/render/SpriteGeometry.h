@@ -33,4 +33,9 @@ struct SpriteGeometry {
 void buildSpriteGeometry(const Sprite& sprite, SpriteDrawMode mode, glm::vec2 size, SpriteGeometry& out,
                          glm::vec2 pivot = glm::vec2(-1.0f));
 
+// The whole sprite stretched over `size`, its borders ignored (one quad): what a simple or
+// filled UI image draws.
+void buildStretchedSpriteGeometry(const Sprite& sprite, glm::vec2 size, SpriteGeometry& out,
+                                  glm::vec2 pivot = glm::vec2(-1.0f));
+
 }  // namespace engine

@@ -48,8 +48,7 @@ void Image::buildGeometry(SpriteGeometry& out) const {
         buildSpriteGeometry(*sprite, type == ImageType::Sliced ? SpriteDrawMode::Sliced : SpriteDrawMode::Tiled, units,
                             out, glm::vec2(0.0f));
     } else {
-        const Sprite flat(sprite->sharedTexture(), sprite->rect(), sprite->pivot(), sprite->pixelsPerUnit());
-        buildSpriteGeometry(flat, SpriteDrawMode::Sliced, units, out, glm::vec2(0.0f));
+        buildStretchedSpriteGeometry(*sprite, units, out, glm::vec2(0.0f));
     }
     for (auto& p : out.positions) p = glm::vec3(r.x + p.x * 100.0f, r.y + p.y * 100.0f, 0.0f);
     if (type == ImageType::Filled && fillAmount < 1.0f) {
