@@ -31,6 +31,9 @@ protected:
     void SetUp() override {
         AssetsFixture::SetUp();
         env_ = LuaEnvFactory::Create();
+        // The baseline counts right after a release: what an earlier test in this process let
+        // go of without a sweep would otherwise go during this one and move the count.
+        engine::AssetBundle::releaseUnusedAssets();
         file_ = (dir_ / "theme.zip").string();
         writeZipBundle(file_, {{"assets/theme/hero.png", pngBytes()},
                                {"assets/theme/hero.sprite.json", R"({ "name": "hero", "texture": "hero.png" })"},
