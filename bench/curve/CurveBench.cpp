@@ -124,19 +124,25 @@ struct Reels {
     }
 };
 
-void run(benchmark::State& state, bool curved) {
-    Reels reels(curved);
+// Steps `scene` once per iteration and counts heap allocations at malloc over the steps.
+template <class Scene>
+void measureSteps(benchmark::State& state, Scene& scene) {
     malloc_counter::prime();
     const malloc_counter::Counts before = malloc_counter::read();
     for (auto _ : state) {
         malloc_counter::tCounting = true;
-        reels.step();
+        scene.step();
         malloc_counter::tCounting = false;
-        benchmark::DoNotOptimize(reels.sink.indices().data());
+        benchmark::DoNotOptimize(scene.sink.indices().data());
     }
     const malloc_counter::Counts after = malloc_counter::read();
-    const double frames = double(state.iterations());
-    state.counters["allocs_per_frame"] = double((after.ours - before.ours) + (after.driver - before.driver)) / frames;
+    state.counters["allocs_per_frame"] =
+        double((after.ours - before.ours) + (after.driver - before.driver)) / double(state.iterations());
+}
+
+void run(benchmark::State& state, bool curved) {
+    Reels reels(curved);
+    measureSteps(state, reels);
     state.counters["batches"] = double(reels.sink.batches().size());
     state.counters["indices"] = double(reels.sink.indices().size());
     state.counters["drawn"] = double(RenderSystem::of(reels.world).drawList().size());
@@ -214,17 +220,7 @@ struct ThemeDrum {
 
 void runTheme(benchmark::State& state, bool drum) {
     ThemeDrum d(drum);
-    malloc_counter::prime();
-    const malloc_counter::Counts before = malloc_counter::read();
-    for (auto _ : state) {
-        malloc_counter::tCounting = true;
-        d.step();
-        malloc_counter::tCounting = false;
-        benchmark::DoNotOptimize(d.sink.indices().data());
-    }
-    const malloc_counter::Counts after = malloc_counter::read();
-    state.counters["allocs_per_frame"] =
-        double((after.ours - before.ours) + (after.driver - before.driver)) / double(state.iterations());
+    measureSteps(state, d);
     state.counters["cells"] = double(d.cells.size());
 }
 

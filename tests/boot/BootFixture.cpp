@@ -67,12 +67,17 @@ void BootFixture::TearDown() {
     tmp_.reset();
 }
 
-void BootFixture::buildContent(const std::vector<std::string>& versionList, const std::vector<std::string>& testUsers) {
+tools::BuildOptions BootFixture::buildOptions() const {
     tools::BuildOptions o;
     o.content = content();
     o.out = data();
     o.packageId = kPackageId;
     o.appVersion = "12";
+    return o;
+}
+
+void BootFixture::buildContent(const std::vector<std::string>& versionList, const std::vector<std::string>& testUsers) {
+    tools::BuildOptions o = buildOptions();
     o.versionList = versionList;
     o.testUsers = testUsers;
     tools::RunContentBuild(o);

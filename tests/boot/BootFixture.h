@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "tests/support/TempDir.h"
+#include "tools/ContentBuild.h"
 
 class InitSceneHotUpdateManager;
 
@@ -23,6 +24,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The content build's options for this fixture's content and data folders, package and app
+    // version: what a test that builds with more options starts from.
+    tools::BuildOptions buildOptions() const;
     // Rebuilds the content (after the test changed files under content()).
     void buildContent(const std::vector<std::string>& versionList = {"12"}, const std::vector<std::string>& testUsers = {});
     std::string content(const std::string& relative = {}) const;

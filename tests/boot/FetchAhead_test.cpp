@@ -321,11 +321,7 @@ TEST_F(FetchAheadTest, AChangedBundleComesAsAPatchOnItsCachedBaseOrWholeWhenTheP
 
         // The next release changes one file of "common" and carries a patch for it.
         tmp_->write("content/Common/a.txt", "common text, changed\n");
-        tools::BuildOptions o;
-        o.content = content();
-        o.out = data();
-        o.packageId = kPackageId;
-        o.appVersion = "12";
+        tools::BuildOptions o = buildOptions();
         o.previous = data();
         o.testUsers = {kDevice};  // so the log stays on after the version check
         auto built = tools::RunContentBuild(o);
@@ -383,11 +379,7 @@ TEST_F(FetchAheadTest, WithAContentKeyOnlyFilesSignedWithItAreTakenAndTheCurrent
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        tools::BuildOptions o;
-        o.content = content();
-        o.out = data();
-        o.packageId = kPackageId;
-        o.appVersion = "12";
+        tools::BuildOptions o = buildOptions();
         if (c.keyFile) o.signKey = keys.file(c.keyFile);
         tools::RunContentBuild(o);
         if (c.tamper) c.tamper();
@@ -424,11 +416,7 @@ TEST_F(FetchAheadTest, WithAContentKeyAnOlderSignedReleaseThanTheInstalledOneIsR
     const std::string versionFile = "data/AAALocalWebTest/Android/CSharpVersionConfig.json";
     const std::string manifestFile = "data/AAALocalWebTest/Android/12/AssetBundleHotUpdateConfig.json";
     auto build = [&](int64_t serial) {
-        tools::BuildOptions o;
-        o.content = content();
-        o.out = data();
-        o.packageId = kPackageId;
-        o.appVersion = "12";
+        tools::BuildOptions o = buildOptions();
         o.signKey = keyFile;
         o.releaseSerial = serial;
         tools::RunContentBuild(o);

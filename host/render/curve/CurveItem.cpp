@@ -306,14 +306,13 @@ void CurveItem::UpdateMaterialAtt() {
         att_ = now;
         att_.texture.reset(tex);
         att_.written = true;
-        att_.version = b.stamp(), att_.entries = b.values().size();
+        att_.stamp = b.stamp();
     }
     if (m_meshRenderer && m_meshRenderer->propertyBlock().stamp() != b.stamp()) applyBlock();
 }
 
 bool CurveItem::holdsAtt() const {
-    return att_.written && m_materialProperty && att_.version == m_materialProperty->stamp() &&
-           att_.entries == m_materialProperty->values().size();
+    return att_.written && m_materialProperty && att_.stamp == m_materialProperty->stamp();
 }
 
 void CurveItem::applyBlock() {
@@ -373,7 +372,7 @@ void CurveItem::setColor(glm::vec4 color) {
     if (kept && att_.color == color && m_meshRenderer && m_meshRenderer->propertyBlock().stamp() == m_materialProperty->stamp())
         return;
     m_materialProperty->setColor("_Color", m_color);
-    if (kept) att_.color = m_color, att_.version = m_materialProperty->stamp();
+    if (kept) att_.color = m_color, att_.stamp = m_materialProperty->stamp();
     applyBlock();
 }
 

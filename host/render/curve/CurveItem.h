@@ -108,7 +108,7 @@ private:
         bool valid = false;
         bool operator==(const BoundsInputs&) const = default;
     };
-    // What UpdateMaterialAtt last wrote into the block, and the block's version after it.
+    // What UpdateMaterialAtt last wrote into the block, and the block's stamp after it.
     struct AttValues {
         bool sprite = false;
         engine::Texture* textureSeen = nullptr;
@@ -122,8 +122,7 @@ private:
         }
         engine::Ref<engine::Texture> texture;  // alive while the block can still hold it
         bool written = false;
-        uint64_t version = 0;
-        size_t entries = 0;  // a cleared block keeps its version but not its entries
+        uint64_t stamp = 0;  // a write or a clear takes a new one
     };
     AttValues att_;
     bool holdsAtt() const;
