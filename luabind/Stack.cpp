@@ -146,6 +146,28 @@ void pushPointer(lua_State* L, void* ptr, const TypeInfo* type) {
     lua_remove(L, -2);
 }
 
+void keepOwnerAlive(lua_State* L, int handle, int owner) {
+    handle = lua_absindex(L, handle);
+    owner = lua_absindex(L, owner);
+    // One table with weak keys per state: each handle maps to its owner, which stays reachable
+    // through it until the handle goes.
+    static const char kOwners = 0;
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kOwners) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_createtable(L, 0, 1);
+        lua_pushliteral(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kOwners);
+    }
+    lua_pushvalue(L, handle);
+    lua_pushvalue(L, owner);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
 void* newOwnedBox(lua_State* L, size_t size, const TypeInfo* type, void (*destroy)(void*)) {
     constexpr size_t align = alignof(std::max_align_t);
     const size_t head = (sizeof(UserBox) + align - 1) / align * align;

@@ -48,6 +48,10 @@ engine::Object* checkObject(lua_State* L, int idx, const TypeInfo* want, bool ni
 void pushPointer(lua_State* L, void* ptr, const TypeInfo* type);
 void* newOwnedBox(lua_State* L, size_t size, const TypeInfo* type, void (*destroy)(void*));
 void* checkPointer(lua_State* L, int idx, const TypeInfo* want, bool nilOk);
+// Keeps the value at `owner` alive for as long as the box at `handle` is: for a pointer box
+// into part of a value Lua owns (a member handed out by a property), which would otherwise
+// outlive it.
+void keepOwnerAlive(lua_State* L, int handle, int owner);
 bool isInstance(lua_State* L, int idx, const TypeInfo* want);  // nil counts as false
 // std::shared_ptr values: the box shares ownership (an engine object's cached box gets it too).
 void pushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, const TypeInfo* type, bool isObject);

@@ -10,26 +10,12 @@ int eventDic(lua_State* L, const void*) {
 }
 
 // A script's manager lives in its own Lua value, so the inner manager handed out points into
-// it: the handle keeps the manager alive (a table with weak keys maps each handle to its
-// manager), or a kept inner manager would outlive the one it is part of.
+// it: the handle keeps the manager alive, or a kept inner manager would outlive the one it is
+// part of.
 int innerManager(lua_State* L, const void*) {
     auto* m = luabind::checkInstance<EventManager<>>(L, 1, false);
     luabind::push(L, &m->mEventManager);
-    static const char kKeepKey = 0;
-    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kKeepKey) != LUA_TTABLE) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_createtable(L, 0, 1);
-        lua_pushliteral(L, "k");
-        lua_setfield(L, -2, "__mode");
-        lua_setmetatable(L, -2);
-        lua_pushvalue(L, -1);
-        lua_rawsetp(L, LUA_REGISTRYINDEX, &kKeepKey);
-    }
-    lua_pushvalue(L, -2);
-    lua_pushvalue(L, 1);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
+    luabind::keepOwnerAlive(L, -1, 1);
     return 1;
 }
 
