@@ -2,6 +2,7 @@
 #include "engine/render/PropertySheet.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "engine/render/Texture.h"
 
@@ -54,11 +55,24 @@ PropertySheet& PropertySheet::operator=(PropertySheet&& o) noexcept {
 
 uint64_t PropertySheet::hash() const {
     if (hashStamp_ == stamp_) return hash_;
-    // FNV-1a over the bytes that draw; -0 and +0 (equal values) hash apart, which only splits
-    // a batch.
+    // A multiply-xor mix over the bytes that draw, eight at a time (a sheet's values are
+    // rewritten and hashed again every frame on moving items); -0 and +0 (equal values) hash
+    // apart, which only splits a batch.
     uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* p, size_t n) {
-        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+    auto step = [&h](uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    };
+    auto mix = [&step](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (; n >= 8; b += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            step(w);
+        }
+        uint64_t tail = n;
+        for (size_t i = 0; i < n; ++i) tail = tail << 8 | b[i];
+        step(tail);
     };
     for (const PropertyValue& p : values_) {
         mix(p.name.data(), p.name.size());
